@@ -1,0 +1,27 @@
+#pragma once
+// The program directory and path building. Paths accept '\' and '/' alike and use '/'.
+
+#include <QString>
+
+// The program's directory with a trailing '/'. Computed once from the running executable;
+// tests point it elsewhere with SetAppDirectoryForTest.
+const QString& GetAppDirectory();
+void SetAppDirectoryForTest(const QString& directory);
+
+// The running executable's file name without directory and extension.
+QString GetAppBaseName();
+
+// Turns '\' into '/' and folds repeated separators (a leading "//" is kept as "/").
+QString NormalizePath(const QString& path);
+// Joins parts with one '/' between them; either separator is accepted in the parts.
+QString JoinPath(const QString& a, const QString& b);
+// A path under the program directory.
+QString AppPath(const QString& relative);
+
+// Makes one part of a file name safe to use from outside input (user, server, device, map or
+// picture names): separators, "..", control characters, '%' and each character of
+// `reservedJoiners` are escaped as %XX, reversibly. Ordinary names stay byte-identical.
+QString SanitizeFileNamePart(const QString& part, const QString& reservedJoiners = QString());
+// Joins two outside-input parts with a joiner ("server_user"): the joiner is escaped in the
+// first part only, so two different pairs never give the same name.
+QString ComposeFileName(const QString& first, const QString& joiner, const QString& second);

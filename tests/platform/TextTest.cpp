@@ -1,0 +1,84 @@
+#include "platform/win/Paths.h"
+#include "platform/win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct CodePageGuard {
+    unsigned saved = GetAnsiCodePage();
+    ~CodePageGuard() { SetAnsiCodePage(saved); }
+};
+
+TEST(Text, Utf8CutsFallOnCharacterBoundaries)
+{
+    const QByteArray text = QStringLiteral("ab中文").toUtf8();  // 2 + 3 + 3 bytes
+    struct Row { std::size_t max; QByteArray expected; };
+    const Row rows[] = {
+        {8, text}, {7, QByteArray("ab") + QStringLiteral("中").toUtf8()}, {5, QByteArray("ab") + QStringLiteral("中").toUtf8()},
+        {4, "ab"}, {2, "ab"}, {1, "a"}, {0, ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CutOnCharBoundary(text, row.max, CP_UTF8), row.expected) << row.max;
+}
+
+TEST(Text, GbkRoundTripAndCuts)
+{
+    CodePageGuard guard;
+    SetAnsiCodePage(CP_GBK);
+    const QString wide = QStringLiteral("监控中心A");
+    const QByteArray gbk = WideToAnsi(wide);
+    EXPECT_EQ(gbk.size(), 9);
+    EXPECT_EQ(AnsiToWide(gbk), wide);
+    EXPECT_EQ(CutOnCharBoundary(gbk, 5).size(), 4);
+    char field[6];
+    CopyTextToField(field, sizeof field, wide);
+    EXPECT_EQ(AnsiToWide(FieldBytes(field, sizeof field)), QStringLiteral("监控"));
+}
+
+TEST(Text, InvalidInputConvertsToEmpty)
+{
+    CodePageGuard guard;
+    SetAnsiCodePage(CP_UTF8);
+    EXPECT_TRUE(AnsiToWide(QByteArray("\xff\xfe\x80", 3)).isEmpty());
+    EXPECT_TRUE(AnsiToWide(static_cast<const char*>(nullptr)).isEmpty());
+    // No fixed 1024-unit limit: a long path survives.
+    const QString longText(3000, QLatin1Char('x'));
+    EXPECT_EQ(AnsiToWide(WideToAnsi(longText)), longText);
+}
+
+TEST(Text, WideFieldsAreLittleEndianAndCut)
+{
+    char16_t field[4];
+    CopyTextToWideField(field, 4, QStringLiteral("abcdef"));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(field);
+    EXPECT_EQ(bytes[0], 'a');
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(WideFieldText(field, 4), QStringLiteral("abc"));
+}
+
+TEST(Paths, SeparatorsAndJoins)
+{
+    EXPECT_EQ(NormalizePath(QStringLiteral("a\\b//c\\")), QStringLiteral("a/b/c/"));
+    EXPECT_EQ(JoinPath(QStringLiteral("dir/"), QStringLiteral("\\error.txt")), QStringLiteral("dir/error.txt"));
+    EXPECT_TRUE(GetAppDirectory().endsWith(QLatin1Char('/')));
+}
+
+TEST(Paths, SanitiserKeepsOrdinaryNamesAndSeparatesPairs)
+{
+    EXPECT_EQ(SanitizeFileNamePart(QStringLiteral("192.168.1.10")), QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(SanitizeFileNamePart(QStringLiteral("admin")), QStringLiteral("admin"));
+    EXPECT_EQ(ComposeFileName(QStringLiteral("10.0.0.1"), QStringLiteral("_"), QStringLiteral("op_1")),
+              QStringLiteral("10.0.0.1_op_1"));
+    EXPECT_NE(ComposeFileName(QStringLiteral("a_b"), QStringLiteral("_"), QStringLiteral("c")),
+              ComposeFileName(QStringLiteral("a"), QStringLiteral("_"), QStringLiteral("b_c")));
+    for (const char* bad : {"../x", "a/b", "a\\b", "..", "x\n"}) {
+        const QString s = SanitizeFileNamePart(QString::fromLatin1(bad));
+        EXPECT_FALSE(s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.contains(QStringLiteral(".."))
+                     || s.contains(QLatin1Char('\n'))) << bad;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/win/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace testsupport {
+
+TempProgramDir::TempProgramDir()
+    : m_dir(std::make_unique<QTemporaryDir>()), m_previous(GetAppDirectory())
+{
+    SetAppDirectoryForTest(m_dir->path());
+}
+
+TempProgramDir::~TempProgramDir()
+{
+    SetAppDirectoryForTest(m_previous);
+}
+
+QString TempProgramDir::path() const { return m_dir->path() + QLatin1Char('/'); }
+
+QString TempProgramDir::file(const QString& relative) const { return JoinPath(path(), relative); }
+
+void TempProgramDir::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString full = file(relative);
+    QDir().mkpath(full.left(full.lastIndexOf(QLatin1Char('/'))));
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempProgramDir::readFile(const QString& relative) const
+{
+    QFile f(file(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int maxRounds)
+{
+    for (int i = 0; i < maxRounds; ++i) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        if (i % 64 == 63)
+            QThread::yieldCurrentThread();
+    }
+    return done();
+}
+
+void PumpEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+QString SourcePath(const QString& relative) { return JoinPath(QStringLiteral(ORVA_SOURCE_DIR), relative); }
+
+QString BuildPath(const QString& relative) { return JoinPath(QStringLiteral(ORVA_BUILD_DIR), relative); }
+
+QString ScreenshotPath(const QString& name)
+{
+    const QString dir = BuildPath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    return JoinPath(dir, name + QStringLiteral(".png"));
+}
+
+}  // namespace testsupport
