@@ -1,0 +1,265 @@
+#include "platform/logicapi/LogicRecordBuilders.h"
+
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/logicapi/LogicMemory.h"
+#include "platform/win/Text.h"
+
+#include <cstring>
+
+namespace {
+
+QString Tr(const LogicTextTranslator& tr, const char* key)
+{
+    const QString k = QString::fromUtf8(key);
+    return tr ? tr(k) : k;
+}
+
+void CopyAnsi(char* field, const char* pszAnsi)
+{
+    QByteArray bytes = pszAnsi ? QByteArray(pszAnsi) : QByteArray();
+    CopyTextToField(field, LOGIC_TEXT_FIELD, bytes, CP_ACP);
+}
+
+}  // namespace
+
+LogicCommand MakeLogicCommand(UINT code)
+{
+    LogicCommand rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.code = code;
+    return rec;
+}
+
+void SetDeviceIdField(LogicRecord& rec, const char* pszAnsi) { CopyAnsi(rec.deviceId, pszAnsi); }
+
+void SetDeviceIdField(LogicRecord& rec, const QString& text)
+{
+    CopyTextToField(rec.deviceId, LOGIC_TEXT_FIELD, text, CP_ACP);
+}
+
+void SetText2Field(LogicRecord& rec, const char* pszAnsi) { CopyAnsi(rec.text2, pszAnsi); }
+
+void SetText2Field(LogicRecord& rec, const QString& text, bool utf8)
+{
+    CopyTextToField(rec.text2, LOGIC_TEXT_FIELD, text, utf8 ? CP_UTF8 : CP_ACP);
+}
+
+void SetLogText(LogicRecord& rec, const QString& text)
+{
+    CopyTextToField(rec.logText, LOGIC_TEXT_FIELD, text, CP_UTF8);
+}
+
+int MapLoginCheckCode(int checkResult)
+{
+    switch (checkResult) {
+    case -10: return LogicResult::UserNotExist;
+    case -9: return LogicResult::PasswordError;
+    case -8: return LogicResult::UserLocked;
+    case -7: return LogicResult::UserIdError;
+    default: return checkResult;
+    }
+}
+
+LogicCommand BuildLoginCommand(int port, int checkResult, const QString& user, const QString& server,
+                               const QString& password)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::Login);
+    rec.param1 = port;
+    rec.param2 = MapLoginCheckCode(checkResult);
+    rec.value1 = 1;
+    SetDeviceIdField(rec, user);
+    // The address (at most 254 bytes), its zero, then the password in what is left.
+    const QByteArray address = CutOnCharBoundary(WideToAnsi(server), LOGIC_TEXT_FIELD - 2);
+    std::memcpy(rec.text2, address.constData(), size_t(address.size()));
+    const std::size_t offset = size_t(address.size()) + 1;
+    CopyTextToField(rec.text2 + offset, LOGIC_TEXT_FIELD - offset, WideToAnsi(password), CP_ACP);
+    return rec;
+}
+
+QByteArray LoginPasswordBytes(const LogicCommand& rec)
+{
+    const std::size_t addressLength = strnlen(rec.text2, LOGIC_TEXT_FIELD);
+    if (addressLength + 1 >= LOGIC_TEXT_FIELD)
+        return QByteArray();
+    return FieldBytes(rec.text2 + addressLength + 1, LOGIC_TEXT_FIELD - addressLength - 1);
+}
+
+int MapPasswordChangeResult(int adminResult)
+{
+    if (adminResult == -9)
+        return LogicResult::PasswordChangeRefused;
+    if (adminResult == -5 || adminResult == -6)
+        return LogicResult::ParamError;
+    return adminResult;
+}
+
+LogicCommand BuildChangePasswordCommand(int adminResult, const QString& user, const QString& newPassword)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::ChangePassword);
+    rec.param1 = MapPasswordChangeResult(adminResult);
+    SetDeviceIdField(rec, user);
+    SetText2Field(rec, newPassword);
+    return rec;
+}
+
+LogicCommand BuildOpenVideoCommand(int level, HWND window, int channel, int preload, int stream,
+                                   const char* pszDeviceId)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::OpenVideo);
+    rec.source = level;
+    rec.param1 = INT(window);
+    rec.param2 = channel;
+    rec.payload = DWORD(preload);
+    rec.value1 = stream;
+    rec.value2 = level;
+    SetDeviceIdField(rec, pszDeviceId);
+    return rec;
+}
+
+LogicCommand BuildCloseVideoCommand(int level, HWND window, int channel, int stream, const char* pszDeviceId)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::CloseVideo);
+    rec.source = level;
+    rec.param1 = INT(window);
+    rec.param2 = channel;
+    rec.value1 = stream;
+    SetDeviceIdField(rec, pszDeviceId);
+    return rec;
+}
+
+LogicCommand BuildStartLocalRecordCommand(int channel, int recordMinutes, const char* pszDeviceId,
+                                          const QString& path)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::StartLocalRecord);
+    rec.param1 = channel;
+    rec.value2 = recordMinutes;
+    SetDeviceIdField(rec, pszDeviceId);
+    SetText2Field(rec, path);
+    return rec;
+}
+
+LogicCommand BuildStopLocalRecordCommand(int channel, const char* pszDeviceId)
+{
+    LogicCommand rec = MakeLogicCommand(LogicReq::StopLocalRecord);
+    rec.param1 = channel;
+    SetDeviceIdField(rec, pszDeviceId);
+    return rec;
+}
+
+LogicCommand BuildPtzCommand(UINT code, int operation, int channel, INT64 value1, INT64 value2,
+                             const char* pszDeviceId, const QString& text2)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    rec.param1 = operation;
+    rec.param2 = channel;
+    rec.value1 = value1;
+    rec.value2 = value2;
+    SetDeviceIdField(rec, pszDeviceId);
+    if (!text2.isEmpty())
+        SetText2Field(rec, text2);
+    return rec;
+}
+
+LogicCommand BuildGotoPresetCommand(int channel, int preset, const char* pszDeviceId)
+{
+    return BuildPtzCommand(LogicReq::PtzPreset, 1, channel, preset, 0, pszDeviceId);
+}
+
+LogicCommand BuildTunnelCommand(UINT code, int target, const QByteArray& xml)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    rec.param1 = target;
+    QByteArray text = xml;
+    text.append('\0');
+    rec.payload = NewMemoryCopy(text.constData(), size_t(text.size()));
+    return rec;
+}
+
+const char* TaskRequestLogKey(UINT code)
+{
+    switch (code) {
+    case LogicReq::OpenTask: return "Open task";
+    case LogicReq::StopTask: return "Stop task";
+    case LogicReq::PauseTask: return "Pause task";
+    case LogicReq::RenewTask: return "Renew task";
+    case LogicReq::StartPlan: return "Start plan";
+    case LogicReq::StopPlan: return "Stop plan";
+    default: return "";
+    }
+}
+
+LogicCommand BuildTaskCommand(UINT code, const QString& name, const LogicTextTranslator& tr)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    SetDeviceIdField(rec, name);
+    const bool task = code >= LogicReq::OpenTask && code <= LogicReq::RenewTask;
+    SetText2Field(rec, name, task);
+    SetLogText(rec, Tr(tr, TaskRequestLogKey(code)) + QStringLiteral(":") + name);
+    return rec;
+}
+
+const char* SchemeChangeLogKey(UINT code)
+{
+    static const char* const keys[] = {"New plan",   "Modify plan", "Delete plan",
+                                       "New task",   "Modify task", "Delete task",
+                                       "New config", "Modify config", "Delete config"};
+    if (code < LogicReq::NewPlan || code > LogicReq::DeleteConfig)
+        return "";
+    return keys[code - LogicReq::NewPlan];
+}
+
+LogicCommand BuildSchemeChangeCommand(UINT code, const QString& name, const LogicTextTranslator& tr)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    SetDeviceIdField(rec, name);
+    SetLogText(rec, Tr(tr, SchemeChangeLogKey(code)) + QStringLiteral(":") + name);
+    return rec;
+}
+
+LogicCommand BuildOperationLog(UINT code, const QString& text)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    SetLogText(rec, text);
+    return rec;
+}
+
+LogicCommand BuildLocalRecordLog(const LogicNotify& answer, const LogicTextTranslator& tr)
+{
+    const bool started = answer.code == LogicNtf::LocalRecordStarted;
+    const bool ok = answer.param1 == 0;
+    LogicCommand rec = MakeLogicCommand(started ? LogicReq::LogStartRecord : LogicReq::LogStopRecord);
+    rec.param1 = ok ? 0 : 1;
+    rec.param2 = 1;
+    rec.value1 = answer.param2;
+    std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
+    rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
+    const QString text = Tr(tr, started ? "Start Record" : "End Record") + Tr(tr, ok ? "Success" : "Fail") +
+                         QStringLiteral(" ") + Tr(tr, "Path") + QStringLiteral(":") +
+                         FieldText(answer.text2, LOGIC_TEXT_FIELD);
+    SetLogText(rec, text);
+    return rec;
+}
+
+LogicCommand BuildTalkLog(const LogicNotify& answer, bool ok, const QString& deviceName,
+                          const LogicTextTranslator& tr)
+{
+    const bool started = answer.code == LogicNtf::TalkStarted;
+    LogicCommand rec = MakeLogicCommand(started ? LogicReq::LogStartTalk : LogicReq::LogStopTalk);
+    rec.param1 = ok ? 0 : 1;
+    std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
+    rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
+    const QString text = Tr(tr, started ? "StartTalk" : "StopTalk") + Tr(tr, ok ? "Success" : "Fail") +
+                         QStringLiteral(" ") + Tr(tr, "Device") + QStringLiteral(":") + deviceName;
+    SetLogText(rec, text);
+    return rec;
+}
+
+LogicNotify BuildSchedulerNotify(int action, int level, int channel, const char* pszDeviceId)
+{
+    LogicNotify rec = MakeLogicCommand(LogicNtf::SchedulerRefused);
+    rec.source = action;
+    rec.param1 = level;
+    rec.param2 = channel;
+    SetDeviceIdField(rec, pszDeviceId);
+    return rec;
+}
