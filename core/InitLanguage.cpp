@@ -1,0 +1,93 @@
+#include "core/InitLanguage.h"
+
+#include "platform/win/Paths.h"
+#if __has_include("platform/win/Profile.h")
+#include "platform/win/Profile.h"
+#else
+static QString GetPrivateProfileString(const QString&, const QString&, const QString& def, const QString&, int)
+{
+    return def;
+}
+#endif
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CInitLanguage> g_language;
+
+constexpr int kTranslationChars = 300;
+constexpr int kSolutionChars = 256;
+
+const char* const kLanguageNames[] = {"Chinese", "English", "Spanish", "U .S .A"};
+
+}  // namespace
+
+CInitLanguage* GetLanguageInstance()
+{
+    if (!g_language)
+        g_language = std::make_unique<CInitLanguage>();
+    return g_language.get();
+}
+
+void DeleteLanguageInstance()
+{
+    g_language.reset();
+}
+
+int CInitLanguage::Initialize(const QString& programDirectory)
+{
+    m_programDirectory = programDirectory;
+    return 1;
+}
+
+int CInitLanguage::SelectLanguage(int code)
+{
+    if (code >= 1 && code <= 4) {
+        m_languageName = QString::fromLatin1(kLanguageNames[code - 1]);
+        return 1;
+    }
+    const QString settings = JoinPath(m_programDirectory, QStringLiteral("OrvaSoft_Config.ini"));
+    const QString value = GetPrivateProfileString(m_skinFolder, QStringLiteral("Solution"), QString(),
+                                                  settings, kSolutionChars);
+    m_languageName = value.isEmpty() ? QStringLiteral("English") : value;
+    return 1;
+}
+
+int CInitLanguage::LanguageCode() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (m_languageName.compare(QString::fromLatin1(kLanguageNames[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 1;
+}
+
+QString CInitLanguage::LanguageFilePath() const
+{
+    // The name comes from the settings file: keep it one file name inside the folder.
+    return JoinPath(JoinPath(m_programDirectory, QStringLiteral("Language")),
+                    SanitizeFileNamePart(m_languageName) + QStringLiteral(".ini"));
+}
+
+QString CInitLanguage::TranslateText(const QString& key) const
+{
+    const QString value = GetPrivateProfileString(QStringLiteral("String"), key, QString(),
+                                                  LanguageFilePath(), kTranslationChars);
+    return value.isEmpty() ? key : value;
+}
+
+void CInitLanguage::TranslateDialog(CWnd* window) const
+{
+    (void)window;  // TODO(core): caption and children once windows exist
+}
+
+QString TranslateText(const QString& key)
+{
+    return GetLanguageInstance()->TranslateText(key);
+}
+
+void TranslateDialog(CWnd* window)
+{
+    GetLanguageInstance()->TranslateDialog(window);
+}

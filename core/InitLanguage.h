@@ -1,0 +1,49 @@
+#pragma once
+// The language table: every text shown passes through TranslateText, keyed by its English
+// wording, looked up in "Language/<name>.ini", section "String". Nothing is cached.
+
+#include <QString>
+
+class CWnd;
+
+// Marks an English key kept in a table, so the language-key check finds it.
+#define LANG_KEY(text) text
+
+class CInitLanguage {
+public:
+    CInitLanguage() = default;
+    virtual ~CInitLanguage() = default;
+
+    // Stores the program directory (ending with a separator); 1.
+    int Initialize(const QString& programDirectory);
+    // 1 Chinese, 2 English, 3 Spanish, 4 "U .S .A"; any other code reads the "Solution" key of
+    // the settings file (English when it is empty). 1.
+    int SelectLanguage(int code);
+    // The code of the current language name (case-insensitive); 1 for any other name.
+    int LanguageCode() const;
+
+    QString TranslateText(const QString& key) const;
+    // Translates a window's caption and the texts of its direct children, leaving the
+    // contents of plain edit and combo boxes alone.
+    void TranslateDialog(CWnd* window) const;
+
+    void SetSkinFolder(const QString& folder) { m_skinFolder = folder; }
+    const QString& SkinFolder() const { return m_skinFolder; }
+    const QString& LanguageName() const { return m_languageName; }
+    void SetLanguageName(const QString& name) { m_languageName = name; }
+    QString LanguageFilePath() const;
+
+private:
+    QString m_programDirectory;
+    QString m_languageName = QStringLiteral("English");
+    QString m_skinFolder;
+};
+
+// The one instance, created on first use.
+CInitLanguage* GetLanguageInstance();
+// Deletes the instance (at exit).
+void DeleteLanguageInstance();
+
+// Shorthands over the one instance.
+QString TranslateText(const QString& key);
+void TranslateDialog(CWnd* window);

@@ -1,0 +1,75 @@
+#include "core/ThreadBase.h"
+
+#include "platform/win/Clock.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+std::atomic<DWORD> g_nextThreadId {1};
+
+}  // namespace
+
+ThreadBase::~ThreadBase()
+{
+    Stop();
+}
+
+bool ThreadBase::Start()
+{
+    if (!m_stopped.load() || m_running.load())
+        return true;
+    if (m_thread.joinable())
+        m_thread.join();  // a thread that ended on its own
+    m_stopped = false;
+    m_running = true;
+    m_threadId = g_nextThreadId++;
+    // The stack size is kept for the record; std::thread uses the default stack.
+    m_thread = std::thread(&ThreadBase::ThreadProc, this);
+    return true;
+}
+
+bool ThreadBase::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_waitMutex);
+        m_stopped = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();  // asked from its own step: it ends after this step
+        else
+            m_thread.join();
+    }
+    return true;
+}
+
+bool ThreadBase::Kill(DWORD)
+{
+    return Stop();
+}
+
+bool ThreadBase::WaitStep(DWORD ms)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    GetClock().WaitFor(m_wake, lock, ms, [this] { return m_stopped.load(); });
+    return !m_stopped.load();
+}
+
+DWORD ThreadBase::ThreadProc(ThreadBase* self)
+{
+    const DWORD id = self->m_threadId;
+    while (!self->m_stopped.load()) {
+        if (self->Run() < 0) {
+            std::printf("thread=%u exit because of return value!\n", unsigned(id));
+            break;
+        }
+    }
+    self->m_stopped = true;
+    std::printf("thread exit: %u\n", unsigned(id));
+    std::fflush(stdout);
+    self->m_running = false;
+    return 0;
+}
