@@ -1,0 +1,56 @@
+#pragma once
+// Reading helpers shared by the document readers: loading, number conversions with the
+// readers' saturation rules, fixed-field copies and the shared result codes and messages.
+
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int XML_OK = 0;
+constexpr int XML_INVALID_PARAM = -101;
+constexpr int XML_LOAD_FAILED = -102;
+constexpr int XML_SAVE_FAILED = -102;
+constexpr int XML_NO_ROOT = -201;
+constexpr int XML_NO_ATTRIBUTE = -202;
+// A reader met nesting deeper than it accepts.
+constexpr int XML_TOO_DEEP = -203;
+
+constexpr const char* XML_MSG_INVALID_PARAM = "Invalid Param";
+constexpr const char* XML_MSG_LOAD_FAILED = "Load File Failed";
+constexpr const char* XML_MSG_SAVE_FAILED = "Save File Failed";
+constexpr const char* XML_MSG_PARSE_FAILED = "Document Parse Data Failed, Maybe Invalid XML Format";
+constexpr const char* XML_MSG_NO_ROOT = "Not Found Root Node";
+constexpr const char* XML_MSG_NO_ATTRIBUTE = "Not Found Attribute=[%s]";
+
+// Deepest nesting the recursive readers (maps, favourites) accept.
+constexpr int XML_MAX_DEPTH = 64;
+
+namespace XmlRead {
+
+// Reads a file (path in the ANSI code page) and parses it; false for a missing, empty,
+// unreadable or unparsable file. CR LF line ends are read as LF.
+bool LoadDocument(TiXmlDocument& document, const char* path);
+// Parses a zero-terminated text; false when the library reports an error.
+bool ParseDocument(TiXmlDocument& document, const char* text);
+
+// Signed decimal: leading blanks and a sign, digits up to the first other character, no
+// digits 0, saturating at the 32-bit limits.
+std::int32_t ToInt32(const char* text);
+// Unsigned decimal as the Tunnel readers take it: a minus negates modulo 2^32, values above
+// 4294967295 give 4294967295.
+std::uint32_t ToUInt32(const char* text);
+
+// Copies at most width - 1 bytes of text and a terminating zero (the rest zero-filled).
+void CopyField(char* field, std::size_t width, const char* text);
+template <std::size_t N>
+void CopyField(char (&field)[N], const char* text) { CopyField(field, N, text); }
+
+// Sets the error text of a document.
+void SetError(char* error, std::size_t width, const char* message);
+void SetMissingAttribute(char* error, std::size_t width, const char* name);
+
+// The value of the named child element's first child (the text), or "".
+const char* ChildText(const TiXmlElement* parent, const char* name);
+
+}  // namespace XmlRead
