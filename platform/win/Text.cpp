@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<unsigned> g_ansiCodePage{CP_UTF8};
+std::atomic<unsigned> g_legacyCodePage{CP_GBK};
 
 unsigned Resolve(unsigned codePage)
 {
@@ -69,6 +70,16 @@ unsigned GetAnsiCodePage() { return g_ansiCodePage.load(); }
 void SetAnsiCodePage(unsigned codePage)
 {
     g_ansiCodePage.store(codePage == CP_GBK ? CP_GBK : CP_UTF8);
+}
+
+unsigned GetLegacyCodePage()
+{
+    return g_ansiCodePage.load() == CP_GBK ? CP_GBK : g_legacyCodePage.load();
+}
+
+void SetLegacyCodePage(unsigned codePage)
+{
+    g_legacyCodePage.store(codePage == CP_UTF8 ? CP_UTF8 : CP_GBK);
 }
 
 QString DecodeCodePage(const QByteArray& bytes, unsigned codePage, bool* ok)

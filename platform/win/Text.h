@@ -15,6 +15,10 @@ constexpr unsigned CP_GBK = 936;
 // made by the Windows client).
 unsigned GetAnsiCodePage();
 void SetAnsiCodePage(unsigned codePage);
+// The code page of 8-bit files that are not valid UTF-8 (CP_GBK unless set otherwise; always
+// CP_GBK while the ANSI code page is).
+unsigned GetLegacyCodePage();
+void SetLegacyCodePage(unsigned codePage);
 
 // Decodes bytes in a code page (CP_ACP, CP_UTF8 or CP_GBK). Invalid input gives ok = false
 // and an empty result.
