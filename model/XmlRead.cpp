@@ -3,6 +3,7 @@
 #include "platform/win/Text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,27 @@ void CopyField(char* field, std::size_t width, const char* text)
 {
     // Cut on a character boundary of the ANSI code page, so a cut never splits a character.
     CopyTextToField(field, width, QByteArray(text ? text : ""));
+}
+
+bool FileHasContent(const char* path)
+{
+    if (!path)
+        return false;
+    const QFileInfo info(AnsiToWide(path));
+    return info.isFile() && info.size() > 0;
+}
+
+bool SetFileAside(const char* path)
+{
+    if (!path)
+        return false;
+    const QString original = AnsiToWide(path);
+    if (!QFileInfo::exists(original))
+        return true;
+    QString target = original + QStringLiteral(".unreadable");
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = original + QStringLiteral(".unreadable.") + QString::number(n);
+    return QFile::rename(original, target);
 }
 
 void SetError(char* error, std::size_t width, const char* message)

@@ -46,6 +46,12 @@ void CopyField(char* field, std::size_t width, const char* text);
 template <std::size_t N>
 void CopyField(char (&field)[N], const char* text) { CopyField(field, N, text); }
 
+// True when the file exists and is not empty.
+bool FileHasContent(const char* path);
+// Renames a file that failed to load to "<name>.unreadable" (or ".unreadable.N" when taken),
+// so a save never replaces what could not be read. True when nothing is left at the path.
+bool SetFileAside(const char* path);
+
 // Sets the error text of a document.
 void SetError(char* error, std::size_t width, const char* message);
 void SetMissingAttribute(char* error, std::size_t width, const char* name);
