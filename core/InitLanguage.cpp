@@ -1,14 +1,7 @@
 #include "core/InitLanguage.h"
 
 #include "platform/win/Paths.h"
-#if __has_include("platform/win/Profile.h")
 #include "platform/win/Profile.h"
-#else
-static QString GetPrivateProfileString(const QString&, const QString&, const QString& def, const QString&, int)
-{
-    return def;
-}
-#endif
 
 #include <memory>
 
@@ -72,9 +65,11 @@ QString CInitLanguage::LanguageFilePath() const
 
 QString CInitLanguage::TranslateText(const QString& key) const
 {
-    const QString value = GetPrivateProfileString(QStringLiteral("String"), key, QString(),
+    // An empty text is looked up as the empty key, never as the list of keys.
+    const QString lookup = key.isNull() ? QStringLiteral("") : key;
+    const QString value = GetPrivateProfileString(QStringLiteral("String"), lookup, QString(),
                                                   LanguageFilePath(), kTranslationChars);
-    return value.isEmpty() ? key : value;
+    return value.isEmpty() ? lookup : value;
 }
 
 void CInitLanguage::TranslateDialog(CWnd* window) const

@@ -1,0 +1,131 @@
+#include "core/AlarmTypeNames.h"
+#include "core/InitLanguage.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+QByteArray Utf16File(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+TEST(LanguageTable, CodeOfTheLanguageName)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Chinese", 1}, {"English", 2}, {"eNGLISH", 2}, {"Spanish", 3}, {"U .S .A", 4}, {"U.S.A", 1}, {"Klingon", 1},
+    };
+    CInitLanguage language;
+    for (const auto& [name, code] : cases) {
+        language.SetLanguageName(QString::fromLatin1(name));
+        EXPECT_EQ(language.LanguageCode(), code) << name;
+    }
+}
+
+TEST(LanguageTable, SelectionByCodeOrSettings)
+{
+    testsupport::TempProgramDir dir;
+    CInitLanguage language;
+    language.SetSkinFolder(QStringLiteral("Interface"));
+    language.Initialize(dir.path());
+
+    const std::pair<int, const char*> byCode[] = {{1, "Chinese"}, {2, "English"}, {3, "Spanish"}, {4, "U .S .A"}};
+    for (const auto& [code, name] : byCode) {
+        language.SelectLanguage(code);
+        EXPECT_EQ(language.LanguageName(), QString::fromLatin1(name));
+    }
+
+    // No record and no "Solution" key: English, from the English file of the Language folder.
+    language.SelectLanguage(0);
+    EXPECT_EQ(language.LanguageName(), QStringLiteral("English"));
+    EXPECT_EQ(language.LanguageFilePath(), dir.file(QStringLiteral("Language/English.ini")));
+
+    dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), "[Interface]\r\nSolution=Korean\r\n");
+    language.SelectLanguage(7);
+    EXPECT_EQ(language.LanguageName(), QStringLiteral("Korean"));
+    EXPECT_EQ(language.LanguageCode(), 1);
+
+    // A name from the settings file stays one file inside the Language folder.
+    dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), "[Interface]\r\nSolution=../../etc/passwd\r\n");
+    language.SelectLanguage(0);
+    EXPECT_TRUE(language.LanguageFilePath().startsWith(dir.file(QStringLiteral("Language/"))));
+    EXPECT_FALSE(language.LanguageFilePath().mid(dir.file(QStringLiteral("Language/")).size()).contains('/'));
+}
+
+TEST(LanguageTable, TranslateText)
+{
+    testsupport::TempProgramDir dir;
+    const QString longValue(400, QChar(u'字'));
+    dir.writeFile(QStringLiteral("Language/Chinese.ini"),
+                  Utf16File(QStringLiteral("[Info]\r\nLanguage=Chinese\r\n[String]\r\nSuccess=成功\r\n"
+                                           "Empty=\r\nLong=") + longValue + QStringLiteral("\r\nsystem prompt=系统提示\r\n")));
+    CInitLanguage language;
+    language.Initialize(dir.path());
+    language.SelectLanguage(1);
+
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Success"), QStringLiteral("成功")},
+        {QStringLiteral("System Prompt"), QStringLiteral("系统提示")},  // keys are case-insensitive
+        {QStringLiteral("Missing key"), QStringLiteral("Missing key")},
+        {QStringLiteral("Empty"), QStringLiteral("Empty")},
+        {QString(), QStringLiteral("")},
+        {QStringLiteral("Long"), longValue.left(299)},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(language.TranslateText(key), expected) << key.toStdString();
+
+    language.SelectLanguage(3);  // no Spanish file: English wording
+    EXPECT_EQ(language.TranslateText(QStringLiteral("Success")), QStringLiteral("Success"));
+}
+
+TEST(LanguageTable, ShippedChineseFileIsRead)
+{
+    CInitLanguage language;
+    language.Initialize(testsupport::SourcePath(QStringLiteral("data/")));
+    language.SelectLanguage(1);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("Success")), QStringLiteral("成功"));
+    EXPECT_EQ(language.TranslateText(QStringLiteral("PlateKnownAlarm")), QStringLiteral("已知车牌报警"));
+}
+
+TEST(AlarmTypeNames, NamesIndexesAndCodes)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile(QStringLiteral("Language/Chinese.ini"),
+                  "[String]\r\nTelvAlarm=generic\r\nPlateUnknownAlarm=plate?\r\nPlateKnownAlarm=plate!\r\n"
+                  "PasteAlarm=paste\r\n");
+    GetLanguageInstance()->Initialize(dir.path());
+    GetLanguageInstance()->SelectLanguage(1);
+
+    QString name;
+    const std::pair<int, const char*> byCode[] = {
+        {100, "paste"}, {109, "generic"}, {400, "plate?"}, {401, "plate!"}, {402, "generic"}, {3, "generic"},
+        {211, "CameraNoiseAlarm"},  // no translation: the key itself
+    };
+    for (const auto& [code, expected] : byCode)
+        EXPECT_EQ(TelvAlarmTypeName(name, code), QString::fromLatin1(expected)) << code;
+
+    EXPECT_EQ(TelvAlarmTypeNameByIndex(name, 0), QStringLiteral("paste"));
+    EXPECT_EQ(TelvAlarmTypeNameByIndex(name, 24), QStringLiteral("plate!"));
+    EXPECT_EQ(TelvAlarmTypeNameByIndex(name, 25), QStringLiteral("generic"));
+    EXPECT_EQ(TelvAlarmTypeNameByIndex(name, -1), QStringLiteral("generic"));
+
+    EXPECT_EQ(AlarmTypeToIndex(150), 57);
+    EXPECT_EQ(AlarmTypeToIndex(3), 7);
+    EXPECT_EQ(IndexToAlarmType(32), -1);
+    EXPECT_EQ(IndexToAlarmType(31), 401);
+    for (int i = 0; i < kTelvAlarmTypeCount; ++i) {
+        EXPECT_EQ(AlarmTypeToIndex(kTelvAlarmTypeCodes[i]), i + 7);
+        EXPECT_EQ(IndexToAlarmType(i + 7), kTelvAlarmTypeCodes[i]);
+    }
+    DeleteLanguageInstance();
+}
+
+}  // namespace
