@@ -45,6 +45,19 @@ QString GetAppBaseName()
     return QFileInfo(ExecutablePath()).completeBaseName();
 }
 
+ModulePathInfo GetModulePathInfo(unsigned /*module*/)
+{
+    ModulePathInfo info;
+    info.fullPath = NormalizePath(ExecutablePath());
+    info.directory = GetAppDirectory();
+    info.folder = info.directory;
+    const QString name = info.fullPath.mid(info.fullPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    info.fileName = dot >= 0 ? name.left(dot) : name;
+    info.extension = dot >= 0 ? name.mid(dot) : QString();
+    return info;
+}
+
 QString NormalizePath(const QString& path)
 {
     QString p = path;

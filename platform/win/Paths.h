@@ -11,6 +11,19 @@ void SetAppDirectoryForTest(const QString& directory);
 // The running executable's file name without directory and extension.
 QString GetAppBaseName();
 
+// The program file's path split as the original split it. The drive is empty on this system,
+// so the directory equals the folder; the extension keeps its dot ("" when there is none).
+struct ModulePathInfo {
+    QString fullPath;
+    QString directory;  // with trailing '/', the same as GetAppDirectory()
+    QString drive;
+    QString folder;
+    QString fileName;   // without extension
+    QString extension;
+};
+// Every module handle names the program itself.
+ModulePathInfo GetModulePathInfo(unsigned module = 0);
+
 // Turns '\' into '/' and folds repeated separators (a leading "//" is kept as "/").
 QString NormalizePath(const QString& path);
 // Joins parts with one '/' between them; either separator is accepted in the parts.

@@ -1,4 +1,5 @@
 #include "platform/win/File.h"
+#include "platform/win/Paths.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,22 @@ TEST(File, AtomicWriteReplacesAndKeepsPermissions)
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(AtomicWriteFile(dir.file("no/such/file"), "x"));
     EXPECT_FALSE(ReadWholeFile(dir.file("no/such/file"), bytes));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(File, ModulePathInfoFollowsTheProgramDirectory)
+{
+    testsupport::TempProgramDir dir;
+    const ModulePathInfo info = GetModulePathInfo();
+    EXPECT_EQ(info.directory, dir.path());
+    EXPECT_EQ(info.folder, info.directory);
+    EXPECT_TRUE(info.drive.isEmpty());
+    EXPECT_EQ(info.fileName, "test_platform");
+    EXPECT_TRUE(info.extension.isEmpty());
+    EXPECT_TRUE(info.fullPath.endsWith("/test_platform"));
 }
 
 }  // namespace
