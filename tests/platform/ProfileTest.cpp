@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const char kRulesIni[] =
@@ -209,6 +212,23 @@ TEST(Profile, AnotherWriterIsSeenAtOnce)
     dir.writeFile("ext.tmp", "[S]\nk=cccc\n");
     ASSERT_TRUE(QFile::remove(file) && QFile::rename(dir.file("ext.tmp"), file));
     EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "cccc");
+}
+
+TEST(Profile, ConcurrentWritersLoseNoKey)
+{
+    testsupport::TempProgramDir dir;
+    const QString file = dir.file("shared.ini");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t, &file] {
+            for (int i = 0; i < 10; ++i)
+                WritePrivateProfileString(QString("S%1").arg(i % 2), QString("k%1_%2").arg(t).arg(i), QString::number(i), file);
+        });
+    for (auto& w : writers)
+        w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(GetPrivateProfileInt(QString("S%1").arg(i % 2), QString("k%1_%2").arg(t).arg(i), -1, file), i);
 }
 
 TEST(Profile, NameLists)
