@@ -2,12 +2,16 @@
 
 #include <QPaintEngine>
 #include <QTextLayout>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+// Marks a widget while a context paints it.
+constexpr char kPaintingProperty[] = "orvaGdiPainting";
 
 int Complexity(const QRegion& region)
 {
@@ -198,10 +202,14 @@ void CDC::BeginOnWidget(QWidget* widget)
     DeleteDC();
     m_widget = widget;
     m_hDC = this;
-    if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
+    // A widget takes one painter at a time, and only inside its paint event.
+    if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent) && !widget->property(kPaintingProperty).toBool()) {
         m_kind = Kind::Widget;
         BeginPainter(widget);
-        return;
+        if (GetPainter()) {
+            widget->setProperty(kPaintingProperty, true);
+            return;
+        }
     }
     m_kind = Kind::Scratch;
     const QSize size = widget ? widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
@@ -214,7 +222,10 @@ void CDC::BeginOnWidget(QWidget* widget)
 BOOL CDC::DeleteDC()
 {
     const bool had = m_hDC != nullptr;
+    const bool paintedWidget = m_kind == Kind::Widget && GetPainter();
     EndPainter();
+    if (paintedWidget && m_widget)
+        m_widget->setProperty(kPaintingProperty, QVariant());
     if (m_state.bitmap && m_state.bitmap->drawingDC == this)
         m_state.bitmap->drawingDC = nullptr;
     for (const State& saved : m_saved)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -319,26 +320,37 @@ private:
     std::vector<State> m_saved;
 };
 
+// The widget of a window: any class with GetQWidget() (CWnd and its subclasses).
+template <class Window>
+using WindowWidgetOf = decltype(std::declval<Window*>()->GetQWidget());
+
 // A context on a widget for its paint event. Outside one it draws on a scratch image.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(QWidget* widget);
+    template <class Window, class = WindowWidgetOf<Window>>
+    explicit CPaintDC(Window* wnd) : CPaintDC(wnd ? static_cast<QWidget*>(wnd->GetQWidget()) : nullptr) {}
     ~CPaintDC() override;
     PAINTSTRUCT m_ps;
 };
 
 // A context on a widget's client area. Drawing reaches the widget only inside its paint
-// event; otherwise it lands on a scratch image (usable for measuring text and as the
-// reference of compatible bitmaps), and the window shows its paint on the next repaint.
+// event while no other context paints it; otherwise it lands on a scratch image (usable for
+// measuring text and as the reference of compatible bitmaps), and the window shows what its
+// paint handler draws on the next repaint.
 class CClientDC : public CDC {
 public:
     explicit CClientDC(QWidget* widget);
+    template <class Window, class = WindowWidgetOf<Window>>
+    explicit CClientDC(Window* wnd) : CClientDC(wnd ? static_cast<QWidget*>(wnd->GetQWidget()) : nullptr) {}
     ~CClientDC() override;
 };
 
 class CWindowDC : public CClientDC {
 public:
     explicit CWindowDC(QWidget* widget) : CClientDC(widget) {}
+    template <class Window, class = WindowWidgetOf<Window>>
+    explicit CWindowDC(Window* wnd) : CClientDC(wnd) {}
 };
 
 // Free functions over handles, for code that passes an HDC.

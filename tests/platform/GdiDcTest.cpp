@@ -449,28 +449,42 @@ TEST(GdiDc, OpaqueTextFillsItsCellWithTheBackground)
     EXPECT_FALSE(ink.IsRectEmpty());
 }
 
+// Stands for a window class: the contexts take anything with GetQWidget().
+struct FakeWindow {
+    QWidget* widget = nullptr;
+    QWidget* GetQWidget() const { return widget; }
+};
+
 TEST(GdiDc, PaintDcDrawsOnTheWidgetDuringPaint)
 {
     class Panel : public QWidget {
     protected:
         void paintEvent(QPaintEvent*) override
         {
-            CPaintDC dc(this);
+            FakeWindow window{this};
+            CPaintDC dc(&window);
             painted = dc.GetTargetImage() == nullptr && dc.GetPainter() != nullptr;
             paintRect = CRect(dc.m_ps.rcPaint);
             dc.FillSolidRect(CRect(0, 0, 10, 10), RGB(0, 0, 255));
+            // A second context while the first paints falls back to a scratch image.
+            CClientDC second(this);
+            secondOnScratch = second.GetTargetImage() != nullptr;
+            second.FillSolidRect(CRect(0, 0, 30, 20), RGB(255, 0, 0));
         }
 
     public:
         bool painted = false;
+        bool secondOnScratch = false;
         CRect paintRect;
     };
     Panel panel;
     panel.resize(30, 20);
     const QImage shot = panel.grab().toImage();
     EXPECT_TRUE(panel.painted);
+    EXPECT_TRUE(panel.secondOnScratch);
     EXPECT_EQ(panel.paintRect, CRect(0, 0, 30, 20));
     EXPECT_EQ(shot.pixelColor(9, 9), QColor(0, 0, 255));
+    EXPECT_NE(shot.pixelColor(15, 15), QColor(255, 0, 0));
 
     // Outside a paint a client DC draws on a scratch image of the widget's size.
     CClientDC client(&panel);
