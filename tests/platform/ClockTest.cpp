@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -43,6 +45,34 @@ TEST(Clock, LocalTimeRulesInShanghai)
     // mktime normalises out-of-range fields.
     EXPECT_EQ(CTime(2024, 1, 32, 0, 0, 0), CTime(2024, 2, 1, 0, 0, 0));
     EXPECT_EQ(CTime(2024, 3, 1, 0, 0, -1), CTime(2024, 2, 29, 23, 59, 59));
+}
+
+// Switches the process's time zone for one test.
+struct TimeZoneGuard {
+    explicit TimeZoneGuard(const char* zone)
+    {
+        if (const char* tz = std::getenv("TZ"))
+            saved = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZoneGuard()
+    {
+        setenv("TZ", saved.c_str(), 1);
+        tzset();
+    }
+    std::string saved = "Asia/Shanghai";
+};
+
+TEST(Clock, DaylightSavingIsLeftToMktime)
+{
+    TimeZoneGuard zone("Europe/Berlin");
+    // Summer and winter local times each get their own offset without the caller saying so.
+    EXPECT_EQ(CTime(2024, 7, 1, 12, 0, 0).GetGmtTm().tm_hour, 10);
+    EXPECT_EQ(CTime(2024, 1, 1, 12, 0, 0).GetGmtTm().tm_hour, 11);
+    // A day across the spring change is 23 hours long.
+    EXPECT_EQ((CTime(2024, 4, 1, 0, 0, 0) - CTime(2024, 3, 31, 0, 0, 0)).GetTotalHours(), 23);
+    EXPECT_EQ(CTime(2024, 7, 1, 12, 0, 0).GetHour(), 12);
 }
 
 TEST(Clock, FormatsAndSpans)
