@@ -89,3 +89,11 @@ static_assert(offsetof(DeviceStateRecord, loss) == 352);
 static_assert(offsetof(DeviceStateRecord, external) == 416);
 static_assert(offsetof(DeviceStateRecord, diskError) == 480);
 static_assert(offsetof(DeviceStateRecord, talk) == 488);
+
+// One preset of a PTZ channel (36 bytes), as notification 604 lists them.
+struct PresetRecord {
+    DWORD number;   // only the low byte is used: 1..128
+    char name[32];  // ANSI, zero-terminated
+};
+static_assert(sizeof(PresetRecord) == 36);
+static_assert(offsetof(PresetRecord, name) == 4);

@@ -1,0 +1,236 @@
+#include "platform/logic/PlatformDescription.h"
+
+#include "platform/win/Paths.h"
+
+#include <QFile>
+
+#include <tinyxml.h>
+
+#include <set>
+
+namespace {
+
+QByteArray Attr(const TiXmlElement* e, const char* name)
+{
+    const char* v = e->Attribute(name);
+    return v ? QByteArray(v) : QByteArray();
+}
+
+int IntAttr(const TiXmlElement* e, const char* name, int fallback)
+{
+    const char* v = e->Attribute(name);
+    if (!v)
+        return fallback;
+    bool ok = false;
+    const int n = QByteArray(v).trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+bool BoolAttr(const TiXmlElement* e, const char* name, bool fallback)
+{
+    const char* v = e->Attribute(name);
+    return v ? QByteArray(v).trimmed() != "0" : fallback;
+}
+
+class Reader {
+public:
+    explicit Reader(PlatformDescription& out) : m_out(out) {}
+
+    bool Read(const TiXmlElement* root)
+    {
+        m_out.name = Attr(root, "name");
+        m_out.port = IntAttr(root, "port", 9000);
+        if (const TiXmlElement* users = root->FirstChildElement("Users"))
+            for (auto* u = users->FirstChildElement("User"); u; u = u->NextSiblingElement("User"))
+                if (!ReadUser(u))
+                    return false;
+        for (auto* d = root->FirstChildElement("Department"); d; d = d->NextSiblingElement("Department")) {
+            m_out.departments.emplace_back();
+            if (!ReadDepartment(d, m_out.departments.back()))
+                return false;
+        }
+        for (auto* w = root->FirstChildElement("TvWall"); w; w = w->NextSiblingElement("TvWall"))
+            ReadTvWall(w);
+        for (auto* m = root->FirstChildElement("Map"); m; m = m->NextSiblingElement("Map"))
+            m_out.maps.push_back(SimMap{IntAttr(m, "id", 0), Attr(m, "name"), Attr(m, "picture")});
+        return true;
+    }
+
+    QString error;
+
+private:
+    bool Fail(const QString& message)
+    {
+        error = message;
+        return false;
+    }
+
+    bool Unique(std::set<QByteArray>& seen, const QByteArray& id, const char* what)
+    {
+        if (id.isEmpty())
+            return Fail(QStringLiteral("%1 without an id").arg(QLatin1String(what)));
+        if (!seen.insert(id).second)
+            return Fail(QStringLiteral("Duplicate %1 id \"%2\"").arg(QLatin1String(what), QString::fromUtf8(id)));
+        return true;
+    }
+
+    bool ReadUser(const TiXmlElement* e)
+    {
+        SimUser u;
+        u.name = Attr(e, "name");
+        if (!Unique(m_users, u.name, "user"))
+            return false;
+        u.level = IntAttr(e, "level", 1);
+        u.enabled = BoolAttr(e, "enabled", true);
+        u.password.salt = QByteArray::fromHex(Attr(e, "salt"));
+        u.password.hash = QByteArray::fromHex(Attr(e, "hash"));
+        u.password.iterations = IntAttr(e, "iterations", 0);
+        if (u.password.salt.isEmpty() || u.password.hash.size() != 32 || u.password.iterations <= 0)
+            return Fail(QStringLiteral("User \"%1\" has no valid password hash").arg(QString::fromUtf8(u.name)));
+        u.live = BoolAttr(e, "live", true);
+        u.playback = BoolAttr(e, "playback", true);
+        u.ptz = BoolAttr(e, "ptz", true);
+        u.alarm = BoolAttr(e, "alarm", true);
+        u.talk = BoolAttr(e, "talk", true);
+        u.send = BoolAttr(e, "send", true);
+        for (const QByteArray& part : Attr(e, "departments").split(','))
+            if (!part.trimmed().isEmpty())
+                u.departments.push_back(part.trimmed().toInt());
+        m_out.users.push_back(std::move(u));
+        return true;
+    }
+
+    static std::vector<SimNumbered> ReadNumbered(const TiXmlElement* parent, const char* tag)
+    {
+        std::vector<SimNumbered> list;
+        for (auto* e = parent->FirstChildElement(tag); e; e = e->NextSiblingElement(tag))
+            list.push_back(SimNumbered{IntAttr(e, "number", int(list.size()) + 1), Attr(e, "name"), Attr(e, "id")});
+        return list;
+    }
+
+    bool ReadDevice(const TiXmlElement* e, SimDevice& d)
+    {
+        d.id = Attr(e, "id");
+        if (!Unique(m_ids, d.id, "device"))
+            return false;
+        d.type = Attr(e, "type");
+        d.vendor = Attr(e, "vendor");
+        d.title = Attr(e, "title");
+        d.model = Attr(e, "model");
+        d.ip = Attr(e, "ip");
+        d.description = Attr(e, "description");
+        d.online = BoolAttr(e, "online", true);
+        d.fps = IntAttr(e, "fps", 25);
+        for (auto* c = e->FirstChildElement("Channel"); c; c = c->NextSiblingElement("Channel")) {
+            SimChannel ch;
+            ch.number = IntAttr(c, "number", int(d.channels.size()) + 1);
+            ch.id = IntAttr(c, "id", 0);
+            ch.name = Attr(c, "name");
+            ch.kind = Attr(c, "kind");
+            ch.ptz = BoolAttr(c, "ptz", ch.kind == "2");
+            ch.fps = IntAttr(c, "fps", 25);
+            ch.width = IntAttr(c, "width", 704);
+            ch.height = IntAttr(c, "height", 576);
+            d.channels.push_back(std::move(ch));
+        }
+        d.alarmIns = ReadNumbered(e, "AlarmIn");
+        d.alarmOuts = ReadNumbered(e, "AlarmOut");
+        return true;
+    }
+
+    bool ReadDepartment(const TiXmlElement* e, SimDepartment& dep)
+    {
+        dep.id = IntAttr(e, "id", 0);
+        dep.code = Attr(e, "code");
+        dep.title = Attr(e, "title");
+        for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            const QByteArray tag(c->Value());
+            if (tag == "Department") {
+                dep.departments.emplace_back();
+                if (!ReadDepartment(c, dep.departments.back()))
+                    return false;
+            } else if (tag == "Device") {
+                dep.devices.emplace_back();
+                if (!ReadDevice(c, dep.devices.back()))
+                    return false;
+            } else if (tag == "Server") {
+                SimServer s{IntAttr(c, "id", 0), Attr(c, "kind"), Attr(c, "title"), Attr(c, "ip"),
+                            BoolAttr(c, "online", true)};
+                if (!Unique(m_ids, QByteArray::number(s.id), "server"))
+                    return false;
+                dep.servers.push_back(std::move(s));
+            } else if (tag == "AlarmHost") {
+                SimAlarmHost h{Attr(c, "id"), Attr(c, "title"), Attr(c, "ip"), BoolAttr(c, "online", true),
+                               ReadNumbered(c, "Zone"), ReadNumbered(c, "Output")};
+                if (!Unique(m_ids, h.id, "alarm host"))
+                    return false;
+                dep.alarmHosts.push_back(std::move(h));
+            } else if (tag == "Telv") {
+                SimTelv t{Attr(c, "id"), Attr(c, "name"), Attr(c, "ip"), BoolAttr(c, "online", true),
+                          ReadNumbered(c, "Channel")};
+                if (!Unique(m_ids, t.id, "Telv server"))
+                    return false;
+                dep.telvs.push_back(std::move(t));
+            }
+        }
+        return true;
+    }
+
+    void ReadTvWall(const TiXmlElement* e)
+    {
+        SimTvWall w;
+        w.id = IntAttr(e, "id", 0);
+        w.server = IntAttr(e, "server", 0);
+        w.title = Attr(e, "title");
+        w.pic = Attr(e, "pic");
+        w.picWidth = IntAttr(e, "pic_width", 0);
+        w.picHeight = IntAttr(e, "pic_height", 0);
+        w.order = IntAttr(e, "order", 0);
+        for (auto* c = e->FirstChildElement("VmsChannel"); c; c = c->NextSiblingElement("VmsChannel"))
+            w.channels.push_back(SimVmsChannel{Attr(c, "sid"), Attr(c, "name"), Attr(c, "type"), Attr(c, "pos"),
+                                               IntAttr(c, "num", 0), IntAttr(c, "width", 0),
+                                               IntAttr(c, "height", 0), IntAttr(c, "order", 0)});
+        m_out.tvWalls.push_back(std::move(w));
+    }
+
+    PlatformDescription& m_out;
+    std::set<QByteArray> m_users;
+    std::set<QByteArray> m_ids;
+};
+
+}  // namespace
+
+bool ParsePlatformDescription(const QByteArray& xml, PlatformDescription& out, QString& error)
+{
+    TiXmlDocument doc;
+    doc.Parse(xml.constData(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error()) {
+        error = QStringLiteral("Invalid platform description: %1").arg(QString::fromUtf8(doc.ErrorDesc()));
+        return false;
+    }
+    const TiXmlElement* root = doc.RootElement();
+    if (!root || QByteArray(root->Value()) != "Platform") {
+        error = QStringLiteral("The platform description has no Platform root");
+        return false;
+    }
+    PlatformDescription parsed;
+    Reader reader(parsed);
+    if (!reader.Read(root)) {
+        error = reader.error;
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read the platform description %1").arg(path);
+        return false;
+    }
+    return ParsePlatformDescription(file.readAll(), out, error);
+}
+
+QString DefaultPlatformDescriptionPath() { return AppPath(QStringLiteral("platform/platform.xml")); }

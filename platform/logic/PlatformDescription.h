@@ -1,0 +1,134 @@
+#pragma once
+// The platform the simulated logic module serves, as read from its description file.
+
+#include "platform/logic/PasswordHash.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct SimUser {
+    QByteArray name;
+    int level = 1;          // 0 administrator
+    bool enabled = true;
+    PasswordHash password;
+    bool live = true, playback = true, ptz = true, alarm = true, talk = true, send = true;
+    std::vector<int> departments;  // visible top departments; empty = all
+};
+
+struct SimChannel {
+    int number = 0;
+    int id = 0;
+    QByteArray name;
+    QByteArray kind;    // "2": a PTZ camera
+    bool ptz = false;
+    int fps = 25;
+    int width = 704;
+    int height = 576;
+};
+
+struct SimNumbered {
+    int number = 0;
+    QByteArray name;
+    QByteArray id;      // zones: numeric id text; Telv channels: identifier
+};
+
+struct SimDevice {
+    QByteArray id;
+    QByteArray type;    // "IPC", "DVR", "SD", ...
+    QByteArray vendor;  // vendor key
+    QByteArray title;
+    QByteArray model;
+    QByteArray ip;
+    QByteArray description;
+    bool online = true;
+    int fps = 25;       // IPC devices: the rate of their one stream
+    std::vector<SimChannel> channels;
+    std::vector<SimNumbered> alarmIns;
+    std::vector<SimNumbered> alarmOuts;
+
+    bool IsIpc() const { return type == "IPC"; }
+};
+
+struct SimServer {
+    int id = 0;
+    QByteArray kind;    // "VMS", "CDS", "Telv"
+    QByteArray title;
+    QByteArray ip;
+    bool online = true;
+};
+
+struct SimAlarmHost {
+    QByteArray id;
+    QByteArray title;
+    QByteArray ip;
+    bool online = true;
+    std::vector<SimNumbered> zones;
+    std::vector<SimNumbered> outputs;
+};
+
+struct SimTelv {
+    QByteArray id;
+    QByteArray name;
+    QByteArray ip;
+    bool online = true;
+    std::vector<SimNumbered> channels;
+};
+
+struct SimDepartment {
+    int id = 0;
+    QByteArray code;
+    QByteArray title;
+    std::vector<SimDepartment> departments;
+    std::vector<SimDevice> devices;
+    std::vector<SimServer> servers;
+    std::vector<SimAlarmHost> alarmHosts;
+    std::vector<SimTelv> telvs;
+};
+
+struct SimVmsChannel {
+    QByteArray sid, name, type, pos;
+    int num = 0, width = 0, height = 0, order = 0;
+};
+
+struct SimTvWall {
+    int id = 0;
+    int server = 0;
+    QByteArray title, pic;
+    int picWidth = 0, picHeight = 0, order = 0;
+    std::vector<SimVmsChannel> channels;
+};
+
+struct SimMap {
+    int id = 0;
+    QByteArray name;
+    QByteArray picture;
+};
+
+struct PlatformDescription {
+    QByteArray name;
+    int port = 9000;
+    std::vector<SimUser> users;
+    std::vector<SimDepartment> departments;
+    std::vector<SimTvWall> tvWalls;
+    std::vector<SimMap> maps;
+};
+
+// Reads a description; false with a message on a missing file, bad XML or a bad entry
+// (duplicate identifiers, a user without a valid hash).
+bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QString& error);
+bool ParsePlatformDescription(const QByteArray& xml, PlatformDescription& out, QString& error);
+
+// The description shipped beside the program: "platform/platform.xml".
+QString DefaultPlatformDescriptionPath();
+
+// Walks every department, depth first.
+template <typename F>
+void ForEachDepartment(const std::vector<SimDepartment>& list, F&& f)
+{
+    for (const SimDepartment& d : list) {
+        f(d);
+        ForEachDepartment(d.departments, f);
+    }
+}

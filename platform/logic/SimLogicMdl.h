@@ -1,0 +1,263 @@
+#pragma once
+// The simulated platform behind ILogicMdl: it serves a platform description, answers every
+// request on its own worker thread with the notifications the client expects, keeps the
+// streams per window and draws synthetic live video into the windows by handle. Callbacks
+// run without any lock of the module held. Beside the interface it has a test and fault API.
+
+#include "platform/logic/FrameGenerator.h"
+#include "platform/logic/PlatformDescription.h"
+#include "platform/logicapi/LogicMdl.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+class CFLDepartment;
+
+struct SimOptions {
+    bool frameThread = true;    // false: frames only through RenderFrames (tests)
+};
+
+struct SimStream {
+    std::uint32_t id = 0;
+    QByteArray deviceId;
+    int channel = 0;
+    HWND window = 0;
+    int level = 0;
+    int active = 0;
+    int stream = 0;
+    QByteArray title;
+    int fps = 25;
+    int width = 704;
+    int height = 576;
+    bool ptz = false;
+    bool paused = false;        // the device is offline
+    std::uint32_t sequence = 0;
+    std::uint64_t nextDueMs = 0;
+};
+
+struct SimPreset {
+    PresetRecord record;
+    PtzPosition position;
+};
+
+struct SimOperationLogEntry {
+    UINT code = 0;
+    QByteArray deviceId;
+    QByteArray text;            // UTF-8
+};
+
+class CSimLogicMdl : public ILogicMdl {
+public:
+    explicit CSimLogicMdl(PlatformDescription description, SimOptions options = {});
+    ~CSimLogicMdl() override;
+    CSimLogicMdl(const CSimLogicMdl&) = delete;
+    CSimLogicMdl& operator=(const CSimLogicMdl&) = delete;
+
+    // ILogicMdl
+    void SetMsgCallback(LogicMsgCallback_t pfnCallback, void* pUser) override;
+    void Shutdown() override;
+    int PostCommand(const LogicCommand* pCommand) override;
+    bool IsStateReady() override;
+    int IsTaskBusy() override;
+    int FillOrganization(CFLOrganization* pOrganization) override;
+    int GetDeviceState(const char* pszDeviceId, int* pState) override;
+    int FindByName(const char* pszName, int* pState) override;
+    int GetAlarmHostState(const char* pszHostId, int* pState) override;
+    int GetHostChannelState(const char* pszHostId, int nZone, int* pState) override;
+    int GetWindowChannels(HWND hWnd, DWORD* pBuffer, int* pCount) override;
+    int GetChannelStreams(const char* pszDeviceId, int nChannel, int nFlag, DWORD* pBuffer, int* pCount) override;
+    int GetAllStreams(DWORD* pBuffer, int* pCount) override;
+    int GetChannelByteRate(const char* pszDeviceId, int nChannel, int nFlag, int* pBytesPerSecond) override;
+    bool IsChannelRecording(const char* pszDeviceId, int nChannel, int nFlag) override;
+    void SetMode(int nMode) override;
+    int GetMode() override;
+    double GetNetworkLoad() override;
+    int OpenSound(HWND hSound) override;
+    void CloseSound() override;
+    void SeekPlayback(HWND hPlay, int nPosition) override;
+    void SetPlayVolume(HWND hPlay, int nLevel) override;
+    void PlayFaster(HWND hPlay) override;
+    void PlaySlower(HWND hPlay) override;
+    void PlayNormalSpeed(HWND hPlay) override;
+    void PlayOneFrame(HWND hPlay, int nReserved) override;
+    int CapturePicture(HWND hWnd, const char* pszPath) override;
+    void ResetAlarmSubscriptions() override;
+    int SubscribeAlarm(const AlarmSubscription* pSubscription, int nFlag) override;
+    int QueryAlarmState(const char* pszDeviceId, int nChannel, int nAlarmType, BYTE* pOut, int nCategory) override;
+    int QueryAlarmFlag(const char* pszDeviceId, int nChannel, int nAlarmType, BYTE* pOut, int nCategory) override;
+    int SubscribeDeviceAlarms(const AlarmSubscription* pSubscription, int nFlag) override;
+    int QueryHostState(const char* pszHostId, int nZone, int nReserved, BYTE* pOut) override;
+    void SetVideoColour(const char* pszDeviceId, int nChannel, int nBrightness, int nContrast, int nSaturation,
+                        int nHue) override;
+    int GetVideoColour(const char* pszDeviceId, int nChannel, int* pBrightness, int* pContrast, int* pSaturation,
+                       int* pHue) override;
+    void ClearHostAlarm(const char* pszHostId) override;
+    void ConfirmAlarm(const char* pszDeviceId, int nChannel, int nAlarmType) override;
+    bool IsTalkOpen(const char* pszDeviceId, int nChannel, int nFlag) override;
+    bool IsDeviceRebooting(const char* pszDeviceId) override;
+    void SetAdminFolder(const char* pszPath) override;
+    void AddRightsEntry(const char* pEntry, int nIndex, int nLastIndex, int nFlag, int nReserved) override;
+    void SetSystemParam(const char* pszEntry, int nValue1, int nValue2, int nIndex, int nLastIndex, int bOn) override;
+    bool PollDeviceStates(const char* pszDeviceId) override;
+    bool IsDeviceLoggedIn(const char* pszDeviceId) override;
+    void LoginDevice(const char* pszDeviceId, int bLogin) override;
+
+    // Test and fault API.
+    std::vector<LogicCommand> ReceivedCommands() const;     // in arrival order
+    void ClearReceivedCommands();
+    std::vector<SimOperationLogEntry> OperationLog() const;
+    // Blocks until every queued request and event has been answered (real time, bounded).
+    bool WaitIdle(int realTimeoutMs = 10000);
+    // Logins are answered with this result while it is not 0.
+    void RefuseLogins(int resultCode);
+    // Held answers are kept in order until released.
+    void HoldAnswers(bool hold);
+    void ReleaseHeldAnswers();
+    std::size_t HeldAnswerCount() const;
+    void SetDeviceOnline(const QByteArray& deviceId, bool online);     // 403 (and 209 for its streams)
+    void LoseConnection();                                              // every stream ends, 403 for all
+    void RestoreConnection();
+    // 801: alarm type, state (1 began, 2 ended), channel or input, device class.
+    void InjectAlarm(const QByteArray& deviceId, int alarmType, int state, int channel, int deviceClass = 1);
+    void SetTaskBusy(bool busy);
+    // One frame for every active stream, now; the number published.
+    int RenderFrames();
+    std::uint64_t FramesPublished() const { return m_framesPublished.load(); }
+    PtzPosition GetPtzPosition(const QByteArray& deviceId, int channel) const;
+    std::vector<PresetRecord> GetPresets(const QByteArray& deviceId, int channel) const;
+    std::vector<QByteArray> TunnelTexts() const;                        // texts of 901/804/805
+    const PlatformDescription& Description() const { return m_desc; }
+
+private:
+    struct Outgoing {
+        LogicNotify rec;
+        bool ownsPayload = false;   // payload is a token the receiver frees
+    };
+    using Outbox = std::vector<Outgoing>;
+    struct Job {
+        bool isCommand = false;
+        LogicCommand cmd{};
+        std::function<void(Outbox&)> fn;
+    };
+    struct RecordingState {
+        QString path;
+        std::uint64_t startedMs = 0;
+        std::uint64_t endMs = 0;     // 0: no limit
+    };
+    struct DeviceEntry {
+        const SimDevice* device = nullptr;
+        int topDepartment = 0;
+    };
+    using ChannelKey = std::pair<QByteArray, int>;
+
+    // Worker and delivery (SimLogicMdl.cpp).
+    void WorkerLoop();
+    void RunCommand(const LogicCommand& cmd, Outbox& out);
+    void Deliver(Outbox& out);
+    void Enqueue(Job job);
+    static Outgoing Notice(UINT code);
+    void FreeCommandPayload(const LogicCommand& cmd);
+
+    // Subsystem handlers, one file each; each runs on the worker thread.
+    void HandleLogin(const LogicCommand& cmd, Outbox& out);            // SimLogin.cpp
+    void HandleChangePassword(const LogicCommand& cmd, Outbox& out);
+    void HandleOperationLog(const LogicCommand& cmd);
+    void HandleOpenVideo(const LogicCommand& cmd, Outbox& out);        // SimLive.cpp
+    void HandleCloseVideo(const LogicCommand& cmd, Outbox& out);
+    void HandleStartRecord(const LogicCommand& cmd, Outbox& out);      // SimRecord.cpp
+    void HandleStopRecord(const LogicCommand& cmd, Outbox& out);
+    void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
+    void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
+    void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
+    void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
+    void HandleTunnel(const LogicCommand& cmd);
+
+    // Helpers under m_stateMutex.
+    const DeviceEntry* FindDevice(const QByteArray& id) const;
+    bool Visible(const DeviceEntry& entry) const;
+    bool DeviceOnlineLocked(const QByteArray& id) const;
+    int ResolveChannel(const DeviceEntry& entry, int channel, SimChannel* out) const;
+    void EndStreamsLocked(const std::function<bool(const SimStream&)>& pick, std::vector<SimStream>& ended);
+    void PublishEnds(const std::vector<SimStream>& ended);
+    Outgoing StreamNotice(UINT code, const SimStream& s, int result, int source) const;
+    Outgoing TvWallNotice() const;
+    void FillDepartment(CFLDepartment* node, const SimDepartment& dep) const;
+
+    // Frames (SimLive.cpp).
+    void FrameLoop();
+    int RenderDueFrames(bool all);
+
+    const PlatformDescription m_desc;
+    const SimOptions m_options;
+    std::map<QByteArray, DeviceEntry> m_devices;
+    std::map<QByteArray, const SimServer*> m_servers;    // by id text
+    std::map<QByteArray, const SimAlarmHost*> m_hosts;
+    std::map<QByteArray, const SimTelv*> m_telvs;
+
+    // Requests and events.
+    mutable std::mutex m_queueMutex;
+    std::condition_variable m_queueCv;
+    std::condition_variable m_idleCv;
+    std::deque<Job> m_queue;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::vector<LogicCommand> m_received;
+
+    // Callback and held answers.
+    mutable std::mutex m_cbMutex;
+    LogicMsgCallback_t m_callback = nullptr;
+    void* m_callbackUser = nullptr;
+    bool m_hold = false;
+    Outbox m_held;
+
+    // Platform state.
+    mutable std::mutex m_stateMutex;
+    int m_user = -1;                                 // index into m_desc.users while logged in
+    std::vector<PasswordHash> m_passwords;           // changed passwords, by user index
+    QByteArray m_serverAddress;
+    bool m_ready = false;
+    bool m_connected = true;
+    int m_refuseLogin = 0;
+    int m_mode = 0;
+    bool m_taskBusy = false;
+    std::set<QByteArray> m_offline;
+    std::vector<SimStream> m_streams;
+    std::uint32_t m_nextStreamId = 1;
+    HWND m_soundWindow = 0;
+    std::map<ChannelKey, RecordingState> m_recordings;
+    std::map<ChannelKey, PtzPosition> m_ptz;
+    std::map<ChannelKey, std::map<int, SimPreset>> m_presets;
+    std::map<ChannelKey, std::array<int, 4>> m_colours;
+    std::set<std::tuple<QByteArray, int, int, int>> m_armed;      // id, number, type, category
+    std::set<std::tuple<QByteArray, int, int>> m_activeAlarms;    // id, number, type
+    std::set<std::pair<QByteArray, int>> m_bypassed;
+    std::set<QByteArray> m_deviceLogins;
+    QByteArray m_runningTask;
+    QByteArray m_runningPlan;
+    bool m_taskPaused = false;
+    std::vector<SimOperationLogEntry> m_opLog;
+    std::vector<QByteArray> m_tunnelTexts;
+
+    // Streams whose frames may still be published (by stream id).
+    mutable std::mutex m_frameMutex;
+    std::set<std::uint32_t> m_publishing;
+    std::condition_variable m_frameCv;
+    std::atomic<std::uint64_t> m_framesPublished{0};
+
+    std::thread m_worker;
+    std::thread m_frames;
+    std::atomic<bool> m_shutDown{false};
+};

@@ -1,0 +1,613 @@
+#include "platform/logic/PasswordHash.h"
+#include "platform/logic/PlatformDescription.h"
+#include "platform/logic/SimLogicMdl.h"
+#include "platform/logic/SimModule.h"
+#include "platform/logicapi/FrameRouter.h"
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/logicapi/LogicMemory.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/win/Text.h"
+#include "model/FLNodes.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Received {
+    LogicNotify rec;
+    std::thread::id thread;
+};
+
+// Collects the module's notifications; frees payload buffers as the dispatcher would.
+class Collector {
+public:
+    static void Callback(const LogicNotify* n, void* user) { static_cast<Collector*>(user)->Add(*n); }
+
+    void Add(const LogicNotify& n)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_list.push_back(Received{n, std::this_thread::get_id()});
+        }
+        m_cv.notify_all();
+    }
+
+    bool WaitFor(UINT code, std::size_t count = 1)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return CountLocked(code) >= count; });
+    }
+
+    std::vector<Received> All()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_list;
+    }
+
+    std::vector<LogicNotify> Of(UINT code)
+    {
+        std::vector<LogicNotify> out;
+        for (const Received& r : All())
+            if (r.rec.code == code)
+                out.push_back(r.rec);
+        return out;
+    }
+
+    void FreePayloads()
+    {
+        for (const Received& r : All())
+            if (r.rec.payload >= LOGIC_FIRST_TOKEN)
+                DeleteMemory(r.rec.payload);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_list.clear();
+    }
+
+private:
+    std::size_t CountLocked(UINT code) const
+    {
+        std::size_t n = 0;
+        for (const Received& r : m_list)
+            n += r.rec.code == code;
+        return n;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<Received> m_list;
+};
+
+class CountingSink : public IFrameSink {
+public:
+    void OnFrame(HWND, const VideoFrame& frame) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++frames;
+        last = frame.image;
+    }
+    void OnStreamEnd(HWND) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++ends;
+    }
+    int Frames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return frames;
+    }
+    int Ends()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return ends;
+    }
+    std::shared_ptr<const QImage> Last()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return last;
+    }
+
+private:
+    std::mutex m_mutex;
+    int frames = 0;
+    int ends = 0;
+    std::shared_ptr<const QImage> last;
+};
+
+PlatformDescription DemoDescription(bool fastPasswords = true)
+{
+    PlatformDescription desc;
+    QString error;
+    EXPECT_TRUE(LoadPlatformDescription(testsupport::SourcePath("data/platform/platform.xml"), desc, error))
+        << error.toStdString();
+    if (fastPasswords) {
+        for (SimUser& u : desc.users)
+            u.password = MakePasswordHash(u.name + "-pw", 1000);
+    }
+    return desc;
+}
+
+class SimLogic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_baseline = GetLogicMemoryStats().live;
+        sim = std::make_unique<CSimLogicMdl>(DemoDescription(), SimOptions{false});
+        sim->SetMsgCallback(&Collector::Callback, &collector);
+    }
+
+    void TearDown() override
+    {
+        sim->Shutdown();
+        sim.reset();
+        collector.FreePayloads();
+        EXPECT_EQ(GetLogicMemoryStats().live, m_baseline) << "allocator tokens leaked";
+    }
+
+    void Post(const LogicCommand& cmd) { sim->PostCommand(&cmd); }
+
+    void Login(const char* user = "admin")
+    {
+        Post(BuildLoginCommand(9000, 0, QString::fromUtf8(user), QStringLiteral("127.0.0.1"),
+                               QString::fromUtf8(user) + "-pw"));
+        ASSERT_TRUE(collector.WaitFor(LogicNtf::OrganizationLoaded));
+        ASSERT_TRUE(sim->WaitIdle());
+    }
+
+    std::vector<tagWindowChannelInfo> WindowChannels(HWND hWnd)
+    {
+        ScopedLogicMemory buffer;
+        int count = -1;
+        EXPECT_EQ(sim->GetWindowChannels(hWnd, buffer.out(), &count), 0);
+        const auto* list = buffer.as<tagWindowChannelInfo>();
+        return std::vector<tagWindowChannelInfo>(list, list + (list ? count : 0));
+    }
+
+    std::size_t m_baseline = 0;
+    Collector collector;
+    std::unique_ptr<CSimLogicMdl> sim;
+};
+
+}  // namespace
+
+TEST(SimDescription, DemoPlatformHasItsParts)
+{
+    PlatformDescription desc = DemoDescription(false);
+    ASSERT_EQ(desc.departments.size(), 3u);
+    int devices = 0, hosts = 0, telvs = 0, servers = 0, zones = 0;
+    ForEachDepartment(desc.departments, [&](const SimDepartment& d) {
+        devices += int(d.devices.size());
+        hosts += int(d.alarmHosts.size());
+        telvs += int(d.telvs.size());
+        servers += int(d.servers.size());
+        for (const SimAlarmHost& h : d.alarmHosts)
+            zones += int(h.zones.size());
+    });
+    EXPECT_EQ(devices, 12);
+    EXPECT_EQ(hosts, 1);
+    EXPECT_EQ(zones, 8);
+    EXPECT_EQ(telvs, 1);
+    EXPECT_EQ(servers, 2);
+    EXPECT_EQ(desc.tvWalls.size(), 1u);
+    // The demo accounts' passwords are the ones the documentation states.
+    ASSERT_GE(desc.users.size(), 2u);
+    EXPECT_TRUE(VerifyPassword(desc.users[0].password, "admin123"));
+    EXPECT_FALSE(VerifyPassword(desc.users[0].password, "admin124"));
+    EXPECT_TRUE(VerifyPassword(desc.users[1].password, "operator123"));
+}
+
+TEST(SimDescription, BadDescriptionsAreRefused)
+{
+    struct Case { const char* xml; const char* error; };
+    const Case cases[] = {
+        {"<Platform><Department id='1'><Device id='A'/><Device id='A'/></Department></Platform>", "Duplicate"},
+        {"<Platform><Users><User name='u' salt='00' hash='11' iterations='1'/></Users></Platform>", "hash"},
+        {"<Other/>", "Platform root"},
+        {"<Platform><Department", "Invalid"},
+    };
+    for (const Case& c : cases) {
+        PlatformDescription desc;
+        desc.name = "kept";
+        QString error;
+        EXPECT_FALSE(ParsePlatformDescription(c.xml, desc, error)) << c.xml;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_EQ(desc.name, QByteArray("kept"));
+    }
+}
+
+TEST_F(SimLogic, LoginAnswers101Then402OnTheModulesThread)
+{
+    Login();
+    const std::vector<Received> all = collector.All();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].rec.code, LogicNtf::LoginResult);
+    EXPECT_EQ(all[0].rec.param1, 0);
+    EXPECT_STREQ(all[0].rec.text2, "127.0.0.1");
+    EXPECT_EQ(all[1].rec.code, LogicNtf::OrganizationLoaded);
+    EXPECT_NE(all[0].thread, std::this_thread::get_id());
+    EXPECT_TRUE(sim->IsStateReady());
+    // The TV-wall configuration follows, as a text the client frees.
+    const auto walls = collector.Of(LogicNtf::TvWallConfig);
+    ASSERT_EQ(walls.size(), 1u);
+    const char* xml = ResolveMemoryAs<const char>(walls[0].payload);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(int(std::strlen(xml)), walls[0].param2);
+    EXPECT_NE(std::strstr(xml, "<VmsChannel sid=\"1\""), nullptr);
+}
+
+TEST_F(SimLogic, RefusedLogins)
+{
+    struct Case { const char* user; const char* password; int expected; };
+    const Case cases[] = {
+        {"nobody", "x", LogicResult::UserNotExist},
+        {"admin", "wrong", LogicResult::PasswordError},
+        {"admin", "", LogicResult::PasswordError},
+    };
+    for (const Case& c : cases) {
+        Post(BuildLoginCommand(9000, 0, QString::fromUtf8(c.user), QStringLiteral("10.1.1.1"),
+                               QString::fromUtf8(c.password)));
+    }
+    ASSERT_TRUE(sim->WaitIdle());
+    sim->RefuseLogins(LogicResult::UserLoggedIn);
+    Post(BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("10.1.1.1"), QStringLiteral("admin-pw")));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LoginResult, 4));
+    const auto answers = collector.Of(LogicNtf::LoginResult);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(answers[i].param1, cases[i].expected) << i;
+    EXPECT_EQ(answers[3].param1, LogicResult::UserLoggedIn);
+    EXPECT_TRUE(collector.Of(LogicNtf::OrganizationLoaded).empty());
+    EXPECT_FALSE(sim->IsStateReady());
+}
+
+TEST(SimLogicDisabled, DisabledUserIsLocked)
+{
+    PlatformDescription desc = DemoDescription();
+    desc.users[1].enabled = false;
+    Collector collector;
+    CSimLogicMdl sim(std::move(desc), SimOptions{false});
+    sim.SetMsgCallback(&Collector::Callback, &collector);
+    LogicCommand cmd = BuildLoginCommand(9000, 0, QStringLiteral("operator"), QStringLiteral("h"),
+                                         QStringLiteral("operator-pw"));
+    sim.PostCommand(&cmd);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LoginResult));
+    EXPECT_EQ(collector.Of(LogicNtf::LoginResult)[0].param1, LogicResult::UserLocked);
+    sim.Shutdown();
+    collector.FreePayloads();
+}
+
+TEST_F(SimLogic, OrganizationFollowsTheUsersDepartments)
+{
+    Login("operator");
+    CFLOrganization org;
+    ASSERT_EQ(sim->FillOrganization(&org), 0);
+    EXPECT_EQ(org.GetDepartmentCount(), 2);
+    int devices = 0;
+    for (const auto& [key, node] : org.Departments())
+        devices += node->GetDeviceCount();
+    EXPECT_EQ(devices, 8);
+    // A device of a department the operator does not see cannot be opened.
+    Post(BuildOpenVideoCommand(1, HWND(0x500), 0, 0, 0, "PK-IPC-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
+    EXPECT_EQ(collector.Of(LogicNtf::VideoOpened)[0].param1, LogicResult::NoRight);
+    EXPECT_TRUE(WindowChannels(HWND(0x500)).empty());
+}
+
+TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
+{
+    Login();
+    const HWND window = 0x2001;
+    Post(BuildOpenVideoCommand(4, window, 3, 0, 0, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
+    const LogicNotify opened = collector.Of(LogicNtf::VideoOpened)[0];
+    EXPECT_EQ(opened.param1, 0);
+    EXPECT_EQ(opened.source, 4);
+    EXPECT_EQ(opened.param2, 3);
+    EXPECT_EQ(opened.payload, 0u);
+    EXPECT_EQ(DWORD(opened.value2), window);
+
+    auto list = WindowChannels(window);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].szDeviceId, "HQ-NVR-01");
+    EXPECT_EQ(list[0].nChannel, 3);
+    EXPECT_EQ(list[0].nLevel, 4);
+    EXPECT_EQ(list[0].nActive, 1);
+    EXPECT_EQ(list[0].hWnd, window);
+
+    // An advance open waits inactive beside the shown stream; the ordinary open makes it active.
+    Post(BuildOpenVideoCommand(4, window, 4, 1, 0, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 2));
+    EXPECT_EQ(collector.Of(LogicNtf::VideoOpened)[1].payload, 1u);
+    list = WindowChannels(window);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].nActive, 0);
+    Post(BuildOpenVideoCommand(4, window, 4, 0, 0, "HQ-NVR-01"));
+    Post(BuildCloseVideoCommand(4, window, 3, 0, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
+    ASSERT_TRUE(sim->WaitIdle());
+    list = WindowChannels(window);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].nChannel, 4);
+    EXPECT_EQ(list[0].nActive, 1);
+
+    ScopedLogicMemory streams;
+    int count = -1;
+    ASSERT_EQ(sim->GetChannelStreams("HQ-NVR-01", 4, 1, streams.out(), &count), 0);
+    EXPECT_EQ(count, 1);
+    int rate = 0;
+    EXPECT_EQ(sim->GetChannelByteRate("HQ-NVR-01", 4, 1, &rate), 0);
+    EXPECT_GT(rate, 0);
+    EXPECT_EQ(sim->GetChannelByteRate("HQ-NVR-01", 9, 1, &rate), -1);
+    EXPECT_EQ(rate, -1);
+
+    Post(BuildCloseVideoCommand(4, window, 4, 0, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 2));
+    EXPECT_TRUE(WindowChannels(window).empty());
+    ScopedLogicMemory all;
+    ASSERT_EQ(sim->GetAllStreams(all.out(), &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(SimLogic, OpenFailures)
+{
+    const HWND window = 0x2100;
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-NVR-01"));      // before login
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
+    Login();
+    Post(BuildOpenVideoCommand(1, window, 17, 0, 0, "HQ-NVR-01"));     // no such channel
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "NOPE"));           // no such device
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-IPC-01"));      // an IPC is channel 0
+    sim->SetDeviceOnline("WH-IPC-01", false);
+    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "WH-IPC-01"));      // offline
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 5));
+    const auto answers = collector.Of(LogicNtf::VideoOpened);
+    const int expected[] = {LogicResult::ConnectDiscon, LogicResult::DeviceNotExist, LogicResult::DeviceNotExist,
+                            LogicResult::DeviceNotExist, LogicResult::ConnectError};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(answers[size_t(i)].param1, expected[i]) << i;
+    EXPECT_TRUE(WindowChannels(window).empty());
+}
+
+TEST_F(SimLogic, FramesReachARegisteredWindowAndStopAfterClose)
+{
+    Login();
+    const HWND window = 0x3001;
+    auto sink = std::make_shared<CountingSink>();
+    FrameRouter::Instance().RegisterSink(window, sink);
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-PTZ-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(sim->RenderFrames(), 1);
+    EXPECT_EQ(sim->RenderFrames(), 1);
+    EXPECT_EQ(sink->Frames(), 2);
+    const auto image = sink->Last();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(704, 576));
+    // The router hands the producer's image through, not a copy.
+    EXPECT_EQ(FrameRouter::Instance().LatestFrame(window).image.get(), image.get());
+
+    Post(BuildCloseVideoCommand(1, window, 1, 0, "HQ-PTZ-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
+    EXPECT_EQ(sink->Ends(), 1);
+    EXPECT_EQ(sim->RenderFrames(), 0);
+    EXPECT_EQ(sink->Frames(), 2);
+    EXPECT_FALSE(FrameRouter::Instance().LatestFrame(window).image);
+    FrameRouter::Instance().UnregisterSink(window);
+}
+
+TEST_F(SimLogic, DeviceOfflinePausesItsStreams)
+{
+    Login();
+    const HWND window = 0x3101;
+    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "HQ-IPC-02"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
+    sim->SetDeviceOnline("HQ-IPC-02", false);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoPaused));
+    ASSERT_TRUE(sim->WaitIdle());
+    int state = -1;
+    EXPECT_EQ(sim->GetDeviceState("HQ-IPC-02", &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(sim->RenderFrames(), 0);
+    const auto changes = collector.Of(LogicNtf::DeviceOnline);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().param1, 1);
+    EXPECT_STREQ(changes.back().deviceId, "HQ-IPC-02");
+    EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[0].param1, 1);
+
+    sim->SetDeviceOnline("HQ-IPC-02", true);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoPaused, 2));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[1].param1, 3);
+    EXPECT_EQ(sim->RenderFrames(), 1);
+}
+
+TEST_F(SimLogic, LostConnectionEndsEveryStream)
+{
+    Login();
+    Post(BuildOpenVideoCommand(1, 0x3201, 1, 0, 0, "WH-DVR-01"));
+    Post(BuildOpenVideoCommand(1, 0x3202, 2, 0, 0, "WH-DVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 2));
+    sim->LoseConnection();
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 2));
+    ASSERT_TRUE(sim->WaitIdle());
+    for (const LogicNotify& n : collector.Of(LogicNtf::VideoClosed))
+        EXPECT_EQ(n.param1, LogicResult::ConnectDiscon);
+    int state = -1;
+    EXPECT_EQ(sim->FindByName("2", &state), 0);
+    EXPECT_EQ(state, 0);
+    sim->RestoreConnection();
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(sim->FindByName("2", &state), 0);
+    EXPECT_EQ(state, 1);
+}
+
+TEST_F(SimLogic, HeldAnswersComeInOrderWhenReleased)
+{
+    sim->HoldAnswers(true);
+    Post(BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("h"), QStringLiteral("admin-pw")));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_TRUE(collector.All().empty());
+    EXPECT_GE(sim->HeldAnswerCount(), 2u);
+    sim->ReleaseHeldAnswers();
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::OrganizationLoaded));
+    const auto all = collector.All();
+    EXPECT_EQ(all[0].rec.code, LogicNtf::LoginResult);
+    EXPECT_EQ(all[1].rec.code, LogicNtf::OrganizationLoaded);
+}
+
+TEST_F(SimLogic, PresetsAreKeptPerChannel)
+{
+    Login();
+    const char* dome = "HQ-PTZ-01";
+    Post(BuildPtzCommand(LogicReq::PtzMove, 4, 1, 5, 0, dome));                       // right by 5
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 2, 1, 7, 0, dome, QStringLiteral("Gate")));  // set 7
+    Post(BuildPtzCommand(LogicReq::PtzMove, 1, 1, 9, 0, dome));                       // up by 9
+    Post(BuildPtzCommand(LogicReq::PtzLens, 15, 1, 3, 0, dome));                      // zoom in
+    ASSERT_TRUE(sim->WaitIdle());
+    PtzPosition moved = sim->GetPtzPosition(dome, 1);
+    EXPECT_EQ(moved.pan, 5);
+    EXPECT_EQ(moved.tilt, 9);
+    EXPECT_EQ(moved.zoom, 13);
+
+    Post(BuildGotoPresetCommand(1, 7, dome));
+    Post(BuildGotoPresetCommand(1, 8, dome));                                         // not set
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 3, 1, 7, 0, dome));                     // delete 7
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::PresetResult, 4));
+    const auto answers = collector.Of(LogicNtf::PresetResult);
+    EXPECT_EQ(answers[0].param1, 0);
+    EXPECT_EQ(answers[0].value2, 2);
+    EXPECT_EQ(answers[1].param1, 0);
+    EXPECT_EQ(answers[1].value2, 1);
+    EXPECT_NE(answers[2].param1, 0);
+    EXPECT_EQ(answers[3].param1, 0);
+    EXPECT_EQ(answers[3].value2, 3);
+    EXPECT_EQ(sim->GetPtzPosition(dome, 1).pan, 5);
+    EXPECT_EQ(sim->GetPtzPosition(dome, 1).tilt, 0);
+    EXPECT_TRUE(sim->GetPresets(dome, 1).empty());
+}
+
+TEST_F(SimLogic, LocalRecordingAndCaptureWriteFiles)
+{
+    testsupport::TempProgramDir dir;
+    Login();
+    const HWND window = 0x4001;
+    Post(BuildOpenVideoCommand(1, window, 2, 0, 0, "HQ-NVR-01"));
+    const QString path = dir.file("rec/2024/HQ-NVR-01_2.dat");
+    Post(BuildStartLocalRecordCommand(2, 30, "HQ-NVR-01", path));
+    Post(BuildStartLocalRecordCommand(2, 30, "HQ-NVR-01", path));   // already recording
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStarted, 2));
+    const auto started = collector.Of(LogicNtf::LocalRecordStarted);
+    EXPECT_EQ(started[0].param1, 0);
+    EXPECT_EQ(started[0].param2, 2);
+    EXPECT_EQ(QString::fromUtf8(started[0].text2), path);
+    EXPECT_EQ(started[1].param1, LogicResult::HavingBeenRecord);
+    EXPECT_TRUE(sim->IsChannelRecording("HQ-NVR-01", 2, 1));
+    EXPECT_TRUE(QFile::exists(path));
+
+    Post(BuildStopLocalRecordCommand(2, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStopped));
+    EXPECT_EQ(collector.Of(LogicNtf::LocalRecordStopped)[0].param1, 0);
+    EXPECT_FALSE(sim->IsChannelRecording("HQ-NVR-01", 2, 1));
+
+    const QString picture = dir.file("pic/one.bmp");
+    EXPECT_EQ(sim->CapturePicture(window, picture.toUtf8().constData()), 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(704, 576));
+    EXPECT_EQ(sim->CapturePicture(HWND(0x9999), dir.file("pic/none.bmp").toUtf8().constData()), -1);
+}
+
+TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
+{
+    Login();
+    AlarmSubscription sub;
+    std::memset(&sub, 0, sizeof sub);
+    std::strcpy(sub.id, "HQ-NVR-01");
+    sub.number = 1;
+    sub.alarmType = 3;
+    sub.category = 1;
+    sub.on = 1;
+    sim->SubscribeAlarm(&sub, 1);
+    BYTE armed = 0;
+    sim->QueryAlarmState("HQ-NVR-01", 1, 3, &armed, 1);
+    EXPECT_EQ(armed, 1);
+    sim->ResetAlarmSubscriptions();
+    sim->QueryAlarmState("HQ-NVR-01", 1, 3, &armed, 1);
+    EXPECT_EQ(armed, 0);
+
+    sim->InjectAlarm("HQ-NVR-01", 3, 1, 1);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::DeviceAlarm));
+    const LogicNotify alarm = collector.Of(LogicNtf::DeviceAlarm)[0];
+    EXPECT_EQ(alarm.param1, 3);
+    EXPECT_EQ(alarm.param2, 1);
+    EXPECT_EQ(alarm.value1, 1);
+    EXPECT_EQ(alarm.value2, 1);
+    BYTE active = 0;
+    sim->QueryAlarmFlag("HQ-NVR-01", 1, 3, &active, 1);
+    EXPECT_EQ(active, 1);
+
+    EXPECT_FALSE(sim->PollDeviceStates(nullptr));
+    EXPECT_TRUE(sim->PollDeviceStates("HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::DeviceStates));
+    const auto* record = ResolveMemoryAs<DeviceStateRecord>(collector.Of(LogicNtf::DeviceStates)[0].payload);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->vendor, "hik");
+    EXPECT_EQ(record->motion[0], 1);
+    EXPECT_EQ(record->motion[1], 2);
+}
+
+TEST_F(SimLogic, CommandsAndOperationLogAreKeptForTests)
+{
+    Login();
+    Post(BuildTaskCommand(LogicReq::OpenTask, QStringLiteral("Tour A")));
+    Post(BuildOperationLog(LogicReq::LogLogout, QStringLiteral("Login out the system")));
+    Post(BuildTunnelCommand(LogicReq::VmsTunnel, 2, QByteArray("<Tunnel CmdType=\"1500\"/>")));
+    ASSERT_TRUE(sim->WaitIdle());
+    const auto received = sim->ReceivedCommands();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].code, LogicReq::Login);
+    EXPECT_EQ(received[3].code, LogicReq::VmsTunnel);
+    const auto log = sim->OperationLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].text, QByteArray("Open task:Tour A"));
+    EXPECT_EQ(log[1].code, LogicReq::LogLogout);
+    ASSERT_EQ(sim->TunnelTexts().size(), 1u);
+    EXPECT_EQ(sim->TunnelTexts()[0], QByteArray("<Tunnel CmdType=\"1500\"/>"));
+}
+
+TEST_F(SimLogic, NoTokenLeaksAfterADozenOpensAndCloses)
+{
+    Login();
+    for (int i = 0; i < 12; ++i) {
+        const HWND window = HWND(0x5000 + i);
+        Post(BuildOpenVideoCommand(1, window, 1 + i % 16, 0, 0, "HQ-NVR-01"));
+        (void)WindowChannels(window);
+        Post(BuildCloseVideoCommand(1, window, 1 + i % 16, 0, "HQ-NVR-01"));
+    }
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 12));
+    // TearDown shuts down and checks that every token came back.
+}
+
+TEST(SimModule, ExportsCreateTheSimulatedPlatform)
+{
+    InstallSimulatedLogicModule(testsupport::SourcePath("data/platform/platform.xml"), SimOptions{false});
+    EXPECT_EQ(InitLogicMdl(), 0);
+    ILogicMdl* logic = CreateLogicMdl();
+    ASSERT_NE(logic, nullptr);
+    int state = -1;
+    EXPECT_EQ(logic->FindByName("HQ-NVR-01", &state), 0);
+    EXPECT_EQ(state, 1);
+    DeleteLogicMdl(logic);
+    UnInitLogicMdl();
+
+    InstallSimulatedLogicModule(QStringLiteral("/nonexistent/platform.xml"));
+    EXPECT_EQ(CreateLogicMdl(), nullptr);
+    EXPECT_FALSE(SimulatedLogicModuleError().isEmpty());
+    SetLogicModuleProvider(nullptr);
+    EXPECT_EQ(CreateLogicMdl(), nullptr);
+}
