@@ -1,0 +1,9 @@
+#include "alarmcfg/AlarmPlanDlg.h"
+
+void CAlarmPlanDlg::RefreshLists()
+{
+}
+
+void CAlarmPlanDlg::RefillPlanCombo()
+{
+}

@@ -1,0 +1,5 @@
+#include "alarmcfg/ConfigAlarmDlg.h"
+
+void CConfigAlarmDlg::ReloadTaskNames()
+{
+}

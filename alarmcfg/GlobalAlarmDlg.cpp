@@ -1,0 +1,5 @@
+#include "alarmcfg/GlobalAlarmDlg.h"
+
+void CGlobalAlarmDlg::EnableEditButtons(BOOL /*bEnable*/)
+{
+}

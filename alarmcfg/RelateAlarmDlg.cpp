@@ -1,0 +1,5 @@
+#include "alarmcfg/RelateAlarmDlg.h"
+
+void CRelateAlarmDlg::EnableEditButtons(BOOL /*bEnable*/)
+{
+}

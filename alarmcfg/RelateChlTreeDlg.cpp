@@ -1,0 +1,3 @@
+#include "alarmcfg/RelateChlTreeDlg.h"
+
+// The window registers itself in the context when it is created; nothing else yet.
