@@ -3,6 +3,7 @@
 #include "platform/win/Bitmap.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetrics>
 
 #include <array>
@@ -110,15 +111,24 @@ constexpr int kDefaultPixelHeight = 12;
 
 QString MapFontFace(const QString& windowsFace)
 {
-    static const QString chinese = FirstInstalled({"WenQuanYi Zen Hei", "DejaVu Sans"});
-    static const QString sans = FirstInstalled({"DejaVu Sans", "WenQuanYi Zen Hei"});
-    static const QString fixed = FirstInstalled({"DejaVu Sans Mono", "WenQuanYi Zen Hei Mono", "DejaVu Sans"});
+    struct Families {
+        QString chinese, sans, fixed;
+    };
+    // Looked up once a GUI application exists (the font database needs one).
+    static const auto lookUp = [] {
+        return Families{FirstInstalled({"WenQuanYi Zen Hei", "DejaVu Sans"}),
+                        FirstInstalled({"DejaVu Sans", "WenQuanYi Zen Hei"}),
+                        FirstInstalled({"DejaVu Sans Mono", "WenQuanYi Zen Hei Mono", "DejaVu Sans"})};
+    };
+    if (!QGuiApplication::instance())
+        return QStringLiteral("DejaVu Sans");
+    static const Families families = lookUp();
     const QString face = windowsFace.trimmed();
     if (IsChineseFace(face))
-        return chinese;
+        return families.chinese;
     if (IsFixedFace(face))
-        return fixed;
-    return sans;
+        return families.fixed;
+    return families.sans;
 }
 
 QFont QFontFromLogFont(const LOGFONT& logFont)
@@ -237,8 +247,8 @@ void FreeHandle(HGDIOBJ object)
 
 HGDIOBJ GetStockObject(int index)
 {
-    static const std::array<HGDIOBJ, 18> stock = [] {
-        std::array<HGDIOBJ, 18> s{};
+    static const std::array<HGDIOBJ, 10> shapes = [] {
+        std::array<HGDIOBJ, 10> s{};
         s[WHITE_BRUSH] = MakeStockBrush(BS_SOLID, RGB(255, 255, 255));
         s[LTGRAY_BRUSH] = MakeStockBrush(BS_SOLID, RGB(192, 192, 192));
         s[GRAY_BRUSH] = MakeStockBrush(BS_SOLID, RGB(128, 128, 128));
@@ -248,22 +258,31 @@ HGDIOBJ GetStockObject(int index)
         s[WHITE_PEN] = MakeStockPen(PS_SOLID, RGB(255, 255, 255));
         s[BLACK_PEN] = MakeStockPen(PS_SOLID, RGB(0, 0, 0));
         s[NULL_PEN] = MakeStockPen(PS_NULL, 0);
-        s[OEM_FIXED_FONT] = MakeStockFont(-12, "Courier New");
-        s[ANSI_FIXED_FONT] = s[OEM_FIXED_FONT];
-        s[SYSTEM_FIXED_FONT] = s[OEM_FIXED_FONT];
-        s[ANSI_VAR_FONT] = MakeStockFont(-11, "MS Shell Dlg");
-        s[SYSTEM_FONT] = s[ANSI_VAR_FONT];
-        s[DEVICE_DEFAULT_FONT] = s[ANSI_VAR_FONT];
-        s[DEFAULT_GUI_FONT] = s[ANSI_VAR_FONT];
         return s;
     }();
-    if (index == DEFAULT_BITMAP) {
+    switch (index) {
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT: {
+        static const HFONT fixed = MakeStockFont(-12, "Courier New");
+        return fixed;
+    }
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case DEFAULT_GUI_FONT: {
+        static const HFONT gui = MakeStockFont(-11, "MS Shell Dlg");
+        return gui;
+    }
+    case DEFAULT_BITMAP: {
         static const HBITMAP bitmap = MakeStockBitmap();
         return bitmap;
     }
-    if (index < 0 || index >= int(stock.size()))
-        return nullptr;
-    return stock[std::size_t(index)];
+    default:
+        if (index < 0 || index >= int(shapes.size()))
+            return nullptr;
+        return shapes[std::size_t(index)];
+    }
 }
 
 HBRUSH GetSysColorBrush(int index)
@@ -293,15 +312,16 @@ BOOL DeleteObject(HGDIOBJ object)
     return TRUE;
 }
 
+// Stock objects are shared by every context and never freed, so they are not counted.
 void GdiAddSelection(HGDIOBJ object)
 {
-    if (object)
+    if (object && !object->stock)
         ++object->selectCount;
 }
 
 void GdiReleaseSelection(HGDIOBJ object)
 {
-    if (!object)
+    if (!object || object->stock)
         return;
     if (--object->selectCount == 0 && object->deletePending)
         FreeHandle(object);

@@ -3,6 +3,8 @@
 // CPen, CBrush and CFont. A handle points at the object's data; a wrapper owns the handle it
 // created or attached and deletes it when destroyed. Stock objects are never deleted.
 // An object still selected into a device context is freed when the last context lets go.
+// Like the widgets, GDI objects belong to the UI thread; a worker draws only on objects of
+// its own (stock objects excepted, which are shared read-only).
 
 #include "platform/win/Geometry.h"
 
