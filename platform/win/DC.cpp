@@ -298,10 +298,16 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
 {
     if (!object || !m_hDC)
         return nullptr;
+    // An object its owner deleted while selected is freed by this swap: it cannot be handed back.
+    const auto freedBySwap = [object](HGDIOBJ old) {
+        return old && old != object && !old->stock && old->deletePending && old->selectCount == 1;
+    };
     HGDIOBJ previous = nullptr;
+    bool previousFreed = false;
     switch (object->objectType) {
     case OBJ_PEN: {
         previous = m_state.pen;
+        previousFreed = freedBySwap(previous);
         HGDIOBJ slot = m_state.pen;
         ReplaceHandle(slot, object);
         m_state.pen = static_cast<HPEN>(slot);
@@ -309,6 +315,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
     }
     case OBJ_BRUSH: {
         previous = m_state.brush;
+        previousFreed = freedBySwap(previous);
         HGDIOBJ slot = m_state.brush;
         ReplaceHandle(slot, object);
         m_state.brush = static_cast<HBRUSH>(slot);
@@ -316,6 +323,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
     }
     case OBJ_FONT: {
         previous = m_state.font;
+        previousFreed = freedBySwap(previous);
         HGDIOBJ slot = m_state.font;
         ReplaceHandle(slot, object);
         m_state.font = static_cast<HFONT>(slot);
@@ -323,13 +331,14 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
     }
     case OBJ_BITMAP:
         previous = m_state.bitmap;
+        previousFreed = freedBySwap(previous);
         if (!BindBitmap(static_cast<HBITMAP>(object)))
             return nullptr;
         break;
     default:
         return nullptr;
     }
-    return previous;
+    return previousFreed ? nullptr : previous;
 }
 
 BOOL CDC::BindBitmap(HBITMAP bitmap)

@@ -283,10 +283,11 @@ TEST(GdiDc, ObjectsDeletedWhileSelectedStayUsableUntilReleased)
     // The owners are gone; drawing still reaches the selected bitmap.
     dc.PatBlt(0, 0, 6, 6, PATCOPY);
     EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 0, 255));
-    dc.SelectStockObject(WHITE_BRUSH);
+    // The swap frees them, so there is no previous object to hand back.
+    EXPECT_EQ(dc.SelectStockObject(WHITE_BRUSH), nullptr);
     CBitmap replacement;
     replacement.CreateBitmap(2, 2, 1, 32, nullptr);
-    EXPECT_NE(dc.SelectObject(&replacement), nullptr);  // the old bitmap is freed here
+    EXPECT_EQ(dc.SelectObject(&replacement), nullptr);
     EXPECT_EQ(dc.GetPixel(1, 1), kBlack);
     EXPECT_EQ(dc.GetPixel(3, 3), CLR_INVALID);
 }
