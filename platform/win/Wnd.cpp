@@ -1,5 +1,6 @@
 #include "platform/win/Wnd.h"
 
+#include "platform/win/DC.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/WinApp.h"
 
@@ -468,7 +469,10 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
     }
     case QEvent::Paint: {
         wnd->m_paintEvent = static_cast<QPaintEvent*>(e);
-        SendFromQt(wnd, WM_ERASEBKGND, 0, 0, nullptr);
+        {
+            CClientDC dc(self);  // the erase context ends before the paint handler opens its own
+            SendFromQt(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), 0, nullptr);
+        }
         if (!IsLinked(self, h))
             return true;
         bool d = false;
@@ -994,8 +998,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         if (m_plainWidget && m_paintEvent && m_widget) {
-            QPainter p(m_widget);
-            p.fillRect(m_paintEvent->rect(), m_widget->palette().color(m_widget->backgroundRole()));
+            const QColor c = m_widget->palette().color(m_widget->backgroundRole());
+            if (auto* dc = reinterpret_cast<CDC*>(wParam)) {
+                dc->FillSolidRect(CRect(m_paintEvent->rect()), RGB(c.red(), c.green(), c.blue()));
+            } else {
+                QPainter p(m_widget);
+                p.fillRect(m_paintEvent->rect(), c);
+            }
         }
         return TRUE;
     case WM_NCHITTEST:

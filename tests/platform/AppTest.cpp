@@ -1,0 +1,101 @@
+#include "platform/win/WinApp.h"
+#include "platform/win/Wnd.h"
+
+#include "tests/support/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CTestApp : public CWinApp {
+public:
+    std::vector<MSG> seen;
+    UINT swallow = 0;  // a message number PreTranslateMessage takes
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.push_back(*pMsg);
+        if (pMsg->message == swallow)
+            return TRUE;
+        return CWinApp::PreTranslateMessage(pMsg);
+    }
+};
+
+class CKeyWnd : public CWnd {
+public:
+    std::vector<UINT> keys;
+    int preTranslated = 0;
+    bool takeEnter = false;
+    void OnKeyDown(UINT vk, UINT, UINT) override { keys.push_back(vk); }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (takeEnter && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+            ++preTranslated;
+            return TRUE;  // a dialog keeping Enter from closing it
+        }
+        return FALSE;
+    }
+};
+
+int g_hookCalls = 0;
+LRESULT EscapeHook(int code, WPARAM vk, LPARAM flags)
+{
+    ++g_hookCalls;
+    if (code == HC_ACTION && vk == VK_ESCAPE && !(flags & (LPARAM(1) << 31)))
+        return 1;
+    return CallNextHookEx(0, code, vk, flags);
+}
+
+}  // namespace
+
+TEST(App, AdoptsApplicationAndFeedsInputAsMessages)
+{
+    CTestApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    EXPECT_EQ(AfxGetApp(), &app);
+
+    CKeyWnd main, child;
+    ASSERT_TRUE(main.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(child.Create(QString(), QString(), WS_CHILD | WS_VISIBLE, CRect(10, 10, 50, 50), &main, 7));
+    app.m_pMainWnd = &main;
+    main.takeEnter = true;
+    EXPECT_EQ(AfxGetMainWnd(), &main);
+
+    testsupport::MouseClick(child.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    ASSERT_GE(app.seen.size(), 2u);
+    EXPECT_EQ(app.seen[0].hwnd, child.m_hWnd);
+    EXPECT_EQ(app.seen[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(app.seen[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(CPoint(app.seen[0].lParam), CPoint(3, 4));
+    EXPECT_EQ(app.seen[1].message, WM_LBUTTONUP);
+
+    // The window tree sees keys before the window: Enter is taken by the parent's filter.
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_Return);
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_B);
+    EXPECT_EQ(main.preTranslated, 1);
+    EXPECT_EQ(child.keys, std::vector<UINT>{'B'});
+
+    // The application itself can take a message.
+    app.swallow = WM_KEYDOWN;
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_C);
+    EXPECT_EQ(child.keys, std::vector<UINT>{'B'});
+    app.swallow = 0;
+
+    // The keyboard hook comes first and swallows Escape.
+    g_hookCalls = 0;
+    const HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, EscapeHook, 0, 0);
+    ASSERT_NE(hook, 0u);
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_Escape);
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_D);
+    EXPECT_EQ(child.keys, (std::vector<UINT>{'B', 'D'}));
+    EXPECT_EQ(g_hookCalls, 4);  // down and up of both keys
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    EXPECT_FALSE(UnhookWindowsHookEx(hook));
+    testsupport::KeyClick(child.GetQWidget(), Qt::Key_Escape);
+    EXPECT_EQ(child.keys.back(), VK_ESCAPE);
+
+    // Destroying the main window forgets it.
+    main.DestroyWindow();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
