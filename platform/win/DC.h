@@ -82,9 +82,7 @@ constexpr UINT TA_BASELINE = 24;
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
 
-// Polygon fill and stretch modes.
-constexpr int ALTERNATE = 1;
-constexpr int WINDING = 2;
+// Stretch modes (the polygon fill modes are in Rgn.h).
 constexpr int BLACKONWHITE = 1;
 constexpr int WHITEONBLACK = 2;
 constexpr int COLORONCOLOR = 3;

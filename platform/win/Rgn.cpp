@@ -1,5 +1,9 @@
 #include "platform/win/Rgn.h"
 
+#include <QBitmap>
+#include <QPainterPath>
+#include <QPolygon>
+
 namespace {
 
 QRegion RectRegion(int left, int top, int right, int bottom)
@@ -28,6 +32,56 @@ BOOL CRgn::CreateRectRgnIndirect(const RECT& rect)
 BOOL CRgn::CreateFromRegion(const QRegion& region)
 {
     m_region = region;
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom)
+{
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
+    m_region = r.IsRectEmpty() ? QRegion() : QRegion(r.ToQRect(), QRegion::Ellipse);
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
+    if (r.IsRectEmpty()) {
+        m_region = QRegion();
+    } else {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r.ToQRect()), ellipseWidth / 2.0, ellipseHeight / 2.0);
+        m_region = QRegion(path.toFillPolygon().toPolygon());
+    }
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
+{
+    if (!points || count < 3 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return FALSE;
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    m_region = QRegion(polygon, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    m_created = true;
+    return TRUE;
+}
+
+BOOL CRgn::CreateFromImageKey(const QImage& image, COLORREF key, int x, int y)
+{
+    if (image.isNull())
+        return FALSE;
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // The region takes the bitmap's color1 pixels: here every pixel but the key's.
+    const QImage mask = rgb.createMaskFromColor(keyRgb, Qt::MaskInColor);
+    m_region = QRegion(QBitmap::fromImage(mask));
+    m_region.translate(x, y);
     m_created = true;
     return TRUE;
 }

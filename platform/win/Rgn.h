@@ -3,6 +3,7 @@
 
 #include "platform/win/Geometry.h"
 
+#include <QImage>
 #include <QRegion>
 
 // CombineRgn modes.
@@ -18,6 +19,10 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
 class CRgn {
 public:
     CRgn() = default;
@@ -25,6 +30,11 @@ public:
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
     BOOL CreateRectRgnIndirect(const RECT& rect);
     BOOL CreateFromRegion(const QRegion& region);
+    BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
+    BOOL CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
+    // Every pixel of the image whose colour differs from the key (e.g. magenta), at x, y.
+    BOOL CreateFromImageKey(const QImage& image, COLORREF key, int x = 0, int y = 0);
     // Combines src1 and src2 into this region; returns NULLREGION, SIMPLEREGION,
     // COMPLEXREGION, or RGN_ERROR for an unknown mode. src2 is ignored for RGN_COPY.
     int CombineRgn(const CRgn* src1, const CRgn* src2, int mode);

@@ -71,4 +71,55 @@ TEST(GdiRgn, CombineErrorsLeaveRegionUnchanged)
     EXPECT_TRUE(dest.PtInRegion(19, 19));
 }
 
+TEST(GdiRgn, ShapedRegions)
+{
+    const POINT square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const POINT cutCorner[] = {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 5}};
+    struct Case {
+        const char* name;
+        CRgn rgn;
+        std::vector<std::pair<CPoint, bool>> points;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "polygon square";
+    cases[0].rgn.CreatePolygonRgn(square, 4, ALTERNATE);
+    cases[0].points = {{{0, 0}, true}, {{9, 9}, true}, {{10, 5}, false}, {{5, 10}, false}};
+    cases[1].name = "polygon with a cut corner";
+    cases[1].rgn.CreatePolygonRgn(cutCorner, 5, WINDING);
+    cases[1].points = {{{9, 9}, true}, {{1, 9}, false}, {{1, 1}, true}};
+    cases[2].name = "ellipse";
+    cases[2].rgn.CreateEllipticRgn(0, 0, 20, 10);
+    cases[2].points = {{{10, 5}, true}, {{0, 0}, false}, {{19, 9}, false}};
+    cases[3].name = "round rectangle";
+    cases[3].rgn.CreateRoundRectRgn(0, 0, 20, 20, 10, 10);
+    cases[3].points = {{{10, 10}, true}, {{0, 0}, false}, {{0, 10}, true}, {{19, 19}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [pt, inside] : c.points)
+            EXPECT_EQ(bool(c.rgn.PtInRegion(pt)), inside) << pt.x << "," << pt.y;
+    }
+    CRgn invalid;
+    EXPECT_FALSE(invalid.CreatePolygonRgn(square, 2, ALTERNATE));
+    EXPECT_FALSE(invalid.CreatePolygonRgn(square, 4, 7));
+}
+
+TEST(GdiRgn, RegionOfTheNonKeyPixelsOfAnImage)
+{
+    // A 6x4 picture, magenta but for a 2x2 block at (1,1) and one pixel at (5,3).
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    for (const QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(1, 2), QPoint(2, 2), QPoint(5, 3)})
+        image.setPixel(p, qRgb(10, 20, 30));
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateFromImageKey(image, RGB(255, 0, 255), 100, 50));
+    CRect box;
+    EXPECT_EQ(rgn.GetRgnBox(&box), COMPLEXREGION);
+    EXPECT_EQ(box, CRect(101, 51, 106, 54));
+    EXPECT_TRUE(rgn.PtInRegion(102, 52));
+    EXPECT_TRUE(rgn.PtInRegion(105, 53));
+    EXPECT_FALSE(rgn.PtInRegion(100, 50));
+    EXPECT_FALSE(rgn.PtInRegion(103, 51));
+    EXPECT_FALSE(CRgn().CreateFromImageKey(QImage(), 0));
+}
+
 }  // namespace
