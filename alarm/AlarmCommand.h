@@ -2,6 +2,7 @@
 // The alarm engine's command record and the linked-channel entry that travels with it, shared
 // by the engine, its callers and the notification bridge.
 
+#include "alarmcfg/AlarmRelate.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/logicapi/LogicRecords.h"
@@ -10,30 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-// One linked camera of a linkage rule (180 bytes).
-struct AlarmRelateChannel {
-    INT id;             // 1..9999, the window number 1..4 in a rule
-    char devid[32];
-    INT chlindex;
-    INT chlid;
-    char devname[32];
-    char chlname[32];
-    char depname[32];
-    char point[32];     // preset number as decimal text
-    INT devtype;        // 2 a whole device, 3 a channel
-    INT nparam2;        // bit 0 light, bit 1 auxiliary switch 1, bit 2 auxiliary switch 2
-};
+// The linked-camera entry (AlarmRelateChannel, 180 bytes) is the alarm settings' record.
 static_assert(sizeof(AlarmRelateChannel) == 180);
-static_assert(offsetof(AlarmRelateChannel, devid) == 4);
-static_assert(offsetof(AlarmRelateChannel, chlindex) == 36);
-static_assert(offsetof(AlarmRelateChannel, chlid) == 40);
-static_assert(offsetof(AlarmRelateChannel, devname) == 44);
-static_assert(offsetof(AlarmRelateChannel, chlname) == 76);
-static_assert(offsetof(AlarmRelateChannel, depname) == 108);
-static_assert(offsetof(AlarmRelateChannel, point) == 140);
-static_assert(offsetof(AlarmRelateChannel, devtype) == 172);
-static_assert(offsetof(AlarmRelateChannel, nparam2) == 176);
+static_assert(std::is_trivially_copyable_v<AlarmRelateChannel>);
 
 // A command queued to the alarm engine (128 bytes).
 struct AlarmCommand {

@@ -199,8 +199,7 @@ TEST_F(AlarmUiNotify, LinkageWithoutEntriesHasNullPayload)
 
 TEST_F(AlarmUiNotify, LinkageWithEntriesCopiesThem)
 {
-    AlarmRelateChannel entries[2];
-    std::memset(entries, 0, sizeof entries);
+    AlarmRelateChannel entries[2] = {};
     entries[0].id = 1;
     std::strcpy(entries[1].devid, "cam-2");
     entries[1].nparam2 = 5;
