@@ -467,18 +467,33 @@ int XMLMonitorScheme::Load(const char* path)
     ClearConfigs();
     m_failedPath.clear();
 
-    int result;
     TiXmlDocument doc;
-    if (!XmlRead::LoadDocument(doc, path)) {
-        result = Fail(XML_LOAD_FAILED, XML_MSG_LOAD_FAILED);
-    } else if (const TiXmlElement* root = doc.FirstChildElement("MonitorScheme")) {
-        result = ParseRoot(root);
-    } else {
-        result = Fail(XML_NO_ROOT, XML_MSG_NO_ROOT);
-    }
+    const int result = XmlRead::LoadDocument(doc, path) ? ReadDocument(doc)
+                                                        : Fail(XML_LOAD_FAILED, XML_MSG_LOAD_FAILED);
     if (result < 0 && XmlRead::FileHasContent(path))
         m_failedPath = path;
     return result;
+}
+
+int XMLMonitorScheme::LoadText(const char* text)
+{
+    if (!text)
+        return Fail(XML_INVALID_PARAM, XML_MSG_INVALID_PARAM);
+    ClearProjects();
+    ClearTasks();
+    ClearSends();
+    ClearConfigs();
+    TiXmlDocument doc;
+    if (!XmlRead::ParseDocument(doc, text))
+        return Fail(XML_LOAD_FAILED, XML_MSG_PARSE_FAILED);
+    return ReadDocument(doc);
+}
+
+int XMLMonitorScheme::ReadDocument(const TiXmlDocument& document)
+{
+    if (const TiXmlElement* root = document.FirstChildElement("MonitorScheme"))
+        return ParseRoot(root);
+    return Fail(XML_NO_ROOT, XML_MSG_NO_ROOT);
 }
 
 #define REQUIRE_ATTR(var, element, name)                                                       \

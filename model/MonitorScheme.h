@@ -120,6 +120,8 @@ public:
     int Load(const char* path);
     // 0, -101, -102. Saving over a file that failed to load sets that file aside first.
     int Save(const char* path);
+    // Load from a text in memory (received or generated); the same codes as Load.
+    int LoadText(const char* text);
     const char* GetLastError() const { return m_szLastError; }
 
     bool ProjectExists(const char* name) const;
@@ -187,6 +189,7 @@ private:
     int FirstFreeId(std::vector<std::unique_ptr<T>>& list, XMLListCursor& cursor);
     int Fail(int code, const char* message);
     int ParseRoot(const class TiXmlElement* root);
+    int ReadDocument(const class TiXmlDocument& document);
     int ParseTasks(const class TiXmlElement* section);
     int ParseProjects(const class TiXmlElement* section);
     int ParseSends(const class TiXmlElement* section);
