@@ -355,5 +355,6 @@ void CSimLogicMdl::FrameLoop()
                 return;
         }
         RenderDueFrames(false);
+        ExpireRecordings();
     }
 }

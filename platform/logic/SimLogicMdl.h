@@ -133,6 +133,9 @@ public:
     // 801: alarm type, state (1 began, 2 ended), channel or input, device class.
     void InjectAlarm(const QByteArray& deviceId, int alarmType, int state, int channel, int deviceClass = 1);
     void SetTaskBusy(bool busy);
+    // Ends the local recordings whose "RecordTime" has run out (207); the frame thread calls
+    // it on every round. Returns how many ended.
+    int ExpireRecordings();
     // One frame for every active stream, now; the number published.
     int RenderFrames();
     std::uint64_t FramesPublished() const { return m_framesPublished.load(); }
@@ -156,6 +159,7 @@ private:
         QString path;
         std::uint64_t startedMs = 0;
         std::uint64_t endMs = 0;     // 0: no limit
+        bool stopping = false;       // its end is queued
     };
     struct DeviceEntry {
         const SimDevice* device = nullptr;
@@ -179,6 +183,7 @@ private:
     void HandleCloseVideo(const LogicCommand& cmd, Outbox& out);
     void HandleStartRecord(const LogicCommand& cmd, Outbox& out);      // SimRecord.cpp
     void HandleStopRecord(const LogicCommand& cmd, Outbox& out);
+    void StopRecording(const QByteArray& deviceId, int channel, Outbox& out);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp

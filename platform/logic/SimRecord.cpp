@@ -87,13 +87,16 @@ void CSimLogicMdl::HandleStartRecord(const LogicCommand& cmd, Outbox& out)
 
 void CSimLogicMdl::HandleStopRecord(const LogicCommand& cmd, Outbox& out)
 {
-    const QByteArray id = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
-    const int channel = cmd.param1;
+    StopRecording(FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD), cmd.param1, out);
+}
+
+void CSimLogicMdl::StopRecording(const QByteArray& deviceId, int channel, Outbox& out)
+{
     QString path;
     int result = LogicResult::Ok;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
-        auto it = m_recordings.find(ChannelKey(id, channel));
+        auto it = m_recordings.find(ChannelKey(deviceId, channel));
         if (it == m_recordings.end()) {
             result = LogicResult::ParamError;
         } else {
@@ -106,9 +109,29 @@ void CSimLogicMdl::HandleStopRecord(const LogicCommand& cmd, Outbox& out)
     Outgoing o = Notice(LogicNtf::LocalRecordStopped);
     o.rec.param1 = result;
     o.rec.param2 = channel;
-    std::memcpy(o.rec.deviceId, cmd.deviceId, LOGIC_TEXT_FIELD);
+    CopyTextToField(o.rec.deviceId, LOGIC_TEXT_FIELD, deviceId, CP_ACP);
     SetText2Field(o.rec, path);
     out.push_back(o);
+}
+
+int CSimLogicMdl::ExpireRecordings()
+{
+    std::vector<ChannelKey> due;
+    {
+        const std::uint64_t now = GetClock().TickMs();
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        for (const auto& [key, rec] : m_recordings)
+            if (rec.endMs != 0 && now >= rec.endMs && !rec.stopping)
+                due.push_back(key);
+        for (const ChannelKey& key : due)
+            m_recordings[key].stopping = true;
+    }
+    for (const ChannelKey& key : due) {
+        Job job;
+        job.fn = [this, key](Outbox& out) { StopRecording(key.first, key.second, out); };
+        Enqueue(std::move(job));
+    }
+    return int(due.size());
 }
 
 bool CSimLogicMdl::IsChannelRecording(const char* pszDeviceId, int nChannel, int)

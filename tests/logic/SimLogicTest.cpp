@@ -6,6 +6,7 @@
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 #include "model/FLNodes.h"
 #include "tests/support/TestSupport.h"
@@ -520,6 +521,32 @@ TEST_F(SimLogic, LocalRecordingAndCaptureWriteFiles)
     EXPECT_EQ(sim->CapturePicture(window, picture.toUtf8().constData()), 0);
     EXPECT_EQ(QImage(picture).size(), QSize(704, 576));
     EXPECT_EQ(sim->CapturePicture(HWND(0x9999), dir.file("pic/none.bmp").toUtf8().constData()), -1);
+}
+
+TEST_F(SimLogic, RecordingEndsAfterItsRecordTime)
+{
+    testsupport::TempProgramDir dir;
+    CFakeClock clock;
+    struct ClockGuard {
+        explicit ClockGuard(IClock* c) { SetClock(c); }
+        ~ClockGuard() { SetClock(nullptr); }
+    } guard(&clock);
+    Login();
+    Post(BuildStartLocalRecordCommand(0, 2, "HQ-IPC-01", dir.file("r.dat")));
+    Post(BuildStartLocalRecordCommand(0, 0, "WH-IPC-01", dir.file("s.dat")));   // no limit
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStarted, 2));
+    ASSERT_TRUE(sim->WaitIdle());
+    clock.Advance(2 * 60000 - 1);
+    EXPECT_EQ(sim->ExpireRecordings(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(sim->ExpireRecordings(), 1);
+    EXPECT_EQ(sim->ExpireRecordings(), 0);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStopped));
+    const LogicNotify stopped = collector.Of(LogicNtf::LocalRecordStopped)[0];
+    EXPECT_EQ(stopped.param1, 0);
+    EXPECT_STREQ(stopped.deviceId, "HQ-IPC-01");
+    EXPECT_FALSE(sim->IsChannelRecording("HQ-IPC-01", 0, 1));
+    EXPECT_TRUE(sim->IsChannelRecording("WH-IPC-01", 0, 1));
 }
 
 TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
