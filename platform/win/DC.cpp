@@ -473,14 +473,17 @@ BOOL CDC::RestoreDC(int savedDC)
     }
     State restored = m_saved.back();
     m_saved.pop_back();
-    const HBITMAP restoredBitmap = restored.bitmap;
-    restored.bitmap = m_state.bitmap;  // rebound below
-    Release(m_state);
+    // Pens, brushes and fonts: the saved state's holds pass to the current state. The bitmap
+    // is rebound first and the saved hold dropped after, so neither is freed while in use.
+    const HBITMAP savedBitmap = restored.bitmap;
+    restored.bitmap = m_state.bitmap;
+    GdiReleaseSelection(m_state.pen);
+    GdiReleaseSelection(m_state.brush);
+    GdiReleaseSelection(m_state.font);
     m_state = restored;
-    GdiAddSelection(m_state.bitmap);
-    GdiReleaseSelection(restoredBitmap);  // the saved state's hold
-    if (m_kind == Kind::Memory && restoredBitmap != m_state.bitmap)
-        BindBitmap(restoredBitmap);
+    if (m_kind == Kind::Memory && savedBitmap != m_state.bitmap)
+        BindBitmap(savedBitmap);
+    GdiReleaseSelection(savedBitmap);
     ApplyGeometry();
     return TRUE;
 }

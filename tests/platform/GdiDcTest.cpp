@@ -290,6 +290,18 @@ TEST(GdiDc, ObjectsDeletedWhileSelectedStayUsableUntilReleased)
     EXPECT_EQ(dc.SelectObject(&replacement), nullptr);
     EXPECT_EQ(dc.GetPixel(1, 1), kBlack);
     EXPECT_EQ(dc.GetPixel(3, 3), CLR_INVALID);
+
+    // A bitmap held only by a saved state comes back with RestoreDC.
+    {
+        auto saved = std::make_unique<CBitmap>();
+        saved->CreateBitmap(8, 8, 1, 32, nullptr);
+        dc.SelectObject(saved.get());
+        dc.FillSolidRect(CRect(0, 0, 8, 8), RGB(0, 255, 0));
+        dc.SaveDC();
+        dc.SelectObject(&replacement);
+    }
+    EXPECT_TRUE(dc.RestoreDC(-1));
+    EXPECT_EQ(dc.GetPixel(7, 7), RGB(0, 255, 0));
 }
 
 TEST(GdiDc, SaveAndRestoreState)
