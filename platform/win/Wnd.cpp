@@ -1332,6 +1332,42 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     SetWindowPos(nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    if (!m_widget || !lpwndpl)
+        return FALSE;
+    lpwndpl->flags = 0;
+    lpwndpl->showCmd = m_widget->isHidden()        ? UINT(SW_HIDE)
+                       : m_widget->isMinimized()   ? UINT(SW_SHOWMINIMIZED)
+                       : m_widget->isMaximized()   ? UINT(SW_SHOWMAXIMIZED)
+                                                   : UINT(SW_SHOWNORMAL);
+    lpwndpl->ptMinPosition = {-1, -1};
+    lpwndpl->ptMaxPosition = {-1, -1};
+    const bool restored = !(m_widget->isMinimized() || m_widget->isMaximized());
+    if (m_widget->isWindow()) {
+        const QRect normal = restored ? m_widget->geometry() : m_widget->normalGeometry();
+        lpwndpl->rcNormalPosition = CRect(normal);
+    } else {
+        lpwndpl->rcNormalPosition = CRect(m_widget->geometry());
+    }
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    if (!m_widget || !lpwndpl)
+        return FALSE;
+    const HWND h = m_hWnd;
+    if (m_widget->isMaximized() || m_widget->isMinimized())
+        m_widget->showNormal();
+    const CRect& r = static_cast<const CRect&>(lpwndpl->rcNormalPosition);
+    MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    if (m_hWnd != h)
+        return FALSE;
+    ShowWindow(int(lpwndpl->showCmd));
+    return TRUE;
+}
+
 void CWnd::BringWindowToTop()
 {
     if (!m_widget)

@@ -184,6 +184,10 @@ public:
     void ScreenToClient(POINT* lpPoint) const;
     void ScreenToClient(RECT* lpRect) const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    // The show state and the rectangle of the restored window (screen coordinates for
+    // top-level windows, parent client coordinates for children).
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
     void BringWindowToTop();
     BOOL SetForegroundWindow();
 

@@ -491,3 +491,20 @@ TEST(WndMessages, MessageHandlerByNumberAndText)
     EXPECT_EQ(QString::fromUtf16(buffer), QStringLiteral("报警"));
     EXPECT_EQ(w.GetRuntimeClassName(), QStringLiteral("CWnd"));
 }
+
+TEST(WndGeometry, PlacementRoundTrip)
+{
+    CWnd w;
+    ASSERT_TRUE(CreateTop(w, CRect(10, 20, 210, 170), WS_POPUP));
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(w.GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.showCmd, UINT(SW_HIDE));
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(10, 20, 210, 170));
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = CRect(0, 0, 1024, 768);
+    ASSERT_TRUE(w.SetWindowPlacement(&wp));
+    EXPECT_TRUE(w.IsWindowVisible());
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, 1024, 768));
+}
