@@ -638,3 +638,45 @@ TEST(SimModule, ExportsCreateTheSimulatedPlatform)
     SetLogicModuleProvider(nullptr);
     EXPECT_EQ(CreateLogicMdl(), nullptr);
 }
+
+TEST_F(SimLogic, CallbacksMayCallBackIntoTheModule)
+{
+    Login();
+    struct Reentrant {
+        CSimLogicMdl* sim;
+        Collector* collector;
+        int streamsSeen = -1;
+        static void Callback(const LogicNotify* n, void* user)
+        {
+            auto* self = static_cast<Reentrant*>(user);
+            if (n->code == LogicNtf::VideoOpened) {
+                ScopedLogicMemory list;
+                self->sim->GetWindowChannels(HWND(n->value2), list.out(), &self->streamsSeen);
+                (void)self->sim->IsStateReady();
+                LogicCommand close = BuildCloseVideoCommand(1, HWND(n->value2), n->param2, 0, n->deviceId);
+                self->sim->PostCommand(&close);
+            }
+            self->collector->Add(*n);
+        }
+    } reentrant{sim.get(), &collector};
+    sim->SetMsgCallback(&Reentrant::Callback, &reentrant);
+    auto sink = std::make_shared<CountingSink>();
+    FrameRouter::Instance().RegisterSink(0x6001, sink);
+    Post(BuildOpenVideoCommand(1, 0x6001, 5, 0, 0, "HQ-NVR-01"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
+    EXPECT_EQ(reentrant.streamsSeen, 1);
+    ASSERT_TRUE(sim->WaitIdle());
+    sim->SetMsgCallback(&Collector::Callback, &collector);
+    FrameRouter::Instance().UnregisterSink(0x6001);
+}
+
+TEST_F(SimLogic, RequestsAfterShutdownLeaveNoTrace)
+{
+    sim->Shutdown();
+    const std::size_t before = sim->ReceivedCommands().size();
+    LogicCommand text = BuildTunnelCommand(LogicReq::VmsTunnel, 1, QByteArray("<Tunnel/>"));
+    EXPECT_EQ(sim->PostCommand(&text), -1);
+    EXPECT_EQ(sim->ReceivedCommands().size(), before);
+    EXPECT_FALSE(IsMemoryToken(text.payload));
+    EXPECT_TRUE(collector.All().empty());
+}
