@@ -1,0 +1,9 @@
+#include "core/BottomToolDlg.h"
+
+void CBottomToolDlg::CheckAlarmTaskMenuItem(int /*nTask*/, int /*nChecked*/)
+{
+}
+
+void CBottomToolDlg::BuildTaskPlanMenus()
+{
+}

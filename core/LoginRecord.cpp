@@ -1,0 +1,5 @@
+#include "core/LoginRecord.h"
+
+void WriteLoginLog(CBottomToolDlg* /*bar*/)
+{
+}

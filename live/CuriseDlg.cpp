@@ -1,0 +1,9 @@
+#include "live/CuriseDlg.h"
+
+void CCuriseDlg::RefreshCruiseList()
+{
+}
+
+void CCuriseDlg::OnCruiseResult()
+{
+}

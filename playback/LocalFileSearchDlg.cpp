@@ -1,0 +1,5 @@
+#include "playback/LocalFileSearchDlg.h"
+
+void CLocalFileSearchDlg::RefreshDeviceTree()
+{
+}

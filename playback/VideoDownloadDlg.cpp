@@ -1,0 +1,21 @@
+#include "playback/VideoDownloadDlg.h"
+
+void CVideoDownloadDlg::RefreshDeviceTree()
+{
+}
+
+void CVideoDownloadDlg::OnRecordQueryReply(const LogicNotify* /*pNotify*/)
+{
+}
+
+void CVideoDownloadDlg::OnStartDownloadReply(const LogicNotify* /*pNotify*/)
+{
+}
+
+void CVideoDownloadDlg::OnStopDownloadReply(const LogicNotify* /*pNotify*/)
+{
+}
+
+void CVideoDownloadDlg::OnDownloadProgress(const LogicNotify* /*pNotify*/)
+{
+}

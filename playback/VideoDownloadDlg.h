@@ -1,0 +1,18 @@
+#pragma once
+// The download page.
+// Until the window is built it has only what the notification dispatcher calls.
+
+#include "platform/logicapi/LogicRecords.h"
+#include "platform/win/Wnd.h"
+
+class CVideoDownloadDlg : public CWnd {
+public:
+    CVideoDownloadDlg() = default;
+    ~CVideoDownloadDlg() override = default;
+
+    virtual void RefreshDeviceTree();
+    virtual void OnRecordQueryReply(const LogicNotify* pNotify);
+    virtual void OnStartDownloadReply(const LogicNotify* pNotify);
+    virtual void OnStopDownloadReply(const LogicNotify* pNotify);
+    virtual void OnDownloadProgress(const LogicNotify* pNotify);
+};

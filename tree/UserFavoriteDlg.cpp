@@ -1,0 +1,5 @@
+#include "tree/UserFavoriteDlg.h"
+
+void CUserFavoriteDlg::RefreshStatus(const char* /*pszDeviceId*/)
+{
+}

@@ -1,0 +1,5 @@
+#include "tree/UserHistoryDlg.h"
+
+void CUserHistoryDlg::RefreshStatus(const char* /*pszDeviceId*/)
+{
+}

@@ -1,0 +1,5 @@
+#include "tvwall/AlarmOutTvWnd.h"
+
+void CAlarmOutTvWnd::OnPictureDownloaded(int /*nNumber*/, int /*nResult*/)
+{
+}

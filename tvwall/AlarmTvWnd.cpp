@@ -1,0 +1,5 @@
+#include "tvwall/AlarmTvWnd.h"
+
+void CAlarmTvWnd::OnPictureDownloaded(int /*nNumber*/, int /*nResult*/)
+{
+}

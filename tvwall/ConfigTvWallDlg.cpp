@@ -1,0 +1,5 @@
+#include "tvwall/ConfigTvWallDlg.h"
+
+void CConfigTvWallDlg::OnVmsOperate(CTNLVMSOperate* /*pMessage*/, int /*nParam*/)
+{
+}

@@ -1,0 +1,5 @@
+#include "tvwall/ConfigTvWnd.h"
+
+void CConfigTvWnd::OnPictureDownloaded(int /*nNumber*/, int /*nResult*/)
+{
+}

@@ -1,0 +1,5 @@
+#include "tvwall/TvWallWnd.h"
+
+void CTvWallWnd::OnPictureDownloaded(int /*nNumber*/, int /*nResult*/)
+{
+}

@@ -1,0 +1,3 @@
+#include "users/LoginDlg.h"
+
+// The window registers itself in the context when it is created; nothing else yet.

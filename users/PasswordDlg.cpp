@@ -1,0 +1,5 @@
+#include "users/PasswordDlg.h"
+
+void CPasswordDlg::OnModifyPasswordResult(int /*nResult*/)
+{
+}
