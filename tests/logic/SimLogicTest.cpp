@@ -91,9 +91,17 @@ class CountingSink : public IFrameSink {
 public:
     void OnFrame(HWND, const VideoFrame& frame) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++frames;
-        last = frame.image;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++frames;
+            last = frame.image;
+        }
+        m_cv.notify_all();
+    }
+    bool WaitFrames(int n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return frames >= n; });
     }
     void OnStreamEnd(HWND) override
     {
@@ -118,6 +126,7 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_cv;
     int frames = 0;
     int ends = 0;
     std::shared_ptr<const QImage> last;
@@ -679,4 +688,23 @@ TEST_F(SimLogic, RequestsAfterShutdownLeaveNoTrace)
     EXPECT_EQ(sim->ReceivedCommands().size(), before);
     EXPECT_FALSE(IsMemoryToken(text.payload));
     EXPECT_TRUE(collector.All().empty());
+}
+
+TEST(SimFrameThread, DrawsOpenStreamsByItself)
+{
+    Collector collector;
+    CSimLogicMdl sim(DemoDescription(), SimOptions{true});
+    sim.SetMsgCallback(&Collector::Callback, &collector);
+    auto sink = std::make_shared<CountingSink>();
+    FrameRouter::Instance().RegisterSink(0x7001, sink);
+    LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("h"),
+                                           QStringLiteral("admin-pw"));
+    sim.PostCommand(&login);
+    LogicCommand open = BuildOpenVideoCommand(1, 0x7001, 0, 0, 0, "PK-IPC-01");
+    sim.PostCommand(&open);
+    EXPECT_TRUE(sink->WaitFrames(3));
+    sim.Shutdown();
+    FrameRouter::Instance().UnregisterSink(0x7001);
+    EXPECT_EQ(sink->Ends(), 1);
+    collector.FreePayloads();
 }
