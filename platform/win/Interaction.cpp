@@ -49,8 +49,9 @@ bool PumpWhile(const std::function<bool()>& done, int maxRounds)
     return done();
 }
 
-// Runs onShown once the real UI of the request is visible.
-void WhenShown(ModalRequest& request, std::function<void(ModalRequest&)> onShown)
+// Runs onShown once the real UI of the request is visible. The caller deletes the timer once
+// the real UI has returned.
+QTimer* WhenShown(ModalRequest& request, std::function<void(ModalRequest&)> onShown)
 {
     auto* poll = new QTimer;
     poll->setInterval(1);
@@ -60,11 +61,11 @@ void WhenShown(ModalRequest& request, std::function<void(ModalRequest&)> onShown
         if (!up)
             return;
         poll->stop();
-        poll->deleteLater();
         if (onShown)
             onShown(*req);
     });
     poll->start();
+    return poll;
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ INT_PTR CInteractionScript::RunModal(ModalRequest& request)
 
     INT_PTR answer = step.answer;
     if (step.runReal && request.runReal) {
-        WhenShown(request, step.onShown);
+        std::unique_ptr<QTimer> poll(WhenShown(request, step.onShown));
         answer = request.runReal(request);
     } else {
         if (step.waitUntil)

@@ -623,6 +623,9 @@ CWnd* CWnd::FromQWidget(const QWidget* widget)
         if (auto* link = dynamic_cast<const CWndWidgetLink*>(w))
             if (CWnd* wnd = link->LinkedWnd())
                 return wnd;
+        // A window of its own (a Qt message box, a menu) does not belong to its owner's window.
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }
