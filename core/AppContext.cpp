@@ -58,12 +58,6 @@ const char* const kSplashSteps[10] = {
     LANG_KEY("Create ZevirEvarada"),
 };
 
-QIcon FileIconOr(const QString& path, int fallback)
-{
-    const QIcon icon = LoadIconFile(path);
-    return icon.isNull() ? LoadResourceIcon(fallback) : icon;
-}
-
 std::string FieldString(const char* field, std::size_t width)
 {
     return std::string(field, ::strnlen(field, width));
@@ -457,13 +451,13 @@ void LoadHostIcons(CAppContext* context, const QString& iconFolder, const QStrin
         // The type name comes from the server: it stays one file name inside the folder.
         const QString path = JoinPath(iconFolder, QStringLiteral("Host_") + SanitizeFileNamePart(types[i]) +
                                                        QStringLiteral(".ico"));
-        const QIcon icon = FileIconOr(path, 1027);
+        const QIcon loaded = LoadIconFile(path);
+        const QIcon icon = loaded.isNull() ? LoadResourceIcon(1027) : loaded;
         const int index = CAppContext::kFirstHostIcon + int(i);
-        if (index < list.GetImageCount()) {
+        if (index < list.GetImageCount())
             list.Replace(index, icon);
-        } else {
+        else
             list.Add(icon);
-        }
-        list.SetSource(index, path);
+        list.SetSource(index, loaded.isNull() ? QStringLiteral("1027") : path);
     }
 }
