@@ -138,7 +138,9 @@ int CWinApp::ExitInstance() { return m_nExitCode; }
 
 int CWinApp::Run()
 {
+    m_running = true;
     m_nExitCode = QApplication::exec();
+    m_running = false;
     return ExitInstance();
 }
 

@@ -44,6 +44,9 @@ public:
     HCURSOR LoadCursor(HCURSOR id) const { return id; }
     QApplication* GetQApplication() const;
 
+    // True while Run's event loop runs; WM_QUIT ends that loop (and the nested ones in it).
+    bool IsRunning() const { return m_running; }
+
     CWnd* m_pMainWnd = nullptr;
     QString m_pszAppName;
     int m_nExitCode = 0;
@@ -52,6 +55,7 @@ private:
     class InputFilter;
     void InstallFilter();
 
+    bool m_running = false;
     std::unique_ptr<QApplication> m_ownedApp;
     std::unique_ptr<InputFilter> m_filter;
 };

@@ -262,7 +262,10 @@ bool CWndMessageQueue::event(QEvent* e)
             wnd->DeliverTimer(m->wParam, m->generation);
         break;
     case MsgKind::Quit:
-        QCoreApplication::exit(int(m->wParam));
+        // Only the application's loop ends; outside it (tests) a quit would make every later
+        // nested loop return at once.
+        if (CWinApp* app = AfxGetApp(); app && app->IsRunning())
+            QCoreApplication::exit(int(m->wParam));
         break;
     }
     return true;
@@ -1893,7 +1896,7 @@ void PostQuitMessage(int nExitCode)
     std::lock_guard<std::mutex> lock(t.mutex);
     if (t.queue)
         QCoreApplication::postEvent(t.queue, new CMsgEvent(MsgKind::Quit, 0, WM_QUIT, WPARAM(nExitCode), 0));
-    else
+    else if (CWinApp* app = AfxGetApp(); app && app->IsRunning())
         QCoreApplication::exit(nExitCode);
 }
 

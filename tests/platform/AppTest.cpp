@@ -2,6 +2,7 @@
 #include "platform/win/Wnd.h"
 
 #include "tests/support/Input.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ TEST(App, AdoptsApplicationAndFeedsInputAsMessages)
     testsupport::KeyClick(child.GetQWidget(), Qt::Key_Escape);
     EXPECT_EQ(child.keys.back(), VK_ESCAPE);
 
-    // Destroying the main window forgets it.
+    // Destroying the main window forgets it and posts the quit, taken here outside any loop.
     main.DestroyWindow();
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    testsupport::PumpEvents();
 }
