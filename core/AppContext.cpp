@@ -4,6 +4,7 @@
 #include "alarm/AlarmEngine.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
+#include "model/OrganizationStore.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -84,6 +85,7 @@ void DeleteAppContext()
 
 CAppContext::CAppContext()
     : m_pMsgWnd(std::make_unique<CMsgWnd>()),
+      m_pOrgStore(std::make_unique<COrganizationStore>()),
       m_pScheduler(std::make_unique<VideoRequestScheduler>()),
       m_pAlarmEngine(std::make_unique<CAlarmEngine>())
 {
@@ -94,6 +96,7 @@ CAppContext::CAppContext()
     m_pLogicMdl = CreateLogicMdl();
     if (m_pLogicMdl)
         m_pLogicMdl->SetMsgCallback(LogicMsgCallback, nullptr);
+    m_pOrgStore->SetLogicMdl(m_pLogicMdl);
 
     m_strAppDir = GetAppDirectory();
     m_strConfigPath = m_strAppDir + QStringLiteral("OrvaSoft_Config.ini");
@@ -120,6 +123,7 @@ CAppContext::~CAppContext()
     m_pAlarmEngine->Stop();
     m_smallFont.DeleteObject();
     m_calendarFont.DeleteObject();
+    m_pOrgStore->SetLogicMdl(nullptr);
     if (m_pLogicMdl) {
         m_pLogicMdl->Shutdown();
         DeleteLogicMdl(m_pLogicMdl);
@@ -129,6 +133,7 @@ CAppContext::~CAppContext()
     m_pAlarmEngine.reset();
     m_pScheduler.reset();
     m_imageList.Clear();
+    m_pOrgStore.reset();
     m_pMsgWnd.reset();
     if (g_context == this)
         g_context = nullptr;
@@ -206,37 +211,17 @@ void CAppContext::QueueAlarmEngineCommand(const AlarmCommand* command)
 
 int CAppContext::GetWindowChannels(std::vector<tagWindowChannelInfo>& out, HWND window)
 {
-    if (!m_pLogicMdl)
-        return -1;
-    ScopedLogicMemory buffer;
-    int count = -1;
-    m_pLogicMdl->GetWindowChannels(window, buffer.out(), &count);
-    const auto* entries = buffer.as<tagWindowChannelInfo>();
-    if (!entries || count <= 0 || MemorySize(buffer.get()) < std::size_t(count) * sizeof(tagWindowChannelInfo))
-        return -1;
-    out.insert(out.end(), entries, entries + count);
-    return 0;
+    return m_pOrgStore->GetWindowChannels(out, window);
 }
 
 int CAppContext::GetChannelPlayRecords(std::vector<tagWindowChannelInfo>& out, const char* deviceId, int channel)
 {
-    if (!m_pLogicMdl || !deviceId)
-        return -1;
-    ScopedLogicMemory buffer;
-    int count = -1;
-    const int result = m_pLogicMdl->GetChannelStreams(deviceId, channel, 1, buffer.out(), &count);
-    const auto* entries = buffer.as<tagWindowChannelInfo>();
-    if (!entries || count <= 0 || MemorySize(buffer.get()) < std::size_t(count) * sizeof(tagWindowChannelInfo))
-        return result != 0 ? result : -1;
-    out.insert(out.end(), entries, entries + count);
-    return 0;
+    return deviceId ? m_pOrgStore->GetChannelPlayRecords(out, deviceId, channel) : -1;
 }
 
 int CAppContext::ReloadOrganization()
 {
-    // The organisation store takes this over once it exists; until then there is nothing
-    // to reload and the device lists are refreshed as after a reload.
-    return 0;
+    return m_pOrgStore->Reload();
 }
 
 // ---- audible channel ----

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CAlarmEngine;
+class COrganizationStore;
 class CMsgWnd;
 class CWnd;
 class CTime;
@@ -169,6 +170,7 @@ public:
 
     ILogicMdl* LogicMdl() const { return m_pLogicMdl; }
     CMsgWnd* MsgWnd() const { return m_pMsgWnd.get(); }
+    COrganizationStore* OrganizationStore() const { return m_pOrgStore.get(); }
     VideoRequestScheduler& Scheduler() { return *m_pScheduler; }
     CAlarmEngine* AlarmEngine() const { return m_pAlarmEngine.get(); }
     CTreeImageList& ImageList() { return m_imageList; }
@@ -191,6 +193,7 @@ private:
     AudibleChannel m_audible {};
     ILogicMdl* m_pLogicMdl = nullptr;
     std::unique_ptr<CMsgWnd> m_pMsgWnd;
+    std::unique_ptr<COrganizationStore> m_pOrgStore;
     CFont m_smallFont;
     CFont m_calendarFont;
     CTreeImageList m_imageList;

@@ -2,6 +2,7 @@
 // A logic module for the core's tests: records every request and answers the queries the
 // core asks from tables the test fills.
 
+#include "model/FLNodes.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicMemory.h"
 
@@ -22,6 +23,7 @@ public:
     int openSoundResult = 7;
     int openSoundCalls = 0;
     int closeSoundCalls = 0;
+    int departments = 1;  // departments FillOrganization adds (0: an empty organisation)
     LogicMsgCallback_t callback = nullptr;
 
     std::vector<UINT> Codes()
@@ -48,7 +50,17 @@ public:
     }
     bool IsStateReady() override { return true; }
     int IsTaskBusy() override { return 0; }
-    int FillOrganization(CFLOrganization*) override { return 0; }
+    int FillOrganization(CFLOrganization* organization) override
+    {
+        if (departments <= 0)
+            return 0;
+        for (int i = 1; i <= departments; ++i) {
+            auto* department = new CFLDepartment();
+            department->m_nId = i;
+            organization->AddDepartment(0, department);
+        }
+        return 0;
+    }
     int GetDeviceState(const char*, int*) override { return -1; }
     int FindByName(const char*, int*) override { return -1; }
     int GetAlarmHostState(const char*, int*) override { return -1; }
