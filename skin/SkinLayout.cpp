@@ -1,0 +1,109 @@
+#include "skin/SkinLayout.h"
+
+#include "platform/win/Profile.h"
+#include "platform/win/Rgn.h"
+
+#include <algorithm>
+
+int SkinNumber(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > 0x7FFFFFFFLL)
+            value = 0x7FFFFFFFLL;
+    }
+    return int(negative ? -value : value);
+}
+
+std::vector<int> ParseSkinNumberList(const QString& text, int count)
+{
+    std::vector<int> numbers(std::size_t(std::max(count, 0)), 0);
+    if (count <= 0)
+        return numbers;
+    const QString value = text.trimmed();
+    std::vector<qsizetype> commas;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char(','))
+            commas.push_back(i);
+    }
+    auto comma = [&](int index) -> qsizetype { return index < int(commas.size()) ? commas[std::size_t(index)] : -1; };
+    for (int i = 0; i + 1 < count; ++i) {
+        const qsizetype end = comma(i);
+        if (end < 0)
+            continue;
+        const qsizetype begin = i == 0 ? 0 : comma(i - 1) + 1;
+        numbers[std::size_t(i)] = SkinNumber(value.mid(begin, end - begin));
+    }
+    const qsizetype lastComma = comma(count - 2);
+    numbers[std::size_t(count - 1)] = SkinNumber(count >= 2 && lastComma >= 0 ? value.mid(lastComma + 1) : value);
+    return numbers;
+}
+
+SIZE ParseSkinSize(const QString& text)
+{
+    const auto n = ParseSkinNumberList(text, 2);
+    return SIZE{n[0], n[1]};
+}
+
+CRect ParseSkinRect(const QString& text)
+{
+    const auto n = ParseSkinNumberList(text, 4);
+    return CRect(n[0], n[1], n[2], n[3]);
+}
+
+COLORREF ParseSkinColor(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const auto n = ParseSkinNumberList(text, 3);
+    return RGB(BYTE(n[0] & 0xFF), BYTE(n[1] & 0xFF), BYTE(n[2] & 0xFF));
+}
+
+QString ReadSkinString(const QString& section, const QString& key, const QString& file, int bufferChars)
+{
+    return GetPrivateProfileString(section, key, QString(), file, bufferChars);
+}
+
+CRect ReadSkinControlRect(const QString& name, const QString& section, const QString& file)
+{
+    if (GetPrivateProfileInt(section, name + skinlayout::kIsVisible, 0, file) == 0)
+        return CRect(0, 0, 0, 0);
+    return ParseSkinRect(ReadSkinString(section, name + skinlayout::kPosition, file));
+}
+
+QString ReadSkinTipText(const QString& name, const QString& section, const QString& file)
+{
+    return ReadSkinString(section, name + skinlayout::kTipText, file);
+}
+
+COLORREF ReadSkinTextColor(const QString& name, const QString& section, const QString& file)
+{
+    return ParseSkinColor(ReadSkinString(section, name + skinlayout::kTextColor, file));
+}
+
+SIZE ReadSkinMainWindowSize(const QString& file)
+{
+    return ParseSkinSize(
+        ReadSkinString(skinlayout::kMainSettings, skinlayout::kMainWindowSize, file, skinlayout::kSizeChars));
+}
+
+QRegion MaskRegionFromImage(const QImage& image, int width, int height, COLORREF key)
+{
+    const int w = std::min(width, image.width());
+    const int h = std::min(height, image.height());
+    if (w <= 0 || h <= 0)
+        return QRegion();
+    CRgn rgn;
+    rgn.CreateFromImageKey(image.copy(0, 0, w, h), key);
+    return rgn.GetRegion();
+}

@@ -1,0 +1,158 @@
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinPackFile.h"
+#include "tests/skin/SkinTestUtil.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using skintest::BmpBytes;
+using skintest::PackBytes;
+
+namespace {
+
+struct PackCase {
+    const char* label;
+    QByteArray bytes;
+    bool opens;
+    QStringList names;  // names in the store afterwards
+    bool damaged;
+};
+
+QByteArray Overrun()
+{
+    QByteArray bytes = PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}, {"b.bmp", BmpBytes(2, 2, Qt::blue)}});
+    bytes.chop(1);  // the last data length now runs one byte past the end
+    return bytes;
+}
+
+QByteArray NegativeName()
+{
+    QByteArray bytes = PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}});
+    skintest::AppendLe32(bytes, -5);
+    skintest::AppendLe32(bytes, 0);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SkinPack, ReadsRecordsAndStopsAtTheFirstBadOne)
+{
+    const std::vector<PackCase> cases = {
+        {"signature only", QByteArray("sd.."), true, {}, false},
+        {"empty file", QByteArray(), false, {}, false},
+        {"bad signature", QByteArray("sd.,") + PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}}).mid(4), false, {}, false},
+        {"overrun by one byte", Overrun(), true, {"a.bmp"}, true},
+        {"negative name length", NegativeName(), true, {"a.bmp"}, true},
+        {"seven trailing bytes", PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}}) + QByteArray(7, 'x'), true,
+         {"a.bmp"}, false},
+        {"names differing in case", PackBytes({{"A.bmp", BmpBytes(1, 1, Qt::red)}, {"a.bmp", BmpBytes(1, 1, Qt::red)}}),
+         true, {"A.bmp", "a.bmp"}, false},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempProgramDir dir;
+        dir.writeFile("p.ini", c.bytes);
+        SkinBitmapStore store;
+        SkinPackReport report;
+        EXPECT_EQ(LoadSkinPack(dir.file("p.ini"), store, &report), c.opens ? TRUE : FALSE);
+        EXPECT_EQ(store.Names(), c.names);
+        for (const QString& name : c.names)
+            EXPECT_TRUE(store.HasBitmap(name));
+        EXPECT_EQ(report.damaged, c.damaged);
+    }
+}
+
+TEST(SkinPack, LaterDuplicateWinsAndBadDataEntersNameWithoutBitmap)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile("p.ini", PackBytes({{"x.bmp", BmpBytes(3, 1, Qt::red)},
+                                      {"x.bmp", BmpBytes(5, 1, Qt::green)},
+                                      {"junk.bmp", QByteArray("not a bitmap")},
+                                      {"zero.bmp", QByteArray()}}));
+    SkinBitmapStore store;
+    ASSERT_TRUE(LoadSkinPack(dir.file("p.ini"), store));
+    ASSERT_TRUE(store.HasBitmap("x.bmp"));
+    EXPECT_EQ(store.Lookup("x.bmp")->GetImage().width(), 5);
+    EXPECT_TRUE(store.Contains("junk.bmp"));
+    EXPECT_FALSE(store.HasBitmap("junk.bmp"));
+    EXPECT_TRUE(store.Contains("zero.bmp"));
+    EXPECT_EQ(store.Lookup("missing.bmp"), nullptr);
+    EXPECT_TRUE(store.Contains("missing.bmp"));  // a lookup enters the name
+}
+
+TEST(SkinPack, WriterRoundTripsNamesOutsideAscii)
+{
+    testsupport::TempProgramDir dir;
+    const QString name = QString::fromUtf8("背景_Up.bmp");
+    dir.writeFile("bmp/" + name, BmpBytes(4, 3, Qt::blue));
+    ASSERT_TRUE(WriteSkinPack(dir.file("p.ini"), dir.file("bmp"), {name, "gone.bmp"}));
+    SkinPackFile pack;
+    ASSERT_TRUE(pack.Open(dir.file("p.ini"), TRUE));
+    int nameLen = 0, dataLen = 0;
+    const BYTE *nameField = nullptr, *data = nullptr;
+    ASSERT_TRUE(pack.ReadEntry(&nameLen, &nameField, &dataLen, &data));
+    EXPECT_EQ(nameLen, name.toUtf8().size() + 1);
+    ASSERT_TRUE(pack.ReadEntry(&nameLen, &nameField, &dataLen, &data));
+    EXPECT_EQ(nameLen, 0);  // unreadable file: an empty record
+    EXPECT_EQ(dataLen, 0);
+    EXPECT_FALSE(pack.ReadEntry(&nameLen, &nameField, &dataLen, &data));
+    EXPECT_FALSE(pack.Damaged());
+    pack.Close();
+    SkinBitmapStore store;
+    ASSERT_TRUE(LoadSkinPack(dir.file("p.ini"), store));
+    EXPECT_TRUE(store.HasBitmap(name));
+    EXPECT_TRUE(store.Contains(QString()));
+}
+
+TEST(SkinPack, RebuildsMissingPackFromTheTopLevelOfTheFolder)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/b.BMP", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/c.bmp.old", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/sub/d.bmp", BmpBytes(2, 2, Qt::red));  // not in the pack: never written empty
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "c.bmp.old"}));
+    EXPECT_TRUE(store.HasBitmap("a.bmp"));
+    EXPECT_TRUE(store.HasBitmap("c.bmp.old"));
+    EXPECT_TRUE(QFile::exists(dir.file("Bmp.ini")));
+}
+
+TEST(SkinPack, DamagedPackIsKeptAsideAndRebuiltWhenTheFolderExists)
+{
+    testsupport::TempProgramDir dir;
+    const QByteArray damaged = Overrun();
+    dir.writeFile("Bmp.ini", damaged);
+    SkinBitmapStore keep;
+    SkinPackReport report;
+    LoadSkinBitmaps(dir.path(), keep, &report);  // no folder: the good records stay
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(keep.Names(), QStringList({"a.bmp"}));
+
+    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));
+    SkinBitmapStore rebuilt;
+    LoadSkinBitmaps(dir.path(), rebuilt, &report);
+    EXPECT_FALSE(report.damaged);
+    EXPECT_EQ(rebuilt.Names(), QStringList({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
+
+    dir.writeFile("Bmp.ini", "XXXX");  // a bad signature is rebuilt too
+    SkinBitmapStore again;
+    LoadSkinBitmaps(dir.path(), again, &report);
+    EXPECT_TRUE(again.HasBitmap("b.bmp"));
+}
+
+TEST(SkinPack, ReleaseKeepsNamesWithoutBitmaps)
+{
+    SkinBitmapStore store;
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->CreateBitmap(2, 2, 1, 32, nullptr);
+    store.Store("a.bmp", std::move(bitmap));
+    store.ReleaseBitmaps();
+    EXPECT_TRUE(store.Contains("a.bmp"));
+    EXPECT_FALSE(store.HasBitmap("a.bmp"));
+}
