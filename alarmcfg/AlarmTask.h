@@ -75,6 +75,15 @@ struct AlarmPlan {
 using AlarmTaskMap = std::map<int, AlarmTask>;
 using AlarmPlanMap = std::map<int, AlarmPlan>;
 
+// The device-tree task (id 1000, "ALARMTREETASK", stored and started) that keeps the
+// sources switched on from the alarm centre's device tree.
+AlarmTask MakeAlarmTreeTask();
+// The tasks an editor sees: all but the device-tree task.
+AlarmTaskMap EditableAlarmTasks(const AlarmTaskMap& tasks);
+// Replaces every task of `target` but the device-tree task by the given ones; a device-tree
+// task among them is not taken.
+void ReplaceEditableAlarmTasks(AlarmTaskMap& target, const AlarmTaskMap& given);
+
 // The default time window of a new task: 1 January 2008, 00:00:00 and 23:59:00 local time.
 std::int64_t DefaultAlarmTaskStart();
 std::int64_t DefaultAlarmTaskEnd();

@@ -82,6 +82,22 @@ TEST(AlarmRecords, CopiesAreDeep)
     EXPECT_EQ(plan.rows[0].channels[0].id, 0);
 }
 
+TEST(AlarmRecords, EditorsNeverReplaceTheDeviceTreeTask)
+{
+    AlarmTaskMap engine;
+    engine[ALARM_TREE_TASK_ID] = MakeAlarmTreeTask();
+    engine[2] = AlarmTask();
+    AlarmTaskMap given;
+    given[5].id = 5;
+    given[ALARM_TREE_TASK_ID].SetName(QStringLiteral("impostor"));
+    ReplaceEditableAlarmTasks(engine, given);
+    ASSERT_EQ(engine.size(), 2u);
+    EXPECT_EQ(engine.at(ALARM_TREE_TASK_ID).Name(), QStringLiteral("ALARMTREETASK"));
+    EXPECT_EQ(engine.at(ALARM_TREE_TASK_ID).used, 1);
+    EXPECT_EQ(engine.count(5), 1u);
+    EXPECT_EQ(EditableAlarmTasks(engine).count(ALARM_TREE_TASK_ID), 0u);
+}
+
 TEST(AlarmRecords, OptionTimingReadsEachWordByItsRole)
 {
     AlarmSoundOption sound;
