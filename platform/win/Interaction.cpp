@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 std::unique_ptr<IInteractionService>& Installed()
@@ -247,11 +250,45 @@ int ShowOnInterfaceThread(HWND owner, const QString& text, const QString& captio
         return 0;
     if (QThread::currentThread() == app->thread())
         return ShowMessageBox(CWnd::FromHandle(owner), text, caption, type);
-    int result = 0;
+    // The worker waits on its own condition variable (not a blocking queued call), so the
+    // hand-over is visible to thread checkers.
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        int result = 0;
+        void Finish(int r)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (finished)
+                return;
+            result = r;
+            finished = true;
+            done.notify_all();
+        }
+    };
+    // Releases the worker also when the call is dropped unrun (the application is ending).
+    struct Releaser {
+        std::shared_ptr<Handover> handover;
+        ~Releaser()
+        {
+            if (handover)
+                handover->Finish(0);
+        }
+    };
+    auto handover = std::make_shared<Handover>();
+    auto releaser = std::make_shared<Releaser>();
+    releaser->handover = handover;
     QMetaObject::invokeMethod(
-        app, [&] { result = ShowMessageBox(CWnd::FromHandle(owner), text, caption, type); },
-        Qt::BlockingQueuedConnection);
-    return result;
+        app,
+        [releaser, owner, text, caption, type] {
+            releaser->handover->Finish(ShowMessageBox(CWnd::FromHandle(owner), text, caption, type));
+        },
+        Qt::QueuedConnection);
+    releaser.reset();
+    std::unique_lock<std::mutex> lock(handover->mutex);
+    handover->done.wait(lock, [&] { return handover->finished; });
+    return handover->result;
 }
 
 }  // namespace
