@@ -17,6 +17,8 @@
 #include <vector>
 
 class CDC;
+class CFont;
+class CMenu;
 class CRgn;
 class CWnd;
 class QEvent;
@@ -255,6 +257,33 @@ public:
     QPaintEvent* GetPaintEvent() const { return m_paintEvent; }
     // The dynamic class name ("CAlarmDlg"), for the interaction service and diagnostics.
     QString GetRuntimeClassName() const;
+
+    // ---- controls and dialogs (defined in WndControls.cpp) ----
+    // The font goes to the widget (children inherit it) and is what GetFont returns; the
+    // window also receives WM_SETFONT. The caller keeps the font alive, as with GDI.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
+    // A child control about to paint asks its parent for colours: set the text and background
+    // colours on pDC and return a brush for the background, or null for the defaults.
+    virtual struct GdiBrushData* OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // Called on a menu's owner before the pop-up menu shows (after WM_INITMENUPOPUP is sent).
+    virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    void SetDlgItemText(int nID, const QString& text);
+    int GetDlgItemText(int nID, QString& text) const;
+    QString GetDlgItemText(int nID) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nID, UINT nCheck);
+    UINT IsDlgButtonChecked(int nID) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+    // Makes this object the window of an existing one: this window is created in its place
+    // (same parent, id, style, rectangle, text and font) and the old one is destroyed. The
+    // window gets a new handle.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    // Called when a control's window has just been created (from its WM_CREATE default).
+    virtual void PreSubclassWindow();
 
 protected:
     // Makes the widget of this window: a subclass that stands on another Qt widget returns a
