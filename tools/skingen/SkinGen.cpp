@@ -1,0 +1,586 @@
+#include "tools/skingen/SkinGen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace skingen {
+namespace {
+
+// The console palette: flat greys around RGB(45,45,46) with blue highlights.
+const QColor kKey(255, 0, 255);
+const QColor kBody(45, 45, 46);
+const QColor kTitleBar(32, 32, 34);
+const QColor kTitleText(224, 224, 226);
+const QColor kFrame(78, 78, 82);
+const QColor kPanel(38, 38, 40);
+const QColor kPanelEdge(60, 60, 64);
+const QColor kField(27, 27, 29);
+const QColor kFieldEdge(76, 76, 80);
+const QColor kBlue(0, 122, 204);
+const QColor kGlyph(214, 214, 216);
+const QColor kGlyphDisabled(108, 108, 110);
+
+struct Look {
+    QColor fill;
+    QColor edge;
+    QColor glyph;
+};
+
+Look ButtonLook(State state)
+{
+    switch (state) {
+    case State::Hover: return {QColor(0, 106, 182), QColor(38, 150, 232), QColor(255, 255, 255)};
+    case State::Pressed: return {QColor(0, 78, 140), QColor(0, 106, 182), QColor(235, 235, 235)};
+    case State::Disabled: return {QColor(52, 52, 54), QColor(62, 62, 64), kGlyphDisabled};
+    case State::Normal: break;
+    }
+    return {QColor(62, 62, 66), QColor(88, 88, 92), kGlyph};
+}
+
+QColor FieldEdge(State state)
+{
+    switch (state) {
+    case State::Hover: return kBlue;
+    case State::Pressed: return QColor(38, 150, 232);
+    case State::Disabled: return QColor(58, 58, 60);
+    case State::Normal: break;
+    }
+    return kFieldEdge;
+}
+
+// A QRect from exclusive right/bottom coordinates, and back.
+QRect Inner(const QRect& r, int d) { return r.adjusted(d, d, -d, -d); }
+
+void FillRect(QPainter& p, const QRect& r, const QColor& c)
+{
+    if (r.isValid())
+        p.fillRect(r, c);
+}
+
+// A one-pixel frame inside r.
+void Frame(QPainter& p, const QRect& r, const QColor& c)
+{
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+QFont UiFont(int px, bool bold)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(std::max(px, 6));
+    font.setBold(bold);
+    return font;
+}
+
+void Triangle(QPainter& p, const QRectF& r, const QString& dir, const QColor& c)
+{
+    const double s = std::min(r.width(), r.height()) * 0.32;
+    const QPointF m = r.center();
+    QPolygonF poly;
+    if (dir == QLatin1String("up"))
+        poly << QPointF(m.x() - s, m.y() + s / 2) << QPointF(m.x() + s, m.y() + s / 2) << QPointF(m.x(), m.y() - s / 2 - 1);
+    else if (dir == QLatin1String("down"))
+        poly << QPointF(m.x() - s, m.y() - s / 2) << QPointF(m.x() + s, m.y() - s / 2) << QPointF(m.x(), m.y() + s / 2 + 1);
+    else if (dir == QLatin1String("left"))
+        poly << QPointF(m.x() + s / 2, m.y() - s) << QPointF(m.x() + s / 2, m.y() + s) << QPointF(m.x() - s / 2 - 1, m.y());
+    else
+        poly << QPointF(m.x() - s / 2, m.y() - s) << QPointF(m.x() - s / 2, m.y() + s) << QPointF(m.x() + s / 2 + 1, m.y());
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(poly);
+}
+
+void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
+{
+    if (glyph.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF r(box);
+    const double s = std::min(r.width(), r.height());
+    const QPointF m = r.center();
+    QPen pen(c, std::max(1.5, s / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (glyph == QLatin1String("up") || glyph == QLatin1String("down") || glyph == QLatin1String("left") ||
+        glyph == QLatin1String("right")) {
+        Triangle(p, r, glyph, c);
+    } else if (glyph == QLatin1String("check")) {
+        p.setPen(QPen(c, std::max(1.6, s / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF() << QPointF(m.x() - s * 0.28, m.y()) << QPointF(m.x() - s * 0.08, m.y() + s * 0.22)
+                                   << QPointF(m.x() + s * 0.3, m.y() - s * 0.24));
+    } else if (glyph == QLatin1String("dot")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(m, s * 0.2, s * 0.2);
+    } else if (glyph == QLatin1String("chevron")) {
+        p.setPen(pen);
+        const double w = s * 0.22;
+        for (double dy : {-s * 0.1, s * 0.12})
+            p.drawPolyline(QPolygonF() << QPointF(m.x() - w, m.y() + dy - w / 2) << QPointF(m.x(), m.y() + dy + w / 2)
+                                       << QPointF(m.x() + w, m.y() + dy - w / 2));
+    } else if (glyph == QLatin1String("lock")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QRectF body(m.x() - s * 0.22, m.y() - s * 0.02, s * 0.44, s * 0.3);
+        p.drawArc(QRectF(m.x() - s * 0.14, m.y() - s * 0.3, s * 0.28, s * 0.4), 0, 180 * 16);
+        p.drawLine(QPointF(m.x() - s * 0.14, m.y() - s * 0.1), QPointF(m.x() - s * 0.14, body.top()));
+        p.drawLine(QPointF(m.x() + s * 0.14, m.y() - s * 0.1), QPointF(m.x() + s * 0.14, body.top()));
+        p.setBrush(c);
+        p.drawRoundedRect(body, 2, 2);
+    } else if (glyph == QLatin1String("user")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(m.x(), m.y() - s * 0.12), s * 0.13, s * 0.13);
+        QPainterPath path;
+        path.moveTo(m.x() - s * 0.26, m.y() + s * 0.28);
+        path.cubicTo(m.x() - s * 0.26, m.y() + s * 0.02, m.x() + s * 0.26, m.y() + s * 0.02, m.x() + s * 0.26,
+                     m.y() + s * 0.28);
+        path.closeSubpath();
+        p.drawPath(path);
+    } else if (glyph == QLatin1String("power")) {
+        p.setPen(QPen(c, std::max(2.0, s / 11.0), Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(m.x() - s * 0.24, m.y() - s * 0.22, s * 0.48, s * 0.48), 120 * 16, 300 * 16);
+        p.drawLine(QPointF(m.x(), m.y() - s * 0.3), QPointF(m.x(), m.y() - s * 0.02));
+    } else if (glyph == QLatin1String("camera")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(m.x() - s * 0.34, m.y() - s * 0.16, s * 0.48, s * 0.32), 2, 2);
+        p.drawPolygon(QPolygonF() << QPointF(m.x() + s * 0.16, m.y() - s * 0.04) << QPointF(m.x() + s * 0.34, m.y() - s * 0.16)
+                                  << QPointF(m.x() + s * 0.34, m.y() + s * 0.16) << QPointF(m.x() + s * 0.16, m.y() + s * 0.04));
+    } else if (glyph == QLatin1String("admin_in") || glyph == QLatin1String("admin_out")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath shield;
+        shield.moveTo(m.x(), m.y() - s * 0.34);
+        shield.lineTo(m.x() + s * 0.28, m.y() - s * 0.22);
+        shield.cubicTo(m.x() + s * 0.28, m.y() + s * 0.1, m.x() + s * 0.1, m.y() + s * 0.28, m.x(), m.y() + s * 0.34);
+        shield.cubicTo(m.x() - s * 0.1, m.y() + s * 0.28, m.x() - s * 0.28, m.y() + s * 0.1, m.x() - s * 0.28, m.y() - s * 0.22);
+        shield.closeSubpath();
+        p.drawPath(shield);
+        p.drawLine(QPointF(m.x() - s * 0.12, m.y()), QPointF(m.x() + s * 0.12, m.y()));
+        if (glyph == QLatin1String("admin_in"))
+            p.drawLine(QPointF(m.x(), m.y() - s * 0.12), QPointF(m.x(), m.y() + s * 0.12));
+    } else if (glyph == QLatin1String("grip_v") || glyph == QLatin1String("grip_h")) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (int i = -1; i <= 1; ++i) {
+            if (glyph == QLatin1String("grip_v"))
+                p.fillRect(QRect(box.left() + 3, int(m.y()) + 2 * i, box.width() - 6, 1), c);
+            else
+                p.fillRect(QRect(int(m.x()) + 2 * i, box.top() + 3, 1, box.height() - 6), c);
+        }
+    }
+    p.restore();
+}
+
+void Text(QPainter& p, const QRect& r, const QString& text, int px, const QColor& c, const QString& align, bool bold)
+{
+    p.save();
+    p.setFont(UiFont(px, bold));
+    p.setPen(c);
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    flags |= align == QLatin1String("center") ? Qt::AlignHCenter : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft;
+    p.drawText(r, flags, text);
+    p.restore();
+}
+
+void DrawButton(QPainter& p, const QRect& r, State state, const QString& glyph)
+{
+    const Look look = ButtonLook(state);
+    FillRect(p, r, look.edge);
+    FillRect(p, Inner(r, 1), look.fill);
+    if (state == State::Normal)  // a faint top light, flat otherwise
+        FillRect(p, QRect(r.left() + 1, r.top() + 1, r.width() - 2, 1), QColor(76, 76, 80));
+    const int pad = std::max(2, std::min(r.width(), r.height()) / 6);
+    Glyph(p, r.adjusted(pad, pad, -pad, -pad), glyph, look.glyph);
+}
+
+void DrawCheck(QPainter& p, const QRect& r, State state, bool radio)
+{
+    const int side = std::min({r.width(), r.height(), 14});
+    const QRect box(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+    const QColor edge = state == State::Hover || state == State::Pressed ? kBlue : FieldEdge(state);
+    p.save();
+    if (radio) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(state == State::Disabled ? QColor(40, 40, 42) : kField);
+        p.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (state == State::Pressed)
+            Glyph(p, box, QStringLiteral("dot"), QColor(38, 150, 232));
+    } else {
+        FillRect(p, box, edge);
+        FillRect(p, Inner(box, 1), state == State::Disabled ? QColor(40, 40, 42) : kField);
+        if (state == State::Pressed)
+            Glyph(p, box, QStringLiteral("check"), QColor(38, 150, 232));
+    }
+    p.restore();
+}
+
+void DrawField(QPainter& p, const QRect& r, State state)
+{
+    FillRect(p, r, FieldEdge(state));
+    FillRect(p, Inner(r, 1), state == State::Disabled ? QColor(38, 38, 40) : kField);
+}
+
+void DrawCombo(QPainter& p, const QRect& r, State state)
+{
+    DrawField(p, r, state);
+    const QRect arrow(r.right() - 14, r.top() + 1, 14, r.height() - 2);
+    FillRect(p, arrow, state == State::Hover || state == State::Pressed ? ButtonLook(state).fill : QColor(52, 52, 55));
+    Glyph(p, arrow, QStringLiteral("down"), state == State::Disabled ? kGlyphDisabled : kGlyph);
+}
+
+void DrawSliderChannel(QPainter& p, const QRect& r)
+{
+    const QRect groove(r.left() + 2, r.center().y() - 2, r.width() - 4, 4);
+    FillRect(p, groove, kField);
+    Frame(p, groove, kFieldEdge);
+}
+
+QColor StateColor(const QJsonObject& o, const char* key, const QColor& fallback)
+{
+    return ColorFromJson(o.value(QLatin1String(key)), fallback);
+}
+
+// A rectangle with magenta outside its rounded corners (radius r), without antialiasing so
+// the key colour never blends.
+void CutCorners(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    for (int y = 0; y < radius; ++y) {
+        for (int x = 0; x < radius; ++x) {
+            const double dx = radius - x - 0.5;
+            const double dy = radius - y - 0.5;
+            if (dx * dx + dy * dy <= double(radius) * radius)
+                continue;
+            image.setPixelColor(x, y, kKey);
+            image.setPixelColor(w - 1 - x, y, kKey);
+            image.setPixelColor(x, h - 1 - y, kKey);
+            image.setPixelColor(w - 1 - x, h - 1 - y, kKey);
+        }
+    }
+}
+
+State StateFromName(const QString& name)
+{
+    if (name == QLatin1String("hover"))
+        return State::Hover;
+    if (name == QLatin1String("pressed"))
+        return State::Pressed;
+    if (name == QLatin1String("disabled"))
+        return State::Disabled;
+    return State::Normal;
+}
+
+const char* kBackSuffix[] = {"_up.bmp", "_over.bmp", "_down.bmp", "_disable.bmp"};
+const char* kThumbSuffix[] = {"_thumb_normal.bmp", "_thumb_over.bmp", "_thumb_down.bmp", "_thumb_disable.bmp"};
+
+bool SaveBmp(const QImage& image, const QString& path, Output& out)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")) {
+        out.errors << QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    out.bitmaps << path;
+    return true;
+}
+
+QImage DrawThumb(const QSize& size, State state)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kKey);
+    QPainter p(&image);
+    const Look look = ButtonLook(state == State::Normal ? State::Normal : state);
+    const QRect r(0, 0, size.width(), size.height());
+    // A square-cornered pill, drawn without antialiasing to keep the key colour clean.
+    FillRect(p, r.adjusted(1, 0, -1, 0), look.edge);
+    FillRect(p, r.adjusted(0, 1, 0, -1), look.edge);
+    FillRect(p, Inner(r, 1), state == State::Normal ? QColor(150, 150, 154) : look.fill);
+    p.end();
+    return image;
+}
+
+}  // namespace
+
+QRect RectFromJson(const QJsonValue& value)
+{
+    const QJsonArray a = value.toArray();
+    if (a.size() != 4)
+        return QRect();
+    return QRect(QPoint(a[0].toInt(), a[1].toInt()), QPoint(a[2].toInt() - 1, a[3].toInt() - 1));
+}
+
+QColor ColorFromJson(const QJsonValue& value, const QColor& fallback)
+{
+    const QJsonArray a = value.toArray();
+    if (a.size() != 3)
+        return fallback;
+    return QColor(a[0].toInt(), a[1].toInt(), a[2].toInt());
+}
+
+QImage DrawDialogBackground(const QJsonObject& dialog, State state)
+{
+    const QJsonArray size = dialog.value(QLatin1String("size")).toArray();
+    const QSize sz(size.at(0).toInt(), size.at(1).toInt());
+    QImage image(sz, QImage::Format_RGB32);
+    image.fill(kBody);
+    QPainter p(&image);
+    const QRect all(QPoint(0, 0), sz);
+    const int titleHeight = dialog.value(QLatin1String("titleHeight")).toInt(0);
+    if (titleHeight > 0) {
+        FillRect(p, QRect(0, 0, sz.width(), titleHeight), kTitleBar);
+        FillRect(p, QRect(0, titleHeight, sz.width(), 1), QColor(0, 96, 170));
+        int textLeft = 12;
+        const QString titleGlyph = dialog.value(QLatin1String("titleGlyph")).toString();
+        if (!titleGlyph.isEmpty()) {
+            Glyph(p, QRect(8, (titleHeight - 18) / 2, 18, 18), titleGlyph, kBlue);
+            textLeft = 32;
+        }
+        Text(p, QRect(textLeft, 0, sz.width() - textLeft - 8, titleHeight), dialog.value(QLatin1String("title")).toString(),
+             13, kTitleText, QStringLiteral("left"), true);
+    }
+    for (const QJsonValue& v : dialog.value(QLatin1String("panels")).toArray()) {
+        const QRect r = RectFromJson(v);
+        FillRect(p, r, kPanelEdge);
+        FillRect(p, Inner(r, 1), kPanel);
+    }
+    for (const QJsonValue& v : dialog.value(QLatin1String("separators")).toArray()) {
+        const QJsonArray a = v.toArray();
+        FillRect(p, QRect(a[0].toInt(), a[1].toInt(), a[2].toInt() - a[0].toInt(), 1), kPanelEdge);
+        FillRect(p, QRect(a[0].toInt(), a[1].toInt() + 1, a[2].toInt() - a[0].toInt(), 1), QColor(30, 30, 31));
+    }
+    for (const QJsonValue& v : dialog.value(QLatin1String("glyphs")).toArray()) {
+        const QJsonObject g = v.toObject();
+        Glyph(p, RectFromJson(g.value(QLatin1String("rect"))), g.value(QLatin1String("glyph")).toString(),
+              StateColor(g, "color", kBlue));
+    }
+    for (const QJsonValue& v : dialog.value(QLatin1String("texts")).toArray()) {
+        const QJsonObject t = v.toObject();
+        Text(p, RectFromJson(t.value(QLatin1String("rect"))), t.value(QLatin1String("text")).toString(),
+             t.value(QLatin1String("px")).toInt(12), StateColor(t, "color", QColor(179, 179, 179)),
+             t.value(QLatin1String("align")).toString(), t.value(QLatin1String("bold")).toBool());
+    }
+    for (const QJsonValue& v : dialog.value(QLatin1String("controls")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (c.value(QLatin1String("hidden")).toBool())
+            continue;
+        const QString kind = c.value(QLatin1String("kind")).toString();
+        const QRect r = RectFromJson(c.value(QLatin1String("rect")));
+        if (kind == QLatin1String("button"))
+            DrawButton(p, r, state, c.value(QLatin1String("glyph")).toString());
+        else if (kind == QLatin1String("check"))
+            DrawCheck(p, r, state, false);
+        else if (kind == QLatin1String("radio"))
+            DrawCheck(p, r, state, true);
+        else if (kind == QLatin1String("combo"))
+            DrawCombo(p, r, state);
+        else if (kind == QLatin1String("edit"))
+            DrawField(p, r.adjusted(-1, -1, 1, 1), State::Normal);
+        else if (kind == QLatin1String("slider"))
+            DrawSliderChannel(p, r);
+    }
+    Frame(p, all, kFrame);
+    p.end();
+    CutCorners(image, dialog.value(QLatin1String("corner")).toInt(0));
+    return image;
+}
+
+QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
+{
+    const QJsonArray size = recipe.value(QLatin1String("size")).toArray();
+    const QSize sz(std::max(1, size.at(0).toInt()), std::max(1, size.at(1).toInt()));
+    const QString kind = recipe.value(QLatin1String("kind")).toString();
+    const QString glyph = recipe.value(QLatin1String("glyph")).toString();
+    QImage image(sz, QImage::Format_RGB32);
+    image.fill(StateColor(recipe, "color", kBody));
+    if (kind == QLatin1String("thumbSlider"))
+        return DrawThumb(sz, state);
+    QPainter p(&image);
+    const QRect r(QPoint(0, 0), sz);
+    if (kind == QLatin1String("button")) {
+        DrawButton(p, r, state, glyph);
+    } else if (kind == QLatin1String("groove")) {
+        // A scroll-bar groove piece: a dark trough with a side line.
+        image.fill(QColor(34, 34, 36));
+        const QString edge = recipe.value(QLatin1String("edge")).toString();
+        if (edge == QLatin1String("v"))
+            FillRect(p, QRect(0, 0, 1, sz.height()), QColor(56, 56, 60));
+        else
+            FillRect(p, QRect(0, 0, sz.width(), 1), QColor(56, 56, 60));
+    } else if (kind == QLatin1String("thumb")) {
+        // A scroll-bar thumb piece: part "start", "mid" or "end" of a rounded bar.
+        image.fill(QColor(34, 34, 36));
+        const QColor body = state == State::Hover ? QColor(0, 106, 182) : state == State::Pressed ? QColor(0, 122, 204)
+                                                                                                : QColor(88, 88, 94);
+        const bool vertical = recipe.value(QLatin1String("orientation")).toString() == QLatin1String("v");
+        const QString part = recipe.value(QLatin1String("part")).toString();
+        QRect bar = vertical ? QRect(2, 0, sz.width() - 4, sz.height()) : QRect(0, 2, sz.width(), sz.height() - 4);
+        if (part == QLatin1String("start"))
+            bar = vertical ? bar.adjusted(0, 1, 0, 0) : bar.adjusted(1, 0, 0, 0);
+        else if (part == QLatin1String("end"))
+            bar = vertical ? bar.adjusted(0, 0, 0, -1) : bar.adjusted(0, 0, -1, 0);
+        FillRect(p, bar, body);
+        if (part == QLatin1String("mid") && !glyph.isEmpty())
+            Glyph(p, r, glyph, QColor(170, 170, 174));
+    } else if (kind == QLatin1String("splash")) {
+        image.fill(kBody);
+        FillRect(p, QRect(0, 0, sz.width(), 4), kBlue);
+        Glyph(p, QRect(sz.width() / 2 - 40, sz.height() / 2 - 96, 80, 80), QStringLiteral("camera"), kBlue);
+        Text(p, QRect(0, sz.height() / 2 - 12, sz.width(), 34), recipe.value(QLatin1String("title")).toString(), 24,
+             kTitleText, QStringLiteral("center"), true);
+        Text(p, QRect(0, sz.height() / 2 + 24, sz.width(), 20), recipe.value(QLatin1String("subtitle")).toString(), 13,
+             QColor(150, 150, 154), QStringLiteral("center"), false);
+        Frame(p, r, kFrame);
+    } else if (kind == QLatin1String("progress")) {
+        image.fill(kField);
+        FillRect(p, QRect(0, 1, sz.width(), sz.height() - 2), kBlue);
+        if (recipe.value(QLatin1String("part")).toString() != QLatin1String("mid"))
+            FillRect(p, QRect(recipe.value(QLatin1String("part")).toString() == QLatin1String("left") ? 0 : sz.width() - 1, 0, 1,
+                              sz.height()),
+                     kField);
+    } else if (kind == QLatin1String("solid")) {
+        Frame(p, r, kFrame);
+    }
+    p.end();
+    return image;
+}
+
+QByteArray LayoutFileText(const QJsonObject& dialog, const QString& prefix)
+{
+    QStringList sections;
+    QMap<QString, QStringList> lines;
+    auto add = [&](const QString& section, const QString& key, const QString& value) {
+        if (!lines.contains(section))
+            sections << section;
+        lines[section] << key + QLatin1Char('=') + value;
+    };
+    for (int s = 0; s < 4; ++s) {
+        static const char* keys[] = {"BackImage_Up", "BackImage_Over", "BackImage_Down", "BackImage_Disable"};
+        add(QStringLiteral("MainSettings"), QLatin1String(keys[s]), prefix + QLatin1String(kBackSuffix[s]));
+    }
+    const QJsonArray size = dialog.value(QLatin1String("size")).toArray();
+    const QJsonArray window = dialog.contains(QLatin1String("window")) ? dialog.value(QLatin1String("window")).toArray() : size;
+    add(QStringLiteral("MainSettings"), QStringLiteral("MainWindow_Size"),
+        QStringLiteral("%1,%2").arg(window.at(0).toInt()).arg(window.at(1).toInt()));
+    add(QStringLiteral("MainSettings"), QStringLiteral("IsUseMask"), dialog.value(QLatin1String("corner")).toInt() > 0 ? "1" : "0");
+    add(QStringLiteral("MainSettings"), QStringLiteral("IsFullScreen"), QStringLiteral("0"));
+    bool slider = false;
+    for (const QJsonValue& v : dialog.value(QLatin1String("controls")).toArray()) {
+        const QJsonObject c = v.toObject();
+        const QString section = c.value(QLatin1String("section")).toString();
+        const QString name = c.value(QLatin1String("name")).toString();
+        if (section.isEmpty() || name.isEmpty())
+            continue;
+        const QJsonArray r = c.value(QLatin1String("rect")).toArray();
+        const bool hidden = c.value(QLatin1String("hidden")).toBool();
+        add(section, name + QLatin1String("_IsVisible"), hidden ? QStringLiteral("0") : QStringLiteral("1"));
+        add(section, name + QLatin1String("_Position"),
+            QStringLiteral("%1,%2,%3,%4").arg(r[0].toInt()).arg(r[1].toInt()).arg(r[2].toInt()).arg(r[3].toInt()));
+        if (c.contains(QLatin1String("tip")))
+            add(section, name + QLatin1String("_TipText"), c.value(QLatin1String("tip")).toString());
+        if (c.contains(QLatin1String("color"))) {
+            const QColor color = ColorFromJson(c.value(QLatin1String("color")), QColor(179, 179, 179));
+            add(section, name + QLatin1String("_TextColor"),
+                QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue()));
+            add(section, name + QLatin1String("_BackColor"), QStringLiteral("45,45,46"));
+        }
+        slider = slider || c.value(QLatin1String("kind")).toString() == QLatin1String("slider");
+    }
+    if (slider) {
+        static const char* keys[] = {"BackImage_Normal", "BackImage_Over", "BackImage_Down", "BackImage_Disable"};
+        for (int s = 0; s < 4; ++s)
+            add(QStringLiteral("Slider"), QLatin1String(keys[s]), prefix + QLatin1String(kThumbSuffix[s]));
+    }
+    QByteArray text;
+    for (const QString& section : sections) {
+        if (!text.isEmpty())
+            text += "\r\n";
+        text += "[" + section.toUtf8() + "]\r\n";
+        for (const QString& line : lines[section])
+            text += line.toUtf8() + "\r\n";
+    }
+    return text;
+}
+
+void GenerateDescription(const QString& descriptionPath, const QString& outDir, Output& out)
+{
+    QFile file(descriptionPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.errors << QStringLiteral("cannot read %1").arg(descriptionPath);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        out.errors << QStringLiteral("%1: %2").arg(descriptionPath, error.errorString());
+        return;
+    }
+    const QJsonObject root = doc.object();
+    const QString folder = root.value(QLatin1String("folder")).toString(QStringLiteral("bmp"));
+    const QString bmpDir = QDir(outDir).filePath(folder);
+
+    for (const QJsonValue& v : root.value(QLatin1String("dialogs")).toArray()) {
+        const QJsonObject base = v.toObject();
+        QJsonArray variants = base.value(QLatin1String("variants")).toArray();
+        if (variants.isEmpty())
+            variants.append(QJsonObject());
+        for (const QJsonValue& variantValue : variants) {
+            QJsonObject dialog = base;
+            const QJsonObject variant = variantValue.toObject();
+            for (auto it = variant.begin(); it != variant.end(); ++it)
+                dialog.insert(it.key(), it.value());
+            const QString prefix = dialog.value(QLatin1String("prefix")).toString();
+            bool slider = false;
+            for (const QJsonValue& c : dialog.value(QLatin1String("controls")).toArray())
+                slider = slider || c.toObject().value(QLatin1String("kind")).toString() == QLatin1String("slider");
+            for (int s = 0; s < 4; ++s) {
+                SaveBmp(DrawDialogBackground(dialog, State(s)), QDir(bmpDir).filePath(prefix + QLatin1String(kBackSuffix[s])), out);
+                if (slider) {
+                    const QJsonArray t = dialog.value(QLatin1String("thumb")).toArray();
+                    SaveBmp(DrawThumb(QSize(t.at(0).toInt(10), t.at(1).toInt(14)), State(s)),
+                            QDir(bmpDir).filePath(prefix + QLatin1String(kThumbSuffix[s])), out);
+                }
+            }
+            const QString layout = dialog.value(QLatin1String("layout")).toString();
+            if (!layout.isEmpty()) {
+                const QString path = QDir(outDir).filePath(QStringLiteral("Interface/") + layout);
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile ini(path);
+                if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(LayoutFileText(dialog, prefix)) >= 0)
+                    out.layouts << path;
+                else
+                    out.errors << QStringLiteral("cannot write %1").arg(path);
+            }
+        }
+    }
+
+    for (const QJsonValue& v : root.value(QLatin1String("bitmaps")).toArray()) {
+        const QJsonObject recipe = v.toObject();
+        const QJsonValue names = recipe.value(QLatin1String("names"));
+        if (names.isString()) {
+            SaveBmp(DrawBitmapRecipe(recipe, State::Normal), QDir(bmpDir).filePath(names.toString()), out);
+            continue;
+        }
+        const QJsonObject byState = names.toObject();
+        for (auto it = byState.begin(); it != byState.end(); ++it)
+            SaveBmp(DrawBitmapRecipe(recipe, StateFromName(it.key())), QDir(bmpDir).filePath(it.value().toString()), out);
+    }
+}
+
+}  // namespace skingen
