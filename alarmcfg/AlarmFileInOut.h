@@ -13,8 +13,9 @@ constexpr int ALARM_FILE_MODE_NONE = -1;
 constexpr int ALARM_FILE_MODE_READ = 1;
 constexpr int ALARM_FILE_MODE_WRITE = 2;
 
-// The fixed-record files are the Windows client's format: their texts are in its code page.
-constexpr unsigned ALARM_LEGACY_CODE_PAGE = CP_GBK;
+// The fixed-record files are the Windows client's format: unless their owner chooses
+// otherwise, their texts are in the legacy code-page setting (GetLegacyCodePage, 936 unless set).
+constexpr unsigned ALARM_FILE_LEGACY_CODE_PAGE = 0xFFFFFFFFu;
 
 class CAlarmFileBase : public CFileInOut {
 public:
@@ -22,31 +23,35 @@ public:
     int GetMode() const { return m_mode; }
     void Close() override;
 
-    // The code page of the file's 8-bit texts (ALARM_LEGACY_CODE_PAGE unless set); the
-    // records hold the ANSI code page.
+    // The code page of the file's 8-bit texts: ALARM_FILE_LEGACY_CODE_PAGE (the default)
+    // follows the legacy code-page setting; CP_ACP, CP_UTF8 or CP_GBK fix it. The records
+    // hold the ANSI code page.
     void SetTextCodePage(unsigned codePage) { m_codePage = codePage; }
-    unsigned TextCodePage() const { return m_codePage; }
+    unsigned TextCodePage() const
+    {
+        return m_codePage == ALARM_FILE_LEGACY_CODE_PAGE ? GetLegacyCodePage() : m_codePage;
+    }
 
 protected:
     template <std::size_t N, std::size_t M>
     void TextToFile(char (&out)[N], const char (&record)[M]) const
     {
-        CopyTextToField(out, N, RecodeAlarmText(FieldBytes(record, M), CP_ACP, m_codePage), m_codePage);
+        CopyTextToField(out, N, RecodeAlarmText(FieldBytes(record, M), CP_ACP, TextCodePage()), TextCodePage());
     }
     template <std::size_t N, std::size_t M>
     void TextFromFile(char (&record)[M], const char (&in)[N]) const
     {
-        CopyTextToField(record, M, RecodeAlarmText(FieldBytes(in, N), m_codePage, CP_ACP), CP_ACP);
+        CopyTextToField(record, M, RecodeAlarmText(FieldBytes(in, N), TextCodePage(), CP_ACP), CP_ACP);
     }
     template <std::size_t N, std::size_t M>
     void NameToFile(char (&out)[N], const char16_t (&name)[M]) const
     {
-        CopyTextToField(out, N, EncodeAlarmText(WideFieldText(name, M), m_codePage), m_codePage);
+        CopyTextToField(out, N, EncodeAlarmText(WideFieldText(name, M), TextCodePage()), TextCodePage());
     }
     template <std::size_t N, std::size_t M>
     void NameFromFile(char16_t (&name)[M], const char (&in)[N]) const
     {
-        CopyTextToWideField(name, M, DecodeAlarmText(FieldBytes(in, N), m_codePage));
+        CopyTextToWideField(name, M, DecodeAlarmText(FieldBytes(in, N), TextCodePage()));
     }
 
     template <typename Block>
@@ -68,7 +73,7 @@ protected:
     static void SetTag(char (&tag)[32], const char* text);
 
     int m_mode = ALARM_FILE_MODE_NONE;
-    unsigned m_codePage = ALARM_LEGACY_CODE_PAGE;
+    unsigned m_codePage = ALARM_FILE_LEGACY_CODE_PAGE;
 };
 
 class CAlarmFileInOut : public CAlarmFileBase {

@@ -389,11 +389,17 @@ TEST_F(AlarmFileTest, TextsAreInTheLegacyCodePage)
     EXPECT_EQ(loaded.at(1).Name(), QString::fromUtf8("报警"));
     EXPECT_EQ(AlarmText(loaded.at(1).channels[0].devname), QString::fromUtf8("门口").toUtf8());
 
-    // The owner can choose the client's own code page instead.
+    // The owner can choose the client's own code page instead, and the legacy setting
+    // moves the default.
     CAlarmFileInOut utf8;
     utf8.SetTextCodePage(CP_ACP);
     const QByteArray own = SaveBytes(utf8, tasks);
     EXPECT_EQ(own.mid(2084 + 64, 7), QString::fromUtf8("门口").toUtf8() + '\0');
+    const unsigned legacy = GetLegacyCodePage();
+    SetLegacyCodePage(CP_UTF8);
+    CAlarmFileInOut following;
+    EXPECT_EQ(SaveBytes(following, tasks), own);
+    SetLegacyCodePage(legacy);
 }
 
 TEST_F(AlarmFileTest, WritingReplacesTheFileOnlyOnClose)
