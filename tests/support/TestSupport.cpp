@@ -42,12 +42,16 @@ QByteArray TempProgramDir::readFile(const QString& relative) const
 
 bool PumpUntil(const std::function<bool()>& done, int maxRounds)
 {
+    // Each round handles what is pending; once the quick rounds are spent, a round also gives
+    // other threads half a millisecond, so the bound is about ten seconds of real time.
     for (int i = 0; i < maxRounds; ++i) {
         if (done())
             return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents();
-        if (i % 64 == 63)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (i >= 200)
+            QThread::usleep(500);
+        else
             QThread::yieldCurrentThread();
     }
     return done();

@@ -27,8 +27,8 @@ private:
     QString m_previous;
 };
 
-// Processes events until `done` returns true or `maxRounds` rounds of event processing have
-// passed; returns whether the condition held. Never sleeps a fixed time.
+// Processes events until `done` returns true or `maxRounds` rounds have passed (about ten
+// seconds with the default); returns whether the condition held. Never sleeps a fixed time.
 bool PumpUntil(const std::function<bool()>& done, int maxRounds = 20000);
 // Processes pending events a bounded number of times.
 void PumpEvents(int rounds = 10);
