@@ -3,6 +3,7 @@
 #include "alarmcfg/AlarmText.h"
 #include "model/XmlRead.h"
 #include "model/XmlWriter.h"
+#include "platform/win/File.h"
 
 #include <QFileInfo>
 
@@ -177,7 +178,81 @@ std::unique_ptr<TiXmlElement> BuildRelate(const AlarmRelate& rule)
 
 bool FileHasContent(const char* path) { return QFileInfo(AnsiToWide(path)).size() > 0; }
 
+// Deepest nesting a store may have; its own documents use four levels.
+constexpr int kMaxStoreDepth = XML_MAX_DEPTH;
+
+bool StartsWith(const char* p, const char* end, const char* prefix)
+{
+    const std::size_t n = std::strlen(prefix);
+    return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+// The position after `terminator`, or end.
+const char* Skip(const char* p, const char* end, const char* terminator)
+{
+    const std::size_t n = std::strlen(terminator);
+    for (; p + n <= end; ++p) {
+        if (std::memcmp(p, terminator, n) == 0)
+            return p + n;
+    }
+    return end;
+}
+
+bool StoreFileNestingWithin(const char* path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(AnsiToWide(path), bytes))
+        return true;  // the load reports what is wrong with the file
+    return XmlNestingWithin(bytes.constData(), std::size_t(bytes.size()), kMaxStoreDepth);
+}
+
 }  // namespace
+
+bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth)
+{
+    const char* p = text;
+    const char* const end = text + size;
+    int depth = 0;
+    while (p < end) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        if (StartsWith(p, end, "<!--")) {
+            p = Skip(p + 4, end, "-->");
+        } else if (StartsWith(p, end, "<![CDATA[")) {
+            p = Skip(p + 9, end, "]]>");
+        } else if (StartsWith(p, end, "<?")) {
+            p = Skip(p + 2, end, "?>");
+        } else if (StartsWith(p, end, "<!")) {
+            p = Skip(p + 2, end, ">");
+        } else if (StartsWith(p, end, "</")) {
+            p = Skip(p + 2, end, ">");
+            depth = std::max(0, depth - 1);
+        } else {
+            // A start tag: quoted attribute values may hold '>' and "/>".
+            char quote = 0;
+            char last = 0;
+            for (++p; p < end; ++p) {
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '>') {
+                    break;
+                } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                    last = *p;
+                }
+            }
+            if (p < end)
+                ++p;
+            if (last != '/' && ++depth > maxDepth)
+                return false;
+        }
+    }
+    return true;
+}
 
 CAlarmXmlInOut::CAlarmXmlInOut() { std::memset(m_szError, 0, sizeof m_szError); }
 
@@ -191,7 +266,7 @@ int CAlarmXmlInOut::LoadAlarmXmlFile(const char* path)
     }
     int result = XML_OK;
     TiXmlDocument document;
-    if (!XmlRead::LoadDocument(document, path)) {
+    if (!StoreFileNestingWithin(path) || !XmlRead::LoadDocument(document, path)) {
         SetError(XML_MSG_LOAD_FAILED);
         result = XML_LOAD_FAILED;
     } else if (const TiXmlElement* alarm = document.FirstChildElement("Alarm")) {

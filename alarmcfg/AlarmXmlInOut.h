@@ -6,6 +6,7 @@
 #include "alarmcfg/AlarmRelate.h"
 #include "alarmcfg/AlarmTask.h"
 
+#include <cstddef>
 #include <string>
 
 class TiXmlDocument;
@@ -15,6 +16,11 @@ class TiXmlElement;
 // user's file is never replaced by what little of it could be read.
 constexpr int ALARM_XML_SAVE_REFUSED = -103;
 constexpr const char* ALARM_XML_MSG_SAVE_REFUSED = "Save Refused, The File Failed To Load";
+
+// True when no element of the XML text nests deeper than maxDepth. The parser recurses per
+// level, so a text is checked before it is parsed: a file of deeply nested elements would
+// otherwise exhaust the stack.
+bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth);
 
 class CAlarmXmlInOut {
 public:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace alarmtest;
 
 namespace {
@@ -253,10 +255,35 @@ TEST_F(AlarmXmlTest, FailuresGiveTheirCodesAndTexts)
         EXPECT_EQ(xml.LoadAlarmXmlFile(c.file ? path.constData() : nullptr), c.result) << c.file;
         EXPECT_STREQ(xml.GetErrorText(), c.error);
     }
+    // Nesting too deep for the parser is refused before parsing.
+    CAlarmXmlInOut deep;
+    QByteArray nested = "<Alarm>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    EXPECT_EQ(LoadText(deep, nested), -102);
+
     CAlarmXmlInOut xml;
     EXPECT_EQ(xml.SaveAlarmXmlFile(""), -101);
     EXPECT_EQ(xml.SaveAlarmXmlFile(Path("no/such/dir/x.orvaalarm").constData()), -102);
     EXPECT_STREQ(xml.GetErrorText(), "Save File Failed");
+}
+
+TEST(XmlNesting, CountsElementsNotMarkup)
+{
+    struct Case {
+        const char* text;
+        int maxDepth;
+        bool within;
+    };
+    const Case cases[] = {
+        {"<a><b><c /></b></a>", 2, true},
+        {"<a><b><c></c></b></a>", 2, false},
+        {"<?xml version=\"1.0\" ?><a x=\"/>\" y='<b>'><b /></a>", 2, true},
+        {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1, true},
+        {"<a><b", 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlNestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
 }
 
 TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsNeverSavedOver)

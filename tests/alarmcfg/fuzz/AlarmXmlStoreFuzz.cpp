@@ -10,6 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!XmlNestingWithin(text.c_str(), text.size(), XML_MAX_DEPTH))
+        return 0;
     TiXmlDocument document;
     if (!XmlRead::ParseDocument(document, text.c_str()))
         return 0;
