@@ -332,24 +332,20 @@ void CVideoPane::OnPaint()
     m_paintNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-const QImage& CVideoPane::TitleBand(int width)
+const QImage& CVideoPane::TitleBand(int maxWidth)
 {
     const VideoTitleOptions& o = m_ctrl->TitleOptions();
     const int height = TitleBandHeight(o.size);
-    if (m_bandDirty || m_band.width() != width || m_band.height() != height) {
-        m_band = QImage(std::max(width, 1), height, QImage::Format_RGB32);
+    if (m_bandDirty || m_bandMaxWidth != maxWidth || m_band.height() != height) {
+        const QFont font = PixelFont(TitleFontPixels(o.size));
+        const int width = std::clamp(QFontMetrics(font).horizontalAdvance(m_title) + 8, 1, std::max(maxWidth, 1));
+        m_band = QImage(width, height, QImage::Format_RGB32);
         m_band.fill(ToQColor(o.background));
         QPainter bp(&m_band);
-        bp.setFont(PixelFont(TitleFontPixels(o.size)));
+        bp.setFont(font);
         bp.setPen(ToQColor(o.text));
-        Qt::Alignment align = Qt::AlignVCenter;
-        if (o.position == 2)
-            align |= Qt::AlignHCenter;
-        else if (o.position == 3 || o.position == 4)
-            align |= Qt::AlignRight;
-        else
-            align |= Qt::AlignLeft;
-        bp.drawText(QRect(4, 0, std::max(width - 8, 1), height), int(align), m_title);
+        bp.drawText(QRect(4, 0, std::max(width - 8, 1), height), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        m_bandMaxWidth = maxWidth;
         m_bandDirty = false;
     }
     return m_band;
@@ -359,13 +355,18 @@ void CVideoPane::DrawOverlay(QPainter& p, const CRect& rc)
 {
     const VideoTitleOptions& o = m_ctrl->TitleOptions();
     if (m_titleShown && o.disabled == 0 && rc.Width() > 0) {
+        // The title band: as wide as its text, in the corner or middle the options name.
         const QImage& band = TitleBand(rc.Width());
-        int y = 0;
+        int x = 0, y = 0;
+        if (o.position == 3 || o.position == 4)
+            x = rc.Width() - band.width();
+        else if (o.position == 2)
+            x = (rc.Width() - band.width()) / 2;
         if (o.position == 1 || o.position == 4)
             y = rc.Height() - band.height();
         else if (o.position == 2)
             y = (rc.Height() - band.height()) / 2;
-        p.drawImage(0, y, band);
+        p.drawImage(x, y, band);
     }
     if (m_marks.any())
         DrawMarks(p, rc);

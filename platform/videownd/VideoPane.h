@@ -131,7 +131,7 @@ private:
     void Steer(CPoint point, bool always);
     void DrawOverlay(QPainter& p, const CRect& rc);
     void DrawMarks(QPainter& p, const CRect& rc);
-    const QImage& TitleBand(int width);
+    const QImage& TitleBand(int maxWidth);
     void EndGesture();
 
     CVideoWindowCtrl* const m_ctrl;
@@ -149,6 +149,7 @@ private:
     bool m_simulate = false;
 
     QImage m_band;          // the title band as last drawn
+    int m_bandMaxWidth = -1;
     bool m_bandDirty = true;
 
     Gesture m_gesture = Gesture::None;
