@@ -1,6 +1,7 @@
 #include "core/InitLanguage.h"
 
 #include "platform/win/Paths.h"
+#include "platform/win/Wnd.h"
 #include "platform/win/Profile.h"
 
 #include <memory>
@@ -74,7 +75,18 @@ QString CInitLanguage::TranslateText(const QString& key) const
 
 void CInitLanguage::TranslateDialog(CWnd* window) const
 {
-    (void)window;  // TODO(core): caption and children once windows exist
+    if (!window)
+        return;
+    const QString caption = window->GetWindowText();
+    if (!caption.isEmpty())
+        window->SetWindowText(TranslateText(caption));
+    for (CWnd* child : window->GetChildWindows()) {
+        // Plain edit and combo boxes hold the user's text; classes derived from them do not.
+        const QString className = child->GetRuntimeClassName();
+        if (className == QLatin1String("CEdit") || className == QLatin1String("CComboBox"))
+            continue;
+        child->SetWindowText(TranslateText(child->GetWindowText()));
+    }
 }
 
 QString TranslateText(const QString& key)

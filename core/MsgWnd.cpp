@@ -104,7 +104,8 @@ AlarmCommand MakeAlarmEvent(const LogicNotify& n, INT second, INT deviceClass, c
 
 class CDispatcher {
 public:
-    explicit CDispatcher(const LogicNotify& notify) : n(notify), ctx(*GetAppContext()), w(ctx.m_windows) {}
+    // Works on the caller's copy of the record (it may clear the payload it gives back).
+    explicit CDispatcher(LogicNotify& notify) : n(notify), ctx(*GetAppContext()), w(ctx.m_windows) {}
 
     void Run();
 
@@ -127,7 +128,7 @@ private:
     void OnAlarmLinkage();
     void FreePayload();
 
-    LogicNotify n;
+    LogicNotify& n;
     CAppContext& ctx;
     CWindowTable& w;
     bool handedOver = false;  // the payload went to a handler that owns it now
@@ -815,11 +816,17 @@ void CDispatcher::Run()
 CMsgWnd::~CMsgWnd()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (const tagOrvaMsgArea& area : m_queue) {
-        if (area.notify.payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(area.notify.payload))
-            DeleteMemory(area.notify.payload);
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        const std::size_t first = b == 0 ? m_head : 0;
+        const std::size_t last = b + 1 == m_blocks.size() ? m_tail : kBlockRecords;
+        for (std::size_t i = first; i < last; ++i) {
+            const DWORD payload = m_blocks[b]->records[i].notify.payload;
+            if (payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(payload))
+                DeleteMemory(payload);
+        }
     }
-    m_queue.clear();
+    m_blocks.clear();
+    m_spare.clear();
     m_count = 0;
 }
 
@@ -827,12 +834,22 @@ int CMsgWnd::PostLogicMsg(const LogicNotify* notify)
 {
     if (!notify)
         return 0;
-    tagOrvaMsgArea area;
-    std::memset(&area, 0, sizeof area);
-    area.flag = 1;
-    area.notify = *notify;
+    std::unique_ptr<Block> fresh;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.push_back(area);
+    if (m_blocks.empty() || m_tail == kBlockRecords) {
+        if (!m_spare.empty()) {
+            fresh = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            fresh = std::make_unique<Block>();
+        }
+        m_blocks.push_back(std::move(fresh));
+        m_tail = 0;
+    }
+    tagOrvaMsgArea& area = m_blocks.back()->records[m_tail++];
+    area.flag = 1;
+    area.unused = 0;
+    area.notify = *notify;
     ++m_count;
     return 0;
 }
@@ -842,27 +859,34 @@ LRESULT CMsgWnd::OnLogicMsg(WPARAM wParam, LPARAM)
     if (std::intptr_t(wParam) < 0)
         return 0;
     tagOrvaMsgArea area;
-    std::memset(&area, 0, sizeof area);
     area.flag = -1;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_queue.empty())
+        if (m_count.load() == 0)
             return 0;
-        area = m_queue.front();
-        m_queue.pop_front();
+        area = m_blocks.front()->records[m_head++];
         --m_count;
-        if (m_queue.empty())
-            m_queue.shrink_to_fit();
+        const bool lastBlock = m_blocks.size() == 1;
+        if (m_head == kBlockRecords || (lastBlock && m_head == m_tail)) {
+            // The first block is used up (or the queue is empty): keep it for reuse.
+            if (m_spare.size() < kSpareBlocks)
+                m_spare.push_back(std::move(m_blocks.front()));
+            m_blocks.pop_front();
+            m_head = 0;
+            if (lastBlock)
+                m_tail = 0;
+        }
     }
     if (area.flag == -1)
         return 0;
-    Dispatch(area.notify);
+    CDispatcher(area.notify).Run();
     return 0;
 }
 
 void CMsgWnd::Dispatch(const LogicNotify& notify)
 {
-    CDispatcher(notify).Run();
+    LogicNotify copy = notify;
+    CDispatcher(copy).Run();
 }
 
 int CMsgWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <memory>
+#include <vector>
 #include <mutex>
 
 // Set by the first notification 402 after login, never cleared.
@@ -20,6 +22,8 @@ class CMsgWnd : public CWnd {
 public:
     static constexpr UINT_PTR kDrainTimer = 1;
     static constexpr UINT kDrainMs = 10;
+    static constexpr std::size_t kBlockRecords = 64;
+    static constexpr std::size_t kSpareBlocks = 4;
 
     CMsgWnd() = default;
     ~CMsgWnd() override;
@@ -39,7 +43,15 @@ public:
     static void Dispatch(const LogicNotify& notify);
 
 private:
-    std::deque<tagOrvaMsgArea> m_queue;
+    // The queue is a list of blocks of records; emptied blocks are kept for reuse, a few at
+    // most, so a steady flow allocates nothing and a burst's memory goes back afterwards.
+    struct Block {
+        tagOrvaMsgArea records[kBlockRecords];
+    };
+    std::deque<std::unique_ptr<Block>> m_blocks;
+    std::vector<std::unique_ptr<Block>> m_spare;
+    std::size_t m_head = 0;  // index of the first record in the first block
+    std::size_t m_tail = 0;  // records used in the last block
     std::mutex m_lock;
     std::atomic<std::size_t> m_count {0};
 };

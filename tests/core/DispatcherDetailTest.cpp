@@ -298,6 +298,30 @@ TEST_F(DispatcherDetailTest, CruiseKeysOfDifferentChannelsNeverCollide)
     EXPECT_EQ(lines, Lines{"CPTZControlDlg::SetChannelCruises(0," + longId + "/2)"});
 }
 
+TEST_F(DispatcherDetailTest, QueueKeepsOrderAcrossItsBlocks)
+{
+    TPasswordDlg password;
+    context->m_windows.pPasswordDlg = &password;
+    CMsgWnd* queue = context->MsgWnd();
+    Lines expected;
+    int posted = 0;
+    // Posts and takes interleaved so that the queue fills, drains and refills its blocks.
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 150 * (round + 1); ++i) {
+            const LogicNotify n = Rec(408, posted);
+            queue->PostLogicMsg(&n);
+            expected.push_back("CPasswordDlg::OnModifyPasswordResult(" + std::to_string(posted++) + ")");
+        }
+        for (int i = 0; i < 100; ++i)
+            queue->OnLogicMsg(0, 0);
+    }
+    while (queue->QueuedCount() != 0)
+        queue->OnLogicMsg(0, 0);
+    queue->OnLogicMsg(0, 0);  // empty: nothing
+    queue->OnLogicMsg(WPARAM(-1), 0);
+    EXPECT_EQ(TraceLog(), expected);
+}
+
 // A password dialog whose handler shows a message box for the first result.
 class TBoxingPasswordDlg : public TPasswordDlg {
 public:

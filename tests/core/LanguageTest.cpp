@@ -1,5 +1,6 @@
 #include "core/AlarmTypeNames.h"
 #include "core/InitLanguage.h"
+#include "platform/win/Wnd.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,40 @@ TEST(AlarmTypeNames, NamesIndexesAndCodes)
         EXPECT_EQ(IndexToAlarmType(i + 7), kTelvAlarmTypeCodes[i]);
     }
     DeleteLanguageInstance();
+}
+
+}  // namespace
+
+namespace {
+
+class CNamedButton : public CWnd {};
+
+TEST(LanguageTable, TranslateDialogCaptionAndDirectChildren)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile(QStringLiteral("Language/Chinese.ini"),
+                  "[String]\r\nLog=\xE6\x97\xA5\xE5\xBF\x97\r\nOK=\xE7\xA1\xAE\xE5\xAE\x9A\r\nInner=inner!\r\n");
+    CInitLanguage language;
+    language.Initialize(dir.path());
+    language.SelectLanguage(1);
+
+    CWnd dialog;
+    ASSERT_TRUE(dialog.Create(QString(), QStringLiteral("Log"), WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CNamedButton ok;
+    ok.Create(QString(), QStringLiteral("OK"), WS_CHILD, CRect(0, 0, 10, 10), &dialog, 1);
+    CWnd empty;
+    empty.Create(QString(), QString(), WS_CHILD, CRect(0, 0, 10, 10), &dialog, 2);
+    CWnd unknown;
+    unknown.Create(QString(), QStringLiteral("No such key"), WS_CHILD, CRect(0, 0, 10, 10), &dialog, 3);
+    CWnd grandchild;
+    grandchild.Create(QString(), QStringLiteral("Inner"), WS_CHILD, CRect(0, 0, 5, 5), &unknown, 4);
+
+    language.TranslateDialog(&dialog);
+    EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("日志"));
+    EXPECT_EQ(ok.GetWindowText(), QStringLiteral("确定"));
+    EXPECT_EQ(empty.GetWindowText(), QString());
+    EXPECT_EQ(unknown.GetWindowText(), QStringLiteral("No such key"));
+    EXPECT_EQ(grandchild.GetWindowText(), QStringLiteral("Inner"));  // not a direct child
 }
 
 }  // namespace
