@@ -1,0 +1,43 @@
+#include "skin/QuitDlgBMP.h"
+
+#include "skin/SkinLayout.h"
+#include "skin/SkinText.h"
+
+void CQuitDlgBMP::CreateControls()
+{
+    using namespace skinlayout;
+    const QString file = LayoutFile();
+    struct ButtonEntry {
+        const char* name;
+        CxSkinButton& button;
+        UINT id;
+        const char* caption;
+    };
+    const ButtonEntry buttons[] = {
+        {"Lock", m_btnLock, IDC_QUIT_LOCK, ""},
+        {"Change", m_btnChange, IDC_QUIT_CHANGE, ""},
+        {"Quit", m_btnQuit, IDC_QUIT_QUIT, ""},
+        {"Cancel", m_btnCancel, IDC_QUIT_CANCEL, "Cancel"},
+    };
+    for (const ButtonEntry& e : buttons) {
+        CreateSkinButton(QLatin1String(e.name), kMainButtons, file, e.button, e.id);
+        if (*e.caption)
+            e.button.SetButtonText(SkinTranslate(QLatin1String(e.caption)));
+        e.button.m_crCaption = RGB(255, 255, 255);
+    }
+    struct LabelEntry {
+        const char* name;
+        CStaticEx& label;
+        const char* text;
+    };
+    const LabelEntry labels[] = {
+        {"Lock", m_stLock, "Lock"},
+        {"Change", m_stChange, "User"},
+        {"Quit", m_stQuit, "Quit"},
+        {"License", m_stLicense, "Licensed To"},
+    };
+    for (const LabelEntry& e : labels) {
+        CreateSkinStatic(QLatin1String(e.name), kInfoBox, file, e.label);
+        e.label.SetStaticText(SkinTranslate(QLatin1String(e.text)));
+    }
+}
