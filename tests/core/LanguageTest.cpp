@@ -1,5 +1,7 @@
 #include "core/AlarmTypeNames.h"
 #include "core/InitLanguage.h"
+#include "platform/win/ComboBox.h"
+#include "platform/win/Edit.h"
 #include "platform/win/Wnd.h"
 #include "tests/support/TestSupport.h"
 
@@ -134,6 +136,7 @@ TEST(AlarmTypeNames, NamesIndexesAndCodes)
 namespace {
 
 class CNamedButton : public CWnd {};
+class CMyEdit : public CEdit {};
 
 TEST(LanguageTable, TranslateDialogCaptionAndDirectChildren)
 {
@@ -154,6 +157,15 @@ TEST(LanguageTable, TranslateDialogCaptionAndDirectChildren)
     unknown.Create(QString(), QStringLiteral("No such key"), WS_CHILD, CRect(0, 0, 10, 10), &dialog, 3);
     CWnd grandchild;
     grandchild.Create(QString(), QStringLiteral("Inner"), WS_CHILD, CRect(0, 0, 5, 5), &unknown, 4);
+    CEdit edit;  // the user's text stays
+    edit.Create(WS_CHILD, CRect(0, 0, 10, 10), &dialog, 5);
+    edit.SetWindowText(QStringLiteral("OK"));
+    CComboBox combo;
+    combo.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 10, 10), &dialog, 6);
+    combo.SetWindowText(QStringLiteral("Log"));
+    CMyEdit derived;  // not exactly CEdit: translated like any other child
+    derived.Create(WS_CHILD, CRect(0, 0, 10, 10), &dialog, 7);
+    derived.SetWindowText(QStringLiteral("OK"));
 
     language.TranslateDialog(&dialog);
     EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("日志"));
@@ -161,6 +173,9 @@ TEST(LanguageTable, TranslateDialogCaptionAndDirectChildren)
     EXPECT_EQ(empty.GetWindowText(), QString());
     EXPECT_EQ(unknown.GetWindowText(), QStringLiteral("No such key"));
     EXPECT_EQ(grandchild.GetWindowText(), QStringLiteral("Inner"));  // not a direct child
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("OK"));
+    EXPECT_EQ(combo.GetWindowText(), QStringLiteral("Log"));
+    EXPECT_EQ(derived.GetWindowText(), QStringLiteral("确定"));
 }
 
 }  // namespace
