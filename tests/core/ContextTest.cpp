@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <cstring>
@@ -141,6 +142,25 @@ TEST_F(ContextTest, ImageListAndHostIcons)
 
     LoadHostIcons(context, folder, QStringLiteral("../../x"));
     EXPECT_TRUE(list.GetSource(61) == QStringLiteral("1027"));  // a name never leaves the folder
+}
+
+TEST_F(ContextTest, ShippedIconFilesLoad)
+{
+    const char* const files[] = {"EMap", "CameraConnected", "ReCameraConnected", "CamearDisconnected", "Alarm",
+                                 "Host", "Spherical", "ReSpherical", "SphericalDis", "Sphere", "ReSphere",
+                                 "SphereDis", "IPC", "ReIPC", "IPCDis"};
+    for (const char* name : files) {
+        QFile source(testsupport::SourcePath(QStringLiteral("data/Icon/%1.ico").arg(QLatin1String(name))));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+        dir.writeFile(QStringLiteral("Icon/%1.ico").arg(QLatin1String(name)), source.readAll());
+    }
+    DeleteAppContext();
+    context = GetAppContext();
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(context->ImageList().GetSource(46 + i),
+                  dir.file(QStringLiteral("Icon/%1.ico").arg(QLatin1String(files[i]))));
+        EXPECT_FALSE(context->ImageList().GetIcon(46 + i).pixmap(16, 16).isNull());
+    }
 }
 
 TEST_F(ContextTest, DeviceAlarmStates)
