@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -227,7 +229,9 @@ void CVideoPane::SetText(const QString& text)
 
 void CVideoPane::ApplyState(long value, long kind, long state)
 {
-    m_marks = ApplyWindowMark(m_marks, value, kind);
+    const WindowMarks marks = ApplyWindowMark(m_marks, value, kind);
+    m_marksDirty = m_marksDirty || marks != m_marks;
+    m_marks = marks;
     m_state = state;
     Invalidate(FALSE);
 }
@@ -390,27 +394,46 @@ void CVideoPane::DrawOverlay(QPainter& p, const CRect& rc)
     p.fillRect(w - b, 0, b, h, c);
 }
 
+const QImage& CVideoPane::MarksImage()
+{
+    if (m_marksDirty) {
+        const QFont font = PixelFont(11, true);
+        const QFontMetrics fm(font);
+        const int h = 16, gap = 3;
+        std::vector<std::pair<QString, QColor>> badges;
+        int width = 0;
+        for (const MarkLook& look : kMarkLooks) {
+            if (!m_marks.test(std::size_t(look.mark)))
+                continue;
+            badges.emplace_back(QString::fromLatin1(look.label), look.colour);
+            width += fm.horizontalAdvance(badges.back().first) + 6 + (width ? gap : 0);
+        }
+        m_marksImage = QImage(std::max(width, 1), h, QImage::Format_ARGB32_Premultiplied);
+        m_marksImage.fill(Qt::transparent);
+        QPainter mp(&m_marksImage);
+        mp.setFont(font);
+        mp.setPen(Qt::white);
+        int x = 0;
+        for (const auto& [label, colour] : badges) {
+            const int w = fm.horizontalAdvance(label) + 6;
+            mp.fillRect(x, 0, w, h, colour);
+            mp.drawText(QRect(x, 0, w, h), Qt::AlignCenter, label);
+            x += w + gap;
+        }
+        m_marksDirty = false;
+    }
+    return m_marksImage;
+}
+
 void CVideoPane::DrawMarks(QPainter& p, const CRect& rc)
 {
+    // The marks sit in the lower right corner, above a title band there.
     const VideoTitleOptions& o = m_ctrl->TitleOptions();
     const bool bandAtBottom = m_titleShown && o.disabled == 0 && (o.position == 1 || o.position == 4);
-    const QFont font = PixelFont(11, true);
-    const QFontMetrics fm(font);
-    p.setFont(font);
-    const int h = 16;
-    int x = rc.Width() - 4;
-    const int y = bandAtBottom ? rc.Height() - TitleBandHeight(o.size) - h - 3 : rc.Height() - h - 4;
-    for (const MarkLook& look : kMarkLooks) {
-        if (!m_marks.test(std::size_t(look.mark)))
-            continue;
-        const QString label = QString::fromLatin1(look.label);
-        const int w = fm.horizontalAdvance(label) + 6;
-        x -= w;
-        p.fillRect(x, y, w, h, look.colour);
-        p.setPen(Qt::white);
-        p.drawText(QRect(x, y, w, h), Qt::AlignCenter, label);
-        x -= 3;
-    }
+    const QImage& marks = MarksImage();
+    const int y = bandAtBottom ? rc.Height() - TitleBandHeight(o.size) - marks.height() - 3
+                               : rc.Height() - marks.height() - 4;
+    p.drawImage(rc.Width() - 4 - marks.width(), y, marks);
 }
 
 // ---- input

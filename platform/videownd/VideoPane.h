@@ -131,6 +131,7 @@ private:
     void Steer(CPoint point, bool always);
     void DrawOverlay(QPainter& p, const CRect& rc);
     void DrawMarks(QPainter& p, const CRect& rc);
+    const QImage& MarksImage();
     const QImage& TitleBand(int maxWidth);
     void EndGesture();
 
@@ -150,6 +151,8 @@ private:
 
     QImage m_band;          // the title band as last drawn
     int m_bandMaxWidth = -1;
+    QImage m_marksImage;    // the status marks as last drawn
+    bool m_marksDirty = true;
     bool m_bandDirty = true;
 
     Gesture m_gesture = Gesture::None;
