@@ -1,0 +1,73 @@
+#include "core/ThreadBase.h"
+#include "tests/support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Counts its steps; ends itself after `limit` steps (0: never) and otherwise waits 1 s of the
+// program clock per step.
+class CCountingThread : public ThreadBase {
+public:
+    explicit CCountingThread(int limit) : m_limit(limit) {}
+    ~CCountingThread() override { Stop(); }
+    int Run() override
+    {
+        const int step = ++steps;
+        if (m_limit && step >= m_limit)
+            return -1;
+        WaitStep(1000);
+        return 0;
+    }
+    std::atomic<int> steps {0};
+
+private:
+    int m_limit;
+};
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(ThreadBase, EndsOnANegativeStepAndStartsAgain)
+{
+    testsupport::FakeClock clock;
+    CCountingThread worker(1);
+    EXPECT_TRUE(worker.IsStopped());
+    EXPECT_TRUE(worker.Start());
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsRunning(); }));
+    EXPECT_TRUE(worker.IsStopped());
+    EXPECT_EQ(worker.steps.load(), 1);
+    EXPECT_TRUE(worker.Start());
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsRunning(); }));
+    EXPECT_EQ(worker.steps.load(), 2);
+}
+
+TEST(ThreadBase, KillAndStopEndAWaitingStepAtOnce)
+{
+    // The fake clock never moves: a step waiting on it ends only because a stop is asked for.
+    testsupport::FakeClock clock;
+    for (bool kill : {false, true}) {
+        CCountingThread worker(0);
+        worker.Start();
+        EXPECT_TRUE(worker.Start());  // already running: nothing more
+        ASSERT_TRUE(clock->AwaitWaiters(1));
+        EXPECT_TRUE(kill ? worker.Kill(0) : worker.Stop());
+        EXPECT_FALSE(worker.IsRunning());
+        EXPECT_TRUE(worker.IsStopped());
+        EXPECT_EQ(worker.steps.load(), 1);
+    }
+}
+
+}  // namespace
