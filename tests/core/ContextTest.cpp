@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -231,6 +232,26 @@ TEST_F(ContextTest, AudibleChannel)
     context->CloseSoundIfCurrent("dev", 4, 1);
     EXPECT_EQ(logic.closeSoundCalls, closes + 1);
     EXPECT_FALSE(context->IsCurrentSound("dev", 4, 1));
+}
+
+TEST_F(ContextTest, SchedulerRunsOnTheContextsStoreAndModule)
+{
+    FakeLogic& logic = module.logic;
+    {
+        std::lock_guard<std::mutex> guard(logic.mutex);
+        logic.windowStreams[0x300] = {FakeLogic::Stream("old", 2, 0x300, 1, 8)};  // alarm video
+    }
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, 0x300, "cam", 6));  // refused
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, 0x301, "cam", 7, 5));
+    auto sent = [&] { return logic.Codes().size() >= 2; };
+    for (int i = 0; i < 200 && !sent(); ++i) {
+        clock.AdvanceWhenWaiting(1, VideoRequestScheduler::kPassSleepMs);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(sent());
+    EXPECT_EQ(logic.Codes(), (std::vector<UINT>{LogicReq::OpenVideo, LogicReq::PtzPreset}));
+    EXPECT_EQ(logic.commands[0].param1, 0x301);
+    EXPECT_EQ(context->MsgWnd()->QueuedCount(), 1u);  // notification 1524 for the refused open
 }
 
 TEST_F(ContextTest, RefusedOpenComesBackAsNotification1524)
