@@ -190,3 +190,26 @@ TEST_F(VideoFrames, ScreenshotsOfTheDivisions)
         EXPECT_TRUE(QFileInfo::exists(path)) << d;
     }
 }
+
+TEST(VideoWindowLifetime, WindowsLeaveTheRouterWithTheirHost)
+{
+    std::vector<HWND> handles;
+    {
+        CWnd host;
+        host.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0);
+        auto video = std::make_unique<CVideowindowctrl1>();
+        ASSERT_TRUE(video->Create(QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &host, 1001));
+        for (long i = 0; i < VIDEO_MAX_WINDOWS; ++i) {
+            handles.push_back(HWND(video->GetWindowHwnd(i)));
+            EXPECT_TRUE(FrameRouter::Instance().HasSink(handles.back()));
+        }
+        host.DestroyWindow();  // the host goes first, the control object after it
+        for (HWND h : handles)
+            EXPECT_FALSE(FrameRouter::Instance().HasSink(h));
+    }
+    // A frame for a window that went is dropped.
+    VideoFrame frame;
+    frame.image = std::make_shared<const QImage>(16, 16, QImage::Format_RGB32);
+    EXPECT_FALSE(FrameRouter::Instance().Publish(handles[0], frame));
+    FrameRouter::Instance().PublishEnd(handles[0]);
+}
