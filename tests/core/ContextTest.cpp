@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -244,8 +245,10 @@ TEST_F(ContextTest, SchedulerRunsOnTheContextsStoreAndModule)
     QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, 0x300, "cam", 6));  // refused
     QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, 0x301, "cam", 7, 5));
     auto sent = [&] { return logic.Codes().size() >= 2; };
-    for (int i = 0; i < 200 && !sent(); ++i) {
-        clock.AdvanceWhenWaiting(1, VideoRequestScheduler::kPassSleepMs);
+    // Passes of the worker, each released by moving the clock on (bounded in real time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sent() && std::chrono::steady_clock::now() < deadline) {
+        clock.Advance(VideoRequestScheduler::kPassSleepMs);
         std::this_thread::yield();
     }
     ASSERT_TRUE(sent());
