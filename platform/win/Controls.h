@@ -15,6 +15,7 @@ class CWnd;
 class QWidget;
 
 using DWORD_PTR = std::uintptr_t;
+using SHORT = std::int16_t;
 
 // ---- button styles and states ----
 constexpr DWORD BS_PUSHBUTTON = 0x0;

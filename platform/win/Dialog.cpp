@@ -4,6 +4,9 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/DC.h"
 #include "platform/win/Edit.h"
+#include "platform/win/HeaderCtrl.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/TreeCtrl.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Static.h"
 #include "platform/win/WinApp.h"
@@ -416,6 +419,9 @@ void RegisterBuiltInControls(std::map<QString, ControlFactory>& f)
     f[QStringLiteral("static")] = Make<CStatic>();
     f[QStringLiteral("edit")] = Make<CEdit>();
     f[QStringLiteral("combobox")] = Make<CComboBox>();
+    f[QStringLiteral("syslistview32")] = Make<CListCtrl>();
+    f[QStringLiteral("systreeview32")] = Make<CTreeCtrl>();
+    f[QStringLiteral("sysheader32")] = Make<CHeaderCtrl>();
 }
 
 }  // namespace
