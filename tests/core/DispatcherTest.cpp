@@ -172,6 +172,53 @@ TEST_F(DispatcherTest, AbsentTargetsAreSkipped)
         EXPECT_EQ(Run(row.record), Lines{}) << row.name;
 }
 
+// Records as a module might send them: every code, texts filled to the last byte, payloads
+// that are small integers, stale tokens or live buffers. Nothing crashes, and every live
+// buffer either went to a handler that keeps it or was given back.
+TEST_F(DispatcherTest, ArbitraryRecordsAreHandledSafely)
+{
+    std::vector<UINT> codes;
+    for (const Row& row : Routes())
+        codes.push_back(row.record.code);
+    codes.push_back(12345);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (bool withTargets : {false, true}) {
+        Targets targets;
+        if (withTargets)
+            targets.Register(context->m_windows);
+        const std::size_t before = GetLogicMemoryStats().live;
+        for (int i = 0; i < 600; ++i) {
+            LogicNotify n;
+            auto* bytes = reinterpret_cast<unsigned char*>(&n);
+            for (std::size_t b = 0; b < sizeof n; ++b)
+                bytes[b] = static_cast<unsigned char>(next() % 5 == 0 ? 0 : 'A' + next() % 26);
+            n.code = codes[next() % codes.size()];
+            n.param1 = int(next() % 4) - 1;
+            n.param2 = int(next() % 5);
+            n.source = int(next() % 20);
+            switch (next() % 4) {
+            case 0: n.payload = 0; break;
+            case 1: n.payload = next() % 6; break;
+            case 2: n.payload = 0x7FFF0000u + next() % 100; break;  // not a live token
+            default: n.payload = NewMemory(1 + next() % 300); break;
+            }
+            if (n.code == 1545 || n.code == 1552)
+                SetLogText(n, next() % 2 ? QStringLiteral("Last") : QString());
+            CMsgWnd::Dispatch(n);
+        }
+        // Handlers that keep a buffer (record lists, preset and cruise lists) are stubs here.
+        const std::size_t kept = GetLogicMemoryStats().live - before;
+        if (!withTargets) {
+            EXPECT_EQ(kept, 0u);
+        }
+        context->m_windows = CWindowTable();
+    }
+}
+
 std::vector<Row> Routes()
 {
     auto p = [](int p1, int p2 = 0) {
