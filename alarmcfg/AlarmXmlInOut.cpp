@@ -198,12 +198,12 @@ const char* Skip(const char* p, const char* end, const char* terminator)
     return end;
 }
 
-bool StoreFileNestingWithin(const char* path)
+bool LoadStoreDocument(TiXmlDocument& document, const char* path)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(AnsiToWide(path), bytes))
-        return true;  // the load reports what is wrong with the file
-    return XmlNestingWithin(bytes.constData(), std::size_t(bytes.size()), kMaxStoreDepth);
+    if (!ReadWholeFile(AnsiToWide(path), bytes) || bytes.isEmpty())
+        return false;
+    return ParseAlarmXmlText(document, bytes);
 }
 
 }  // namespace
@@ -254,6 +254,30 @@ bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth)
     return true;
 }
 
+bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes)
+{
+    constexpr int kPadding = 8;  // longer than any multi-byte sequence the parser steps over
+    std::string text;
+    text.reserve(std::size_t(bytes.size()) + kPadding);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0')
+            break;
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            text += c;
+        }
+    }
+    if (!XmlNestingWithin(text.data(), text.size(), kMaxStoreDepth))
+        return false;
+    text.append(std::size_t(kPadding), '\0');
+    document.Parse(text.data());
+    return !document.Error();
+}
+
 CAlarmXmlInOut::CAlarmXmlInOut() { std::memset(m_szError, 0, sizeof m_szError); }
 
 void CAlarmXmlInOut::SetError(const char* text) { XmlRead::SetError(m_szError, sizeof m_szError, text); }
@@ -266,7 +290,7 @@ int CAlarmXmlInOut::LoadAlarmXmlFile(const char* path)
     }
     int result = XML_OK;
     TiXmlDocument document;
-    if (!StoreFileNestingWithin(path) || !XmlRead::LoadDocument(document, path)) {
+    if (!LoadStoreDocument(document, path)) {
         SetError(XML_MSG_LOAD_FAILED);
         result = XML_LOAD_FAILED;
     } else if (const TiXmlElement* alarm = document.FirstChildElement("Alarm")) {

@@ -6,6 +6,8 @@
 #include "alarmcfg/AlarmRelate.h"
 #include "alarmcfg/AlarmTask.h"
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <string>
 
@@ -21,6 +23,11 @@ constexpr const char* ALARM_XML_MSG_SAVE_REFUSED = "Save Refused, The File Faile
 // level, so a text is checked before it is parsed: a file of deeply nested elements would
 // otherwise exhaust the stack.
 bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth);
+
+// Parses an alarm store's text (CR LF read as LF, text after a NUL ignored); false when it
+// nests too deep or does not parse. The text is padded with NULs: the parser may step a
+// few bytes past the end of a text that ends in a broken multi-byte character.
+bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes);
 
 class CAlarmXmlInOut {
 public:

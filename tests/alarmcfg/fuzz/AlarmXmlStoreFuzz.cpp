@@ -1,19 +1,15 @@
 // Fuzz target: the alarm settings XML store reader.
 #include "alarmcfg/AlarmXmlInOut.h"
-#include "model/XmlRead.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!XmlNestingWithin(text.c_str(), text.size(), XML_MAX_DEPTH))
-        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     TiXmlDocument document;
-    if (!XmlRead::ParseDocument(document, text.c_str()))
+    if (!ParseAlarmXmlText(document, bytes))
         return 0;
     CAlarmXmlInOut xml;
     if (xml.ParseAlarmXml(document.FirstChildElement("Alarm")) == 0) {
