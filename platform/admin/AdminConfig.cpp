@@ -83,8 +83,9 @@ std::vector<const SimDevice*> VisibleDevices(const PlatformDescription& desc, co
                              std::find(user.departments.begin(), user.departments.end(), top.id) != user.departments.end();
         if (!visible)
             continue;
-        const std::vector<SimDepartment> one{top};
-        ForEachDepartment(one, [&](const SimDepartment& d) {
+        for (const SimDevice& device : top.devices)
+            devices.push_back(&device);
+        ForEachDepartment(top.departments, [&](const SimDepartment& d) {
             for (const SimDevice& device : d.devices)
                 devices.push_back(&device);
         });
