@@ -4,6 +4,7 @@
 #include "alarm/AlarmEngine.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
+#include "core/TreeIcons.h"
 #include "model/OrganizationStore.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
@@ -132,7 +133,7 @@ CAppContext::~CAppContext()
     }
     m_pAlarmEngine.reset();
     m_pScheduler.reset();
-    m_imageList.Clear();
+    m_imageList.DeleteImageList();
     m_pOrgStore.reset();
     m_pMsgWnd.reset();
     if (g_context == this)
@@ -150,18 +151,30 @@ void CAppContext::CreateFonts()
 
 void CAppContext::FillImageList()
 {
-    m_imageList.Clear();
-    for (int id : kResourceIcons) {
-        const int index = m_imageList.Add(LoadResourceIcon(id));
-        m_imageList.SetSource(index, QString::number(id));
-    }
+    m_imageList.Create(kTreeIconSize, kTreeIconSize, 0xFF, 1, 1);
+    for (int id : kResourceIcons)
+        SetImageSource(m_imageList.Add(LoadResourceIcon(id)), QString::number(id));
     const QString folder = m_strAppDir + QStringLiteral("Icon/");
     for (const FileIcon& icon : kFileIcons) {
         const QString path = folder + QString::fromLatin1(icon.file);
         const QIcon loaded = LoadIconFile(path);
         const int index = m_imageList.Add(loaded.isNull() ? LoadResourceIcon(icon.fallback) : loaded);
-        m_imageList.SetSource(index, loaded.isNull() ? QString::number(icon.fallback) : path);
+        SetImageSource(index, loaded.isNull() ? QString::number(icon.fallback) : path);
     }
+}
+
+QString CAppContext::ImageSource(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_imageSources.size() ? m_imageSources[std::size_t(index)] : QString();
+}
+
+void CAppContext::SetImageSource(int index, const QString& source)
+{
+    if (index < 0)
+        return;
+    if (std::size_t(index) >= m_imageSources.size())
+        m_imageSources.resize(std::size_t(index) + 1);
+    m_imageSources[std::size_t(index)] = source;
 }
 
 int CAppContext::SendLogicCommand(const LogicCommand* command)
@@ -430,7 +443,7 @@ void LoadHostIcons(CAppContext* context, const QString& iconFolder, const QStrin
 {
     if (!context)
         return;
-    CTreeImageList& list = context->ImageList();
+    CImageList& list = context->ImageList();
     const std::vector<QString> types = SplitHostTypeNames(names);
     for (std::size_t i = 0; i < types.size(); ++i) {
         // The type name comes from the server: it stays one file name inside the folder.
@@ -439,10 +452,11 @@ void LoadHostIcons(CAppContext* context, const QString& iconFolder, const QStrin
         const QIcon loaded = LoadIconFile(path);
         const QIcon icon = loaded.isNull() ? LoadResourceIcon(1027) : loaded;
         const int index = CAppContext::kFirstHostIcon + int(i);
+        const QImage image = icon.pixmap(kTreeIconSize, kTreeIconSize).toImage();
         if (index < list.GetImageCount())
-            list.Replace(index, icon);
+            list.Replace(index, image);
         else
-            list.Add(icon);
-        list.SetSource(index, loaded.isNull() ? QStringLiteral("1027") : path);
+            list.Add(image);
+        context->SetImageSource(index, loaded.isNull() ? QStringLiteral("1027") : path);
     }
 }

@@ -3,11 +3,11 @@
 // alarm engine, the shared fonts and image list, the pop-up registry, the audible channel and
 // the table of the main windows, which each window fills in when it is created.
 
-#include "core/TreeImageList.h"
 #include "core/VideoRequestScheduler.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/WinTypes.h"
 
 #include <QString>
@@ -173,7 +173,10 @@ public:
     COrganizationStore* OrganizationStore() const { return m_pOrgStore.get(); }
     VideoRequestScheduler& Scheduler() { return *m_pScheduler; }
     CAlarmEngine* AlarmEngine() const { return m_pAlarmEngine.get(); }
-    CTreeImageList& ImageList() { return m_imageList; }
+    CImageList& ImageList() { return m_imageList; }
+    // Where image i of the list came from: the icon file, or the id of the program icon.
+    QString ImageSource(int index) const;
+    void SetImageSource(int index, const QString& source);
     CFont& SmallFont() { return m_smallFont; }
     CFont& CalendarFont() { return m_calendarFont; }
     const QString& ConfigPath() const { return m_strConfigPath; }
@@ -196,7 +199,8 @@ private:
     std::unique_ptr<COrganizationStore> m_pOrgStore;
     CFont m_smallFont;
     CFont m_calendarFont;
-    CTreeImageList m_imageList;
+    CImageList m_imageList;
+    std::vector<QString> m_imageSources;
     std::unique_ptr<VideoRequestScheduler> m_pScheduler;
     std::unique_ptr<CAlarmEngine> m_pAlarmEngine;
 };

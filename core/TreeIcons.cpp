@@ -1,4 +1,4 @@
-#include "core/TreeImageList.h"
+#include "core/TreeIcons.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -6,41 +6,10 @@
 #include <QPainter>
 #include <QPixmap>
 
-int CTreeImageList::Add(const QIcon& icon)
-{
-    m_icons.push_back(icon);
-    m_sources.emplace_back();
-    return int(m_icons.size()) - 1;
-}
-
-bool CTreeImageList::Replace(int index, const QIcon& icon)
-{
-    if (index < 0 || index >= GetImageCount())
-        return false;
-    m_icons[std::size_t(index)] = icon;
-    return true;
-}
-
-QIcon CTreeImageList::GetIcon(int index) const
-{
-    return index >= 0 && index < GetImageCount() ? m_icons[std::size_t(index)] : QIcon();
-}
-
-QString CTreeImageList::GetSource(int index) const
-{
-    return index >= 0 && index < GetImageCount() ? m_sources[std::size_t(index)] : QString();
-}
-
-void CTreeImageList::SetSource(int index, const QString& source)
-{
-    if (index >= 0 && index < GetImageCount())
-        m_sources[std::size_t(index)] = source;
-}
-
 QIcon LoadResourceIcon(int id)
 {
     // A small glyph per id: a rounded square in a colour of the id with a mark of its kind.
-    QPixmap pixmap(CTreeImageList::kIconSize, CTreeImageList::kIconSize);
+    QPixmap pixmap(kTreeIconSize, kTreeIconSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

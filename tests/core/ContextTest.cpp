@@ -114,11 +114,11 @@ TEST(ContextServices, HostTypeNames)
 
 TEST_F(ContextTest, ImageListAndHostIcons)
 {
-    CTreeImageList& list = context->ImageList();
+    CImageList& list = context->ImageList();
     ASSERT_EQ(list.GetImageCount(), 61);
-    EXPECT_EQ(list.GetSource(0), QStringLiteral("1005"));
-    EXPECT_EQ(list.GetSource(45), QStringLiteral("1028"));
-    EXPECT_EQ(list.GetSource(46), QStringLiteral("144"));  // no "Icon" folder: the resource icon
+    EXPECT_EQ(context->ImageSource(0), QStringLiteral("1005"));
+    EXPECT_EQ(context->ImageSource(45), QStringLiteral("1028"));
+    EXPECT_EQ(context->ImageSource(46), QStringLiteral("144"));  // no "Icon" folder: the resource icon
 
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);
@@ -131,19 +131,19 @@ TEST_F(ContextTest, ImageListAndHostIcons)
     const QString folder = dir.file(QStringLiteral("Icon/"));
     LoadHostIcons(context, folder, QStringLiteral("a|b|c"));
     ASSERT_EQ(list.GetImageCount(), 64);
-    EXPECT_EQ(list.GetSource(61), QStringLiteral("1027"));
-    EXPECT_EQ(list.GetSource(62), folder + QStringLiteral("Host_b.ico"));
-    EXPECT_EQ(list.GetSource(63), QStringLiteral("1027"));
+    EXPECT_EQ(context->ImageSource(61), QStringLiteral("1027"));
+    EXPECT_EQ(context->ImageSource(62), folder + QStringLiteral("Host_b.ico"));
+    EXPECT_EQ(context->ImageSource(63), QStringLiteral("1027"));
 
     LoadHostIcons(context, folder, QStringLiteral("x|y|"));
     ASSERT_EQ(list.GetImageCount(), 64);  // replaced in place, index 63 kept
-    EXPECT_EQ(list.GetSource(61), folder + QStringLiteral("Host_x.ico"));
-    EXPECT_EQ(list.GetSource(62), QStringLiteral("1027"));
-    EXPECT_EQ(list.GetSource(63), QStringLiteral("1027"));
-    EXPECT_EQ(list.GetSource(46), QStringLiteral("144"));
+    EXPECT_EQ(context->ImageSource(61), folder + QStringLiteral("Host_x.ico"));
+    EXPECT_EQ(context->ImageSource(62), QStringLiteral("1027"));
+    EXPECT_EQ(context->ImageSource(63), QStringLiteral("1027"));
+    EXPECT_EQ(context->ImageSource(46), QStringLiteral("144"));
 
     LoadHostIcons(context, folder, QStringLiteral("../../x"));
-    EXPECT_TRUE(list.GetSource(61) == QStringLiteral("1027"));  // a name never leaves the folder
+    EXPECT_TRUE(context->ImageSource(61) == QStringLiteral("1027"));  // a name never leaves the folder
 }
 
 TEST_F(ContextTest, ShippedIconFilesLoad)
@@ -159,7 +159,7 @@ TEST_F(ContextTest, ShippedIconFilesLoad)
     DeleteAppContext();
     context = GetAppContext();
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(context->ImageList().GetSource(46 + i),
+        EXPECT_EQ(context->ImageSource(46 + i),
                   dir.file(QStringLiteral("Icon/%1.ico").arg(QLatin1String(files[i]))));
         EXPECT_FALSE(context->ImageList().GetIcon(46 + i).pixmap(16, 16).isNull());
     }
