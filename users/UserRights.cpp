@@ -69,7 +69,9 @@ RightsFileResult ReadRightsFile(const QString& path, UserRights& rights, CSecret
     file.Close();
     QByteArray tagText;
     const QByteArray data(reinterpret_cast<const char*>(bytes), int(got));
-    if (!ReadWholeFile(RightsTagPath(path), tagText) ||
+    // A tag is 64 hexadecimal digits; anything much larger is not ours and is not read.
+    const QString tagPath = RightsTagPath(path);
+    if (QFileInfo(tagPath).size() > 256 || !ReadWholeFile(tagPath, tagText) ||
         !protector.VerifyTag(TagContext(path), data, QByteArray::fromHex(tagText.trimmed()))) {
         rights = UserRights();
         return RightsFileResult::Refused;
