@@ -181,23 +181,6 @@ bool FileHasContent(const char* path) { return QFileInfo(AnsiToWide(path)).size(
 // Deepest nesting a store may have; its own documents use four levels.
 constexpr int kMaxStoreDepth = XML_MAX_DEPTH;
 
-bool StartsWith(const char* p, const char* end, const char* prefix)
-{
-    const std::size_t n = std::strlen(prefix);
-    return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
-}
-
-// The position after `terminator`, or end.
-const char* Skip(const char* p, const char* end, const char* terminator)
-{
-    const std::size_t n = std::strlen(terminator);
-    for (; p + n <= end; ++p) {
-        if (std::memcmp(p, terminator, n) == 0)
-            return p + n;
-    }
-    return end;
-}
-
 bool LoadStoreDocument(TiXmlDocument& document, const char* path)
 {
     QByteArray bytes;
@@ -208,57 +191,10 @@ bool LoadStoreDocument(TiXmlDocument& document, const char* path)
 
 }  // namespace
 
-bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth)
-{
-    const char* p = text;
-    const char* const end = text + size;
-    int depth = 0;
-    while (p < end) {
-        if (*p != '<') {
-            ++p;
-            continue;
-        }
-        if (StartsWith(p, end, "<!--")) {
-            p = Skip(p + 4, end, "-->");
-        } else if (StartsWith(p, end, "<![CDATA[")) {
-            p = Skip(p + 9, end, "]]>");
-        } else if (StartsWith(p, end, "<?")) {
-            p = Skip(p + 2, end, "?>");
-        } else if (StartsWith(p, end, "<!")) {
-            p = Skip(p + 2, end, ">");
-        } else if (StartsWith(p, end, "</")) {
-            p = Skip(p + 2, end, ">");
-            depth = std::max(0, depth - 1);
-        } else {
-            // A start tag: quoted attribute values may hold '>' and "/>".
-            char quote = 0;
-            char last = 0;
-            for (++p; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote)
-                        quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    break;
-                } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-                    last = *p;
-                }
-            }
-            if (p < end)
-                ++p;
-            if (last != '/' && ++depth > maxDepth)
-                return false;
-        }
-    }
-    return true;
-}
-
 bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes)
 {
-    constexpr int kPadding = 8;  // longer than any multi-byte sequence the parser steps over
     std::string text;
-    text.reserve(std::size_t(bytes.size()) + kPadding);
+    text.reserve(std::size_t(bytes.size()));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\0')
@@ -271,11 +207,7 @@ bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes)
             text += c;
         }
     }
-    if (!XmlNestingWithin(text.data(), text.size(), kMaxStoreDepth))
-        return false;
-    text.append(std::size_t(kPadding), '\0');
-    document.Parse(text.data());
-    return !document.Error();
+    return XmlRead::ParseDocument(document, text.data(), text.size(), kMaxStoreDepth);
 }
 
 CAlarmXmlInOut::CAlarmXmlInOut() { std::memset(m_szError, 0, sizeof m_szError); }

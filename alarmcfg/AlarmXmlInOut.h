@@ -19,11 +19,6 @@ class TiXmlElement;
 constexpr int ALARM_XML_SAVE_REFUSED = -103;
 constexpr const char* ALARM_XML_MSG_SAVE_REFUSED = "Save Refused, The File Failed To Load";
 
-// True when no element of the XML text nests deeper than maxDepth. The parser recurses per
-// level, so a text is checked before it is parsed: a file of deeply nested elements would
-// otherwise exhaust the stack.
-bool XmlNestingWithin(const char* text, std::size_t size, int maxDepth);
-
 // Parses an alarm store's text (CR LF read as LF, text after a NUL ignored); false when it
 // nests too deep or does not parse. The text is padded with NULs: the parser may step a
 // few bytes past the end of a text that ends in a broken multi-byte character.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,15 +36,92 @@ bool LoadDocument(TiXmlDocument& document, const char* path)
             text += c;
         }
     }
-    return ParseDocument(document, text.c_str());
+    return ParseDocument(document, text.data(), text.size());
 }
 
 bool ParseDocument(TiXmlDocument& document, const char* text)
 {
     if (!text)
         return false;
-    document.Parse(text);
+    return ParseDocument(document, text, std::strlen(text));
+}
+
+bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth)
+{
+    if (!text || !NestingWithin(text, size, maxDepth))
+        return false;
+    constexpr std::size_t kPadding = 8;  // longer than any multi-byte sequence the parser steps over
+    std::string padded(text, size);
+    padded.append(kPadding, '\0');
+    document.Parse(padded.c_str());
     return !document.Error();
+}
+
+namespace {
+
+bool StartsWith(const char* p, const char* end, const char* prefix)
+{
+    const std::size_t n = std::strlen(prefix);
+    return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+// The position after `terminator`, or end.
+const char* SkipPast(const char* p, const char* end, const char* terminator)
+{
+    const std::size_t n = std::strlen(terminator);
+    for (; p + n <= end; ++p) {
+        if (std::memcmp(p, terminator, n) == 0)
+            return p + n;
+    }
+    return end;
+}
+
+}  // namespace
+
+bool NestingWithin(const char* text, std::size_t size, int maxDepth)
+{
+    const char* p = text;
+    const char* const end = text + size;
+    int depth = 0;
+    while (p < end) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        if (StartsWith(p, end, "<!--")) {
+            p = SkipPast(p + 4, end, "-->");
+        } else if (StartsWith(p, end, "<![CDATA[")) {
+            p = SkipPast(p + 9, end, "]]>");
+        } else if (StartsWith(p, end, "<?")) {
+            p = SkipPast(p + 2, end, "?>");
+        } else if (StartsWith(p, end, "<!")) {
+            p = SkipPast(p + 2, end, ">");
+        } else if (StartsWith(p, end, "</")) {
+            p = SkipPast(p + 2, end, ">");
+            depth = std::max(0, depth - 1);
+        } else {
+            // A start tag: quoted attribute values may hold '>' and "/>".
+            char quote = 0;
+            char last = 0;
+            for (++p; p < end; ++p) {
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '>') {
+                    break;
+                } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                    last = *p;
+                }
+            }
+            if (p < end)
+                ++p;
+            if (last != '/' && ++depth > maxDepth)
+                return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -25,14 +25,23 @@ constexpr const char* XML_MSG_NO_ATTRIBUTE = "Not Found Attribute=[%s]";
 
 // Deepest nesting the recursive readers (maps, favourites) accept.
 constexpr int XML_MAX_DEPTH = 64;
+// Deepest nesting any text is handed to the parser with; the parser recurses per level.
+constexpr int XML_MAX_PARSE_DEPTH = 256;
 
 namespace XmlRead {
 
 // Reads a file (path in the ANSI code page) and parses it; false for a missing, empty,
 // unreadable or unparsable file. CR LF line ends are read as LF.
 bool LoadDocument(TiXmlDocument& document, const char* path);
-// Parses a zero-terminated text; false when the library reports an error.
+// Parses a zero-terminated text; false when the library reports an error or the text nests
+// deeper than XML_MAX_PARSE_DEPTH. The parser gets a zero-padded copy, so a multi-byte
+// sequence cut off at the end cannot make it read past the text.
 bool ParseDocument(TiXmlDocument& document, const char* text);
+bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth = XML_MAX_PARSE_DEPTH);
+
+// True when no element of the text nests deeper than maxDepth (comments, CDATA, declarations
+// and quoted attribute values are skipped; empty-element tags do not nest).
+bool NestingWithin(const char* text, std::size_t size, int maxDepth);
 
 // Signed decimal: leading blanks and a sign, digits up to the first other character, no
 // digits 0, saturating at the 32-bit limits.

@@ -283,7 +283,7 @@ TEST(XmlNesting, CountsElementsNotMarkup)
         {"<a><b", 1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XmlNestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
+        EXPECT_EQ(XmlRead::NestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
 }
 
 TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsNeverSavedOver)

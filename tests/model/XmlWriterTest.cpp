@@ -201,3 +201,31 @@ TEST(XmlRead, NumberConversions)
 }
 
 }  // namespace
+
+TEST(XmlRead, DeepNestingIsRefusedBeforeTheParserRecurses)
+{
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "<a x=\"/>\">";
+        for (int i = 0; i < levels; ++i)
+            text += "</a>";
+        return text;
+    };
+    TiXmlDocument shallow;
+    EXPECT_TRUE(XmlRead::ParseDocument(shallow, nested(XML_MAX_PARSE_DEPTH).c_str()));
+    // Deep enough to exhaust the stack if it reached the parser.
+    TiXmlDocument deep;
+    EXPECT_FALSE(XmlRead::ParseDocument(deep, nested(200000).c_str()));
+    // Empty-element tags, comments and CDATA do not nest.
+    EXPECT_TRUE(XmlRead::NestingWithin("<a><b/><!--<c>--><![CDATA[<d>]]></a>", 37, 1));
+    EXPECT_FALSE(XmlRead::NestingWithin("<a><b></b></a>", 14, 1));
+}
+
+TEST(XmlRead, TextCutInsideAMultiByteCharacterParsesSafely)
+{
+    // The last byte starts a three-byte sequence that the text does not hold.
+    const char text[] = "<Root name=\"\xe4\xb8";
+    TiXmlDocument document;
+    EXPECT_FALSE(XmlRead::ParseDocument(document, text, sizeof text - 1));
+}
