@@ -403,7 +403,17 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (HandleFontMessage(this, message, wParam, lParam, &r))
         return r;
     switch (message) {
-    case WM_CREATE: PreSubclassWindow(); break;
+    case WM_CREATE:
+        // The template's height includes the dropped list; the closed box keeps its own height.
+        if (QComboBox* box = GetComboBox(); box && (m_dwStyle & 0x3) != CBS_SIMPLE) {
+            const int closed = box->sizeHint().height();
+            if (box->height() > closed) {
+                box->view()->setMinimumHeight(std::min(box->height() - closed, 400));
+                box->resize(box->width(), closed);
+            }
+        }
+        PreSubclassWindow();
+        break;
     case CB_GETCURSEL: return GetCurSel();
     case CB_SETCURSEL: return SetCurSel(int(wParam));
     case CB_GETCOUNT: return GetCount();
