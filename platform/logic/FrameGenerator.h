@@ -26,5 +26,5 @@ struct FrameSpec {
 
 // A new image each call: published frames are never written again.
 std::shared_ptr<const QImage> RenderChannelFrame(const FrameSpec& spec);
-// The moving pattern alone, into an existing image of the spec's size.
+// The moving pattern alone, into an existing image of the frame's size.
 void FillFramePattern(QImage& image, std::uint32_t sequence);
