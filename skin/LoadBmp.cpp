@@ -156,7 +156,7 @@ void CLoadBmp::CreateSkinCombo(const QString& name, const QString& section, cons
     CRect created = rect;
     created.bottom += 50;
     combo.Create(style, created, m_pOwner, id);
-    combo.SetFaceHeight(rect.Height());
+    combo.SetFaceHeight(created, rect.Height());
 }
 
 void CLoadBmp::CreateSkinSlider(const QString& name, const QString& section, const QString& file, CSkinSlider& slider,

@@ -90,13 +90,11 @@ void CSkinCbx::PaintFace(CDC* dc, const CRect& rect)
     }
 }
 
-void CSkinCbx::SetFaceHeight(int height)
+void CSkinCbx::SetFaceHeight(const CRect& created, int height)
 {
+    m_createdRect = created;
     if (!GetSafeHwnd())
         return;
-    GetWindowRect(&m_createdRect);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&m_createdRect);
     if (height > 0 && height < m_createdRect.Height())
         MoveWindow(m_createdRect.left, m_createdRect.top, m_createdRect.Width(), height, FALSE);
 }

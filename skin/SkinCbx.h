@@ -22,7 +22,7 @@ public:
     // The window is created taller than its face (room for the drop-down list, as the
     // system's combo boxes are). Here the list is a pop-up of its own, so the window keeps only
     // the face's height and controls below it stay reachable; the created rectangle is kept.
-    void SetFaceHeight(int height);
+    void SetFaceHeight(const CRect& created, int height);
     CRect GetCreatedRect() const { return m_createdRect; }
 
     COLORREF m_crText = GetSysColor(COLOR_WINDOWTEXT);
