@@ -1,20 +1,128 @@
 #pragma once
-// The application object: what the notification dispatcher reads of it.
-// Until the application object is built it has only what the core reads of it.
+// The application object: start-up in order (database, splash, settings, skin, global
+// context, frame, administration library, login), shutdown, the screen-lock filter and the
+// program-wide state that the other parts read.
 
+#include "core/AppSettings.h"
+#include "platform/win/Geometry.h"
+#include "platform/win/Sync.h"
+#include "platform/win/WinApp.h"
 #include "platform/win/WinTypes.h"
+#include "users/UserRights.h"
 
 #include <QString>
+#include <QStringList>
 
-class COrvaZevirEvaradaApp {
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CLoginDlg;
+class CMainFrame;
+
+constexpr UINT ID_APP_ABOUT = 57664;
+
+class COrvaZevirEvaradaApp : public CWinApp {
 public:
-    COrvaZevirEvaradaApp() = default;
-    virtual ~COrvaZevirEvaradaApp() = default;
 
+    COrvaZevirEvaradaApp();
+    ~COrvaZevirEvaradaApp() override;
+
+    // What the original did in static construction, once the QApplication exists.
+    void OnApplicationCreated() override;
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void OnAppAbout();
+    // Notification 104: the user was deleted on the platform.
     virtual void OnUserDeleted();
     virtual QString GetStartFullScreen() const;
+    // The state panel's five display switches (the lamp columns), 0 or 1.
     virtual int GetStateSwitch(int nIndex) const;
 
-    QString m_strStartFullScreen = QStringLiteral("1");  // local setting "StartFullScreen"
-    int m_nStateSwitches[5] = {};  // the state panel's five display switches
+    CMainFrame* GetMainFrame() const;
+    CLoginDlg* GetLoginDlg() const { return m_pLoginDlg.get(); }
+    // Why the last start ended early, for the caller's report (empty when it did not).
+    const QString& StartFailure() const { return m_strStartFailure; }
+
+    // ---- live settings (filled by LoadAppConfig) ----
+    LocalSettings m_settings;
+    QString m_strConfigPath;        // "OrvaSoft_Config.ini" in the program directory
+    QString m_strMaxScreen = QStringLiteral("36");
+    QString m_strRemote = QStringLiteral("0");
+    int m_nBoard = 0;
+    int m_nAssist1 = 1;
+    int m_nAssist2 = 2;
+    int m_nDefend = 0;
+    int m_nAlarm = 0;
+    int m_nAutoLogin = 1;
+    bool m_bHasFrameRect = false;
+    CRect m_rcFrame;                // main frame rectangle (key "Rect")
+    // What the dispatcher reads: the full-screen setting and the five lamp columns, copied
+    // from m_settings when the settings are loaded.
+    QString m_strStartFullScreen = QStringLiteral("1");
+    int m_nStateSwitches[5] = {};
+
+    // ---- login and session ----
+    QString m_strLoginPassword;     // the logged-in user's password (lock and password dialogs)
+    int m_nLoginLevel = 1;          // from the administration library; 0 = administrator
+    UserRights m_rights;            // the user's function rights
+    int m_bAdminMode = 0;
+    int m_bLoginDone = 0;
+    int m_nBoardWarning = -1;       // -1 none, 0 the post-login step shows the board warning
+    BYTE m_bScreenOutFullScreen = 0;
+    std::atomic<int> m_bScreenLocked {0};
+    int m_bUnlockPromptOpen = 0;
+    int m_nUnlockPurpose = 0;
+    QString m_strLockPassword;      // key "License", in the clear only in memory
+    int m_bCloseWithoutAsking = 0;
+    std::atomic<int> m_bQuitting {0};
+    int m_bPlanSchemeLoaded = 0;
+    int m_bVmsSchemeLoaded = 0;
+    QString m_strAlarmConfigName;   // the alarm settings set of the login
+    QString m_strLogServer;
+    QString m_strLogUser;
+
+    // ---- resources and queues ----
+    CRect m_rcScreen;               // primary monitor, the working area of pop-ups
+    std::vector<CRect> m_monitorTable;  // monitor index -> monitor rectangle
+    QStringList m_skinFiles;
+    CCriticalSection m_queueLock;   // guards the two lists below
+    QStringList m_logTexts;
+    std::deque<std::vector<BYTE>> m_boardFrames;
+    int m_nLastCpuUsage = 0;
+    std::deque<int> m_cpuHistory;
+    int m_nCpuSamples = 0;
+
+    // ---- local database ----
+    int m_hDatabase = 0;
+    std::atomic<BYTE> m_bDatabaseReleased {1};
+    BYTE m_bDatabaseSwitch = 0;
+
+private:
+    BOOL OpenLocalDatabase();
+    void CloseLocalDatabase();
+    BOOL ShowSplashWindow(int languageCode);
+    BOOL CreateMainFrame();
+    BOOL RunLogin();
+    BOOL Fail(const QString& why);
+    void SendLogoutRecord();
+
+    std::unique_ptr<CLoginDlg> m_pLoginDlg;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    QString m_strStartFailure;
+    bool m_bDatabaseOpen = false;
 };
+
+// The application object while it exists, else null.
+COrvaZevirEvaradaApp* GetOrvaApp();
+
+// The login's server and user, as the per-user files and the log records name them.
+void GetLoginServerAndUser(QString& server, QString& user);
+
+// The thread keyboard hook: Escape leaves full screen or restores the workspace.
+LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);

@@ -1,3 +1,561 @@
 #include "users/LoginDlg.h"
 
-// The window registers itself in the context when it is created; nothing else yet.
+#include "alarm/AlarmEngine.h"
+#include "alarmcfg/AlarmSettingsFiles.h"
+#include "core/AdminBridge.h"
+#include "core/AppContext.h"
+#include "core/AppMessages.h"
+#include "core/AppSettings.h"
+#include "core/BoardControl.h"
+#include "core/InitLanguage.h"
+#include "core/MsgWnd.h"
+#include "core/StartupLibraries.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/DC.h"
+#include "platform/win/Interaction.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Static.h"
+#include "platform/win/Text.h"
+#include "users/ResultNotice.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+namespace {
+
+const QString kLoginInfo = QStringLiteral("Login_Info");
+constexpr COLORREF kCaptionColour = 0xB3B3B3;
+constexpr COLORREF kBackColour = 0x404040;
+
+HostAddressResolver& Resolver()
+{
+    static HostAddressResolver resolver;
+    return resolver;
+}
+
+int DatabaseHandle()
+{
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    return app ? app->m_hDatabase : 0;
+}
+
+bool SelectLoginRecord(LoginRecordData& record)
+{
+    const LocalDatabaseApi& db = GetStartupLibraries().database;
+    return DatabaseHandle() && db.selectLogin && db.selectLogin(DatabaseHandle(), record) > 0;
+}
+
+void StoreLoginRecord(const LoginRecordData& record)
+{
+    const LocalDatabaseApi& db = GetStartupLibraries().database;
+    if (DatabaseHandle() && db.addLogin)
+        db.addLogin(DatabaseHandle(), record);
+}
+
+bool IsHexText(const QString& text)
+{
+    for (QChar c : text) {
+        if (!c.isDigit() && !(c >= 'a' && c <= 'f') && !(c >= 'A' && c <= 'F'))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString ResolveLocalHostAddress()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return QString();
+    QString loopback;
+    QString found;
+    for (ifaddrs* it = list; it && found.isEmpty(); it = it->ifa_next) {
+        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET || !(it->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
+        if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+            continue;
+        if (it->ifa_flags & IFF_LOOPBACK) {
+            if (loopback.isEmpty())
+                loopback = QString::fromLatin1(text);
+        } else {
+            found = QString::fromLatin1(text);
+        }
+    }
+    freeifaddrs(list);
+    return found.isEmpty() ? loopback : found;
+}
+
+void SetHostAddressResolver(HostAddressResolver resolver)
+{
+    Resolver() = std::move(resolver);
+}
+
+QString GetLocalHostAddress()
+{
+    return Resolver() ? Resolver()() : ResolveLocalHostAddress();
+}
+
+QString ProtectPasswordText(const QString& plain)
+{
+    // Nothing readable is ever stored: without the protector the stored form stays empty.
+    QString stored;
+    return ProtectSecret(plain, stored) ? stored : QStringLiteral("");
+}
+
+QString DecodeOlderPasswordText(const QString& stored)
+{
+    if (stored.size() % 2 != 0 || !IsHexText(stored))
+        return QString();
+    QString plain;
+    for (int i = 0; i < stored.size(); i += 2)
+        plain.append(QChar(char16_t(stored.mid(i, 2).toUShort(nullptr, 16))));
+    return plain;
+}
+
+QString ReadPasswordText(const QString& stored, bool* olderForm)
+{
+    if (olderForm)
+        *olderForm = false;
+    if (stored.isEmpty())
+        return QString();
+    QString plain;
+    if (UnprotectSecret(stored, plain))
+        return plain;
+    if (olderForm)
+        *olderForm = true;
+    return DecodeOlderPasswordText(stored);
+}
+
+LoginFormError CheckLoginForm(const QString& server, const QString& user, int port)
+{
+    if (server.isEmpty())
+        return LoginFormError::NoServer;
+    if (user.isEmpty())
+        return LoginFormError::NoUser;
+    if (port > 65535)
+        return LoginFormError::PortTooLarge;
+    return LoginFormError::None;
+}
+
+const char* LoginFormErrorText(LoginFormError error)
+{
+    switch (error) {
+    case LoginFormError::NoServer: return LANG_KEY("IP must be written!");
+    case LoginFormError::NoUser: return LANG_KEY("User Name can't be empty!");
+    case LoginFormError::PortTooLarge: return LANG_KEY("This port is overload!");
+    case LoginFormError::None: break;
+    }
+    return "";
+}
+
+bool ShouldLoginAtOnce(int savePassword, int autoLogin, int autoLoginPermission, int load)
+{
+    return (savePassword && autoLogin && autoLoginPermission == 1) || load != 0;
+}
+
+namespace {
+
+DlgTemplate LoginTemplate()
+{
+    DlgTemplate t;
+    t.id = IDD_LOGIN;
+    t.caption = QStringLiteral("ZevirEvarada");
+    t.rect = CRect(0, 0, kLoginWidth, kLoginHeight);
+    t.style = WS_POPUP;
+    t.exStyle = WS_EX_APPWINDOW;
+    return t;
+}
+
+struct LabelSpec {
+    const char* text;
+    CRect rect;
+    bool visible;
+};
+
+// The form's places; the skin's layout file moves the controls it names.
+const LabelSpec kLabels[] = {
+    {LANG_KEY("ServerIP:"), CRect(20, 96, 96, 114), true},
+    {LANG_KEY("UserName:"), CRect(20, 120, 96, 138), true},
+    {LANG_KEY("Password:"), CRect(20, 144, 96, 162), true},
+    {LANG_KEY("SavePassword"), CRect(116, 172, 200, 188), true},
+    {LANG_KEY("AutoLogin"), CRect(236, 172, 320, 188), true},
+    {LANG_KEY("Port:"), CRect(244, 94, 282, 108), false},
+    {LANG_KEY("MonitorState:"), CRect(20, 240, 120, 258), true},
+    {LANG_KEY("StaticMonitor1"), CRect(40, 266, 120, 282), true},
+    {LANG_KEY("StaticMonitor2"), CRect(150, 266, 230, 282), true},
+    {LANG_KEY("StaticMonitor3"), CRect(260, 266, 340, 282), true},
+};
+
+}  // namespace
+
+CLoginDlg::CLoginDlg() : CDialog(LoginTemplate())
+{
+    m_strConfigPath = GetAppDirectory() + QStringLiteral("OrvaSoft_Config.ini");
+    m_brush.CreateSolidBrush(kBackColour);
+}
+
+CLoginDlg::~CLoginDlg()
+{
+    CAppContext* context = PeekAppContext();
+    if (context && context->m_windows.pLoginDlg == this)
+        context->m_windows.pLoginDlg = nullptr;
+}
+
+void CLoginDlg::CreateControls()
+{
+    const DWORD push = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    const DWORD check = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX;
+    m_btnOk.Create(TranslateText(QStringLiteral("Ok")), push, CRect(96, 196, 176, 222), this, IDC_LOGIN_OK);
+    m_btnCancel.Create(TranslateText(QStringLiteral("Cancel")), push, CRect(196, 196, 276, 222), this,
+                       IDC_LOGIN_CANCEL);
+    m_btnSavePassword.Create(QString(), check, CRect(99, 172, 113, 186), this, IDC_LOGIN_SAVEPASSWORD);
+    m_btnAutoLogin.Create(QString(), check, CRect(219, 172, 233, 186), this, IDC_LOGIN_AUTOLOGIN);
+    m_cbxServer.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(99, 94, 233, 114), this, IDC_LOGIN_SERVER);
+    m_cbxUser.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(99, 118, 233, 138), this,
+                     IDC_LOGIN_USER);
+    m_editPassword.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
+                          CRect(99, 142, 233, 162), this, IDC_LOGIN_PASSWORD);
+    m_editPort.Create(WS_CHILD | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, CRect(284, 94, 324, 108), this,
+                      IDC_LOGIN_PORT);
+    const UINT monitorIds[3] = {IDC_LOGIN_MONITOR1, IDC_LOGIN_MONITOR2, IDC_LOGIN_MONITOR3};
+    for (int i = 0; i < 3; ++i)
+        m_btnMonitor[i].Create(QString(), check, CRect(20 + 110 * i, 266, 34 + 110 * i, 280), this, monitorIds[i]);
+    m_btnHigh.Create(QStringLiteral("v"), push, CRect(300, 196, 336, 222), this, IDC_LOGIN_HIGH);
+    for (const LabelSpec& spec : kLabels) {
+        auto label = std::make_unique<CStatic>();
+        label->Create(TranslateText(QString::fromLatin1(spec.text)), WS_CHILD | (spec.visible ? WS_VISIBLE : 0),
+                      spec.rect, this);
+        m_labels.push_back(std::move(label));
+    }
+}
+
+BOOL CLoginDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CreateControls();
+    TranslateDialog(this);
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pLoginDlg = this;
+    ModifyStyleEx(0, WS_EX_APPWINDOW);
+
+    const QString address = GetLocalHostAddress();
+    if (!address.isEmpty())
+        m_strServer = address;
+    LoadForm();
+
+    m_cbxServer.AddString(m_strServer);
+    m_cbxServer.SetCurSel(0);
+    m_cbxServer.EnableWindow(FALSE);
+    m_editPassword.SetWindowText(m_strPassword);
+    m_btnSavePassword.SetCheck(m_bSavePassword);
+    m_btnAutoLogin.SetCheck(m_bAutoLogin);
+    m_editPort.SetWindowText(QString::number(m_nPort));
+    m_editPort.EnableWindow(FALSE);
+    SetWindowText(QStringLiteral("ZevirEvarada"));
+    m_btnMonitor[2].SetCheck(1);
+    CenterWindow();
+
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const int permission = app ? app->m_nAutoLogin : 1;
+    if (ShouldLoginAtOnce(m_bSavePassword, m_bAutoLogin, permission, m_nLoad))
+        PostMessage(WM_COMMAND, IDC_LOGIN_OK, 0);
+    return TRUE;
+}
+
+void CLoginDlg::LoadForm()
+{
+    m_nLoad = GetPrivateProfileInt(kLoginInfo, QStringLiteral("Load"), 0, m_strConfigPath);
+    WritePrivateProfileString(kLoginInfo, QStringLiteral("Load"), QStringLiteral("0"), m_strConfigPath);
+
+    LoginRecordData record;
+    const bool haveRecord = SelectLoginRecord(record);
+    if (haveRecord) {
+        m_bSavePassword = record.savePassword ? 1 : 0;
+        m_bAutoLogin = record.autoLogin ? 1 : 0;
+    }
+
+    if (m_nLoad) {
+        m_strUser = GetPrivateProfileString(kLoginInfo, QStringLiteral("UserName"), QString(), m_strConfigPath, 1024);
+        m_cbxUser.AddString(m_strUser);
+        m_cbxUser.SetCurSel(0);
+        const QString stored =
+            GetPrivateProfileString(kLoginInfo, QStringLiteral("Password"), QString(), m_strConfigPath, 1024);
+        m_strPassword = ReadPasswordText(stored);
+        const QString state = GetPrivateProfileString(kLoginInfo, QStringLiteral("State"), QString(), m_strConfigPath);
+        if (!state.isEmpty())
+            m_nMonitorState = m_nState = state.trimmed().toInt();
+        return;
+    }
+    if (!haveRecord)
+        return;
+    m_strUser = record.user;
+    const int count = GetPrivateProfileInt(kLoginInfo, QStringLiteral("UserNum"), 0, m_strConfigPath);
+    for (int i = 1; i <= count; ++i) {
+        const QString name = GetPrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(i), QString(),
+                                                     m_strConfigPath, 1024);
+        m_cbxUser.AddString(name);
+        if (name == m_strUser)
+            m_cbxUser.SetCurSel(i - 1);
+    }
+    if (m_cbxUser.GetCurSel() < 0)
+        m_cbxUser.SetWindowText(m_strUser);
+    if (m_bSavePassword)
+        m_strPassword = ReadPasswordText(record.password);
+}
+
+BOOL CLoginDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        LoginOk();
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        OnCancel();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    switch (id) {
+    case IDC_LOGIN_OK: LoginOk(); return TRUE;
+    case IDC_LOGIN_CANCEL: OnCancel(); return TRUE;
+    case IDC_LOGIN_SAVEPASSWORD: OnSavePassword(); return TRUE;
+    case IDC_LOGIN_AUTOLOGIN: OnAutoLogin(); return TRUE;
+    case IDC_LOGIN_HIGH: OnHigh(); return TRUE;
+    case IDC_LOGIN_MONITOR1:
+    case IDC_LOGIN_MONITOR2:
+    case IDC_LOGIN_MONITOR3: OnMonitorState(id); return TRUE;
+    default: break;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LOGIN_RESULT)
+        return OnLoginResult(wParam, lParam);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CLoginDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, kBackColour);
+}
+
+BOOL CLoginDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CLoginDlg::OnLButtonDown(UINT, CPoint point)
+{
+    // Anywhere on the body drags the borderless window.
+    ClientToScreen(&point);
+    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELONG(point.x, point.y));
+}
+
+BOOL CLoginDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (m_bBusy) {
+        SetCursor(IDC_WAIT);
+        return TRUE;
+    }
+    return CDialog::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CLoginDlg::OnOK()
+{
+    LoginOk();
+}
+
+void CLoginDlg::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CLoginDlg::OnSavePassword()
+{
+    m_bSavePassword = !m_bSavePassword;
+    m_btnSavePassword.SetCheck(m_bSavePassword);
+    if (!m_bSavePassword) {
+        m_bAutoLogin = 0;
+        m_btnAutoLogin.SetCheck(0);
+    }
+}
+
+void CLoginDlg::OnAutoLogin()
+{
+    m_bAutoLogin = !m_bAutoLogin;
+    m_btnAutoLogin.SetCheck(m_bAutoLogin);
+    if (m_bAutoLogin) {
+        m_bSavePassword = 1;
+        m_btnSavePassword.SetCheck(1);
+    }
+}
+
+void CLoginDlg::OnHigh()
+{
+    m_bExpanded = !m_bExpanded;
+    m_bCentreOnSize = 0;
+    CRect rc;
+    GetWindowRect(&rc);
+    MoveWindow(rc.left, rc.top, kLoginWidth, m_bExpanded ? kLoginExpandedHeight : kLoginHeight, TRUE);
+}
+
+void CLoginDlg::OnMonitorState(UINT nID)
+{
+    for (CButton& b : m_btnMonitor)
+        b.SetCheck(0);
+    m_nMonitorState = 0;
+    if (nID == IDC_LOGIN_MONITOR1) {
+        m_btnMonitor[0].SetCheck(1);
+        m_nMonitorState = 1;
+    } else if (nID == IDC_LOGIN_MONITOR2) {
+        m_btnMonitor[1].SetCheck(1);
+        m_nMonitorState = 2;
+    } else {
+        m_btnMonitor[2].SetCheck(1);
+    }
+}
+
+void CLoginDlg::ShowWarning(const QString& key)
+{
+    MessageBox(TranslateText(key), TranslateText(QStringLiteral("System Prompt")), MB_OK | MB_ICONWARNING);
+}
+
+void CLoginDlg::SetBusy(bool busy)
+{
+    m_bBusy = busy ? 1 : 0;
+    m_btnOk.EnableWindow(!busy);
+    m_btnCancel.EnableWindow(TRUE);
+}
+
+void CLoginDlg::GetServerAndUser(QString& server, QString& user) const
+{
+    server = m_strServer;
+    user = m_strUser;
+}
+
+void CLoginDlg::LoginOk()
+{
+    if (m_bBusy)
+        return;
+    m_strUser = m_cbxUser.GetWindowText();
+    m_strPassword = m_editPassword.GetWindowText();
+    m_strServer = m_cbxServer.GetWindowText();
+    m_nPort = m_editPort.GetWindowText().toInt();
+    const LoginFormError error = CheckLoginForm(m_strServer, m_strUser, m_nPort);
+    if (error != LoginFormError::None) {
+        if (error == LoginFormError::PortTooLarge)
+            m_editPort.SetWindowText(QString());
+        ShowWarning(QString::fromLatin1(LoginFormErrorText(error)));
+        return;
+    }
+
+    const QByteArray user = CutOnCharBoundary(WideToAnsi(m_strUser), 1023);
+    const QByteArray password = CutOnCharBoundary(WideToAnsi(m_strPassword), 1023);
+    const int check = AdminCheckUser(user, password);
+    if (check != 0) {
+        // A user the administration library refuses goes no further.
+        ShowResultCodeText(MapLoginCheckCode(check));
+        return;
+    }
+    int level = 1;
+    AdminTakeLoginRights(user, level);
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+        app->m_nLoginLevel = level;
+
+    const LogicCommand command = BuildLoginCommand(m_nPort, 0, m_strUser, m_strServer, m_strPassword);
+    CAppContext* context = PeekAppContext();
+    if (context && context->LogicMdl())
+        context->LogicMdl()->PostCommand(&command);
+    SetBusy(true);
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+        app->m_strLoginPassword = m_strPassword;
+}
+
+LRESULT CLoginDlg::OnLoginResult(WPARAM wParam, LPARAM)
+{
+    // Only the answer to a request this dialog sent counts: a reply while none is pending
+    // neither logs anyone in nor shows a text.
+    if (!m_bBusy)
+        return 0;
+    const int result = int(std::intptr_t(wParam));
+    if (result != 0) {
+        SetBusy(false);
+        ShowResultCodeText(result);
+        return 0;
+    }
+    FinishLogin();
+    return 0;
+}
+
+void CLoginDlg::ApplySettingsAfterLogin()
+{
+    // The workspace's display options and client option, favourites and history, and the
+    // tool bar's rights pass follow once those windows exist.
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+        LoadUserRights(*app);
+}
+
+void CLoginDlg::FinishLogin()
+{
+    ApplySettingsAfterLogin();
+    SaveLoginInfo();
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (app)
+        app->m_strAlarmConfigName = AlarmSettingsName(m_strUser, m_strServer);
+    if (CAppContext* context = PeekAppContext())
+        PostAlarmCommand(context->AlarmEngine(), ALARM_CMD_LOAD_XML_STORE, 0, 0);
+    if (app && app->m_nBoard) {
+        const LocalSettings& s = app->m_settings;
+        if (OpenBoardPort(GetBoardControl(), s.CommPort, s.BaudRate, s.Parity, s.ByteSize, s.StopBits) != 0) {
+            if (g_bSessionReady)
+                ShowWarning(QStringLiteral("Board select is not right!"));
+            else
+                app->m_nBoardWarning = 0;
+        }
+    }
+    if (app)
+        app->m_bLoginDone = 1;
+    EndDialog(IDOK);
+}
+
+void CLoginDlg::SaveLoginInfo()
+{
+    LoginRecordData record;
+    record.savePassword = m_bSavePassword;
+    record.autoLogin = m_bAutoLogin;
+    record.user = m_strUser;
+    const QString stored = ProtectPasswordText(m_strPassword);
+    WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName"), m_strUser, m_strConfigPath);
+    WritePrivateProfileString(kLoginInfo, QStringLiteral("Password"), stored, m_strConfigPath);
+    bool known = false;
+    const int n = m_cbxUser.GetCount();
+    for (int i = 0; i < n && !known; ++i) {
+        QString text;
+        m_cbxUser.GetLBText(i, text);
+        known = text == m_strUser;
+    }
+    if (!known) {
+        WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(n + 1), m_strUser, m_strConfigPath);
+        WritePrivateProfileString(kLoginInfo, QStringLiteral("UserNum"), QString::number(n + 1), m_strConfigPath);
+    }
+    if (m_bSavePassword)
+        record.password = stored;
+    StoreLoginRecord(record);
+}

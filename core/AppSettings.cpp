@@ -1,0 +1,302 @@
+#include "core/AppSettings.h"
+
+#include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/system/SecretProtector.h"
+#include "users/UserRights.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinPackFile.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Text.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+const int kScreenDivisions[11] = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
+
+namespace {
+
+constexpr int kMaxKeyChars = 255;
+constexpr int kReadBuffer = 1024;
+
+// The key's text when it is 1 to 255 characters long, else a null string.
+QString ReadKey(const QString& section, const QString& key, const QString& file)
+{
+    const QString value = GetPrivateProfileString(section, key, QString(""), file, kReadBuffer);
+    if (value.isEmpty() || value.size() > kMaxKeyChars)
+        return QString();
+    return value;
+}
+
+void ReadInt(const QString& section, const QString& key, const QString& file, int& out)
+{
+    const QString value = ReadKey(section, key, file);
+    if (!value.isNull())
+        out = GetPrivateProfileInt(section, key, out, file);
+}
+
+QString HexField(std::int32_t value)
+{
+    return QString::number(std::uint32_t(value), 16);
+}
+
+}  // namespace
+
+LocalSettings DefaultLocalSettings(const QString& programDirectory)
+{
+    LocalSettings s;
+    s.RecordPath = programDirectory + QStringLiteral("Record");
+    s.PicPath = programDirectory + QStringLiteral("PIC");
+    s.TalkPath = programDirectory + QStringLiteral("Talk");
+    s.DownloadPath = programDirectory + QStringLiteral("Download");
+    return s;
+}
+
+QString FormatFrameRect(const RECT& rc)
+{
+    return HexField(rc.left) + '&' + HexField(rc.right) + '&' + HexField(rc.top) + '&' + HexField(rc.bottom);
+}
+
+bool ParseFrameRect(const QString& text, RECT& rc)
+{
+    const QStringList parts = text.split('&');
+    if (parts.size() != 4)
+        return false;
+    std::int32_t values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const std::uint32_t v = parts[i].trimmed().toUInt(&ok, 16);
+        if (!ok)
+            return false;
+        values[i] = std::int32_t(v);
+    }
+    rc.left = values[0];
+    rc.right = values[1];
+    rc.top = values[2];
+    rc.bottom = values[3];
+    return true;
+}
+
+QString NormalizeMaxScreen(const QString& maxScreen)
+{
+    if (maxScreen.isEmpty() || maxScreen == QStringLiteral("0"))
+        return QStringLiteral("36");
+    return maxScreen;
+}
+
+QString BoundStartScreen(const QString& startScreen, const QString& maxScreen)
+{
+    const int maximum = NormalizeMaxScreen(maxScreen).toInt();
+    const int division = startScreen.toInt();
+    if (maximum >= division)
+        return startScreen;
+    for (int k = 0; k < 10; ++k) {
+        if (kScreenDivisions[k] <= maximum && kScreenDivisions[k + 1] > maximum)
+            return QString::number(kScreenDivisions[k]);
+    }
+    return QString::number(kScreenDivisions[0]);
+}
+
+AppConfigFile ReadAppConfigFile(const QString& configPath, const SecretReader& readSecret)
+{
+    AppConfigFile c;
+    const QString ex = QStringLiteral("Ex");
+    const QString rect = ReadKey(ex, QStringLiteral("Rect"), configPath);
+    if (!rect.isNull()) {
+        RECT rc {};
+        if (ParseFrameRect(rect, rc)) {
+            c.rect = CRect(rc);
+            c.hasRect = true;
+        }
+    }
+    ReadInt(ex, QStringLiteral("Defend"), configPath, c.defend);
+    ReadInt(ex, QStringLiteral("Alarm"), configPath, c.alarm);
+    const QString license = ReadKey(ex, QStringLiteral("License"), configPath);
+    if (!license.isNull() && readSecret)
+        c.lockPassword = readSecret(license);
+
+    const QString hide = QStringLiteral("Hide");
+    const QString maxScreen = ReadKey(hide, QStringLiteral("MaxScreen"), configPath);
+    if (!maxScreen.isNull())
+        c.maxScreen = NormalizeMaxScreen(maxScreen);
+    const QString remote = ReadKey(hide, QStringLiteral("Remote"), configPath);
+    if (!remote.isNull())
+        c.remote = remote;
+    ReadInt(hide, QStringLiteral("Board"), configPath, c.board);
+    ReadInt(hide, QStringLiteral("Assist1"), configPath, c.assist1);
+    ReadInt(hide, QStringLiteral("Assist2"), configPath, c.assist2);
+
+    const QString loginInfo = QStringLiteral("Login_Info");
+    if (!ReadKey(loginInfo, QStringLiteral("AutoLogin"), configPath).isNull()) {
+        ReadInt(loginInfo, QStringLiteral("AutoLogin"), configPath, c.autoLogin);
+        // A "0" left by a change of user suppresses the automatic login once.
+        WritePrivateProfileString(loginInfo, QStringLiteral("AutoLogin"), QStringLiteral("1"), configPath);
+    }
+    return c;
+}
+
+
+void LoadAppConfig(COrvaZevirEvaradaApp& app, const QByteArray* record, const QString& programDirectory)
+{
+    app.m_settings = DefaultLocalSettings(programDirectory);
+    if (record)
+        ApplyLocalConfigRecordBytes(*record, app.m_settings);
+    app.m_strConfigPath = programDirectory + QStringLiteral("OrvaSoft_Config.ini");
+    const LocalSettings& s = app.m_settings;
+    app.m_strStartFullScreen = s.StartFullScreen;
+    const int lamps[5] = {s.LampVideoRecord, s.LampDetect, s.LampCover, s.LampLose, s.LampExternal};
+    for (int i = 0; i < 5; ++i)
+        app.m_nStateSwitches[i] = lamps[i] ? 1 : 0;
+    const AppConfigFile c = ReadAppConfigFile(app.m_strConfigPath, [](const QString& stored) {
+        QString plain;
+        return UnprotectSecret(stored, plain) ? plain : QString();
+    });
+    app.m_bHasFrameRect = c.hasRect;
+    app.m_rcFrame = c.rect;
+    app.m_nDefend = c.defend;
+    app.m_nAlarm = c.alarm;
+    app.m_strLockPassword = c.lockPassword;
+    app.m_strMaxScreen = c.maxScreen;
+    app.m_settings.StartScreen = BoundStartScreen(app.m_settings.StartScreen, c.maxScreen);
+    app.m_strRemote = c.remote;
+    app.m_nBoard = c.board;
+    app.m_nAssist1 = c.assist1;
+    app.m_nAssist2 = c.assist2;
+    app.m_nAutoLogin = c.autoLogin;
+}
+
+void WriteLockPassword(const QString& configPath, const QString& password)
+{
+    QString stored = QStringLiteral("");  // an empty value, not a deleted key
+    if (!password.isEmpty() && !ProtectSecret(password, stored))
+        return;  // never written readable
+    WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), stored, configPath);
+}
+
+void LoadUserRights(COrvaZevirEvaradaApp& app)
+{
+    if (app.m_nLoginLevel == 0) {
+        app.m_bAdminMode = 1;
+        app.m_rights.GrantAll();
+        return;
+    }
+    QString server;
+    QString user;
+    GetLoginServerAndUser(server, user);
+    ReadRightsFile(GetRightsFilePath(GetAppDirectory(), server, user), app.m_rights, GetSecretProtector());
+}
+
+void LoadSkinBitmaps(COrvaZevirEvaradaApp&, const QString& programDirectory)
+{
+    LoadSkinBitmaps(programDirectory, GetSkinBitmapStore());
+}
+
+void ReleaseAppResources(COrvaZevirEvaradaApp&)
+{
+    // The workspace saves its monitor state here once it exists.
+    GetSkinBitmapStore().ReleaseBitmaps();
+}
+
+void LogicLogCallback(void*, const char* text, void*)
+{
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!app || !text)
+        return;
+    const QString line = AnsiToWide(text).left(1024);
+    CSingleLock lock(&app->m_queueLock, TRUE);
+    app->m_logTexts.append(line);
+}
+
+void BoardDataCallback(BYTE* data, int length)
+{
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!app)
+        return;
+    // The log window, which decodes the frames, is posted WM_BOARD_DATA once it exists.
+    if (length <= 0 || !data || !g_bSessionReady || app->m_bScreenLocked)
+        return;
+    CSingleLock lock(&app->m_queueLock, TRUE);
+    if (app->m_boardFrames.size() >= kMaxBoardFrames)
+        return;
+    app->m_boardFrames.emplace_back(data, data + length);
+}
+
+namespace {
+
+constexpr int kLocalConfigRecordSize = 2788;
+
+std::int32_t IntAt(const QByteArray& r, int offset)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(r[offset + i]);
+    return std::int32_t(v);
+}
+
+QString TextAt(const QByteArray& r, int offset, int width)
+{
+    return FieldText(r.constData() + offset, std::size_t(width)).left(1023);
+}
+
+void ColourAt(const QByteArray& r, int offset, COLORREF& colour)
+{
+    bool ok = false;
+    const uint v = TextAt(r, offset, 256).trimmed().toUInt(&ok, 16);
+    if (ok)
+        colour = v;
+}
+
+}  // namespace
+
+void ApplyLocalConfigRecordBytes(const QByteArray& r, LocalSettings& s)
+{
+    if (r.size() < kLocalConfigRecordSize)
+        return;
+    const auto text = [&r](int offset) { return QString::number(IntAt(r, offset)); };
+    s.StartScreen = TextAt(r, 0, 36);
+    s.TreeLevel = text(36);
+    s.ManagePage = IntAt(r, 40);
+    s.PlaybackPage = IntAt(r, 44);
+    s.PicPage = IntAt(r, 48);
+    s.AlarmCPage = IntAt(r, 52);
+    s.AutoTaskNo = IntAt(r, 56);
+    s.AutoTaskName = TextAt(r, 60, 64);
+    s.StartFullScreen = text(124);
+    s.OnlyRead = text(128);
+    s.RecordPath = TextAt(r, 132, 512);
+    s.PicPath = TextAt(r, 644, 512);
+    s.TalkPath = TextAt(r, 1156, 512);
+    s.DownloadPath = TextAt(r, 1668, 512);
+    s.RecordTime = text(2180);
+    s.TalkDownload = text(2184);
+    s.WindowToolbar = text(2188);
+    s.DevNameShow = text(2192);
+    s.MapFullShow = text(2196);
+    s.LogNum = IntAt(r, 2200);
+    s.Protocol = text(2204);
+    s.PlaybackBefore = IntAt(r, 2208);
+    s.TimeInterval = IntAt(r, 2212);
+    s.TimeBound = IntAt(r, 2216);
+    int* lamps[5] = {&s.LampVideoRecord, &s.LampDetect, &s.LampCover, &s.LampLose, &s.LampExternal};
+    for (int i = 0; i < 5; ++i)
+        *lamps[i] = IntAt(r, 2220 + 4 * i) ? 1 : 0;
+    s.OsdPosition = IntAt(r, 2244);
+    s.OsdTextSize = IntAt(r, 2248);
+    s.OsdAble = IntAt(r, 2252);
+    ColourAt(r, 2256, s.OsdBkColor);
+    ColourAt(r, 2512, s.OsdTextColor);
+    s.CommPort = IntAt(r, 2768);
+    s.BaudRate = IntAt(r, 2772);
+    s.Parity = IntAt(r, 2776);
+    s.ByteSize = IntAt(r, 2780);
+    s.StopBits = IntAt(r, 2784);
+}
+
+int LocalConfigLanguage(const QByteArray& record)
+{
+    return record.size() >= kLocalConfigRecordSize ? IntAt(record, 2240) : 0;
+}

@@ -1,0 +1,204 @@
+#include "core/MainFrm.h"
+
+#include "core/AppContext.h"
+#include "core/AppMessages.h"
+#include "core/AppSettings.h"
+#include "core/OrvaView.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/win/Profile.h"
+
+namespace {
+
+constexpr DWORD kKeptStyles = WS_VISIBLE | WS_MINIMIZE | WS_SYSMENU | WS_MINIMIZEBOX;
+
+bool CentreOnAMonitor(const std::vector<MonitorDesc>& monitors, const RECT& rc)
+{
+    const CRect r(rc);
+    const POINT centre {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    return MonitorIndexFromPoint(monitors, centre, MONITOR_DEFAULTTONULL) >= 0;
+}
+
+WINDOWPLACEMENT PlacementFor(const RECT& rc)
+{
+    WINDOWPLACEMENT wp;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = rc;
+    return wp;
+}
+
+}  // namespace
+
+CRect ChooseMainFrameRect(const std::vector<MonitorDesc>& monitors, int monitorNumber, bool hasSaved,
+                          const RECT& saved, const RECT& primaryWork)
+{
+    const int index = monitorNumber - 1;
+    if (index >= 0 && index < int(monitors.size()))
+        return CenterRectOn(monitors[size_t(index)].monitor, kMainFrameWidth, kMainFrameHeight);
+    const CRect s(saved);
+    if (hasSaved && (s.Width() != 0 || s.Height() != 0) && CentreOnAMonitor(monitors, saved))
+        return CRect(s.left, s.top, s.left + kMainFrameWidth, s.top + kMainFrameHeight);
+    return CenterRectOn(primaryWork, kMainFrameWidth, kMainFrameHeight);
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style &= kKeptStyles;
+    cs.style |= WS_POPUP;  // a top-level window without caption or sizing frame
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+BOOL CMainFrame::LoadFrame()
+{
+    CREATESTRUCT cs {};
+    cs.style = WS_OVERLAPPEDWINDOW;
+    PreCreateWindow(cs);
+    return CreateEx(cs.dwExStyle, QStringLiteral("CMainFrame"), QStringLiteral("ZevirEvarada"), cs.style,
+                    CRect(0, 0, kMainFrameWidth, kMainFrameHeight), nullptr, 0);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    // The frame's own creation makes the view first, as the class library's frame does.
+    m_pView = std::make_unique<COrvaZevirEvaradaView>();
+    if (!m_pView->CreateView(this))
+        return -1;
+    SetSplashStep(9);
+    ModifyStyle(WS_CAPTION, 0);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect rc = ChooseMainFrameRect(GetMonitors(), app ? app->m_settings.ManagePage : 0,
+                                         app && app->m_bHasFrameRect, app ? app->m_rcFrame : CRect(), work);
+    MoveWindow(rc.left, rc.top, kMainFrameWidth, kMainFrameHeight, TRUE);
+    SetWindowText(QStringLiteral("ZevirEvarada"));
+    return 0;
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (m_pView && m_pView->GetSafeHwnd())
+        m_pView->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) {
+        if (m_bFullScreen)
+            ExitFullScreen();
+        else if (m_bPlaced)
+            SendViewEscape();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    if (m_bFullScreen) {
+        lpMMI->ptMaxSize = {m_rcFullScreen.Width(), m_rcFullScreen.Height()};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    } else if (m_bPlaced) {
+        lpMMI->ptMaxSize = {m_rcPlaced.Width(), m_rcPlaced.Height()};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    } else {
+        lpMMI->ptMaxSize = {kMainFrameWidth, kMainFrameHeight};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+        const int spareX = GetSystemMetrics(SM_CXSCREEN) - kMainFrameWidth;
+        const int spareY = GetSystemMetrics(SM_CYSCREEN) - kMainFrameHeight;
+        lpMMI->ptMaxPosition = {spareX > 0 ? spareX / 2 : spareX, spareY > 0 ? spareY / 2 : spareY};
+    }
+    CWnd::OnGetMinMaxInfo(lpMMI);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CMainFrame::OnClose()
+{
+    // The system close (Alt+F4) does nothing: the program ends through WM_APP_QUIT only.
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP_QUIT)
+        return OnAppQuit(wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::EnterFullScreen(int left, int top, int right, int bottom)
+{
+    GetWindowPlacement(&m_fullScreenPlacement);
+    m_rcFullScreen = CRect(left, top, right, bottom);
+    m_bFullScreen = 1;
+    const WINDOWPLACEMENT wp = PlacementFor(m_rcFullScreen);
+    SetWindowPlacement(&wp);
+}
+
+void CMainFrame::ExitFullScreen()
+{
+    if (!m_bFullScreen)
+        return;
+    if (m_pView && m_pView->GetSafeHwnd())
+        m_pView->SendMessage(WM_LEAVE_FULLSCREEN);
+    m_bFullScreen = 0;
+    SetWindowPlacement(&m_fullScreenPlacement);
+}
+
+BOOL CMainFrame::PlaceWindow(int left, int top, int right, int bottom, BOOL save)
+{
+    if (save)
+        GetWindowPlacement(&m_savedPlacement);
+    m_rcPlaced = CRect(left, top, right, bottom);
+    m_bPlaced = 1;
+    const WINDOWPLACEMENT wp = PlacementFor(m_rcPlaced);
+    return SetWindowPlacement(&wp);
+}
+
+void CMainFrame::SendViewEscape()
+{
+    if (m_pView && m_pView->GetSafeHwnd())
+        m_pView->SendMessage(WM_VIEW_ESCAPE);
+}
+
+CRect CMainFrame::RectToKeep() const
+{
+    if (m_bPlaced)
+        return CRect(m_savedPlacement.rcNormalPosition);
+    if (m_bFullScreen)
+        return CRect(m_fullScreenPlacement.rcNormalPosition);
+    CRect rc;
+    GetWindowRect(&rc);
+    return rc;
+}
+
+LRESULT CMainFrame::OnAppQuit(WPARAM, LPARAM)
+{
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const CRect rc = RectToKeep();
+    if (app) {
+        app->m_rcFrame = rc;
+        app->m_bHasFrameRect = true;
+        WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), FormatFrameRect(rc),
+                                  app->m_strConfigPath);
+        WriteLockPassword(app->m_strConfigPath, app->m_strLockPassword);
+        app->m_bQuitting = 1;
+    }
+    DestroyWindow();  // the main window going ends the program's loop
+    return 0;
+}

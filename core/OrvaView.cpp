@@ -1,0 +1,101 @@
+#include "core/OrvaView.h"
+
+#include "core/AppContext.h"
+#include "core/AppMessages.h"
+#include "core/MainFrm.h"
+#include "live/ManageDlg.h"
+#include "platform/win/DC.h"
+
+#include <cstdlib>
+
+WheelSteps WheelToPtzSteps(short zDelta)
+{
+    return {zDelta > 0 ? 1 : 2, std::abs(int(zDelta)) / 120};
+}
+
+BOOL COrvaZevirEvaradaView::CreateView(CWnd* frame)
+{
+    CRect rc;
+    frame->GetClientRect(&rc);
+    return Create(QStringLiteral("COrvaZevirEvaradaView"), QString(), WS_CHILD | WS_VISIBLE, rc, frame, kViewId);
+}
+
+int COrvaZevirEvaradaView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    SetSplashStep(3);
+    // The monitoring workspace is created here, as a child of the view, once it exists; it
+    // registers itself in the context's window table and then fills the view.
+    return 0;
+}
+
+CManageDlg* COrvaZevirEvaradaView::Workspace() const
+{
+    CAppContext* context = PeekAppContext();
+    return context ? context->m_windows.pManageDlg : nullptr;
+}
+
+void COrvaZevirEvaradaView::FitWorkspace()
+{
+    CManageDlg* workspace = Workspace();
+    if (!workspace || !workspace->GetSafeHwnd())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    workspace->MoveWindow(&rc, TRUE);
+}
+
+void COrvaZevirEvaradaView::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_RESTORED && nType != SIZE_MAXIMIZED)
+        return;
+    CManageDlg* workspace = Workspace();
+    if (!workspace || !workspace->GetSafeHwnd())
+        return;
+    workspace->ShowWindow(SW_SHOW);
+    FitWorkspace();
+}
+
+BOOL COrvaZevirEvaradaView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    // The workspace's PTZ zoom takes WheelToPtzSteps(zDelta) once it exists.
+    return CWnd::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+BOOL COrvaZevirEvaradaView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void COrvaZevirEvaradaView::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    // Until the workspace covers it, the view shows the workspace's dark background.
+    dc.FillSolidRect(&rc, RGB(0x40, 0x40, 0x40));
+}
+
+LRESULT COrvaZevirEvaradaView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LEAVE_FULLSCREEN)
+        return OnLeaveFullScreen(wParam, lParam);
+    if (message == WM_VIEW_ESCAPE)
+        return OnViewEscape(wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT COrvaZevirEvaradaView::OnLeaveFullScreen(WPARAM, LPARAM)
+{
+    FitWorkspace();
+    return 0;
+}
+
+LRESULT COrvaZevirEvaradaView::OnViewEscape(WPARAM, LPARAM)
+{
+    FitWorkspace();
+    return 0;
+}

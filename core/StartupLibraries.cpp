@@ -1,0 +1,7 @@
+#include "core/StartupLibraries.h"
+
+StartupLibraries& GetStartupLibraries()
+{
+    static StartupLibraries libraries;
+    return libraries;
+}

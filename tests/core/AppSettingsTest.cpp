@@ -1,0 +1,190 @@
+#include "core/AppSettings.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/Profile.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct RectCase {
+    RECT rc;
+    const char* text;
+};
+
+TEST(AppSettings, RectIsLeftRightTopBottomInHex)
+{
+    const RectCase cases[] = {
+        {{0x10, 0x20, 0x410, 0x320}, "10&410&20&320"},
+        {{-100, 0, 924, 768}, "ffffff9c&39c&0&300"},
+    };
+    for (const RectCase& c : cases) {
+        EXPECT_EQ(FormatFrameRect(c.rc), QString::fromLatin1(c.text));
+        RECT back {};
+        ASSERT_TRUE(ParseFrameRect(QString::fromLatin1(c.text), back));
+        EXPECT_EQ(back.left, c.rc.left);
+        EXPECT_EQ(back.top, c.rc.top);
+        EXPECT_EQ(back.right, c.rc.right);
+        EXPECT_EQ(back.bottom, c.rc.bottom);
+    }
+    RECT rc {};
+    EXPECT_FALSE(ParseFrameRect(QStringLiteral("10&20&30"), rc));
+    EXPECT_FALSE(ParseFrameRect(QStringLiteral("10&zz&30&40"), rc));
+}
+
+TEST(AppSettings, MaxScreenBoundsTheStartDivision)
+{
+    struct Case {
+        const char* division;
+        const char* maximum;
+        const char* expected;
+    } cases[] = {
+        {"25", "20", "20"}, {"9", "5", "4"}, {"36", "0", "36"}, {"16", "9", "9"},
+        {"36", "36", "36"}, {"4", "", "4"}, {"4", "0", "4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoundStartScreen(QString::fromLatin1(c.division), QString::fromLatin1(c.maximum)),
+                  QString::fromLatin1(c.expected))
+            << c.division << " / " << c.maximum;
+}
+
+TEST(AppSettings, FirstStartDefaults)
+{
+    const LocalSettings s = DefaultLocalSettings(QStringLiteral("/opt/x/"));
+    EXPECT_EQ(s.Protocol, QStringLiteral("2"));
+    EXPECT_EQ(s.StartScreen, QStringLiteral("4"));
+    EXPECT_EQ(s.LogNum, 3000);
+    EXPECT_EQ(s.RecordPath, QStringLiteral("/opt/x/Record"));
+    EXPECT_EQ(s.DownloadPath, QStringLiteral("/opt/x/Download"));
+    EXPECT_EQ(s.OsdBkColor, COLORREF(0x323232));
+    EXPECT_EQ(s.CommPort, 1);
+    EXPECT_EQ(s.BaudRate, 9600);
+    EXPECT_EQ(s.ByteSize, 8);
+    EXPECT_EQ(s.LampExternal, 1);
+}
+
+void PutInt(QByteArray& r, int offset, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        r[offset + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+}
+
+TEST(AppSettings, RecordFieldsAtTheirOffsets)
+{
+    QByteArray r(2788, '\0');
+    std::memcpy(r.data(), "16", 2);
+    PutInt(r, 40, 2);
+    PutInt(r, 124, 1);
+    std::memcpy(r.data() + 132, "/rec", 4);
+    PutInt(r, 2204, 1);
+    PutInt(r, 2224, 7);  // a non-zero lamp is stored as 1
+    PutInt(r, 2240, 2);
+    PutInt(r, 2244, 3);
+    PutInt(r, 2248, 2);
+    PutInt(r, 2252, 1);
+    std::memcpy(r.data() + 2256, "abcdef", 6);
+    // 2512 left empty: the text colour keeps its default
+    PutInt(r, 2784, 1);
+    LocalSettings s = DefaultLocalSettings(QString());
+    ApplyLocalConfigRecordBytes(r, s);
+    EXPECT_EQ(s.StartScreen, QStringLiteral("16"));
+    EXPECT_EQ(s.ManagePage, 2);
+    EXPECT_EQ(s.StartFullScreen, QStringLiteral("1"));
+    EXPECT_EQ(s.RecordPath, QStringLiteral("/rec"));
+    EXPECT_EQ(s.Protocol, QStringLiteral("1"));
+    EXPECT_EQ(s.LampDetect, 1);
+    EXPECT_EQ(s.LampCover, 0);
+    EXPECT_EQ(s.OsdPosition, 3);
+    EXPECT_EQ(s.OsdTextSize, 2);
+    EXPECT_EQ(s.OsdAble, 1);
+    EXPECT_EQ(s.OsdBkColor, COLORREF(0xabcdef));
+    EXPECT_EQ(s.OsdTextColor, COLORREF(0xFFFFFF));
+    EXPECT_EQ(s.StopBits, 1);
+    EXPECT_EQ(LocalConfigLanguage(r), 2);
+    EXPECT_EQ(LocalConfigLanguage(QByteArray(10, '\0')), 0);
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        m_ini = m_dir.file(QStringLiteral("OrvaSoft_Config.ini"));
+    }
+    void TearDown() override { SetSecretKeyPathForTest(QString()); }
+
+    testsupport::TempProgramDir m_dir;
+    QString m_ini;
+};
+
+TEST_F(SettingsFileTest, KeysOfTheThreeSections)
+{
+    m_dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"),
+                    "[Ex]\r\nRect=10&410&20&320\r\nDefend=1\r\n[Hide]\r\nMaxScreen=0\r\nBoard=1\r\n"
+                    "Assist1=5\r\nRemote=" + QByteArray(256, 'x') + "\r\n[Login_Info]\r\nAutoLogin=0\r\n");
+    const AppConfigFile c = ReadAppConfigFile(m_ini, {});
+    ASSERT_TRUE(c.hasRect);
+    EXPECT_EQ(c.rect, CRect(0x10, 0x20, 0x410, 0x320));
+    EXPECT_EQ(c.defend, 1);
+    EXPECT_EQ(c.maxScreen, QStringLiteral("36"));
+    EXPECT_EQ(c.board, 1);
+    EXPECT_EQ(c.assist1, 5);
+    EXPECT_EQ(c.assist2, 2);
+    EXPECT_EQ(c.remote, QStringLiteral("0")) << "a value of 256 characters is ignored";
+    EXPECT_EQ(c.autoLogin, 0);
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("AutoLogin"), QString(), m_ini),
+              QStringLiteral("1"));
+}
+
+TEST_F(SettingsFileTest, AbsentAutoLoginIsNotWritten)
+{
+    m_dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), "[Ex]\r\nDefend=0\r\n");
+    EXPECT_EQ(ReadAppConfigFile(m_ini, {}).autoLogin, 1);
+    EXPECT_TRUE(GetPrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("AutoLogin"), QString(), m_ini)
+                    .isEmpty());
+}
+
+TEST_F(SettingsFileTest, LicenseIsStoredProtectedAndReadBack)
+{
+    WriteLockPassword(m_ini, QStringLiteral("lock-8899"));
+    const QString stored = GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), QString(), m_ini);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("lock-8899")));
+    COrvaZevirEvaradaApp app;
+    LoadAppConfig(app, nullptr, m_dir.path());
+    EXPECT_EQ(app.m_strLockPassword, QStringLiteral("lock-8899"));
+
+    // Text that is not ours (an edited file) gives no lock password.
+    WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), QStringLiteral("6c6f636b"), m_ini);
+    LoadAppConfig(app, nullptr, m_dir.path());
+    EXPECT_TRUE(app.m_strLockPassword.isEmpty());
+
+    WriteLockPassword(m_ini, QString());
+    EXPECT_TRUE(GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), QStringLiteral("x"), m_ini)
+                    .isEmpty());
+}
+
+TEST_F(SettingsFileTest, NoRecordGivesDefaultsAndTheBoundedDivision)
+{
+    m_dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), "[Hide]\r\nMaxScreen=1\r\n");
+    COrvaZevirEvaradaApp app;
+    LoadAppConfig(app, nullptr, m_dir.path());
+    EXPECT_EQ(app.m_settings.StartScreen, QStringLiteral("1"));
+    EXPECT_EQ(app.m_settings.PicPath, m_dir.path() + QStringLiteral("PIC"));
+    EXPECT_EQ(app.m_strConfigPath, m_ini);
+}
+
+TEST_F(SettingsFileTest, AdministratorLevelGrantsEverythingWithoutTheFile)
+{
+    COrvaZevirEvaradaApp app;
+    app.m_nLoginLevel = 0;
+    LoadUserRights(app);
+    EXPECT_EQ(app.m_bAdminMode, 1);
+    for (int i = 0; i < 28; ++i)
+        EXPECT_TRUE(app.m_rights.Has(i)) << i;
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "core/MainFrm.h"
+#include "core/OrvaView.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "core/AppMessages.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Screens.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<MonitorDesc> kTwoMonitors = {
+    {CRect(0, 0, 1920, 1080), CRect(0, 0, 1920, 1040), true},
+    {CRect(1920, 0, 3200, 1024), CRect(1920, 0, 3200, 1024), false},
+};
+
+TEST(MainFramePlacement, MonitorSavedRectAndPrimaryFallBacks)
+{
+    const CRect work = kTwoMonitors[0].work;
+    struct Case {
+        const char* name;
+        int monitor;
+        bool hasSaved;
+        CRect saved;
+        CRect expected;
+    } cases[] = {
+        {"second monitor chosen", 2, false, CRect(), CRect(2048, 128, 3072, 896)},
+        {"chosen monitor gone, saved rect used", 3, true, CRect(100, 50, 1124, 818), CRect(100, 50, 1124, 818)},
+        {"saved rect on the second monitor", 0, true, CRect(2000, 10, 3024, 778), CRect(2000, 10, 3024, 778)},
+        {"saved rect off every monitor", 0, true, CRect(-3000, 0, -1976, 768), CRect(448, 136, 1472, 904)},
+        {"saved rect without size", 0, true, CRect(5, 5, 5, 5), CRect(448, 136, 1472, 904)},
+        {"nothing chosen", 0, false, CRect(), CRect(448, 136, 1472, 904)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseMainFrameRect(kTwoMonitors, c.monitor, c.hasSaved, c.saved, work), c.expected) << c.name;
+}
+
+TEST(MainFramePlacement, WheelSteps)
+{
+    struct Case {
+        short delta;
+        int direction;
+        int steps;
+    } cases[] = {{240, 1, 2}, {-120, 2, 1}, {60, 1, 0}};
+    for (const Case& c : cases) {
+        const WheelSteps w = WheelToPtzSteps(c.delta);
+        EXPECT_EQ(w.direction, c.direction) << c.delta;
+        EXPECT_EQ(w.steps, c.steps) << c.delta;
+    }
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        SetMonitorsForTest(kTwoMonitors);
+        m_app.AdoptApplication();
+        m_app.m_strConfigPath = m_dir.file(QStringLiteral("OrvaSoft_Config.ini"));
+    }
+    void TearDown() override
+    {
+        SetMonitorsForTest({});
+        SetSecretKeyPathForTest(QString());
+    }
+    QString RectKey() const
+    {
+        return GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), QString(), m_app.m_strConfigPath);
+    }
+
+    testsupport::TempProgramDir m_dir;
+    COrvaZevirEvaradaApp m_app;
+};
+
+TEST_F(MainFrameTest, BorderlessFrameAtTheChosenPlace)
+{
+    m_app.m_settings.ManagePage = 2;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    EXPECT_FALSE(frame.GetStyle() & WS_CAPTION);
+    EXPECT_EQ(frame.GetWindowText(), QStringLiteral("ZevirEvarada"));
+    CRect rc;
+    frame.GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(2048, 128, 3072, 896));
+    ASSERT_NE(frame.GetActiveView(), nullptr);
+    frame.ShowWindow(SW_SHOW);
+    testsupport::PumpEvents();
+    CRect view;
+    frame.GetActiveView()->GetClientRect(&view);
+    EXPECT_EQ(view.Width(), kMainFrameWidth);
+    EXPECT_EQ(view.Height(), kMainFrameHeight);
+    EXPECT_FALSE(testsupport::SaveScreenshot(&frame, QStringLiteral("main_frame_empty")).isEmpty());
+    frame.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, SystemCloseIsIgnoredAndQuitWritesTheRect)
+{
+    m_app.m_bHasFrameRect = true;
+    m_app.m_rcFrame = CRect(-100, 0, 924, 768);
+    SetMonitorsForTest({{CRect(-1280, 0, 0, 1024), CRect(-1280, 0, 0, 1024), false}, kTwoMonitors[0]});
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(frame.GetSafeHwnd()));
+    m_app.m_strLockPassword = QStringLiteral("lockpw");
+    frame.SendMessage(WM_APP_QUIT);
+    EXPECT_EQ(RectKey(), QStringLiteral("ffffff9c&39c&0&300"));
+    EXPECT_EQ(m_app.m_bQuitting.load(), 1);
+    const QString license =
+        GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), QString(), m_app.m_strConfigPath);
+    QString plain;
+    ASSERT_TRUE(UnprotectSecret(license, plain));
+    EXPECT_EQ(plain, QStringLiteral("lockpw"));
+}
+
+TEST_F(MainFrameTest, FullScreenAndPlacedStatesDecideWhatQuitKeeps)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    CRect before;
+    frame.GetWindowRect(&before);
+    frame.EnterFullScreen(0, 0, 1920, 1080);
+    EXPECT_TRUE(frame.IsFullScreen());
+    EXPECT_EQ(frame.RectToKeep(), before);
+    MSG esc {};
+    esc.hwnd = frame.GetSafeHwnd();
+    esc.message = WM_KEYDOWN;
+    esc.wParam = VK_RETURN;
+    EXPECT_TRUE(frame.PreTranslateMessage(&esc));
+    EXPECT_FALSE(frame.IsFullScreen());
+    EXPECT_TRUE(frame.PreTranslateMessage(&esc)) << "Enter outside full screen is consumed";
+
+    frame.PlaceWindow(0, 0, 1920, 1040, TRUE);
+    EXPECT_TRUE(frame.IsPlaced());
+    frame.PlaceWindow(10, 10, 500, 500, FALSE);
+    EXPECT_EQ(frame.RectToKeep(), before) << "the placement saved by the first PlaceWindow";
+    MINMAXINFO mmi {};
+    frame.OnGetMinMaxInfo(&mmi);
+    EXPECT_EQ(mmi.ptMaxSize.x, 490);
+    EXPECT_EQ(mmi.ptMaxSize.y, 490);
+    frame.DestroyWindow();
+}
+
+}  // namespace
