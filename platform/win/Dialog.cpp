@@ -3,7 +3,13 @@
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/DC.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Edit.h"
+#include "platform/win/ListBox.h"
+#include "platform/win/ProgressCtrl.h"
+#include "platform/win/RichEditCtrl.h"
+#include "platform/win/SliderCtrl.h"
+#include "platform/win/SpinButtonCtrl.h"
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TreeCtrl.h"
@@ -422,6 +428,13 @@ void RegisterBuiltInControls(std::map<QString, ControlFactory>& f)
     f[QStringLiteral("syslistview32")] = Make<CListCtrl>();
     f[QStringLiteral("systreeview32")] = Make<CTreeCtrl>();
     f[QStringLiteral("sysheader32")] = Make<CHeaderCtrl>();
+    f[QStringLiteral("listbox")] = Make<CListBox>();
+    f[QStringLiteral("msctls_trackbar32")] = Make<CSliderCtrl>();
+    f[QStringLiteral("msctls_progress32")] = Make<CProgressCtrl>();
+    f[QStringLiteral("msctls_updown32")] = Make<CSpinButtonCtrl>();
+    f[QStringLiteral("sysdatetimepick32")] = Make<CDateTimeCtrl>();
+    f[QStringLiteral("richedit20w")] = Make<CRichEditCtrl>();
+    f[QStringLiteral("richedit50w")] = Make<CRichEditCtrl>();
 }
 
 }  // namespace
