@@ -1,7 +1,0 @@
-#include "core/StartupLibraries.h"
-
-StartupLibraries& GetStartupLibraries()
-{
-    static StartupLibraries libraries;
-    return libraries;
-}
