@@ -9,7 +9,7 @@ class CManageDlg;
 
 // Creates "admin", "admin/Pic" and "admin/xml", opens the library and hands it the database;
 // FALSE ends the start.
-int OpenAdminConfig(CAppContext* context, int databaseHandle);
+int OpenAdminConfig(CAppContext* context, void* database);
 void CloseAdminConfig(CAppContext* context);
 
 // The library's check of a login: 0 accepted, else its refusal (-10, -9, -8, -7, …); -10

@@ -7,13 +7,19 @@
 #include "core/InitLanguage.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
-#include "core/StartupLibraries.h"
+#include "platform/db/OrvaSQLite.h"
+#include "platform/splash/Splash.h"
+#include "platform/system/CrashHandler.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinPackFile.h"
+#include "users/LocalConfigRecord.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Screens.h"
+#include "platform/win/Text.h"
 #include "users/LoginDlg.h"
 
 #include <QFileInfo>
@@ -62,8 +68,10 @@ COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp() = default;
 
 void COrvaZevirEvaradaApp::OnApplicationCreated()
 {
+    InstallCrashHandler();
     GetBoardControl()->SetCallback(BoardDataCallback);
     SetLogCallbackFunc(LogicLogCallback, nullptr);
+    RegisterMessageCallback([](int, int, void*) { return 0; }, nullptr);
     m_monitorTable.clear();
     EnumDisplayMonitors(nullptr, nullptr, AppendMonitor, reinterpret_cast<LPARAM>(&m_monitorTable));
     m_rcScreen = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -181,27 +189,69 @@ LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(g_hKeyboardHook, code, wParam, lParam);
 }
 
+void SqliteMsgCallback(OrvaSqliteDb*, int message, int, const char*, void*)
+{
+    if (message == -1) {
+        if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+            app->m_bDatabaseReleased = 1;
+    }
+}
+
 BOOL COrvaZevirEvaradaApp::OpenLocalDatabase()
 {
-    const LocalDatabaseApi& db = GetStartupLibraries().database;
-    if (!db.open)
+    if (orva_SQLite_Initialize() < 0)
         return FALSE;
     // An absolute path: the file lies in the program directory whatever the current one is.
-    int handle = 0;
-    if (db.open(GetAppDirectory() + QStringLiteral("OrvaSoft_Sqlite.db"), &handle) < 0 || !handle)
+    const QByteArray path = WideToAnsi(GetAppDirectory() + QStringLiteral("OrvaSoft_Sqlite.db"));
+    OrvaSqliteDb* handle = nullptr;
+    if (orva_SQLite_Connect(path.constData(), &handle) < 0 || !handle) {
+        orva_SQLite_UnInitialize();
         return FALSE;
+    }
     m_hDatabase = handle;
     m_bDatabaseOpen = true;
+    orva_SQLite_CreateTab(handle);
+    orva_SQLite_SetMsgCallback(handle, SqliteMsgCallback, nullptr);
     return TRUE;
 }
 
 void COrvaZevirEvaradaApp::CloseLocalDatabase()
 {
-    const LocalDatabaseApi& db = GetStartupLibraries().database;
-    if (m_bDatabaseOpen && db.close)
-        db.close(m_hDatabase);
+    if (!m_bDatabaseOpen)
+        return;
+    if (m_hDatabase)
+        orva_SQLite_DisConnect(m_hDatabase);
+    orva_SQLite_UnInitialize();
     m_bDatabaseOpen = false;
-    m_hDatabase = 0;
+    m_hDatabase = nullptr;
+}
+
+void ShowStartSplash(int languageCode)
+{
+    const QString dir = GetAppDirectory();
+    SkinBitmapStore& store = GetSkinBitmapStore();
+    LoadSkinPack(dir + QStringLiteral("LoginWait.ini"), store);
+    const char* const names[] = {"LoginWait_C.bmp", "Progress_Left.bmp", "Progress_Right.bmp", "Progress_Mid.bmp",
+                                 "LoginWait_E.bmp"};
+    for (const char* name : names) {
+        if (!store.HasBitmap(QString::fromLatin1(name)))
+            return;
+    }
+    const char* background = languageCode == 1 ? "LoginWait_C.bmp" : languageCode == 2 ? "LoginWait_E.bmp" : nullptr;
+    if (!background)
+        return;
+    if (SetSplashLogBmp(store.Lookup(QString::fromLatin1(background)), 0, 0) != 0)
+        return;
+    const auto image = [&store](const char* name) {
+        CBitmap* bitmap = store.Lookup(QString::fromLatin1(name));
+        return bitmap ? bitmap->GetImage() : QImage();
+    };
+    SetSplashProgressBmp(image("Progress_Left.bmp"), image("Progress_Mid.bmp"), image("Progress_Right.bmp"));
+    SetSplashSink([](const QByteArray& text, int progress) {
+        SetSplashText(AnsiToWide(text));
+        SetSplashProgress(progress);
+    });
+    ShowSplash();
 }
 
 BOOL COrvaZevirEvaradaApp::InitInstance()
@@ -211,21 +261,24 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     const QString dir = GetAppDirectory();
     m_strConfigPath = dir + QStringLiteral("OrvaSoft_Config.ini");
 
+    if (TakeLastRunCrashed())
+        AfxMessageBox(TranslateText(QStringLiteral("The System program has been abnomal")), MB_OK);
     if (!OpenLocalDatabase()) {
         // The file is left as it is: an unreadable database is never replaced.
-        const QString text = QStringLiteral("The local database \"%1\" cannot be opened.")
-                                 .arg(dir + QStringLiteral("OrvaSoft_Sqlite.db"));
+        const QString text = QStringLiteral("The local database \"%1\" cannot be opened: %2")
+                                 .arg(dir + QStringLiteral("OrvaSoft_Sqlite.db"), orva_SQLite_LastError());
         AfxMessageBox(text, MB_OK | MB_ICONERROR);
         return Fail(text);
     }
-    QByteArray record;
-    const LocalDatabaseApi& db = GetStartupLibraries().database;
-    const bool haveRecord = db.selectLocalConfig && db.selectLocalConfig(m_hDatabase, record) > 0;
+    QByteArray record(int(kLocalConfigRecordSize), '\0');
+    const bool haveRecord =
+        orva_SQLite_SelectLocalConfigData(m_hDatabase, reinterpret_cast<LocalConfigRecord*>(record.data())) > 0;
 
     language->SetSkinFolder(QStringLiteral("Interface"));
     language->Initialize(dir);
     language->SelectLanguage(haveRecord ? LocalConfigLanguage(record) : 0);
 
+    ShowStartSplash(language->LanguageCode());
     SetSplashStep(0);
     LoadAppConfig(*this, haveRecord ? &record : nullptr, dir);
     SetSplashStep(1);
@@ -253,6 +306,7 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
         return Fail(QStringLiteral("the main window could not be created"));
     m_pMainFrame->ShowWindow(SW_HIDE);
     SetSplashSink({});
+    CloseSplash();
     context->CreateMsgWnd(m_pMainFrame.get());
 
     if (!OpenAdminConfig(context, m_hDatabase))

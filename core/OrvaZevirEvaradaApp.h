@@ -21,6 +21,7 @@
 #include <vector>
 
 class CLoginDlg;
+struct OrvaSqliteDb;
 class CMainFrame;
 
 constexpr UINT ID_APP_ABOUT = 57664;
@@ -99,14 +100,13 @@ public:
     int m_nCpuSamples = 0;
 
     // ---- local database ----
-    int m_hDatabase = 0;
+    OrvaSqliteDb* m_hDatabase = nullptr;
     std::atomic<BYTE> m_bDatabaseReleased {1};
     BYTE m_bDatabaseSwitch = 0;
 
 private:
     BOOL OpenLocalDatabase();
     void CloseLocalDatabase();
-    BOOL ShowSplashWindow(int languageCode);
     BOOL CreateMainFrame();
     BOOL RunLogin();
     BOOL Fail(const QString& why);
@@ -123,6 +123,10 @@ COrvaZevirEvaradaApp* GetOrvaApp();
 
 // The login's server and user, as the per-user files and the log records name them.
 void GetLoginServerAndUser(QString& server, QString& user);
+
+// Loads "LoginWait.ini" and shows the splash in the language (1 Chinese, 2 English) when all
+// five of its bitmaps are there; other languages show none.
+void ShowStartSplash(int languageCode);
 
 // The thread keyboard hook: Escape leaves full screen or restores the workspace.
 LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);

@@ -9,10 +9,10 @@
 #include "core/BoardControl.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
-#include "core/StartupLibraries.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
-#include "platform/system/SecretProtector.h"
+#include "platform/db/DbRecords.h"
+#include "platform/db/OrvaSQLite.h"
 #include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Paths.h"
@@ -20,8 +20,10 @@
 #include "platform/win/Static.h"
 #include "platform/win/Text.h"
 #include "users/ResultNotice.h"
+#include "users/StoredPassword.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -38,32 +40,16 @@ HostAddressResolver& Resolver()
     return resolver;
 }
 
-int DatabaseHandle()
+OrvaSqliteDb* DatabaseHandle()
 {
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    return app ? app->m_hDatabase : 0;
+    return app ? app->m_hDatabase : nullptr;
 }
 
-bool SelectLoginRecord(LoginRecordData& record)
+bool SelectLoginRecord(LoginRecord& record)
 {
-    const LocalDatabaseApi& db = GetStartupLibraries().database;
-    return DatabaseHandle() && db.selectLogin && db.selectLogin(DatabaseHandle(), record) > 0;
-}
-
-void StoreLoginRecord(const LoginRecordData& record)
-{
-    const LocalDatabaseApi& db = GetStartupLibraries().database;
-    if (DatabaseHandle() && db.addLogin)
-        db.addLogin(DatabaseHandle(), record);
-}
-
-bool IsHexText(const QString& text)
-{
-    for (QChar c : text) {
-        if (!c.isDigit() && !(c >= 'a' && c <= 'f') && !(c >= 'A' && c <= 'F'))
-            return false;
-    }
-    return true;
+    std::memset(&record, 0, sizeof record);
+    return DatabaseHandle() && orva_SQLite_SelectLoginData(DatabaseHandle(), &record) > 0;
 }
 
 }  // namespace
@@ -101,37 +87,6 @@ void SetHostAddressResolver(HostAddressResolver resolver)
 QString GetLocalHostAddress()
 {
     return Resolver() ? Resolver()() : ResolveLocalHostAddress();
-}
-
-QString ProtectPasswordText(const QString& plain)
-{
-    // Nothing readable is ever stored: without the protector the stored form stays empty.
-    QString stored;
-    return ProtectSecret(plain, stored) ? stored : QStringLiteral("");
-}
-
-QString DecodeOlderPasswordText(const QString& stored)
-{
-    if (stored.size() % 2 != 0 || !IsHexText(stored))
-        return QString();
-    QString plain;
-    for (int i = 0; i < stored.size(); i += 2)
-        plain.append(QChar(char16_t(stored.mid(i, 2).toUShort(nullptr, 16))));
-    return plain;
-}
-
-QString ReadPasswordText(const QString& stored, bool* olderForm)
-{
-    if (olderForm)
-        *olderForm = false;
-    if (stored.isEmpty())
-        return QString();
-    QString plain;
-    if (UnprotectSecret(stored, plain))
-        return plain;
-    if (olderForm)
-        *olderForm = true;
-    return DecodeOlderPasswordText(stored);
 }
 
 LoginFormError CheckLoginForm(const QString& server, const QString& user, int port)
@@ -275,7 +230,7 @@ void CLoginDlg::LoadForm()
     m_nLoad = GetPrivateProfileInt(kLoginInfo, QStringLiteral("Load"), 0, m_strConfigPath);
     WritePrivateProfileString(kLoginInfo, QStringLiteral("Load"), QStringLiteral("0"), m_strConfigPath);
 
-    LoginRecordData record;
+    LoginRecord record;
     const bool haveRecord = SelectLoginRecord(record);
     if (haveRecord) {
         m_bSavePassword = record.savePassword ? 1 : 0;
@@ -288,7 +243,7 @@ void CLoginDlg::LoadForm()
         m_cbxUser.SetCurSel(0);
         const QString stored =
             GetPrivateProfileString(kLoginInfo, QStringLiteral("Password"), QString(), m_strConfigPath, 1024);
-        m_strPassword = ReadPasswordText(stored);
+        m_strPassword = DecodeStoredPassword(stored);
         const QString state = GetPrivateProfileString(kLoginInfo, QStringLiteral("State"), QString(), m_strConfigPath);
         if (!state.isEmpty())
             m_nMonitorState = m_nState = state.trimmed().toInt();
@@ -296,7 +251,7 @@ void CLoginDlg::LoadForm()
     }
     if (!haveRecord)
         return;
-    m_strUser = record.user;
+    m_strUser = FieldText(record.userName, sizeof record.userName);
     const int count = GetPrivateProfileInt(kLoginInfo, QStringLiteral("UserNum"), 0, m_strConfigPath);
     for (int i = 1; i <= count; ++i) {
         const QString name = GetPrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(i), QString(),
@@ -308,7 +263,7 @@ void CLoginDlg::LoadForm()
     if (m_cbxUser.GetCurSel() < 0)
         m_cbxUser.SetWindowText(m_strUser);
     if (m_bSavePassword)
-        m_strPassword = ReadPasswordText(record.password);
+        m_strPassword = DecodeStoredPassword(FieldText(record.password, sizeof record.password));
 }
 
 BOOL CLoginDlg::PreTranslateMessage(MSG* pMsg)
@@ -537,25 +492,27 @@ void CLoginDlg::FinishLogin()
 
 void CLoginDlg::SaveLoginInfo()
 {
-    LoginRecordData record;
+    LoginRecord record;
+    std::memset(&record, 0, sizeof record);
     record.savePassword = m_bSavePassword;
     record.autoLogin = m_bAutoLogin;
-    record.user = m_strUser;
-    const QString stored = ProtectPasswordText(m_strPassword);
+    CopyTextToField(record.userName, sizeof record.userName, m_strUser);
+    // Only the protected form is ever written; an empty one when it cannot be made.
+    QString stored = EncodeStoredPassword(m_strPassword);
+    if (stored.isNull())
+        stored = QStringLiteral("");
     WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName"), m_strUser, m_strConfigPath);
     WritePrivateProfileString(kLoginInfo, QStringLiteral("Password"), stored, m_strConfigPath);
     bool known = false;
     const int n = m_cbxUser.GetCount();
-    for (int i = 0; i < n && !known; ++i) {
-        QString text;
-        m_cbxUser.GetLBText(i, text);
-        known = text == m_strUser;
-    }
+    for (int i = 0; i < n && !known; ++i)
+        known = m_cbxUser.GetLBText(i) == m_strUser;
     if (!known) {
         WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(n + 1), m_strUser, m_strConfigPath);
         WritePrivateProfileString(kLoginInfo, QStringLiteral("UserNum"), QString::number(n + 1), m_strConfigPath);
     }
     if (m_bSavePassword)
-        record.password = stored;
-    StoreLoginRecord(record);
+        CopyTextToField(record.password, sizeof record.password, stored);
+    if (DatabaseHandle())
+        orva_SQLite_AddLoginData(DatabaseHandle(), &record);
 }

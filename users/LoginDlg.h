@@ -27,15 +27,6 @@ QString ResolveLocalHostAddress();
 void SetHostAddressResolver(HostAddressResolver resolver);
 QString GetLocalHostAddress();
 
-// ---- stored passwords ----
-// The protected form written to "Password" and to the login record.
-QString ProtectPasswordText(const QString& plain);
-// The protected form, else the older one (hex pairs, one character code each); olderForm
-// tells which was read, so the caller rewrites it protected.
-QString ReadPasswordText(const QString& stored, bool* olderForm = nullptr);
-// The older form's reading on its own: pairs of hex digits; empty for anything else.
-QString DecodeOlderPasswordText(const QString& stored);
-
 // ---- the form ----
 enum class LoginFormError { None, NoServer, NoUser, PortTooLarge };
 LoginFormError CheckLoginForm(const QString& server, const QString& user, int port);
