@@ -274,6 +274,7 @@ TEST_F(ProcessList, DrawsRowsAndCells)
     list.SetCellCheck(1, 2, TRUE);
     list.SetCellButton(2, 3, "Out", "Set");
     list.InsertTextRow(5, "unread", RGB(200, 0, 0), TRUE);
+    EXPECT_EQ(list.GetHeaderCtrl(), &list.m_header);  // the owner-drawn header took the list's place
     const QImage image = RenderWindow(&host);
     ASSERT_FALSE(image.isNull());
     SaveScreenshot(&host, "skin_process_list");
