@@ -168,3 +168,28 @@ TEST_F(ListEditors, HitTestAndBeginByRegistration)
     edit.DestroyWindow();
     EXPECT_EQ(edit.m_registry.Find(&list, 1), nullptr);
 }
+
+TEST_F(ListEditors, CellOutOfViewScrollsFirst)
+{
+    CListCtrl narrow;
+    ASSERT_TRUE(narrow.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 220, 170, 290), &host, 21));
+    for (int c = 0; c < 4; ++c)
+        narrow.InsertColumn(c, QStringLiteral("C%1").arg(c), LVCFMT_LEFT, 120);
+    narrow.InsertItem(0, "r0");
+    narrow.SetItemText(0, 3, "far");
+    CListCtrlEdit edit;
+    ASSERT_TRUE(edit.CreateEditor(&host, &narrow));
+    edit.m_nLower = 0;
+    edit.m_nUpper = 10;
+    Open(edit, 0, 3);
+    CRect bounds;
+    narrow.GetItemRect(0, &bounds, LVIR_BOUNDS);
+    EXPECT_LT(bounds.left, 0);  // scrolled to the right
+    CRect at, client;
+    edit.GetWindowRect(&at);
+    narrow.GetClientRect(&client);
+    narrow.ClientToScreen(&client);
+    EXPECT_GE(at.left, client.left);
+    EXPECT_LE(at.right, client.right);
+    EXPECT_EQ(edit.GetWindowText(), "far");
+}
