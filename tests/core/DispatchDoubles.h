@@ -42,7 +42,10 @@ class TLoginDlg : public CLoginDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CLoginDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CLoginDlg", message, wParam);
+            return 0;
+        }
         return CLoginDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -55,7 +58,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CPasswordDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CPasswordDlg", message, wParam);
+            return 0;
+        }
         return CPasswordDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -72,7 +78,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CSoftUpdataDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CSoftUpdataDlg", message, wParam);
+            return 0;
+        }
         return CSoftUpdataDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -81,7 +90,10 @@ class TLogTreeDlg : public CLogTreeDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CLogTreeDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CLogTreeDlg", message, wParam);
+            return 0;
+        }
         return CLogTreeDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -135,7 +147,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CManageDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CManageDlg", message, wParam);
+            return 0;
+        }
         return CManageDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -170,7 +185,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CPTZControlDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CPTZControlDlg", message, wParam);
+            return 0;
+        }
         return CPTZControlDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -187,7 +205,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CCuriseDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CCuriseDlg", message, wParam);
+            return 0;
+        }
         return CCuriseDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -208,7 +229,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CDevStateShowDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CDevStateShowDlg", message, wParam);
+            return 0;
+        }
         return CDevStateShowDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -237,7 +261,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CDeviceTreeDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CDeviceTreeDlg", message, wParam);
+            return 0;
+        }
         return CDeviceTreeDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -258,7 +285,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CPictureDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CPictureDlg", message, wParam);
+            return 0;
+        }
         return CPictureDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -287,7 +317,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CDeviceState", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CDeviceState", message, wParam);
+            return 0;
+        }
         return CDeviceState::WindowProc(message, wParam, lParam);
     }
 };
@@ -300,7 +333,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CUserFavoriteDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CUserFavoriteDlg", message, wParam);
+            return 0;
+        }
         return CUserFavoriteDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -313,7 +349,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CUserHistoryDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CUserHistoryDlg", message, wParam);
+            return 0;
+        }
         return CUserHistoryDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -356,7 +395,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CPlaybackDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CPlaybackDlg", message, wParam);
+            return 0;
+        }
         return CPlaybackDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -385,7 +427,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CVideoDownloadDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CVideoDownloadDlg", message, wParam);
+            return 0;
+        }
         return CVideoDownloadDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -398,7 +443,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CLocalFileSearchDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CLocalFileSearchDlg", message, wParam);
+            return 0;
+        }
         return CLocalFileSearchDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -440,7 +488,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CSliceAnalyseDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CSliceAnalyseDlg", message, wParam);
+            return 0;
+        }
         return CSliceAnalyseDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -558,7 +609,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmDlg", message, wParam);
+            return 0;
+        }
         return CAlarmDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -567,7 +621,10 @@ class TSearchAlarmDlg : public CSearchAlarmDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CSearchAlarmDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CSearchAlarmDlg", message, wParam);
+            return 0;
+        }
         return CSearchAlarmDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -576,7 +633,10 @@ class TAlarmVideoWndDlg : public CAlarmVideoWndDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmVideoWndDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmVideoWndDlg", message, wParam);
+            return 0;
+        }
         return CAlarmVideoWndDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -589,7 +649,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CConfigAlarmDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CConfigAlarmDlg", message, wParam);
+            return 0;
+        }
         return CConfigAlarmDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -606,7 +669,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmPlanDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmPlanDlg", message, wParam);
+            return 0;
+        }
         return CAlarmPlanDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -619,7 +685,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CGlobalAlarmDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CGlobalAlarmDlg", message, wParam);
+            return 0;
+        }
         return CGlobalAlarmDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -632,7 +701,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CRelateAlarmDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CRelateAlarmDlg", message, wParam);
+            return 0;
+        }
         return CRelateAlarmDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -641,7 +713,10 @@ class TAlarmRelateChannelDlg : public CAlarmRelateChannelDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmRelateChannelDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmRelateChannelDlg", message, wParam);
+            return 0;
+        }
         return CAlarmRelateChannelDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -650,7 +725,10 @@ class TRelateChlTreeDlg : public CRelateChlTreeDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CRelateChlTreeDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CRelateChlTreeDlg", message, wParam);
+            return 0;
+        }
         return CRelateChlTreeDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -663,7 +741,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CConfigTvWallDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CConfigTvWallDlg", message, wParam);
+            return 0;
+        }
         return CConfigTvWallDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -676,7 +757,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CTvWallWnd", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CTvWallWnd", message, wParam);
+            return 0;
+        }
         return CTvWallWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -689,7 +773,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmTvWnd", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmTvWnd", message, wParam);
+            return 0;
+        }
         return CAlarmTvWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -702,7 +789,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CAlarmOutTvWnd", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CAlarmOutTvWnd", message, wParam);
+            return 0;
+        }
         return CAlarmOutTvWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -715,7 +805,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CConfigTvWnd", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CConfigTvWnd", message, wParam);
+            return 0;
+        }
         return CConfigTvWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -724,7 +817,10 @@ class TTaskDlg : public CTaskDlg {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CTaskDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CTaskDlg", message, wParam);
+            return 0;
+        }
         return CTaskDlg::WindowProc(message, wParam, lParam);
     }
 };
@@ -759,7 +855,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= 0x400) TraceMessage("CBottomToolDlg", message, wParam);
+        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
+            TraceMessage("CBottomToolDlg", message, wParam);
+            return 0;
+        }
         return CBottomToolDlg::WindowProc(message, wParam, lParam);
     }
 };

@@ -63,6 +63,7 @@ protected:
 
     testsupport::TempProgramDir dir;
     testsupport::FakeClock clock;
+    testsupport::ScopedInteractionScript boxes;  // a box a real handler shows never blocks
     FakeLogicModule module;
     CAppContext* context = nullptr;
 };

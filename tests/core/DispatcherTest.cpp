@@ -3,6 +3,7 @@
 #include "tests/core/DispatchDoubles.h"
 #include "tests/core/FakeLogic.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/InteractionScript.h"
 #include "tests/support/TestSupport.h"
 
 #include "platform/logicapi/LogicCodes.h"
@@ -144,6 +145,7 @@ protected:
 
     testsupport::TempProgramDir dir;
     testsupport::FakeClock clock;
+    testsupport::ScopedInteractionScript boxes;  // a box a real handler shows never blocks
     FakeLogicModule module;
     CAppContext* context = nullptr;
 };
