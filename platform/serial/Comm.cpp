@@ -16,10 +16,11 @@ struct Registry {
     std::map<int, std::string> devices;
 };
 
+// Never destroyed: a port object may still be closed by a singleton's destructor at exit.
 Registry& GetRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 bool SpeedFor(int baudRate, speed_t* speed)
