@@ -1,0 +1,264 @@
+#include "core/AdminBridge.h"
+#include "core/AppContext.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/admin/AdminConfig.h"
+#include "platform/db/OrvaSQLite.h"
+#include "platform/logic/SimModule.h"
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/Profile.h"
+#include "tests/support/InteractionScript.h"
+#include "tests/support/TestSupport.h"
+#include "users/LoginDlg.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(LoginForm, ChecksInOrder)
+{
+    struct Case {
+        const char* server;
+        const char* user;
+        int port;
+        LoginFormError expected;
+    } cases[] = {
+        {"", "", 70000, LoginFormError::NoServer},
+        {"127.0.0.1", "", 9000, LoginFormError::NoUser},
+        {"127.0.0.1", "op", 65536, LoginFormError::PortTooLarge},
+        {"127.0.0.1", "op", 65535, LoginFormError::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckLoginForm(QString::fromLatin1(c.server), QString::fromLatin1(c.user), c.port), c.expected)
+            << c.server << "/" << c.user << "/" << c.port;
+    EXPECT_STREQ(LoginFormErrorText(LoginFormError::NoServer), "IP must be written!");
+    EXPECT_STREQ(LoginFormErrorText(LoginFormError::PortTooLarge), "This port is overload!");
+}
+
+TEST(LoginForm, LoginAtOnceOnlyWithAllThreeOrALoadStart)
+{
+    EXPECT_TRUE(ShouldLoginAtOnce(1, 1, 1, 0));
+    EXPECT_FALSE(ShouldLoginAtOnce(1, 1, 0, 0)) << "AutoLogin 0 left by a change of user";
+    EXPECT_FALSE(ShouldLoginAtOnce(1, 0, 1, 0));
+    EXPECT_FALSE(ShouldLoginAtOnce(0, 1, 1, 0));
+    EXPECT_TRUE(ShouldLoginAtOnce(0, 0, 0, 1));
+}
+
+TEST(LoginAddress, PinnedResolverAndInterfaceAddressForm)
+{
+    SetHostAddressResolver([] { return QStringLiteral("10.0.0.5"); });
+    EXPECT_EQ(GetLocalHostAddress(), QStringLiteral("10.0.0.5"));
+    SetHostAddressResolver({});
+    const QString own = ResolveLocalHostAddress();
+    EXPECT_TRUE(own.isEmpty() || QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(own).hasMatch())
+        << own.toStdString();
+}
+
+class LoginDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::copy(testsupport::BuildPath(QStringLiteral("platform/platform.xml")),
+                    m_dir.file(QStringLiteral("platform.xml")));
+        QByteArray xml = m_dir.readFile(QStringLiteral("platform.xml"));
+        xml.replace("</Users>", "<User name=\"locked\" level=\"1\" enabled=\"0\" iterations=\"100000\" "
+                                "salt=\"0c682563dfb34d5c3bb8ec062c75dd96\" "
+                                "hash=\"53c73c24649680e22a8a92d6e480bcda1ec86fcc714b9932624a6240a97313df\"/></Users>");
+        m_dir.writeFile(QStringLiteral("platform.xml"), xml);
+        SetAdminConfigDescriptionPath(m_dir.file(QStringLiteral("platform.xml")));
+        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform.xml")), SimOptions {false});
+        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+        m_ini = m_dir.file(QStringLiteral("OrvaSoft_Config.ini"));
+        m_app.m_strConfigPath = m_ini;
+        orva_SQLite_Initialize();
+        ASSERT_GE(orva_SQLite_Connect("OrvaSoft_Sqlite.db", &m_app.m_hDatabase), 0);
+        orva_SQLite_CreateTab(m_app.m_hDatabase);
+        ASSERT_TRUE(GetAppContext()->CreateMsgWnd(nullptr));
+        ASSERT_TRUE(OpenAdminConfig(GetAppContext(), m_app.m_hDatabase));
+    }
+    void TearDown() override
+    {
+        CloseAdminConfig(PeekAppContext());
+        DeleteAppContext();
+        orva_SQLite_DisConnect(m_app.m_hDatabase);
+        orva_SQLite_UnInitialize();
+        SetHostAddressResolver({});
+        SetSecretKeyPathForTest(QString());
+        SetAdminConfigDescriptionPath(QString());
+    }
+
+    CSimLogicMdl* Sim() const { return dynamic_cast<CSimLogicMdl*>(PeekAppContext()->LogicMdl()); }
+    std::vector<LogicCommand> Logins() const
+    {
+        std::vector<LogicCommand> out;
+        for (const LogicCommand& c : Sim()->ReceivedCommands())
+            if (c.code == LogicReq::Login)
+                out.push_back(c);
+        return out;
+    }
+    QString Ini(const char* key) const
+    {
+        return GetPrivateProfileString(QStringLiteral("Login_Info"), QString::fromLatin1(key), QString(), m_ini);
+    }
+    // Runs the dialog; `step` drives it once it is shown.
+    INT_PTR Run(CLoginDlg& dlg, std::function<void(CLoginDlg&)> step)
+    {
+        m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
+                          [step](ModalRequest& r) { step(*dynamic_cast<CLoginDlg*>(r.window)); });
+        return dlg.DoModal();
+    }
+    static void Type(CLoginDlg& dlg, const QString& user, const QString& password)
+    {
+        dlg.GetDlgItem(IDC_LOGIN_USER)->SetWindowText(user);
+        dlg.GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(password);
+    }
+
+    testsupport::TempProgramDir m_dir;
+    testsupport::ScopedInteractionScript m_script;
+    COrvaZevirEvaradaApp m_app;
+    QString m_ini;
+};
+
+TEST_F(LoginDlgTest, RequestCarriesUserAddressAndPasswordAndTheLoginIsRemembered)
+{
+    CLoginDlg dlg;
+    const INT_PTR result = Run(dlg, [](CLoginDlg& d) {
+        Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+        testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+    });
+    ASSERT_EQ(result, IDOK);
+    const std::vector<LogicCommand> logins = Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    const LogicCommand& c = logins[0];
+    EXPECT_EQ(c.param1, 9000);
+    EXPECT_EQ(c.param2, 0);
+    EXPECT_EQ(c.value1, 1);
+    EXPECT_STREQ(c.deviceId, "operator");
+    EXPECT_STREQ(c.text2, "127.0.0.1");
+    EXPECT_STREQ(c.text2 + std::strlen("127.0.0.1") + 1, "operator123");
+
+    EXPECT_EQ(Ini("UserName"), QStringLiteral("operator"));
+    EXPECT_EQ(Ini("UserNum"), QStringLiteral("1"));
+    EXPECT_EQ(Ini("UserName1"), QStringLiteral("operator"));
+    QString plain;
+    ASSERT_TRUE(UnprotectSecret(Ini("Password"), plain)) << "only the protected form is written";
+    EXPECT_EQ(plain, QStringLiteral("operator123"));
+    EXPECT_EQ(m_app.m_nLoginLevel, 1);
+    EXPECT_EQ(m_app.m_bLoginDone, 1);
+
+    // A second login of the same name adds no entry.
+    CLoginDlg again;
+    ASSERT_EQ(Run(again, [](CLoginDlg& d) {
+                  Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(Ini("UserNum"), QStringLiteral("1"));
+}
+
+TEST_F(LoginDlgTest, RefusalsShowTheirTextAndSendNothing)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* text;
+    } cases[] = {
+        {"nobody", "x", "User is not exist"},
+        {"operator", "wrong", "Password error"},
+        {"locked", "admin123", "The user is locked"},
+    };
+    for (const Case& c : cases) {
+        m_script->AnswerMessageBox(QString::fromLatin1(c.text), IDOK);
+        CLoginDlg dlg;
+        const INT_PTR result = Run(dlg, [&c](CLoginDlg& d) {
+            Type(d, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
+            testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+            EXPECT_FALSE(d.IsBusy());
+            testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL) << c.user;
+        EXPECT_TRUE(Logins().empty()) << c.user;
+    }
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    EXPECT_EQ(m_script->PendingSteps(), 0u);
+}
+
+TEST_F(LoginDlgTest, EmptyUserIsAFormError)
+{
+    m_script->AnswerMessageBox(QStringLiteral("User Name can't be empty!"), IDOK);
+    CLoginDlg dlg;
+    EXPECT_EQ(Run(dlg, [](CLoginDlg& d) {
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+}
+
+TEST_F(LoginDlgTest, LoadStartLogsInAtOnceAndRewritesAnOlderPassword)
+{
+    // "operator123" in the older form: one hex pair per character.
+    const QString older = QStringLiteral("6f70657261746f72313233");
+    WritePrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("Load"), QStringLiteral("1"), m_ini);
+    WritePrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("UserName"), QStringLiteral("operator"), m_ini);
+    WritePrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("Password"), older, m_ini);
+    WritePrivateProfileString(QStringLiteral("Login_Info"), QStringLiteral("State"), QStringLiteral(" 2 "), m_ini);
+    CLoginDlg dlg;
+    EXPECT_EQ(Run(dlg, [](CLoginDlg&) {}), IDOK);
+    EXPECT_EQ(dlg.MonitorState(), 2);
+    EXPECT_EQ(Ini("Load"), QStringLiteral("0"));
+    const QString rewritten = Ini("Password");
+    EXPECT_NE(rewritten, older);
+    QString plain;
+    ASSERT_TRUE(UnprotectSecret(rewritten, plain));
+    EXPECT_EQ(plain, QStringLiteral("operator123"));
+}
+
+TEST_F(LoginDlgTest, SavePasswordAndAutoLoginGoTogether)
+{
+    CLoginDlg dlg;
+    Run(dlg, [](CLoginDlg& d) {
+        testsupport::PressDlgButton(&d, IDC_LOGIN_AUTOLOGIN);
+        EXPECT_EQ(d.AutoLoginFlag(), 1);
+        EXPECT_EQ(d.SavePasswordFlag(), 1);
+        testsupport::PressDlgButton(&d, IDC_LOGIN_SAVEPASSWORD);
+        EXPECT_EQ(d.SavePasswordFlag(), 0);
+        EXPECT_EQ(d.AutoLoginFlag(), 0);
+        testsupport::PressDlgButton(&d, IDC_LOGIN_MONITOR1);
+        EXPECT_EQ(d.MonitorState(), 1);
+        testsupport::PressDlgButton(&d, IDC_LOGIN_MONITOR3);
+        EXPECT_EQ(d.MonitorState(), 0);
+        testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+    });
+}
+
+TEST_F(LoginDlgTest, RememberedRecordWithBothFlagsLogsInNextTime)
+{
+    CLoginDlg first;
+    ASSERT_EQ(Run(first, [](CLoginDlg& d) {
+                  Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_AUTOLOGIN);
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+              }),
+              IDOK);
+    Sim()->ClearReceivedCommands();
+    m_app.m_nAutoLogin = 0;  // the start after a change of user
+    CLoginDlg shown;
+    EXPECT_EQ(Run(shown, [](CLoginDlg& d) {
+                  EXPECT_EQ(d.UserName(), QStringLiteral("operator"));
+                  testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+              }),
+              IDCANCEL);
+    m_app.m_nAutoLogin = 1;
+    CLoginDlg automatic;
+    EXPECT_EQ(Run(automatic, [](CLoginDlg&) {}), IDOK);
+    EXPECT_EQ(Logins().size(), 1u);
+}
+
+}  // namespace
