@@ -1,0 +1,61 @@
+#include "core/AppContext.h"
+#include "core/MsgWnd.h"
+#include "model/OrganizationStore.h"
+#include "platform/logic/SimModule.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
+#include "tests/core/DispatchDoubles.h"
+#include "tests/support/InteractionScript.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool Traced(const std::string& line)
+{
+    const auto& log = TraceLog();
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// The whole road against the simulated platform: the login's organisation load reaches the
+// dispatcher, and an operator's open goes through the scheduler to the module and back.
+TEST(NotificationRoad, LoginLoadsTheOrganisationAndAnOpenComesBack)
+{
+    testsupport::TempProgramDir dir;
+    testsupport::ScopedInteractionScript boxes;
+    ResetSessionFlagsForTest();
+    TraceLog().clear();
+    InstallSimulatedLogicModule(testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")));
+    CAppContext* context = GetAppContext();
+    ASSERT_NE(context->LogicMdl(), nullptr) << SimulatedLogicModuleError().toStdString();
+    TManageDlg manage;
+    context->m_windows.pManageDlg = &manage;
+    ASSERT_TRUE(context->CreateMsgWnd(nullptr));
+
+    const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral("admin123"));
+    context->SendLogicCommand(&login);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() == 1; }));
+    EXPECT_EQ(g_bOrganizationLoaded.load(), 1);
+    EXPECT_NE(context->OrganizationStore()->FindDeviceById("HQ-NVR-01"), nullptr);
+    EXPECT_TRUE(Traced("CManageDlg::LoadSavedLayout()"));
+
+    CWnd video;
+    ASSERT_TRUE(video.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 64, 48), nullptr, 0));
+    TraceLog().clear();
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, video.GetSafeHwnd(), "HQ-NVR-01", 1));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return Traced("CManageDlg::OnRealPlayNotify(rec201,201)"); }));
+    std::vector<tagWindowChannelInfo> streams;
+    ASSERT_EQ(context->GetWindowChannels(streams, video.GetSafeHwnd()), 0);
+    EXPECT_STREQ(streams[0].szDeviceId, "HQ-NVR-01");
+    EXPECT_EQ(streams[0].nLevel, 1);
+
+    context->m_windows = CWindowTable();
+    DeleteAppContext();
+    SetLogicModuleProvider(nullptr);
+    ResetSessionFlagsForTest();
+}
+
+}  // namespace
