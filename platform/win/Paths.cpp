@@ -26,7 +26,7 @@ QString WithTrailingSlash(QString dir)
 
 }  // namespace
 
-const QString& GetAppDirectory()
+QString GetAppDirectory()
 {
     QMutexLocker lock(&g_dirMutex);
     if (g_appDirectory.isEmpty())
@@ -92,10 +92,11 @@ QString SanitizeFileNamePart(const QString& part, const QString& reservedJoiners
     out.reserve(part.size());
     auto escape = [&out](QChar c) {
         const ushort u = c.unicode();
+        // QString::arg has no "%%" escape: the percent sign is appended on its own.
         if (u < 0x100)
-            out += QStringLiteral("%%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+            out += QLatin1Char('%') + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
         else
-            out += QStringLiteral("%u%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("%u") + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper();
     };
     for (qsizetype i = 0; i < part.size(); ++i) {
         const QChar c = part[i];

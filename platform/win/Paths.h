@@ -5,7 +5,8 @@
 
 // The program's directory with a trailing '/'. Computed once from the running executable;
 // tests point it elsewhere with SetAppDirectoryForTest.
-const QString& GetAppDirectory();
+// Returned by value: a test may point it elsewhere while a worker thread reads it.
+QString GetAppDirectory();
 void SetAppDirectoryForTest(const QString& directory);
 
 // The running executable's file name without directory and extension.
@@ -33,7 +34,8 @@ QString AppPath(const QString& relative);
 
 // Makes one part of a file name safe to use from outside input (user, server, device, map or
 // picture names): separators, "..", control characters, '%' and each character of
-// `reservedJoiners` are escaped as %XX, reversibly. Ordinary names stay byte-identical.
+// `reservedJoiners` are escaped as %XX (%uXXXX above U+00FF), reversibly. Ordinary names stay
+// byte-identical.
 QString SanitizeFileNamePart(const QString& part, const QString& reservedJoiners = QString());
 // Joins two outside-input parts with a joiner ("server_user"): the joiner is escaped in the
 // first part only, so two different pairs never give the same name.

@@ -472,6 +472,10 @@ DWORD GetPrivateProfileString(const QString& section, const QString& key, const 
     for (qsizetype i = 0; i < value.size(); ++i)
         buffer[i] = value[i].unicode();
     buffer[value.size()] = 0;
+    // A list cut to the buffer still ends in two '\0', so a reader stops inside the buffer.
+    const bool list = section.isNull() || key.isNull();
+    if (list && DWORD(value.size()) + 1 < size)
+        buffer[value.size() + 1] = 0;
     return DWORD(value.size());
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -240,6 +243,12 @@ TEST(Profile, NameLists)
     EXPECT_EQ(GetPrivateProfileSection("one", file), QStringList({"a=1", "b"}));
     EXPECT_EQ(GetPrivateProfileString(QString(), "x", "", file), QString("One") + QChar(0) + "Two" + QChar(0));
     EXPECT_EQ(GetPrivateProfileString("One", QString(), "", file), QString("a") + QChar(0) + "b" + QChar(0));
+
+    // Into a caller's buffer too small for the list: the last name is cut and two '\0' follow.
+    char16_t buffer[7];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(GetPrivateProfileString(QString(), "x", "", buffer, 7, file), 5u);
+    EXPECT_EQ(std::u16string(buffer, 7), std::u16string(u"One\0T\0\0", 7));
 }
 
 }  // namespace

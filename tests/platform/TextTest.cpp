@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -66,6 +68,28 @@ TEST(Paths, SeparatorsAndJoins)
     EXPECT_TRUE(GetAppDirectory().endsWith(QLatin1Char('/')));
 }
 
+// A worker building paths while a test moves the program directory reads a whole value.
+TEST(Paths, AppDirectoryMovedWhileAWorkerReadsIt)
+{
+    const QString saved = GetAppDirectory();
+    SetAppDirectoryForTest(QStringLiteral("/tmp/first"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            const QString path = AppPath(QStringLiteral("x.ini"));
+            if (path != QStringLiteral("/tmp/first/x.ini") && path != QStringLiteral("/tmp/second/x.ini"))
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        SetAppDirectoryForTest(i % 2 ? QStringLiteral("/tmp/second") : QStringLiteral("/tmp/first"));
+    stop = true;
+    worker.join();
+    SetAppDirectoryForTest(saved);
+    EXPECT_EQ(torn.load(), 0);
+}
+
 TEST(Paths, SanitiserKeepsOrdinaryNamesAndSeparatesPairs)
 {
     EXPECT_EQ(SanitizeFileNamePart(QStringLiteral("192.168.1.10")), QStringLiteral("192.168.1.10"));
@@ -79,6 +103,27 @@ TEST(Paths, SanitiserKeepsOrdinaryNamesAndSeparatesPairs)
         EXPECT_FALSE(s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.contains(QStringLiteral(".."))
                      || s.contains(QLatin1Char('\n'))) << bad;
     }
+}
+
+TEST(Paths, SanitiserEscapesAsPercentAndHex)
+{
+    const struct {
+        const char16_t* part;
+        const char16_t* joiners;
+        const char16_t* escaped;
+    } cases[] = {
+        {u"a/b", u"", u"a%2Fb"},
+        {u"a\\b", u"", u"a%5Cb"},
+        {u"50%", u"", u"50%25"},
+        {u"..", u"", u"%2E."},
+        {u"x\n", u"", u"x%0A"},
+        {u"a_b", u"_", u"a%5Fb"},
+        {u"\u4E2D_\u6587", u"\u4E2D", u"%u4E2D_\u6587"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SanitizeFileNamePart(QString::fromUtf16(c.part), QString::fromUtf16(c.joiners)),
+                  QString::fromUtf16(c.escaped))
+            << QString::fromUtf16(c.part).toStdString();
 }
 
 }  // namespace
