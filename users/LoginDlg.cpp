@@ -17,7 +17,6 @@
 #include "platform/win/Interaction.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
-#include "platform/win/Static.h"
 #include "platform/win/Text.h"
 #include "users/ResultNotice.h"
 #include "users/StoredPassword.h"
@@ -31,7 +30,6 @@
 namespace {
 
 const QString kLoginInfo = QStringLiteral("Login_Info");
-constexpr COLORREF kCaptionColour = 0xB3B3B3;
 constexpr COLORREF kBackColour = 0x404040;
 
 HostAddressResolver& Resolver()
@@ -129,26 +127,6 @@ DlgTemplate LoginTemplate()
     return t;
 }
 
-struct LabelSpec {
-    const char* text;
-    CRect rect;
-    bool visible;
-};
-
-// The form's places; the skin's layout file moves the controls it names.
-const LabelSpec kLabels[] = {
-    {LANG_KEY("ServerIP:"), CRect(20, 96, 96, 114), true},
-    {LANG_KEY("UserName:"), CRect(20, 120, 96, 138), true},
-    {LANG_KEY("Password:"), CRect(20, 144, 96, 162), true},
-    {LANG_KEY("SavePassword"), CRect(116, 172, 200, 188), true},
-    {LANG_KEY("AutoLogin"), CRect(236, 172, 320, 188), true},
-    {LANG_KEY("Port:"), CRect(244, 94, 282, 108), false},
-    {LANG_KEY("MonitorState:"), CRect(20, 240, 120, 258), true},
-    {LANG_KEY("StaticMonitor1"), CRect(40, 266, 120, 282), true},
-    {LANG_KEY("StaticMonitor2"), CRect(150, 266, 230, 282), true},
-    {LANG_KEY("StaticMonitor3"), CRect(260, 266, 340, 282), true},
-};
-
 }  // namespace
 
 CLoginDlg::CLoginDlg() : CDialog(LoginTemplate())
@@ -166,30 +144,24 @@ CLoginDlg::~CLoginDlg()
 
 void CLoginDlg::CreateControls()
 {
-    const DWORD push = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    const DWORD check = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX;
-    m_btnOk.Create(TranslateText(QStringLiteral("Ok")), push, CRect(96, 196, 176, 222), this, IDC_LOGIN_OK);
-    m_btnCancel.Create(TranslateText(QStringLiteral("Cancel")), push, CRect(196, 196, 276, 222), this,
-                       IDC_LOGIN_CANCEL);
-    m_btnSavePassword.Create(QString(), check, CRect(99, 172, 113, 186), this, IDC_LOGIN_SAVEPASSWORD);
-    m_btnAutoLogin.Create(QString(), check, CRect(219, 172, 233, 186), this, IDC_LOGIN_AUTOLOGIN);
-    m_cbxServer.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(99, 94, 233, 114), this, IDC_LOGIN_SERVER);
-    m_cbxUser.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(99, 118, 233, 138), this,
-                     IDC_LOGIN_USER);
+    CInitLanguage* language = GetLanguageInstance();
+    const int code = language ? language->LanguageCode() : 1;
+    const QString layout = code == 1   ? QStringLiteral("/Login_config_C.ini")
+                           : code == 2 ? QStringLiteral("/Login_config_E.ini")
+                                       : QString();
+    m_skin.Load(this, layout, GetAppDirectory() + QStringLiteral("Interface"));
+    if (BuildMaskRegion(m_skin.BackImageUp(), &m_skin, RGB(255, 0, 255), &m_region))
+        SetWindowRgn(&m_region, TRUE);
     m_editPassword.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
                           CRect(99, 142, 233, 162), this, IDC_LOGIN_PASSWORD);
     m_editPort.Create(WS_CHILD | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, CRect(284, 94, 324, 108), this,
                       IDC_LOGIN_PORT);
-    const UINT monitorIds[3] = {IDC_LOGIN_MONITOR1, IDC_LOGIN_MONITOR2, IDC_LOGIN_MONITOR3};
-    for (int i = 0; i < 3; ++i)
-        m_btnMonitor[i].Create(QString(), check, CRect(20 + 110 * i, 266, 34 + 110 * i, 280), this, monitorIds[i]);
-    m_btnHigh.Create(QStringLiteral("v"), push, CRect(300, 196, 336, 222), this, IDC_LOGIN_HIGH);
-    for (const LabelSpec& spec : kLabels) {
-        auto label = std::make_unique<CStatic>();
-        label->Create(TranslateText(QString::fromLatin1(spec.text)), WS_CHILD | (spec.visible ? WS_VISIBLE : 0),
-                      spec.rect, this);
-        m_labels.push_back(std::move(label));
-    }
+}
+
+void CLoginDlg::ShowCheck(CxSkinButton& button, int checked)
+{
+    // A skinned check button shows its state with the pressed face.
+    button.SetPressedLook(checked ? TRUE : FALSE);
 }
 
 BOOL CLoginDlg::OnInitDialog()
@@ -206,16 +178,16 @@ BOOL CLoginDlg::OnInitDialog()
         m_strServer = address;
     LoadForm();
 
-    m_cbxServer.AddString(m_strServer);
-    m_cbxServer.SetCurSel(0);
-    m_cbxServer.EnableWindow(FALSE);
+    m_skin.m_cbxServer.AddString(m_strServer);
+    m_skin.m_cbxServer.SetCurSel(0);
+    m_skin.m_cbxServer.EnableWindow(FALSE);
     m_editPassword.SetWindowText(m_strPassword);
-    m_btnSavePassword.SetCheck(m_bSavePassword);
-    m_btnAutoLogin.SetCheck(m_bAutoLogin);
+    ShowCheck(m_skin.m_btnSavePassword, m_bSavePassword);
+    ShowCheck(m_skin.m_btnAutoLogin, m_bAutoLogin);
     m_editPort.SetWindowText(QString::number(m_nPort));
     m_editPort.EnableWindow(FALSE);
     SetWindowText(QStringLiteral("ZevirEvarada"));
-    m_btnMonitor[2].SetCheck(1);
+    ShowCheck(m_skin.m_btnMonitor[2], 1);
     CenterWindow();
 
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
@@ -239,8 +211,8 @@ void CLoginDlg::LoadForm()
 
     if (m_nLoad) {
         m_strUser = GetPrivateProfileString(kLoginInfo, QStringLiteral("UserName"), QString(), m_strConfigPath, 1024);
-        m_cbxUser.AddString(m_strUser);
-        m_cbxUser.SetCurSel(0);
+        m_skin.m_cbxUser.AddString(m_strUser);
+        m_skin.m_cbxUser.SetCurSel(0);
         const QString stored =
             GetPrivateProfileString(kLoginInfo, QStringLiteral("Password"), QString(), m_strConfigPath, 1024);
         m_strPassword = DecodeStoredPassword(stored);
@@ -256,12 +228,12 @@ void CLoginDlg::LoadForm()
     for (int i = 1; i <= count; ++i) {
         const QString name = GetPrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(i), QString(),
                                                      m_strConfigPath, 1024);
-        m_cbxUser.AddString(name);
+        m_skin.m_cbxUser.AddString(name);
         if (name == m_strUser)
-            m_cbxUser.SetCurSel(i - 1);
+            m_skin.m_cbxUser.SetCurSel(i - 1);
     }
-    if (m_cbxUser.GetCurSel() < 0)
-        m_cbxUser.SetWindowText(m_strUser);
+    if (m_skin.m_cbxUser.GetCurSel() < 0)
+        m_skin.m_cbxUser.SetWindowText(m_strUser);
     if (m_bSavePassword)
         m_strPassword = DecodeStoredPassword(FieldText(record.password, sizeof record.password));
 }
@@ -306,6 +278,10 @@ LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CLoginDlg::OnPaint()
 {
     CPaintDC dc(this);
+    if (m_skin.BackImageUp()) {
+        m_skin.PaintBackground(&dc);
+        return;
+    }
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, kBackColour);
@@ -345,20 +321,20 @@ void CLoginDlg::OnCancel()
 void CLoginDlg::OnSavePassword()
 {
     m_bSavePassword = !m_bSavePassword;
-    m_btnSavePassword.SetCheck(m_bSavePassword);
+    ShowCheck(m_skin.m_btnSavePassword, m_bSavePassword);
     if (!m_bSavePassword) {
         m_bAutoLogin = 0;
-        m_btnAutoLogin.SetCheck(0);
+        ShowCheck(m_skin.m_btnAutoLogin, 0);
     }
 }
 
 void CLoginDlg::OnAutoLogin()
 {
     m_bAutoLogin = !m_bAutoLogin;
-    m_btnAutoLogin.SetCheck(m_bAutoLogin);
+    ShowCheck(m_skin.m_btnAutoLogin, m_bAutoLogin);
     if (m_bAutoLogin) {
         m_bSavePassword = 1;
-        m_btnSavePassword.SetCheck(1);
+        ShowCheck(m_skin.m_btnSavePassword, 1);
     }
 }
 
@@ -373,17 +349,17 @@ void CLoginDlg::OnHigh()
 
 void CLoginDlg::OnMonitorState(UINT nID)
 {
-    for (CButton& b : m_btnMonitor)
-        b.SetCheck(0);
+    for (CxSkinButton& b : m_skin.m_btnMonitor)
+        ShowCheck(b, 0);
     m_nMonitorState = 0;
     if (nID == IDC_LOGIN_MONITOR1) {
-        m_btnMonitor[0].SetCheck(1);
+        ShowCheck(m_skin.m_btnMonitor[0], 1);
         m_nMonitorState = 1;
     } else if (nID == IDC_LOGIN_MONITOR2) {
-        m_btnMonitor[1].SetCheck(1);
+        ShowCheck(m_skin.m_btnMonitor[1], 1);
         m_nMonitorState = 2;
     } else {
-        m_btnMonitor[2].SetCheck(1);
+        ShowCheck(m_skin.m_btnMonitor[2], 1);
     }
 }
 
@@ -395,8 +371,8 @@ void CLoginDlg::ShowWarning(const QString& key)
 void CLoginDlg::SetBusy(bool busy)
 {
     m_bBusy = busy ? 1 : 0;
-    m_btnOk.EnableWindow(!busy);
-    m_btnCancel.EnableWindow(TRUE);
+    m_skin.m_btnOk.EnableWindow(!busy);
+    m_skin.m_btnCancel.EnableWindow(TRUE);
 }
 
 void CLoginDlg::GetServerAndUser(QString& server, QString& user) const
@@ -409,9 +385,9 @@ void CLoginDlg::LoginOk()
 {
     if (m_bBusy)
         return;
-    m_strUser = m_cbxUser.GetWindowText();
+    m_strUser = m_skin.m_cbxUser.GetWindowText();
     m_strPassword = m_editPassword.GetWindowText();
-    m_strServer = m_cbxServer.GetWindowText();
+    m_strServer = m_skin.m_cbxServer.GetWindowText();
     m_nPort = m_editPort.GetWindowText().toInt();
     const LoginFormError error = CheckLoginForm(m_strServer, m_strUser, m_nPort);
     if (error != LoginFormError::None) {
@@ -504,9 +480,9 @@ void CLoginDlg::SaveLoginInfo()
     WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName"), m_strUser, m_strConfigPath);
     WritePrivateProfileString(kLoginInfo, QStringLiteral("Password"), stored, m_strConfigPath);
     bool known = false;
-    const int n = m_cbxUser.GetCount();
+    const int n = m_skin.m_cbxUser.GetCount();
     for (int i = 0; i < n && !known; ++i)
-        known = m_cbxUser.GetLBText(i) == m_strUser;
+        known = m_skin.m_cbxUser.GetLBText(i) == m_strUser;
     if (!known) {
         WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName%1").arg(n + 1), m_strUser, m_strConfigPath);
         WritePrivateProfileString(kLoginInfo, QStringLiteral("UserNum"), QString::number(n + 1), m_strConfigPath);

@@ -10,6 +10,7 @@
 #include "platform/win/Edit.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Rgn.h"
+#include "users/LoginInterface.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,7 @@ public:
 
 private:
     void CreateControls();
+    void ShowCheck(CxSkinButton& button, int checked);
     void LoadForm();
     void SaveLoginInfo();
     void ApplySettingsAfterLogin();
@@ -111,15 +113,8 @@ private:
     int m_bCentreOnSize = 1;
     int m_nLoad = 0;
 
-    CButton m_btnOk;
-    CButton m_btnCancel;
-    CButton m_btnSavePassword;
-    CButton m_btnAutoLogin;
-    CButton m_btnMonitor[3];
-    CButton m_btnHigh;
-    CComboBox m_cbxServer;
-    CComboBox m_cbxUser;
+    CLoginInterface m_skin;
+    CRgn m_region;
     CEdit m_editPassword;
     CEdit m_editPort;
-    std::vector<std::unique_ptr<CWnd>> m_labels;
 };

@@ -1,6 +1,9 @@
 #include "core/AdminBridge.h"
 #include "core/AppContext.h"
+#include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinPackFile.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/db/OrvaSQLite.h"
 #include "platform/logic/SimModule.h"
@@ -11,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "users/LoginDlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -65,6 +69,13 @@ protected:
     {
         QFile::copy(testsupport::BuildPath(QStringLiteral("platform/platform.xml")),
                     m_dir.file(QStringLiteral("platform.xml")));
+        // The skin: the layout files and the bitmaps the start-up loads.
+        QDir().mkpath(m_dir.file(QStringLiteral("Interface")));
+        for (const char* layout : {"Interface/Login_config_C.ini", "Interface/Login_config_E.ini"})
+            QFile::copy(testsupport::BuildPath(QString::fromLatin1(layout)), m_dir.file(QString::fromLatin1(layout)));
+        LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
+        GetLanguageInstance()->Initialize(m_dir.path());
+        GetLanguageInstance()->SelectLanguage(2);
         QByteArray xml = m_dir.readFile(QStringLiteral("platform.xml"));
         xml.replace("</Users>", "<User name=\"locked\" level=\"1\" enabled=\"0\" iterations=\"100000\" "
                                 "salt=\"0c682563dfb34d5c3bb8ec062c75dd96\" "
