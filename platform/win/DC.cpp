@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -304,31 +305,18 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
     };
     HGDIOBJ previous = nullptr;
     bool previousFreed = false;
+    // Pens, brushes and fonts only change the slot of their kind.
+    const auto selectInto = [&](auto& slot) {
+        previous = slot;
+        previousFreed = freedBySwap(previous);
+        HGDIOBJ handle = slot;
+        ReplaceHandle(handle, object);
+        slot = static_cast<std::remove_reference_t<decltype(slot)>>(handle);
+    };
     switch (object->objectType) {
-    case OBJ_PEN: {
-        previous = m_state.pen;
-        previousFreed = freedBySwap(previous);
-        HGDIOBJ slot = m_state.pen;
-        ReplaceHandle(slot, object);
-        m_state.pen = static_cast<HPEN>(slot);
-        break;
-    }
-    case OBJ_BRUSH: {
-        previous = m_state.brush;
-        previousFreed = freedBySwap(previous);
-        HGDIOBJ slot = m_state.brush;
-        ReplaceHandle(slot, object);
-        m_state.brush = static_cast<HBRUSH>(slot);
-        break;
-    }
-    case OBJ_FONT: {
-        previous = m_state.font;
-        previousFreed = freedBySwap(previous);
-        HGDIOBJ slot = m_state.font;
-        ReplaceHandle(slot, object);
-        m_state.font = static_cast<HFONT>(slot);
-        break;
-    }
+    case OBJ_PEN: selectInto(m_state.pen); break;
+    case OBJ_BRUSH: selectInto(m_state.brush); break;
+    case OBJ_FONT: selectInto(m_state.font); break;
     case OBJ_BITMAP:
         previous = m_state.bitmap;
         previousFreed = freedBySwap(previous);

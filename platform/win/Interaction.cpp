@@ -1,5 +1,6 @@
 #include "platform/win/Interaction.h"
 
+#include "platform/win/Handover.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
 
@@ -11,8 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 namespace {
 
@@ -252,43 +252,26 @@ int ShowOnInterfaceThread(HWND owner, const QString& text, const QString& captio
         return ShowMessageBox(CWnd::FromHandle(owner), text, caption, type);
     // The worker waits on its own condition variable (not a blocking queued call), so the
     // hand-over is visible to thread checkers.
-    struct Handover {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        int result = 0;
-        void Finish(int r)
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (finished)
-                return;
-            result = r;
-            finished = true;
-            done.notify_all();
-        }
-    };
     // Releases the worker also when the call is dropped unrun (the application is ending).
     struct Releaser {
-        std::shared_ptr<Handover> handover;
+        std::shared_ptr<CResultHandover> handover;
         ~Releaser()
         {
             if (handover)
-                handover->Finish(0);
+                handover->Complete(0);
         }
     };
-    auto handover = std::make_shared<Handover>();
+    auto handover = std::make_shared<CResultHandover>();
     auto releaser = std::make_shared<Releaser>();
     releaser->handover = handover;
     QMetaObject::invokeMethod(
         app,
         [releaser, owner, text, caption, type] {
-            releaser->handover->Finish(ShowMessageBox(CWnd::FromHandle(owner), text, caption, type));
+            releaser->handover->Complete(ShowMessageBox(CWnd::FromHandle(owner), text, caption, type));
         },
         Qt::QueuedConnection);
     releaser.reset();
-    std::unique_lock<std::mutex> lock(handover->mutex);
-    handover->done.wait(lock, [&] { return handover->finished; });
-    return handover->result;
+    return int(handover->Wait());
 }
 
 }  // namespace

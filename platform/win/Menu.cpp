@@ -105,14 +105,30 @@ MenuItemData MakeItem(UINT flags, UINT_PTR id, const QString& text)
     return item;
 }
 
-HMENU BuildFromTemplate(MenuTable& t, const std::vector<MenuTemplateItem>& items, bool popup)
+// Takes an item out of its menu; the pop-up it opens is destroyed with it when asked.
+BOOL TakeOutItem(HMENU menu, UINT nPosition, UINT nFlags, bool destroyPopup)
+{
+    MenuTable& t = Menus();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    HMENU target = 0;
+    std::size_t index = 0;
+    if (!t.Locate(menu, nPosition, nFlags, &target, &index))
+        return FALSE;
+    auto& items = t.Find(target)->items;
+    const HMENU sub = items[index].sub;
+    items.erase(items.begin() + std::ptrdiff_t(index));
+    if (destroyPopup && sub)
+        t.Destroy(sub);
+    return TRUE;
+}
+
+HMENU BuildFromTemplate(MenuTable& t, const std::vector<MenuTemplateItem>& items)
 {
     const HMENU h = t.Create();
-    (void)popup;
     for (const MenuTemplateItem& i : items) {
         MenuItemData item = MakeItem(i.flags, i.id, i.text);
         if (i.flags & MF_POPUP)
-            item.sub = BuildFromTemplate(t, i.popup, true);
+            item.sub = BuildFromTemplate(t, i.popup);
         t.Find(h)->items.push_back(item);
     }
     return h;
@@ -161,7 +177,7 @@ BOOL CMenu::LoadMenu(UINT nIDResource)
         return FALSE;
     MenuTable& t = Menus();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    m_hMenu = BuildFromTemplate(t, tmpl->items, false);
+    m_hMenu = BuildFromTemplate(t, tmpl->items);
     m_owned = true;
     return TRUE;
 }
@@ -233,34 +249,9 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, const Q
     return TRUE;
 }
 
-BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
-{
-    MenuTable& t = Menus();
-    std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    HMENU target = 0;
-    std::size_t index = 0;
-    if (!t.Locate(m_hMenu, nPosition, nFlags, &target, &index))
-        return FALSE;
-    auto& items = t.Find(target)->items;
-    items.erase(items.begin() + std::ptrdiff_t(index));
-    return TRUE;
-}
+BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) { return TakeOutItem(m_hMenu, nPosition, nFlags, false); }
 
-BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
-{
-    MenuTable& t = Menus();
-    std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    HMENU target = 0;
-    std::size_t index = 0;
-    if (!t.Locate(m_hMenu, nPosition, nFlags, &target, &index))
-        return FALSE;
-    auto& items = t.Find(target)->items;
-    const HMENU sub = items[index].sub;
-    items.erase(items.begin() + std::ptrdiff_t(index));
-    if (sub)
-        t.Destroy(sub);
-    return TRUE;
-}
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) { return TakeOutItem(m_hMenu, nPosition, nFlags, true); }
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
 {

@@ -1,6 +1,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/DC.h"
+#include "platform/win/Handover.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/WinApp.h"
 
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cxxabi.h>
 #include <mutex>
 #include <typeinfo>
@@ -34,29 +34,6 @@ namespace {
 
 constexpr HWND kFirstHandle = 0x10010;
 constexpr HWND kLastHandle = 0x7FFFFFF0;
-
-struct SendState {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    LRESULT result = 0;
-
-    void Complete(LRESULT r)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (finished)
-            return;
-        result = r;
-        finished = true;
-        done.notify_all();
-    }
-    LRESULT Wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return finished; });
-        return result;
-    }
-};
 
 enum class MsgKind { Posted, Sent, Timer, Quit };
 
@@ -81,7 +58,7 @@ public:
     WPARAM wParam;
     LPARAM lParam;
     std::uint64_t generation = 0;
-    std::shared_ptr<SendState> state;
+    std::shared_ptr<CResultHandover> state;
 };
 
 }  // namespace
@@ -1721,7 +1698,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         CWnd* wnd = CWnd::FromHandle(hWnd);
         return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
     }
-    auto state = std::make_shared<SendState>();
+    auto state = std::make_shared<CResultHandover>();
     auto* ev = new CMsgEvent(MsgKind::Sent, hWnd, message, wParam, lParam);
     ev->state = state;
     if (!PostToQueue(hWnd, ev))
