@@ -2,6 +2,7 @@
 
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "platform/system/CpuUsage.h"
 #include "platform/system/SecretProtector.h"
 #include "users/UserRights.h"
 #include "skin/SkinBitmapStore.h"
@@ -299,4 +300,24 @@ void ApplyLocalConfigRecordBytes(const QByteArray& r, LocalSettings& s)
 int LocalConfigLanguage(const QByteArray& record)
 {
     return record.size() >= kLocalConfigRecordSize ? IntAt(record, 2240) : 0;
+}
+
+int GetCpuUsage(COrvaZevirEvaradaApp& app)
+{
+    const int usage = app.m_cpuSampler.Sample();
+    if (usage >= 0) {
+        app.m_nLastCpuUsage = usage;
+        return 0;
+    }
+    // The first sample has nothing to compare with; only an unreadable figure is a failure.
+    CpuTimes probe;
+    return ReadCpuTimes(probe) ? 0 : -1;
+}
+
+void SampleCpuUsage(COrvaZevirEvaradaApp& app)
+{
+    if (app.m_cpuHistory.size() >= kCpuHistory)
+        app.m_cpuHistory.pop_front();
+    app.m_cpuHistory.push_back(app.m_nLastCpuUsage);
+    ++app.m_nCpuSamples;
 }

@@ -110,6 +110,12 @@ void ReleaseAppResources(COrvaZevirEvaradaApp& app);
 
 // The logic module's log texts, queued for the log window's flush.
 void LogicLogCallback(void* module, const char* text, void* user);
+// The processor figure of the tool bar's status area: GetCpuUsage measures (0, or -1 when
+// the figure cannot be read); SampleCpuUsage appends the last figure, keeping the latest 23.
+constexpr std::size_t kCpuHistory = 23;
+int GetCpuUsage(COrvaZevirEvaradaApp& app);
+void SampleCpuUsage(COrvaZevirEvaradaApp& app);
+
 constexpr std::size_t kMaxBoardFrames = 1000;
 // Frames of the control keyboard; length 0 reports an hour of silence.
 void BoardDataCallback(BYTE* data, int length);

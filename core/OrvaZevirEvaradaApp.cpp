@@ -7,6 +7,7 @@
 #include "core/InitLanguage.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
+#include "platform/admin/AdminConfig.h"
 #include "platform/db/OrvaSQLite.h"
 #include "platform/splash/Splash.h"
 #include "platform/system/CrashHandler.h"
@@ -134,6 +135,8 @@ int COrvaZevirEvaradaApp::ExitInstance()
 
 BOOL COrvaZevirEvaradaApp::PreTranslateMessage(MSG* pMsg)
 {
+    if (CAppContext* context = PeekAppContext(); context && context->m_nAdminHandle)
+        Orva_Config_PreTranslateMessage(context->m_nAdminHandle, pMsg);
     const bool input = (pMsg->message >= kFirstKeyMessage && pMsg->message <= kLastKeyMessage) ||
                        (pMsg->message >= kFirstMouseMessage && pMsg->message <= kLastMouseMessage);
     if (m_bScreenLocked && input) {

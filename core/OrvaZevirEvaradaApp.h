@@ -4,6 +4,7 @@
 // program-wide state that the other parts read.
 
 #include "core/AppSettings.h"
+#include "platform/system/CpuUsage.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinApp.h"
@@ -95,6 +96,7 @@ public:
     CCriticalSection m_queueLock;   // guards the two lists below
     QStringList m_logTexts;
     std::deque<std::vector<BYTE>> m_boardFrames;
+    CCpuUsageSampler m_cpuSampler;
     int m_nLastCpuUsage = 0;
     std::deque<int> m_cpuHistory;
     int m_nCpuSamples = 0;

@@ -1,4 +1,5 @@
 #include "core/AppSettings.h"
+#include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
@@ -185,6 +186,63 @@ TEST_F(SettingsFileTest, AdministratorLevelGrantsEverythingWithoutTheFile)
     EXPECT_EQ(app.m_bAdminMode, 1);
     for (int i = 0; i < 28; ++i)
         EXPECT_TRUE(app.m_rights.Has(i)) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppQueues, BoardFramesNeedASessionAndStopAtAThousand)
+{
+    COrvaZevirEvaradaApp app;
+    BYTE frame[5] = {0xA8, 1, 2, 1, 0};
+    ResetSessionFlagsForTest();
+    BoardDataCallback(frame, 5);
+    EXPECT_TRUE(app.m_boardFrames.empty()) << "no session yet";
+    g_bSessionReady = 1;
+    app.m_bScreenLocked = 1;
+    BoardDataCallback(frame, 5);
+    EXPECT_TRUE(app.m_boardFrames.empty()) << "screen locked";
+    app.m_bScreenLocked = 0;
+    for (int i = 0; i < 1001; ++i)
+        BoardDataCallback(frame, 5);
+    EXPECT_EQ(app.m_boardFrames.size(), kMaxBoardFrames);
+    app.m_boardFrames.clear();
+    BoardDataCallback(frame, 5);
+    EXPECT_EQ(app.m_boardFrames.size(), 1u) << "accepted again once drained";
+    EXPECT_EQ(app.m_boardFrames.front(), std::vector<BYTE>(frame, frame + 5));
+    ResetSessionFlagsForTest();
+
+    LogicLogCallback(nullptr, "login ok", nullptr);
+    ASSERT_EQ(app.m_logTexts.size(), 1);
+    EXPECT_EQ(app.m_logTexts.front(), QStringLiteral("login ok"));
+}
+
+TEST(AppQueues, CpuHistoryKeepsTheLatest23)
+{
+    COrvaZevirEvaradaApp app;
+    for (int i = 0; i < 24; ++i) {
+        app.m_nLastCpuUsage = i;
+        SampleCpuUsage(app);
+    }
+    ASSERT_EQ(app.m_cpuHistory.size(), kCpuHistory);
+    EXPECT_EQ(app.m_cpuHistory.front(), 1);
+    EXPECT_EQ(app.m_cpuHistory.back(), 23);
+    EXPECT_EQ(GetCpuUsage(app), 0);
+}
+
+TEST(AppFilter, LockedScreenSwallowsInputOutsideTheUnlockDialog)
+{
+    COrvaZevirEvaradaApp app;
+    MSG click {};
+    click.message = WM_LBUTTONDOWN;
+    app.m_bScreenLocked = 1;
+    EXPECT_TRUE(app.PreTranslateMessage(&click));
+    MSG paint {};
+    paint.message = WM_TIMER;
+    EXPECT_FALSE(app.PreTranslateMessage(&paint)) << "only keyboard and mouse input is held back";
+    app.m_bScreenLocked = 0;
+    EXPECT_FALSE(app.PreTranslateMessage(&click));
 }
 
 }  // namespace
