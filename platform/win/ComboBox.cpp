@@ -234,31 +234,18 @@ DWORD_PTR CComboBox::GetItemData(int nIndex) const
 int CComboBox::FindString(int nStartAfter, const QString& text) const
 {
     QComboBox* box = GetComboBox();
-    if (!box || box->count() == 0)
+    if (!box)
         return CB_ERR;
-    const int n = box->count();
-    const int first = nStartAfter < 0 || nStartAfter >= n ? 0 : nStartAfter + 1;
-    for (int k = 0; k < n; ++k) {
-        const int i = (first + k) % n;
-        if (box->itemText(i).startsWith(text, Qt::CaseInsensitive))
-            return i;
-    }
-    return CB_ERR;
+    return FindListItem(box->count(), nStartAfter,
+                        [&](int i) { return box->itemText(i).startsWith(text, Qt::CaseInsensitive); });
 }
 
 int CComboBox::FindStringExact(int nIndexStart, const QString& text) const
 {
     QComboBox* box = GetComboBox();
-    if (!box || box->count() == 0)
+    if (!box)
         return CB_ERR;
-    const int n = box->count();
-    const int first = nIndexStart < 0 || nIndexStart >= n ? 0 : nIndexStart + 1;
-    for (int k = 0; k < n; ++k) {
-        const int i = (first + k) % n;
-        if (CompareText(box->itemText(i), text) == 0)
-            return i;
-    }
-    return CB_ERR;
+    return FindListItem(box->count(), nIndexStart, [&](int i) { return CompareText(box->itemText(i), text) == 0; });
 }
 
 int CComboBox::SelectString(int nStartAfter, const QString& text)

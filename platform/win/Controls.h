@@ -277,3 +277,18 @@ BOOL ReflectToControl(Control* ctl, UINT message, WPARAM wParam, LPARAM lParam, 
     }
     return FALSE;
 }
+
+// The string search of combo and list boxes: the first of `count` items after `startAfter`
+// (from the top when it is out of range), wrapping round, for which matches(index) holds;
+// -1 (CB_ERR, LB_ERR) when none does.
+template <class Match>
+int FindListItem(int count, int startAfter, Match matches)
+{
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int k = 0; k < count; ++k) {
+        const int i = (first + k) % count;
+        if (matches(i))
+            return i;
+    }
+    return -1;
+}

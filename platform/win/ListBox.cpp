@@ -153,27 +153,19 @@ DWORD_PTR CListBox::GetItemData(int nIndex) const
 int CListBox::FindString(int nStartAfter, const QString& text) const
 {
     QListWidget* l = GetListWidget();
-    if (!l || l->count() == 0)
+    if (!l)
         return LB_ERR;
-    const int n = l->count();
-    const int first = nStartAfter < 0 || nStartAfter >= n ? 0 : nStartAfter + 1;
-    for (int k = 0; k < n; ++k)
-        if (l->item((first + k) % n)->text().startsWith(text, Qt::CaseInsensitive))
-            return (first + k) % n;
-    return LB_ERR;
+    return FindListItem(l->count(), nStartAfter,
+                        [&](int i) { return l->item(i)->text().startsWith(text, Qt::CaseInsensitive); });
 }
 
 int CListBox::FindStringExact(int nStartAfter, const QString& text) const
 {
     QListWidget* l = GetListWidget();
-    if (!l || l->count() == 0)
+    if (!l)
         return LB_ERR;
-    const int n = l->count();
-    const int first = nStartAfter < 0 || nStartAfter >= n ? 0 : nStartAfter + 1;
-    for (int k = 0; k < n; ++k)
-        if (l->item((first + k) % n)->text().compare(text, Qt::CaseInsensitive) == 0)
-            return (first + k) % n;
-    return LB_ERR;
+    return FindListItem(l->count(), nStartAfter,
+                        [&](int i) { return l->item(i)->text().compare(text, Qt::CaseInsensitive) == 0; });
 }
 
 int CListBox::SelectString(int nStartAfter, const QString& text)
