@@ -4,6 +4,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/CpuUsage.h"
 #include "platform/system/SecretProtector.h"
+#include "users/LocalConfigRecord.h"
 #include "users/UserRights.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinPackFile.h"
@@ -141,11 +142,11 @@ AppConfigFile ReadAppConfigFile(const QString& configPath, const SecretReader& r
 }
 
 
-void LoadAppConfig(COrvaZevirEvaradaApp& app, const QByteArray* record, const QString& programDirectory)
+void LoadAppConfig(COrvaZevirEvaradaApp& app, const LocalConfigRecord* record, const QString& programDirectory)
 {
     app.m_settings = DefaultLocalSettings(programDirectory);
     if (record)
-        ApplyLocalConfigRecordBytes(*record, app.m_settings);
+        ApplyLocalConfigRecord(*record, app.m_settings);
     app.m_strConfigPath = programDirectory + QStringLiteral("OrvaSoft_Config.ini");
     const LocalSettings& s = app.m_settings;
     app.m_strStartFullScreen = s.StartFullScreen;
@@ -226,80 +227,53 @@ void BoardDataCallback(BYTE* data, int length)
     app->m_boardFrames.emplace_back(data, data + length);
 }
 
-namespace {
-
-constexpr int kLocalConfigRecordSize = 2788;
-
-std::int32_t IntAt(const QByteArray& r, int offset)
+void ApplyLocalConfigRecord(const LocalConfigRecord& r, LocalSettings& s)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | std::uint8_t(r[offset + i]);
-    return std::int32_t(v);
-}
-
-QString TextAt(const QByteArray& r, int offset, int width)
-{
-    return FieldText(r.constData() + offset, std::size_t(width)).left(1023);
-}
-
-void ColourAt(const QByteArray& r, int offset, COLORREF& colour)
-{
-    bool ok = false;
-    const uint v = TextAt(r, offset, 256).trimmed().toUInt(&ok, 16);
-    if (ok)
-        colour = v;
-}
-
-}  // namespace
-
-void ApplyLocalConfigRecordBytes(const QByteArray& r, LocalSettings& s)
-{
-    if (r.size() < kLocalConfigRecordSize)
-        return;
-    const auto text = [&r](int offset) { return QString::number(IntAt(r, offset)); };
-    s.StartScreen = TextAt(r, 0, 36);
-    s.TreeLevel = text(36);
-    s.ManagePage = IntAt(r, 40);
-    s.PlaybackPage = IntAt(r, 44);
-    s.PicPage = IntAt(r, 48);
-    s.AlarmCPage = IntAt(r, 52);
-    s.AutoTaskNo = IntAt(r, 56);
-    s.AutoTaskName = TextAt(r, 60, 64);
-    s.StartFullScreen = text(124);
-    s.OnlyRead = text(128);
-    s.RecordPath = TextAt(r, 132, 512);
-    s.PicPath = TextAt(r, 644, 512);
-    s.TalkPath = TextAt(r, 1156, 512);
-    s.DownloadPath = TextAt(r, 1668, 512);
-    s.RecordTime = text(2180);
-    s.TalkDownload = text(2184);
-    s.WindowToolbar = text(2188);
-    s.DevNameShow = text(2192);
-    s.MapFullShow = text(2196);
-    s.LogNum = IntAt(r, 2200);
-    s.Protocol = text(2204);
-    s.PlaybackBefore = IntAt(r, 2208);
-    s.TimeInterval = IntAt(r, 2212);
-    s.TimeBound = IntAt(r, 2216);
-    int* lamps[5] = {&s.LampVideoRecord, &s.LampDetect, &s.LampCover, &s.LampLose, &s.LampExternal};
-    for (int i = 0; i < 5; ++i)
-        *lamps[i] = IntAt(r, 2220 + 4 * i) ? 1 : 0;
-    s.OsdPosition = IntAt(r, 2244);
-    s.OsdTextSize = IntAt(r, 2248);
-    s.OsdAble = IntAt(r, 2252);
-    ColourAt(r, 2256, s.OsdBkColor);
-    ColourAt(r, 2512, s.OsdTextColor);
-    s.CommPort = IntAt(r, 2768);
-    s.BaudRate = IntAt(r, 2772);
-    s.Parity = IntAt(r, 2776);
-    s.ByteSize = IntAt(r, 2780);
-    s.StopBits = IntAt(r, 2784);
-}
-
-int LocalConfigLanguage(const QByteArray& record)
-{
-    return record.size() >= kLocalConfigRecordSize ? IntAt(record, 2240) : 0;
+    const auto text = [](const char* field, std::size_t width) { return FieldText(field, width).left(1023); };
+    const auto number = [](std::int32_t v) { return QString::number(v); };
+    s.StartScreen = text(r.StartScreen, sizeof r.StartScreen);
+    s.TreeLevel = number(r.TreeLevel);
+    s.ManagePage = r.ManagePage;
+    s.PlaybackPage = r.PlaybackPage;
+    s.PicPage = r.PicPage;
+    s.AlarmCPage = r.AlarmCPage;
+    s.AutoTaskNo = r.AutoTaskNo;
+    s.AutoTaskName = text(r.AutoTaskName, sizeof r.AutoTaskName);
+    s.StartFullScreen = number(r.StartFullScreen);
+    s.OnlyRead = number(r.OnlyRead);
+    s.RecordPath = text(r.RecordPath, sizeof r.RecordPath);
+    s.PicPath = text(r.PicPath, sizeof r.PicPath);
+    s.TalkPath = text(r.TalkPath, sizeof r.TalkPath);
+    s.DownloadPath = text(r.DownloadPath, sizeof r.DownloadPath);
+    s.RecordTime = number(r.RecordTime);
+    s.TalkDownload = number(r.TalkDownload);
+    s.WindowToolbar = number(r.WindowToolbar);
+    s.DevNameShow = number(r.DevNameShow);
+    s.MapFullShow = number(r.MapFullShow);
+    s.LogNum = r.LogNum;
+    s.Protocol = number(r.Protocol);
+    s.PlaybackBefore = r.PlaybackBefore;
+    s.TimeInterval = r.TimeInterval;
+    s.TimeBound = r.TimeBound;
+    s.LampVideoRecord = r.LampVideoRecord ? 1 : 0;
+    s.LampDetect = r.LampDetect ? 1 : 0;
+    s.LampCover = r.LampCover ? 1 : 0;
+    s.LampLose = r.LampLose ? 1 : 0;
+    s.LampExternal = r.LampExternal ? 1 : 0;
+    s.OsdPosition = r.OsdPosition;
+    s.OsdTextSize = r.OsdTextSize;
+    s.OsdAble = r.OsdAble;
+    std::uint32_t colour = s.OsdBkColor;
+    if (ParseRecordColor(r.OsdBkColor, sizeof r.OsdBkColor, colour))
+        s.OsdBkColor = colour;
+    colour = s.OsdTextColor;
+    if (ParseRecordColor(r.OsdTextColor, sizeof r.OsdTextColor, colour))
+        s.OsdTextColor = colour;
+    s.CommPort = r.CommPort;
+    s.BaudRate = r.BaudRate;
+    s.Parity = r.Parity;
+    s.ByteSize = r.ByteSize;
+    s.StopBits = r.StopBits;
 }
 
 int GetCpuUsage(COrvaZevirEvaradaApp& app)

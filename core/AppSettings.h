@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+struct LocalConfigRecord;
 class COrvaZevirEvaradaApp;
 
 // The live copy of the local settings record. Texts where the readers compare with "0"/"1".
@@ -61,9 +62,7 @@ struct LocalSettings {
 LocalSettings DefaultLocalSettings(const QString& programDirectory);
 // A stored record over the defaults (texts from the ANSI code page, lamps as 0/1, colours
 // parsed as hexadecimal keeping the previous value when they do not parse).
-void ApplyLocalConfigRecordBytes(const QByteArray& record, LocalSettings& settings);
-// The record's language code (0 without a whole record).
-int LocalConfigLanguage(const QByteArray& record);
+void ApplyLocalConfigRecord(const LocalConfigRecord& record, LocalSettings& settings);
 
 // What the settings file gives.
 struct AppConfigFile {
@@ -100,7 +99,7 @@ QString NormalizeMaxScreen(const QString& maxScreen);
 QString BoundStartScreen(const QString& startScreen, const QString& maxScreen);
 
 // Fills the application's live settings from the record (or null) and the settings file.
-void LoadAppConfig(COrvaZevirEvaradaApp& app, const QByteArray* record, const QString& programDirectory);
+void LoadAppConfig(COrvaZevirEvaradaApp& app, const LocalConfigRecord* record, const QString& programDirectory);
 // The logged-in user's rights: all for level 0 (administrator mode), else the rights file.
 void LoadUserRights(COrvaZevirEvaradaApp& app);
 // Fills the skin bitmap store from "Bmp.ini" (built from "bmp" when missing).

@@ -273,17 +273,17 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
         AfxMessageBox(text, MB_OK | MB_ICONERROR);
         return Fail(text);
     }
-    QByteArray record(int(kLocalConfigRecordSize), '\0');
-    const bool haveRecord =
-        orva_SQLite_SelectLocalConfigData(m_hDatabase, reinterpret_cast<LocalConfigRecord*>(record.data())) > 0;
+    auto record = std::make_unique<LocalConfigRecord>(EmptyLocalConfigRecord());
+    const bool haveRecord = ReadLocalConfigRecord(m_hDatabase, *record);
 
     language->SetSkinFolder(QStringLiteral("Interface"));
     language->Initialize(dir);
-    language->SelectLanguage(haveRecord ? LocalConfigLanguage(record) : 0);
+    language->SelectLanguage(haveRecord ? record->Language : 0);
 
     ShowStartSplash(language->LanguageCode());
     SetSplashStep(0);
-    LoadAppConfig(*this, haveRecord ? &record : nullptr, dir);
+    LoadAppConfig(*this, haveRecord ? record.get() : nullptr, dir);
+    record.reset();
     SetSplashStep(1);
     LoadSkinBitmaps(*this, dir);
 

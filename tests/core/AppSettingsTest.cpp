@@ -3,6 +3,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
+#include "users/LocalConfigRecord.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,30 +68,23 @@ TEST(AppSettings, FirstStartDefaults)
     EXPECT_EQ(s.LampExternal, 1);
 }
 
-void PutInt(QByteArray& r, int offset, std::int32_t v)
+TEST(AppSettings, RecordFieldsOverTheDefaults)
 {
-    for (int i = 0; i < 4; ++i)
-        r[offset + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
-}
-
-TEST(AppSettings, RecordFieldsAtTheirOffsets)
-{
-    QByteArray r(2788, '\0');
-    std::memcpy(r.data(), "16", 2);
-    PutInt(r, 40, 2);
-    PutInt(r, 124, 1);
-    std::memcpy(r.data() + 132, "/rec", 4);
-    PutInt(r, 2204, 1);
-    PutInt(r, 2224, 7);  // a non-zero lamp is stored as 1
-    PutInt(r, 2240, 2);
-    PutInt(r, 2244, 3);
-    PutInt(r, 2248, 2);
-    PutInt(r, 2252, 1);
-    std::memcpy(r.data() + 2256, "abcdef", 6);
-    // 2512 left empty: the text colour keeps its default
-    PutInt(r, 2784, 1);
+    LocalConfigRecord r = EmptyLocalConfigRecord();
+    std::memcpy(r.StartScreen, "16", 2);
+    r.ManagePage = 2;
+    r.StartFullScreen = 1;
+    std::memcpy(r.RecordPath, "/rec", 4);
+    r.Protocol = 1;
+    r.LampDetect = 7;  // a non-zero lamp is stored as 1
+    r.OsdPosition = 3;
+    r.OsdTextSize = 2;
+    r.OsdAble = 1;
+    std::memcpy(r.OsdBkColor, "abcdef", 6);
+    // the text colour left empty keeps its default
+    r.StopBits = 1;
     LocalSettings s = DefaultLocalSettings(QString());
-    ApplyLocalConfigRecordBytes(r, s);
+    ApplyLocalConfigRecord(r, s);
     EXPECT_EQ(s.StartScreen, QStringLiteral("16"));
     EXPECT_EQ(s.ManagePage, 2);
     EXPECT_EQ(s.StartFullScreen, QStringLiteral("1"));
@@ -104,8 +98,6 @@ TEST(AppSettings, RecordFieldsAtTheirOffsets)
     EXPECT_EQ(s.OsdBkColor, COLORREF(0xabcdef));
     EXPECT_EQ(s.OsdTextColor, COLORREF(0xFFFFFF));
     EXPECT_EQ(s.StopBits, 1);
-    EXPECT_EQ(LocalConfigLanguage(r), 2);
-    EXPECT_EQ(LocalConfigLanguage(QByteArray(10, '\0')), 0);
 }
 
 class SettingsFileTest : public ::testing::Test {
