@@ -165,6 +165,19 @@ TEST_F(AppStartTest, LogsInShowsTheFrameAndQuitsWithTheLogoutRecord)
     EXPECT_FALSE(m_dir.readFile(QStringLiteral("OrvaSoft_Sqlite.db")).contains("operator123"));
 
     ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+
+    // The Escape hook: nothing while the screen is locked, else full screen is left.
+    frame->EnterFullScreen(0, 0, 1280, 1024);
+    app.m_bScreenOutFullScreen = 1;
+    app.m_bScreenLocked = 1;
+    KeyboardHookProc(HC_ACTION, VK_ESCAPE, 0);
+    EXPECT_TRUE(frame->IsFullScreen());
+    app.m_bScreenLocked = 0;
+    KeyboardHookProc(HC_ACTION, VK_ESCAPE, LPARAM(0x80000000u));
+    EXPECT_TRUE(frame->IsFullScreen()) << "a key release does nothing";
+    KeyboardHookProc(HC_ACTION, VK_ESCAPE, 0);
+    EXPECT_FALSE(frame->IsFullScreen());
+
     frame->SendMessage(WM_APP_QUIT);
     EXPECT_FALSE(
         GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), QString(), m_ini).isEmpty());
