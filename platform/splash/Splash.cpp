@@ -3,6 +3,7 @@
 #include "platform/splash/SplashWnd.h"
 #include "platform/win/Bitmap.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -64,6 +65,10 @@ int ShowSplash()
         return -1;
     if (!s.window) {
         s.window = std::make_unique<CSplashWnd>();
+        // A splash still up when the application object goes (a start that failed) is
+        // destroyed with it: a widget must never outlive the application.
+        qRemovePostRoutine(&CloseSplash);
+        qAddPostRoutine(&CloseSplash);
         s.window->SetBackground(s.background);
         s.window->SetProgressImages(s.left, s.middle, s.right);
     }

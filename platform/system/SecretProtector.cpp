@@ -113,9 +113,11 @@ bool CSecretProtector::EnsureKey()
         const bool written = WriteExact(tfd, key, kKeyBytes) && ::fsync(tfd) == 0;
         ::close(tfd);
         const bool linked = written && ::link(temp.constData(), path.constData()) == 0;
+        // Another process that linked its key first wins; only then is a failed link fine.
+        const bool lostRace = written && !linked && errno == EEXIST;
         ::unlink(temp.constData());
         OPENSSL_cleanse(key, sizeof key);
-        if (!linked && errno != EEXIST) {
+        if (!linked && !lostRace) {
             m_error = QStringLiteral("cannot write the key file %1").arg(m_keyPath);
             return false;
         }
