@@ -93,9 +93,7 @@ bool CAlarmFileInOut::SaveTasks(std::vector<int>& channelIds)
         if (!ok)
             break;
     }
-    if (!SeekTo(0) || !WriteBlock(header))
-        ok = false;
-    return ok && slot > 0;
+    return FinishSave(header, ok, slot);
 }
 
 bool CAlarmFileInOut::Load()
@@ -112,17 +110,7 @@ bool CAlarmFileInOut::Load()
 
 bool CAlarmFileInOut::LoadTasks(std::vector<int>& channelIds)
 {
-    AlarmFileHeader header;
-    if (!ReadBlock(header))
-        return false;
-    int used = 0;
-    for (int slot = 0; slot < ALARM_FILE_SLOTS; ++slot) {
-        if (header.offset[slot] == 0)
-            continue;
-        ++used;
-        AlarmTaskBlock block;
-        if (!SeekTo(header.offset[slot]) || !ReadBlock(block))
-            return false;
+    return LoadSlots<AlarmFileHeader, AlarmTaskBlock>([&](const AlarmTaskBlock& block) {
         AlarmTask task;
         task.id = block.id;
         NameFromFile(task.name, block.name);
@@ -148,6 +136,6 @@ bool CAlarmFileInOut::LoadTasks(std::vector<int>& channelIds)
             task.channels.push_back(channel);
         }
         m_tasks[task.id] = std::move(task);
-    }
-    return used > 0;
+        return true;
+    });
 }

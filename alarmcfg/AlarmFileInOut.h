@@ -72,6 +72,36 @@ protected:
     bool SeekTo(long offset) { return Seek(offset, SEEK_SET) == 0; }
     static void SetTag(char (&tag)[32], const char* text);
 
+    // Reads the header, then the first block of each slot whose offset is not 0, in slot
+    // order; `read` takes each block and returns false to end the load. True when at least
+    // one slot was used and nothing failed.
+    template <typename Header, typename Block, typename ReadFn>
+    bool LoadSlots(ReadFn read)
+    {
+        Header header;
+        if (!ReadBlock(header))
+            return false;
+        int used = 0;
+        for (const std::int32_t offset : header.offset) {
+            if (offset == 0)
+                continue;
+            ++used;
+            Block block;
+            if (!SeekTo(offset) || !ReadBlock(block) || !read(block))
+                return false;
+        }
+        return used > 0;
+    }
+    // Writes the header at the start once the records are written: true when the records
+    // went well, at least one slot was taken and the header is written.
+    template <typename Header>
+    bool FinishSave(const Header& header, bool ok, int slotsTaken)
+    {
+        if (!SeekTo(0) || !WriteBlock(header))
+            ok = false;
+        return ok && slotsTaken > 0;
+    }
+
     int m_mode = ALARM_FILE_MODE_NONE;
     unsigned m_codePage = ALARM_FILE_LEGACY_CODE_PAGE;
 };

@@ -53,9 +53,7 @@ bool CAlarmGlobalFileInOut::Save()
             break;
         }
     }
-    if (!SeekTo(0) || !WriteBlock(header))
-        ok = false;
-    return ok && slot > 0;
+    return FinishSave(header, ok, slot);
 }
 
 bool CAlarmGlobalFileInOut::Load()
@@ -63,17 +61,7 @@ bool CAlarmGlobalFileInOut::Load()
     m_globals.clear();
     if (m_mode != ALARM_FILE_MODE_READ)
         return false;
-    AlarmGlobalFileHeader header;
-    if (!ReadBlock(header))
-        return false;
-    int used = 0;
-    for (int slot = 0; slot < ALARM_GLOBAL_FILE_SLOTS; ++slot) {
-        if (header.offset[slot] == 0)
-            continue;
-        ++used;
-        AlarmGlobalBlock block;
-        if (!SeekTo(header.offset[slot]) || !ReadBlock(block))
-            return false;
+    return LoadSlots<AlarmGlobalFileHeader, AlarmGlobalBlock>([&](const AlarmGlobalBlock& block) {
         AlarmGlobal global;
         global.alarmtype = block.alarmtype;
         global.nswitch = block.nswitch;
@@ -90,6 +78,6 @@ bool CAlarmGlobalFileInOut::Load()
         global.nparam2 = block.nparam2;
         TextFromFile(global.szParam2, block.szParam2);
         m_globals.push_back(std::move(global));
-    }
-    return used > 0;
+        return true;
+    });
 }

@@ -50,9 +50,7 @@ bool CAlarmPlanFileInOut::Save()
         if (!ok)
             break;
     }
-    if (!SeekTo(0) || !WriteBlock(header))
-        ok = false;
-    return ok && slot > 0;
+    return FinishSave(header, ok, slot);
 }
 
 bool CAlarmPlanFileInOut::Load()
@@ -60,17 +58,7 @@ bool CAlarmPlanFileInOut::Load()
     m_plans.clear();
     if (m_mode != ALARM_FILE_MODE_READ)
         return false;
-    AlarmFileHeader header;
-    if (!ReadBlock(header))
-        return false;
-    int used = 0;
-    for (int slot = 0; slot < ALARM_FILE_SLOTS; ++slot) {
-        if (header.offset[slot] == 0)
-            continue;
-        ++used;
-        AlarmPlanBlock block;
-        if (!SeekTo(header.offset[slot]) || !ReadBlock(block))
-            return false;
+    return LoadSlots<AlarmFileHeader, AlarmPlanBlock>([&](const AlarmPlanBlock& block) {
         AlarmPlan plan;
         plan.id = block.id;
         NameFromFile(plan.name, block.name);
@@ -87,6 +75,6 @@ bool CAlarmPlanFileInOut::Load()
             plan.rows.push_back(std::move(row));
         }
         m_plans[plan.id] = std::move(plan);
-    }
-    return used > 0;
+        return true;
+    });
 }

@@ -88,9 +88,7 @@ bool CAlarmRelateFileInOut::SaveRules(std::vector<int>& ruleIds, std::vector<int
         if (!ok)
             break;
     }
-    if (!SeekTo(0) || !WriteBlock(header))
-        ok = false;
-    return ok && slot > 0;
+    return FinishSave(header, ok, slot);
 }
 
 bool CAlarmRelateFileInOut::Load()
@@ -108,19 +106,9 @@ bool CAlarmRelateFileInOut::Load()
 
 bool CAlarmRelateFileInOut::LoadRules(std::vector<int>& ruleIds, std::vector<int>& cameraIds)
 {
-    AlarmFileHeader header;
-    if (!ReadBlock(header))
-        return false;
-    int used = 0;
-    for (int slot = 0; slot < ALARM_FILE_SLOTS; ++slot) {
-        if (header.offset[slot] == 0)
-            continue;
-        ++used;
-        AlarmRelateBlock block;
-        if (!SeekTo(header.offset[slot]) || !ReadBlock(block))
-            return false;
+    return LoadSlots<AlarmFileHeader, AlarmRelateBlock>([&](const AlarmRelateBlock& block) {
         if (!ValidRuleId(block.id))
-            continue;
+            return true;
         AlarmRelate rule;
         rule.id = block.id;
         TextFromFile(rule.devid, block.devid);
@@ -152,6 +140,6 @@ bool CAlarmRelateFileInOut::LoadRules(std::vector<int>& ruleIds, std::vector<int
             rule.cameras.push_back(camera);
         }
         m_relations.push_back(std::move(rule));
-    }
-    return used > 0;
+        return true;
+    });
 }
