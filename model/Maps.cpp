@@ -295,12 +295,7 @@ int XMLMaps::Load(const char* path)
         XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_LOAD_FAILED);
         return XML_LOAD_FAILED;
     }
-    const TiXmlElement* root = doc.FirstChildElement("Maps");
-    if (!root) {
-        XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_NO_ROOT);
-        return XML_NO_ROOT;
-    }
-    return ReadRoot(root);
+    return ReadDocument(doc);
 }
 
 int XMLMaps::LoadText(const char* text)
@@ -315,12 +310,7 @@ int XMLMaps::LoadText(const char* text)
         XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_PARSE_FAILED);
         return XML_LOAD_FAILED;
     }
-    const TiXmlElement* root = doc.FirstChildElement("Maps");
-    if (!root) {
-        XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_NO_ROOT);
-        return XML_NO_ROOT;
-    }
-    return ReadRoot(root);
+    return ReadDocument(doc);
 }
 
 namespace {
@@ -338,6 +328,16 @@ void JoinUrl(char* out, std::size_t width, const char* base, const char* root)
 const char* const kMapAttributes[] = {"id", "name", "title", "image", "linkPos"};
 
 }  // namespace
+
+int XMLMaps::ReadDocument(const TiXmlDocument& doc)
+{
+    const TiXmlElement* root = doc.FirstChildElement("Maps");
+    if (!root) {
+        XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_NO_ROOT);
+        return XML_NO_ROOT;
+    }
+    return ReadRoot(root);
+}
 
 int XMLMaps::ReadRoot(const TiXmlElement* root)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 class TiXmlElement;
+class TiXmlDocument;
 
 class XMLCamera {
 public:
@@ -148,6 +149,7 @@ private:
     XMLKeyedWalk<int, XMLImage> m_walk;
     char m_szError[1024];
 
+    int ReadDocument(const TiXmlDocument& doc);
     int ReadRoot(const TiXmlElement* root);
     int ReadImageChildren(const TiXmlElement* element, XMLImage* image, int depth);
     int Missing(const char* name);

@@ -27,11 +27,13 @@ struct CipherCtxFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
-bool ReadExact(int fd, unsigned char* out, int count)
+// Moves exactly `count` bytes with ::read or ::write, retrying interrupted calls.
+template <typename Io, typename Byte>
+bool TransferExact(Io io, int fd, Byte* data, int count)
 {
     int done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, out + done, size_t(count - done));
+        const ssize_t n = io(fd, data + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -41,19 +43,9 @@ bool ReadExact(int fd, unsigned char* out, int count)
     return true;
 }
 
-bool WriteExact(int fd, const unsigned char* data, int count)
-{
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, data + done, size_t(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += int(n);
-    }
-    return true;
-}
+bool ReadExact(int fd, unsigned char* out, int count) { return TransferExact(::read, fd, out, count); }
+
+bool WriteExact(int fd, const unsigned char* data, int count) { return TransferExact(::write, fd, data, count); }
 
 QByteArray HmacSha256(const QByteArray& key, const QByteArray& data)
 {
