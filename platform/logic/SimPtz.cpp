@@ -5,6 +5,7 @@
 #include "platform/win/Text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -57,8 +58,9 @@ void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
         if (result == LogicResult::Ok) {
             pos.pan = ((pos.pan + int(cmd.value1) / 10) % 360 + 360) % 360;
             pos.tilt = std::clamp(pos.tilt - int(cmd.value2) / 10, -90, 90);
+            // The factor comes from the client: multiplied in 64 bits, so no factor overflows.
             if (cmd.param1 > 0)
-                pos.zoom = std::clamp(pos.zoom * cmd.param1, 10, 300);
+                pos.zoom = int(std::clamp<std::int64_t>(std::int64_t(pos.zoom) * cmd.param1, 10, 300));
         }
         break;
     case LogicReq::PtzAux:

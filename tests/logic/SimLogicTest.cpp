@@ -503,6 +503,15 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
     EXPECT_TRUE(sim->GetPresets(dome, 1).empty());
 }
 
+TEST_F(SimLogic, PositioningWithAHugeZoomFactorStaysInRange)
+{
+    Login();
+    const char* dome = "HQ-PTZ-01";
+    Post(BuildPtzCommand(LogicReq::PtzPosition3D, INT32_MAX, 1, 0, 0, dome));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(sim->GetPtzPosition(dome, 1).zoom, 300);
+}
+
 TEST_F(SimLogic, LocalRecordingAndCaptureWriteFiles)
 {
     testsupport::TempProgramDir dir;
