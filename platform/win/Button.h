@@ -10,6 +10,7 @@ class CButton : public CWnd {
 public:
     CButton() = default;
 
+    using CWnd::Create;
     BOOL Create(const QString& caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetCheck() const;

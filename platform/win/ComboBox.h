@@ -13,6 +13,7 @@ class CComboBox : public CWnd {
 public:
     CComboBox() = default;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetCount() const;

@@ -29,6 +29,7 @@ struct NMDATETIMECHANGE {
 
 class CDateTimeCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // GDT_VALID with the time, or GDT_NONE when the check box is cleared.
     DWORD GetTime(CTime& timeDest) const;

@@ -54,6 +54,7 @@ public:
     CDialog(const DlgTemplate& dlgTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
+    using CWnd::Create;
     // Modeless: creates the window and its controls, then WM_INITDIALOG; shown when the
     // template has WS_VISIBLE.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -9,6 +9,7 @@ class QListWidget;
 
 class CListBox : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCount() const;
     int AddString(const QString& text);

@@ -8,6 +8,7 @@ class QPlainTextEdit;
 
 class CRichEditCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetWindowText(const QString& text) override;
     QString GetWindowText() const override;

@@ -23,6 +23,7 @@ struct NMUPDOWN {
 
 class CSpinButtonCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(int nLower, int nUpper) { SetRange32(nLower, nUpper); }
     void SetRange32(int nLower, int nUpper);

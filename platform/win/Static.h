@@ -10,6 +10,7 @@ class CStatic : public CWnd {
 public:
     CStatic() = default;
 
+    using CWnd::Create;
     BOOL Create(const QString& text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 
     // The picture shown with SS_BITMAP (not owned; the previous one is returned).

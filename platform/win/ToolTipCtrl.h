@@ -23,6 +23,7 @@ public:
     CToolTipCtrl() = default;
     ~CToolTipCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     BOOL AddTool(CWnd* pWnd, const QString& text, const RECT* lpRectTool = nullptr, UINT_PTR nIDTool = 0);
     void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);

@@ -21,8 +21,6 @@ constexpr int kHandleRole = Qt::UserRole + 10;
 constexpr int kDataRole = Qt::UserRole + 11;
 constexpr int kImageRole = Qt::UserRole + 12;
 constexpr int kSelImageRole = Qt::UserRole + 13;
-constexpr int kTextColorRole = Qt::UserRole + 14;
-constexpr int kBackColorRole = Qt::UserRole + 15;
 
 std::atomic<std::uintptr_t> g_nextHandle{0x1000};
 

@@ -146,6 +146,7 @@ public:
     CTreeCtrl() = default;
     ~CTreeCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     HTREEITEM InsertItem(const TVINSERTSTRUCT* lpInsertStruct);
