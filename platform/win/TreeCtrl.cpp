@@ -961,16 +961,25 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, RECT* lpRect, BOOL bTextOnly) const
     return TRUE;
 }
 
+namespace {
+
+// A colour of the tree's palette; an invalid colour goes back to the application's.
+void SetTreeColour(QTreeWidget* t, QPalette::ColorRole role, const QColor& colour)
+{
+    if (!t)
+        return;
+    QPalette pal = t->palette();
+    pal.setColor(role, colour.isValid() ? colour : QApplication::palette().color(role));
+    t->setPalette(pal);
+}
+
+}  // namespace
+
 COLORREF CTreeCtrl::SetBkColor(COLORREF clr)
 {
     const COLORREF previous = m_bkColor;
     m_bkColor = clr;
-    if (QTreeWidget* t = GetTreeWidget()) {
-        QPalette pal = t->palette();
-        pal.setColor(QPalette::Base, clr == CLR_INVALID_TREE ? QApplication::palette().color(QPalette::Base)
-                                                             : ColorFromRef(clr));
-        t->setPalette(pal);
-    }
+    SetTreeColour(GetTreeWidget(), QPalette::Base, clr == CLR_INVALID_TREE ? QColor() : ColorFromRef(clr));
     return previous;
 }
 
@@ -978,12 +987,7 @@ COLORREF CTreeCtrl::SetTextColor(COLORREF clr)
 {
     const COLORREF previous = m_textColor;
     m_textColor = clr;
-    if (QTreeWidget* t = GetTreeWidget()) {
-        QPalette pal = t->palette();
-        pal.setColor(QPalette::Text, clr == CLR_INVALID_TREE ? QApplication::palette().color(QPalette::Text)
-                                                             : ColorFromRef(clr));
-        t->setPalette(pal);
-    }
+    SetTreeColour(GetTreeWidget(), QPalette::Text, clr == CLR_INVALID_TREE ? QColor() : ColorFromRef(clr));
     return previous;
 }
 
