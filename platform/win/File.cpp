@@ -384,8 +384,8 @@ BOOL CopyFile(const QString& from, const QString& to, BOOL failIfExists)
 
 BOOL MoveFile(const QString& from, const QString& to)
 {
-    struct stat st{};
-    if (!StatPath(from, st) || StatPath(to, st))
+    struct stat st{}, existing{};
+    if (!StatPath(from, st) || StatPath(to, existing))
         return FALSE;
     const QByteArray src = Native(WithoutTrailingSlash(from));
     const QByteArray dst = Native(WithoutTrailingSlash(to));

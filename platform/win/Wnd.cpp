@@ -1642,7 +1642,13 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     return nIDEvent ? nIDEvent : 1;
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return m_timers.erase(nIDEvent) ? TRUE : FALSE; }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    // Like SetTimer, only on the interface thread: the timers are its objects.
+    if (!IsGuiThread())
+        return FALSE;
+    return m_timers.erase(nIDEvent) ? TRUE : FALSE;
+}
 
 // A timer's tick is queued like a posted message, at most one at a time, so a handler that
 // runs a nested loop keeps receiving its ticks.

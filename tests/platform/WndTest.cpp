@@ -267,6 +267,15 @@ TEST(WndMessages, TimersById)
     EXPECT_TRUE(w.KillTimer(7));
     EXPECT_FALSE(w.KillTimer(7));
     EXPECT_FALSE(w.KillTimer(1234));
+    // Timers belong to the interface thread: a worker can neither set nor kill one.
+    BOOL killed = TRUE;
+    UINT_PTR set = 1;
+    std::thread([&] {
+        killed = ::KillTimer(w.m_hWnd, 9);
+        set = ::SetTimer(w.m_hWnd, 11, 10, nullptr);
+    }).join();
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(set, 0u);
     // After the kill (and anything already queued), only id 9 arrives.
     testsupport::PumpEvents();
     const std::size_t mark = w.timers.size();
