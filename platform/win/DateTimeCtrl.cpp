@@ -4,6 +4,16 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 
+namespace {
+
+// The local date and time of a CTime as Qt holds it.
+QDateTime ToQDateTime(const CTime& t)
+{
+    return QDateTime(QDate(t.GetYear(), t.GetMonth(), t.GetDay()), QTime(t.GetHour(), t.GetMinute(), t.GetSecond()));
+}
+
+}  // namespace
+
 BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(QStringLiteral("SysDateTimePick32"), QString(), style, rect, parent, id);
@@ -20,7 +30,8 @@ QWidget* CDateTimeCtrl::CreateWidget(QWidget* parent)
     check->setChecked(true);
     check->setVisible(m_dwStyle & DTS_SHOWNONE);
     layout->addWidget(check);
-    auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), box);
+    // The clock of the layer, so a test's fake clock sets the first value too.
+    auto* edit = new QDateTimeEdit(ToQDateTime(CTime::GetCurrentTime()), box);
     edit->setObjectName(QStringLiteral("edit"));
     const bool time = (m_dwStyle & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
     edit->setDisplayFormat(time ? QStringLiteral("HH:mm:ss")
@@ -88,8 +99,7 @@ BOOL CDateTimeCtrl::SetTime(const CTime* pTimeNew)
         m_programmatic = false;
         return can;
     }
-    const QDateTime dt(QDate(pTimeNew->GetYear(), pTimeNew->GetMonth(), pTimeNew->GetDay()),
-                       QTime(pTimeNew->GetHour(), pTimeNew->GetMinute(), pTimeNew->GetSecond()));
+    const QDateTime dt = ToQDateTime(*pTimeNew);
     const bool ok = dt.isValid() && dt >= edit->minimumDateTime() && dt <= edit->maximumDateTime();
     if (ok) {
         edit->setDateTime(dt);
@@ -116,14 +126,11 @@ BOOL CDateTimeCtrl::SetRange(const CTime* pMinRange, const CTime* pMaxRange)
     QDateTimeEdit* edit = GetEdit();
     if (!edit)
         return FALSE;
-    const auto toQt = [](const CTime* t) {
-        return QDateTime(QDate(t->GetYear(), t->GetMonth(), t->GetDay()), QTime(t->GetHour(), t->GetMinute(), t->GetSecond()));
-    };
     m_programmatic = true;
     if (pMinRange)
-        edit->setMinimumDateTime(toQt(pMinRange));
+        edit->setMinimumDateTime(ToQDateTime(*pMinRange));
     if (pMaxRange)
-        edit->setMaximumDateTime(toQt(pMaxRange));
+        edit->setMaximumDateTime(ToQDateTime(*pMaxRange));
     m_programmatic = false;
     return TRUE;
 }

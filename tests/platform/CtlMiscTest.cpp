@@ -7,6 +7,7 @@
 #include "platform/win/SpinButtonCtrl.h"
 #include "platform/win/ToolTipCtrl.h"
 #include "tests/platform/CtlTestHost.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,21 @@ TEST(CtlMisc, DateTimeShowNoneAndChangeNotify)
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(10, 40, 210, 64), &host, 2));
     EXPECT_FALSE(plain.SetTime(nullptr));  // no check box: there is always a value
     EXPECT_EQ(plain.GetTime(got), GDT_VALID);
+}
+
+TEST(CtlMisc, DateTimeStartsAtTheClocksTime)
+{
+    const CTime now(2023, 11, 5, 7, 30, 0);
+    testsupport::FakeClock clock(std::time_t(now.GetTime()));
+    CNotifyHost host;
+    ASSERT_TRUE(host.Open());
+    CDateTimeCtrl dt;
+    ASSERT_TRUE(dt.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 34), &host, 1));
+    CTime got;
+    ASSERT_EQ(dt.GetTime(got), GDT_VALID);
+    EXPECT_EQ(got.GetYear(), 2023);  // a date control shows the date part
+    EXPECT_EQ(got.GetMonth(), 11);
+    EXPECT_EQ(got.GetDay(), 5);
 }
 
 TEST(CtlMisc, ListBoxItemsAndNotify)
