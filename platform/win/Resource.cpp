@@ -122,8 +122,13 @@ HICON LoadIcon(HINSTANCE, UINT id)
     HICON icon = NewIcon(image, true);
     ResourceTables& t = Tables();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.loadedIcons[id] = icon;
-    return icon;
+    // Another thread may have loaded the same id meanwhile: every caller gets the first icon.
+    const auto [it, inserted] = t.loadedIcons.emplace(id, icon);
+    if (!inserted) {
+        t.icons.erase(icon);
+        delete icon;
+    }
+    return it->second;
 }
 
 HANDLE LoadImage(HINSTANCE instance, const QString& name, UINT type, int cx, int cy, UINT flags)

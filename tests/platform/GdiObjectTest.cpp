@@ -1,5 +1,6 @@
 #include "platform/win/Bitmap.h"
 #include "platform/win/DC.h"
+#include "platform/win/Resource.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,6 +199,25 @@ TEST(GdiObject, HandlesOwnersAndStockObjects)
         ASSERT_TRUE(stock.CreateStockObject(BLACK_BRUSH));
     }  // leaving scope leaves the stock brush alive
     EXPECT_EQ(QBrushFromHandle(static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))).color(), QColor(0, 0, 0));
+}
+
+TEST(Resources, IconOfAnIdIsOneSharedHandleForEveryThread)
+{
+    testsupport::TempProgramDir dir;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const QString file = dir.file("icon.png");
+    ASSERT_TRUE(image.save(file));
+    RegisterIconResource(0x7A01, file);
+    std::vector<HICON> got(8);
+    std::vector<std::thread> threads;
+    for (HICON& h : got)
+        threads.emplace_back([&h] { h = LoadIcon(0, 0x7A01); });
+    for (std::thread& t : threads)
+        t.join();
+    for (HICON h : got)
+        EXPECT_EQ(h, got.front());
+    EXPECT_EQ(IconImage(got.front()).pixelColor(0, 0), QColor(Qt::red));
 }
 
 }  // namespace
