@@ -79,7 +79,7 @@ BOOL SkinPackFile::Open(const QString& path, BOOL read)
     }
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return FALSE;
-    if (m_file.write(reinterpret_cast<const char*>(kSkinPackSignature), 4) != 4) {
+    if (m_file.write(reinterpret_cast<const char*>(kSkinPackSignature), 4) != 4 || !m_file.flush()) {
         Close();
         return FALSE;
     }
@@ -204,6 +204,7 @@ BOOL WriteSkinPack(const QString& packPath, const QString& bmpFolder, const QStr
     SkinPackFile pack;
     if (!pack.Open(packPath, FALSE))
         return FALSE;
+    bool written = true;
     for (const QString& bare : names) {
         QByteArray nameBytes = CutOnCharBoundary(EncodeCodePage(bare, CP_ACP), kSkinPackMaxName - 1);
         QByteArray content;
@@ -216,15 +217,16 @@ BOOL WriteSkinPack(const QString& packPath, const QString& bmpFolder, const QStr
             }
         }
         if (!readable) {
-            pack.WriteEntry(nullptr, 0, nullptr, 0);
+            written = pack.WriteEntry(nullptr, 0, nullptr, 0) && written;
             continue;
         }
         nameBytes.append('\0');
-        pack.WriteEntry(reinterpret_cast<const BYTE*>(nameBytes.constData()), int(nameBytes.size()),
-                        reinterpret_cast<const BYTE*>(content.constData()), int(content.size()));
+        written = pack.WriteEntry(reinterpret_cast<const BYTE*>(nameBytes.constData()), int(nameBytes.size()),
+                                  reinterpret_cast<const BYTE*>(content.constData()), int(content.size())) &&
+                  written;
     }
     pack.Close();
-    return TRUE;
+    return written ? TRUE : FALSE;
 }
 
 void LoadSkinBitmaps(const QString& programDirectory, SkinBitmapStore& store, SkinPackReport* report)

@@ -75,7 +75,8 @@ BOOL LoadSkinPack(const QString& packPath, SkinBitmapStore& store, SkinPackRepor
 // which the writer would not find) whose name contains ".bmp", case-sensitively, sorted.
 void ScanSkinBitmapFolder(const QString& folder, QStringList& names);
 // Writes the pack from the named files of `bmpFolder`; a file that cannot be read, or an
-// empty name, becomes an empty record. FALSE when the pack cannot be created.
+// empty name, becomes an empty record. FALSE when the pack cannot be created or a record
+// could not be written (the file is then incomplete).
 BOOL WriteSkinPack(const QString& packPath, const QString& bmpFolder, const QStringList& names);
 // The start-up step: fills the store from "Bmp.ini" of the program directory. A pack that is
 // missing, cannot be opened or is damaged is rebuilt from the "bmp" folder when that folder

@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,16 @@ TEST(SkinPack, WriterRoundTripsNamesOutsideAscii)
     ASSERT_TRUE(LoadSkinPack(dir.file("p.ini"), store));
     EXPECT_TRUE(store.HasBitmap(name));
     EXPECT_TRUE(store.Contains(QString()));
+}
+
+TEST(SkinPack, WriterReportsAFullDevice)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no full device";
+    testsupport::TempProgramDir dir;
+    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    EXPECT_FALSE(WriteSkinPack("/dev/full", dir.file("bmp"), {"a.bmp"}));
+    EXPECT_FALSE(WriteSkinPack("/dev/full", dir.file("bmp"), {}));
 }
 
 TEST(SkinPack, RebuildsMissingPackFromTheTopLevelOfTheFolder)
