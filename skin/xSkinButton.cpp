@@ -36,7 +36,6 @@ BOOL CopySkinBitmap(const CBitmap* src, CBitmap* dst)
 void CxSkinButton::SetSkinBitmaps(const CBitmap* normal, const CBitmap* pressed, const CBitmap* hover,
                                   const CBitmap* disabled)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     CopySkinBitmap(normal, &m_normal);
     CopySkinBitmap(pressed, &m_pressedImage);
     CopySkinBitmap(hover, &m_hover);

@@ -9,7 +9,6 @@
 
 #include <QString>
 
-#include <mutex>
 
 // Makes dst a bitmap of the rectangle's size holding that part of src (pixels outside src
 // are black). dst's previous bitmap is released. FALSE without a source bitmap or destination.
@@ -63,7 +62,6 @@ private:
     bool PointerOverButton() const;
     void DrawFace(CDC* dc, const CRect& rect, const CBitmap& image);
 
-    std::mutex m_lock;
     QString m_caption;
     QString m_toolTip;
     bool m_bHovering = false;
