@@ -24,6 +24,7 @@ int Pack(const QString& folder, const QString& packPath)
     const QString temporary = packPath + QStringLiteral(".tmp");
     if (!WriteSkinPack(temporary, folder, names)) {
         std::fprintf(stderr, "skinpack: cannot write %s\n", qPrintable(temporary));
+        QFile::remove(temporary);
         return 1;
     }
     QFile::remove(packPath);
