@@ -42,7 +42,9 @@ int CInitLanguage::SelectLanguage(int code)
         return 1;
     }
     const QString settings = JoinPath(m_programDirectory, QStringLiteral("OrvaSoft_Config.ini"));
-    const QString value = GetPrivateProfileString(m_skinFolder, QStringLiteral("Solution"), QString(),
+    // A null section name would list the file's sections: look up the empty section instead.
+    const QString section = m_skinFolder.isNull() ? QStringLiteral("") : m_skinFolder;
+    const QString value = GetPrivateProfileString(section, QStringLiteral("Solution"), QString(),
                                                   settings, kSolutionChars);
     m_languageName = value.isEmpty() ? QStringLiteral("English") : value;
     return 1;

@@ -61,6 +61,12 @@ TEST(LanguageTable, SelectionByCodeOrSettings)
     language.SelectLanguage(0);
     EXPECT_TRUE(language.LanguageFilePath().startsWith(dir.file(QStringLiteral("Language/"))));
     EXPECT_FALSE(language.LanguageFilePath().mid(dir.file(QStringLiteral("Language/")).size()).contains('/'));
+
+    // Before a skin folder is named, the file's section names never become a language name.
+    CInitLanguage unnamed;
+    unnamed.Initialize(dir.path());
+    unnamed.SelectLanguage(0);
+    EXPECT_EQ(unnamed.LanguageName(), QStringLiteral("English"));
 }
 
 TEST(LanguageTable, TranslateText)
