@@ -186,7 +186,10 @@ BOOL SetSwndProp(HWND hWnd, int, int)
     CWnd* wnd = CWnd::FromHandle(hWnd);
     if (!wnd || !wnd->GetQWidget())
         return FALSE;
-    Watchers()[hWnd] = std::make_unique<CSkinWatcher>(wnd->GetQWidget());
+    // The earlier watcher goes first: its clean-up would otherwise undo the new one's styling.
+    std::unique_ptr<CSkinWatcher>& slot = Watchers()[hWnd];
+    slot.reset();
+    slot = std::make_unique<CSkinWatcher>(wnd->GetQWidget());
     return TRUE;
 }
 

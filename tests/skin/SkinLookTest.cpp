@@ -242,10 +242,15 @@ TEST_F(SkinLook, DemoPanelWithEveryControlInEachState)
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     ASSERT_TRUE(SetSwndProp(plain.GetSafeHwnd(), 1, 0));
-    bool skinned = false;
-    for (QScrollBar* bar : pane.GetQWidget()->findChildren<QScrollBar*>())
-        skinned = skinned || bar->style() != pane.GetQWidget()->style();
-    EXPECT_TRUE(skinned);
+    auto skinned = [&pane] {
+        bool any = false;
+        for (QScrollBar* bar : pane.GetQWidget()->findChildren<QScrollBar*>())
+            any = any || bar->style() != pane.GetQWidget()->style();
+        return any;
+    };
+    EXPECT_TRUE(skinned());
+    ASSERT_TRUE(SetSwndProp(plain.GetSafeHwnd(), 1, 0));  // registering again keeps the skin
+    EXPECT_TRUE(skinned());
     EXPECT_FALSE(SaveScreenshot(&plain, "skin_demo_slider_scroll").isEmpty());
     RemoveSwndProp(plain.GetSafeHwnd());
     UnInitSkinDll();
