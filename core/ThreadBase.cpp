@@ -13,6 +13,11 @@ std::atomic<DWORD> g_nextThreadId {1};
 
 ThreadBase::~ThreadBase()
 {
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+        m_stopped = true;
+        m_thread.detach();  // deleted from its own step: the step must not touch it again
+        return;
+    }
     Stop();
 }
 
@@ -37,12 +42,10 @@ bool ThreadBase::Stop()
         m_stopped = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();  // asked from its own step: it ends after this step
-        else
-            m_thread.join();
-    }
+    // Asked from its own step, the thread ends after this step and is joined by the next
+    // Start, Stop or the destructor on another thread.
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
 
     // Starts the thread unless it runs already; true.
     virtual bool Start();
-    // Asks the thread to stop and waits for it to end; true.
+    // Asks the thread to stop and waits for it to end (asked from its own step: at once); true.
     virtual bool Stop();
     // Same as Stop: a thread is never terminated by force. The exit code is ignored.
     virtual bool Kill(DWORD exitCode);

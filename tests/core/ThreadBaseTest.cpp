@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -68,6 +70,52 @@ TEST(ThreadBase, KillAndStopEndAWaitingStepAtOnce)
         EXPECT_TRUE(worker.IsStopped());
         EXPECT_EQ(worker.steps.load(), 1);
     }
+}
+
+// Asks for its own stop in its first step, then holds that step until the owner stops it.
+class CSelfStoppingThread : public ThreadBase {
+public:
+    ~CSelfStoppingThread() override { Stop(); }
+    int Run() override
+    {
+        ThreadBase::Stop();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_selfStopped = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return 0;
+    }
+    bool Stop() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        return ThreadBase::Stop();
+    }
+    void AwaitSelfStop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_selfStopped; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_selfStopped = false;
+    bool m_released = false;
+};
+
+TEST(ThreadBase, StopAfterAStopFromTheStepItselfWaitsForTheThread)
+{
+    CSelfStoppingThread worker;
+    worker.Start();
+    worker.AwaitSelfStop();
+    EXPECT_TRUE(worker.Start());  // still in its last step: nothing more
+    worker.Stop();
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_TRUE(worker.IsStopped());
 }
 
 }  // namespace
