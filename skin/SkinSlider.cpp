@@ -38,16 +38,16 @@ QSize CSkinSlider::ThumbSize() const
 CPoint CSkinSlider::ThumbPosition(int value, int clientWidth, int clientHeight) const
 {
     const QSize thumb = ThumbSize();
-    const int range = m_nMax - m_nMin;
+    const long long range = (long long)m_nMax - m_nMin;
     if (range <= 0 || thumb.isEmpty())
         return CPoint(0, 0);
-    return CPoint(int((long long)(clientWidth - thumb.width()) * (value - m_nMin) / range),
+    return CPoint(int((long long)(clientWidth - thumb.width()) * ((long long)value - m_nMin) / range),
                   (clientHeight - thumb.height()) / 2);
 }
 
 int CSkinSlider::ValueFromThumbLeft(int x, int clientWidth) const
 {
-    const int range = m_nMax - m_nMin;
+    const long long range = (long long)m_nMax - m_nMin;
     const int travel = clientWidth - ThumbSize().width();
     if (range < 1 || clientWidth == 0 || travel < 1)
         return 0;

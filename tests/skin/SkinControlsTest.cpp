@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 using namespace testsupport;
@@ -227,6 +229,17 @@ TEST_F(SkinControls, SliderGeometryAndReleaseOnlyReports)
     EXPECT_EQ(s.ThumbPosition(50, 200, 20).x, 90);
     EXPECT_EQ(s.ValueFromThumbLeft(180, 200), 100);
     EXPECT_EQ(s.ValueFromThumbLeft(0, 200), 0);
+    {
+        // The widest range does not overflow.
+        const int oldMin = s.m_nMin, oldMax = s.m_nMax;
+        s.m_nMin = std::numeric_limits<int>::min();
+        s.m_nMax = std::numeric_limits<int>::max();
+        EXPECT_EQ(s.ThumbPosition(0, 200, 20).x, 90);
+        EXPECT_EQ(s.ValueFromThumbLeft(180, 200), s.m_nMax);
+        EXPECT_EQ(s.ValueFromThumbLeft(0, 200), s.m_nMin);
+        s.m_nMin = oldMin;
+        s.m_nMax = oldMax;
+    }
     QWidget* w = s.GetQWidget();
     MousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(180, 10));  // away from the thumb
     EXPECT_EQ(s.GetPos(), 100);
