@@ -114,6 +114,9 @@ bool CDateEdit::IsCharAllowed(QChar ch)
         if (pos < 8) {
             m_strWork.replace(4, 6, QStringLiteral("-01-01"));
         } else {
+            // A text set shorter than the mask still has room for the repaired day.
+            if (m_strWork.size() < 10)
+                m_strWork = m_strWork.leftJustified(10, QLatin1Char(' '));
             if (m_strWork.at(8) > QLatin1Char('3'))
                 m_strWork[8] = QLatin1Char('0');
             m_strWork[9] = QLatin1Char('1');

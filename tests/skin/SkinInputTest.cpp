@@ -106,6 +106,11 @@ TEST(SkinDateEdit, DatesAreRepaired)
     f.Type("2");
     f.Type("9");
     EXPECT_EQ(f.edit.GetWindowText(), "2024-02-29");
+    // A text shorter than the mask is repaired too.
+    f.edit.SetWindowText("2024-01-");
+    f.edit.SetSel(8, 8);
+    f.Type("4");
+    EXPECT_EQ(f.edit.GetWindowText(), "2024-01-01");
     // A plain edit without the mask takes anything.
     CDateEdit plain;
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 200, 60), &f.panel, 51));
