@@ -9,13 +9,18 @@ namespace {
 
 std::atomic<DWORD> g_nextThreadId {1};
 
+// The worker whose step runs on this thread: the thread object itself may still be being
+// assigned by Start when the first step begins.
+thread_local const ThreadBase* t_currentWorker = nullptr;
+
 }  // namespace
 
 ThreadBase::~ThreadBase()
 {
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+    if (t_currentWorker == this) {
         m_stopped = true;
-        m_thread.detach();  // deleted from its own step: the step must not touch it again
+        if (m_thread.joinable())
+            m_thread.detach();  // deleted from its own step: the step must not touch it again
         return;
     }
     Stop();
@@ -44,7 +49,7 @@ bool ThreadBase::Stop()
     m_wake.notify_all();
     // Asked from its own step, the thread ends after this step and is joined by the next
     // Start, Stop or the destructor on another thread.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+    if (t_currentWorker != this && m_thread.joinable())
         m_thread.join();
     return true;
 }
@@ -64,6 +69,7 @@ bool ThreadBase::WaitStep(DWORD ms)
 DWORD ThreadBase::ThreadProc(ThreadBase* self)
 {
     const DWORD id = self->m_threadId;
+    t_currentWorker = self;
     while (!self->m_stopped.load()) {
         if (self->Run() < 0) {
             std::printf("thread=%u exit because of return value!\n", unsigned(id));
