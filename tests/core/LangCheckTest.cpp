@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -21,6 +24,30 @@ TEST(LangCheck, ListsKeysTheLanguageFileLacks)
     EXPECT_FALSE(out.contains(QStringLiteral("\"Table key\"")));
     EXPECT_FALSE(out.contains(QStringLiteral("Not a key")));
     EXPECT_TRUE(out.contains(QStringLiteral("2 missing key(s)")));
+}
+
+TEST(LangCheck, LinkLoopInTheTreeIsSkipped)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("data/Language")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("core")));
+    QFile language(root.filePath(QStringLiteral("data/Language/English.ini")));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("[String]\r\nPresent key=Present key\r\n");
+    language.close();
+    QFile source(root.filePath(QStringLiteral("core/Use.cpp")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("auto t = TranslateText(\"Present key\");\n");
+    source.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop"), root.filePath(QStringLiteral("core/loop"))));
+
+    QProcess check;
+    check.start(testsupport::BuildPath(QStringLiteral("langcheck")), {root.path()});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    EXPECT_TRUE(check.readAllStandardOutput().contains("1 keys present"));
 }
 
 }  // namespace

@@ -186,13 +186,15 @@ int main(int argc, char** argv)
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec)
             break;
-        const fs::path rel = fs::relative(it->path(), root, ec);
-        if (it.depth() == 0 && it->is_directory() && Skipped(rel.string())) {
+        // Entries whose type cannot be read (a link loop) are neither folders nor sources.
+        std::error_code typeError;
+        const fs::path rel = fs::relative(it->path(), root, typeError);
+        if (it.depth() == 0 && it->is_directory(typeError) && Skipped(rel.string())) {
             it.disable_recursion_pending();
             continue;
         }
         const std::string ext = it->path().extension().string();
-        if (it->is_regular_file() && (ext == ".cpp" || ext == ".h"))
+        if (it->is_regular_file(typeError) && (ext == ".cpp" || ext == ".h"))
             CollectKeys(it->path(), rel.generic_string(), keys);
     }
 
