@@ -18,6 +18,12 @@ struct IconData {
 namespace {
 
 struct ResourceTables {
+    ~ResourceTables()
+    {
+        for (const IconData* icon : icons)
+            delete icon;
+    }
+
     std::mutex mutex;
     std::set<const IconData*> icons;
     std::map<UINT, QString> iconFiles;
