@@ -267,16 +267,6 @@ void CListCtrlEdit::OnDestroy()
 
 // ---- preset editor
 
-BOOL CListCtrlEditPos::CreateEditor(CWnd* parent, CListCtrl* list)
-{
-    if (!Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_WANTRETURN, CRect(0, 0, 0, 0), parent, kEditorId))
-        return FALSE;
-    m_pList = list;
-    m_pWnd = this;
-    GiveParentFont(this, parent);
-    return TRUE;
-}
-
 void CListCtrlEditPos::CommitText()
 {
     const QString nothing = SkinTranslate(QStringLiteral("Nothing"));
@@ -291,32 +281,6 @@ void CListCtrlEditPos::CommitText()
     if (value > 128)
         return;
     WriteCell(value == 0 ? nothing : text);
-}
-
-BOOL CListCtrlEditPos::PreTranslateMessage(MSG* pMsg)
-{
-    return FilterMessage(pMsg) || CEdit::PreTranslateMessage(pMsg);
-}
-
-LRESULT CListCtrlEditPos::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT r = 0;
-    if (Intercept(this, this, message, wParam, lParam, &r))
-        return r;
-    return CEdit::WindowProc(message, wParam, lParam);
-}
-
-void CListCtrlEditPos::OnKillFocus(CWnd* pNewWnd)
-{
-    CEdit::OnKillFocus(pNewWnd);
-    CommitText();
-    Hide();
-}
-
-void CListCtrlEditPos::OnDestroy()
-{
-    m_registry.Remove(m_pList);
-    CEdit::OnDestroy();
 }
 
 // ---- time editor

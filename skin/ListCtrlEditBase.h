@@ -77,16 +77,10 @@ protected:
     void OnDestroy() override;
 };
 
-class CListCtrlEditPos : public CEdit, public CListCtrlEditBase {
+// The number editor with the preset rule: 1 to 128, or "Nothing".
+class CListCtrlEditPos : public CListCtrlEdit {
 public:
-    BOOL CreateEditor(CWnd* parent, CListCtrl* list);
     void CommitText() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-protected:
-    void OnKillFocus(CWnd* pNewWnd) override;
-    void OnDestroy() override;
 };
 
 class CListCtrlDateEdit : public CDateEdit, public CListCtrlEditBase {
