@@ -39,17 +39,17 @@ TEST(NotificationRoad, LoginLoadsTheOrganisationAndAnOpenComesBack)
     context->SendLogicCommand(&login);
     ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() == 1; }));
     EXPECT_EQ(g_bOrganizationLoaded.load(), 1);
-    EXPECT_NE(context->OrganizationStore()->FindDeviceById("HQ-NVR-01"), nullptr);
+    EXPECT_NE(context->OrganizationStore()->FindDeviceById("101"), nullptr);
     EXPECT_TRUE(Traced("CManageDlg::LoadSavedLayout()"));
 
     CWnd video;
     ASSERT_TRUE(video.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 64, 48), nullptr, 0));
     TraceLog().clear();
-    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, video.GetSafeHwnd(), "HQ-NVR-01", 1));
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, video.GetSafeHwnd(), "101", 1));
     ASSERT_TRUE(testsupport::PumpUntil([] { return Traced("CManageDlg::OnRealPlayNotify(rec201,201)"); }));
     std::vector<tagWindowChannelInfo> streams;
     ASSERT_EQ(context->GetWindowChannels(streams, video.GetSafeHwnd()), 0);
-    EXPECT_STREQ(streams[0].szDeviceId, "HQ-NVR-01");
+    EXPECT_STREQ(streams[0].szDeviceId, "101");
     EXPECT_EQ(streams[0].nLevel, 1);
 
     context->m_windows = CWindowTable();

@@ -304,7 +304,7 @@ TEST_F(SimLogic, OrganizationFollowsTheUsersDepartments)
         devices += node->GetDeviceCount();
     EXPECT_EQ(devices, 8);
     // A device of a department the operator does not see cannot be opened.
-    Post(BuildOpenVideoCommand(1, HWND(0x500), 0, 0, 0, "PK-IPC-01"));
+    Post(BuildOpenVideoCommand(1, HWND(0x500), 0, 0, 0, "301"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
     EXPECT_EQ(collector.Of(LogicNtf::VideoOpened)[0].param1, LogicResult::NoRight);
     EXPECT_TRUE(WindowChannels(HWND(0x500)).empty());
@@ -314,7 +314,7 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
 {
     Login();
     const HWND window = 0x2001;
-    Post(BuildOpenVideoCommand(4, window, 3, 0, 0, "HQ-NVR-01"));
+    Post(BuildOpenVideoCommand(4, window, 3, 0, 0, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
     const LogicNotify opened = collector.Of(LogicNtf::VideoOpened)[0];
     EXPECT_EQ(opened.param1, 0);
@@ -325,21 +325,21 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
 
     auto list = WindowChannels(window);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_STREQ(list[0].szDeviceId, "HQ-NVR-01");
+    EXPECT_STREQ(list[0].szDeviceId, "101");
     EXPECT_EQ(list[0].nChannel, 3);
     EXPECT_EQ(list[0].nLevel, 4);
     EXPECT_EQ(list[0].nActive, 1);
     EXPECT_EQ(list[0].hWnd, window);
 
     // An advance open waits inactive beside the shown stream; the ordinary open makes it active.
-    Post(BuildOpenVideoCommand(4, window, 4, 1, 0, "HQ-NVR-01"));
+    Post(BuildOpenVideoCommand(4, window, 4, 1, 0, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 2));
     EXPECT_EQ(collector.Of(LogicNtf::VideoOpened)[1].payload, 1u);
     list = WindowChannels(window);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].nActive, 0);
-    Post(BuildOpenVideoCommand(4, window, 4, 0, 0, "HQ-NVR-01"));
-    Post(BuildCloseVideoCommand(4, window, 3, 0, "HQ-NVR-01"));
+    Post(BuildOpenVideoCommand(4, window, 4, 0, 0, "101"));
+    Post(BuildCloseVideoCommand(4, window, 3, 0, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
     ASSERT_TRUE(sim->WaitIdle());
     list = WindowChannels(window);
@@ -349,15 +349,15 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
 
     ScopedLogicMemory streams;
     int count = -1;
-    ASSERT_EQ(sim->GetChannelStreams("HQ-NVR-01", 4, 1, streams.out(), &count), 0);
+    ASSERT_EQ(sim->GetChannelStreams("101", 4, 1, streams.out(), &count), 0);
     EXPECT_EQ(count, 1);
     int rate = 0;
-    EXPECT_EQ(sim->GetChannelByteRate("HQ-NVR-01", 4, 1, &rate), 0);
+    EXPECT_EQ(sim->GetChannelByteRate("101", 4, 1, &rate), 0);
     EXPECT_GT(rate, 0);
-    EXPECT_EQ(sim->GetChannelByteRate("HQ-NVR-01", 9, 1, &rate), -1);
+    EXPECT_EQ(sim->GetChannelByteRate("101", 9, 1, &rate), -1);
     EXPECT_EQ(rate, -1);
 
-    Post(BuildCloseVideoCommand(4, window, 4, 0, "HQ-NVR-01"));
+    Post(BuildCloseVideoCommand(4, window, 4, 0, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 2));
     EXPECT_TRUE(WindowChannels(window).empty());
     ScopedLogicMemory all;
@@ -368,14 +368,14 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
 TEST_F(SimLogic, OpenFailures)
 {
     const HWND window = 0x2100;
-    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-NVR-01"));      // before login
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "101"));      // before login
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
     Login();
-    Post(BuildOpenVideoCommand(1, window, 17, 0, 0, "HQ-NVR-01"));     // no such channel
+    Post(BuildOpenVideoCommand(1, window, 17, 0, 0, "101"));     // no such channel
     Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "NOPE"));           // no such device
-    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-IPC-01"));      // an IPC is channel 0
-    sim->SetDeviceOnline("WH-IPC-01", false);
-    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "WH-IPC-01"));      // offline
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "103"));      // an IPC is channel 0
+    sim->SetDeviceOnline("202", false);
+    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "202"));      // offline
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 5));
     const auto answers = collector.Of(LogicNtf::VideoOpened);
     const int expected[] = {LogicResult::ConnectDiscon, LogicResult::DeviceNotExist, LogicResult::DeviceNotExist,
@@ -391,7 +391,7 @@ TEST_F(SimLogic, FramesReachARegisteredWindowAndStopAfterClose)
     const HWND window = 0x3001;
     auto sink = std::make_shared<CountingSink>();
     FrameRouter::Instance().RegisterSink(window, sink);
-    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "HQ-PTZ-01"));
+    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "102"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
     ASSERT_TRUE(sim->WaitIdle());
     EXPECT_EQ(sim->RenderFrames(), 1);
@@ -403,7 +403,7 @@ TEST_F(SimLogic, FramesReachARegisteredWindowAndStopAfterClose)
     // The router hands the producer's image through, not a copy.
     EXPECT_EQ(FrameRouter::Instance().LatestFrame(window).image.get(), image.get());
 
-    Post(BuildCloseVideoCommand(1, window, 1, 0, "HQ-PTZ-01"));
+    Post(BuildCloseVideoCommand(1, window, 1, 0, "102"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
     EXPECT_EQ(sink->Ends(), 1);
     EXPECT_EQ(sim->RenderFrames(), 0);
@@ -416,22 +416,22 @@ TEST_F(SimLogic, DeviceOfflinePausesItsStreams)
 {
     Login();
     const HWND window = 0x3101;
-    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "HQ-IPC-02"));
+    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "104"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
-    sim->SetDeviceOnline("HQ-IPC-02", false);
+    sim->SetDeviceOnline("104", false);
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoPaused));
     ASSERT_TRUE(sim->WaitIdle());
     int state = -1;
-    EXPECT_EQ(sim->GetDeviceState("HQ-IPC-02", &state), 0);
+    EXPECT_EQ(sim->GetDeviceState("104", &state), 0);
     EXPECT_EQ(state, 0);
     EXPECT_EQ(sim->RenderFrames(), 0);
     const auto changes = collector.Of(LogicNtf::DeviceOnline);
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back().param1, 1);
-    EXPECT_STREQ(changes.back().deviceId, "HQ-IPC-02");
+    EXPECT_STREQ(changes.back().deviceId, "104");
     EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[0].param1, 1);
 
-    sim->SetDeviceOnline("HQ-IPC-02", true);
+    sim->SetDeviceOnline("104", true);
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoPaused, 2));
     ASSERT_TRUE(sim->WaitIdle());
     EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[1].param1, 3);
@@ -441,8 +441,8 @@ TEST_F(SimLogic, DeviceOfflinePausesItsStreams)
 TEST_F(SimLogic, LostConnectionEndsEveryStream)
 {
     Login();
-    Post(BuildOpenVideoCommand(1, 0x3201, 1, 0, 0, "WH-DVR-01"));
-    Post(BuildOpenVideoCommand(1, 0x3202, 2, 0, 0, "WH-DVR-01"));
+    Post(BuildOpenVideoCommand(1, 0x3201, 1, 0, 0, "201"));
+    Post(BuildOpenVideoCommand(1, 0x3202, 2, 0, 0, "201"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 2));
     sim->LoseConnection();
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 2));
@@ -475,7 +475,7 @@ TEST_F(SimLogic, HeldAnswersComeInOrderWhenReleased)
 TEST_F(SimLogic, PresetsAreKeptPerChannel)
 {
     Login();
-    const char* dome = "HQ-PTZ-01";
+    const char* dome = "102";
     Post(BuildPtzCommand(LogicReq::PtzMove, 4, 1, 5, 0, dome));                       // right by 5
     Post(BuildPtzCommand(LogicReq::PtzPreset, 2, 1, 7, 0, dome, QStringLiteral("Gate")));  // set 7
     Post(BuildPtzCommand(LogicReq::PtzMove, 1, 1, 9, 0, dome));                       // up by 9
@@ -506,7 +506,7 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
 TEST_F(SimLogic, PositioningWithAHugeZoomFactorStaysInRange)
 {
     Login();
-    const char* dome = "HQ-PTZ-01";
+    const char* dome = "102";
     Post(BuildPtzCommand(LogicReq::PtzPosition3D, INT32_MAX, 1, 0, 0, dome));
     ASSERT_TRUE(sim->WaitIdle());
     EXPECT_EQ(sim->GetPtzPosition(dome, 1).zoom, 300);
@@ -517,23 +517,23 @@ TEST_F(SimLogic, LocalRecordingAndCaptureWriteFiles)
     testsupport::TempProgramDir dir;
     Login();
     const HWND window = 0x4001;
-    Post(BuildOpenVideoCommand(1, window, 2, 0, 0, "HQ-NVR-01"));
-    const QString path = dir.file("rec/2024/HQ-NVR-01_2.dat");
-    Post(BuildStartLocalRecordCommand(2, 30, "HQ-NVR-01", path));
-    Post(BuildStartLocalRecordCommand(2, 30, "HQ-NVR-01", path));   // already recording
+    Post(BuildOpenVideoCommand(1, window, 2, 0, 0, "101"));
+    const QString path = dir.file("rec/2024/101_2.dat");
+    Post(BuildStartLocalRecordCommand(2, 30, "101", path));
+    Post(BuildStartLocalRecordCommand(2, 30, "101", path));   // already recording
     ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStarted, 2));
     const auto started = collector.Of(LogicNtf::LocalRecordStarted);
     EXPECT_EQ(started[0].param1, 0);
     EXPECT_EQ(started[0].param2, 2);
     EXPECT_EQ(QString::fromUtf8(started[0].text2), path);
     EXPECT_EQ(started[1].param1, LogicResult::HavingBeenRecord);
-    EXPECT_TRUE(sim->IsChannelRecording("HQ-NVR-01", 2, 1));
+    EXPECT_TRUE(sim->IsChannelRecording("101", 2, 1));
     EXPECT_TRUE(QFile::exists(path));
 
-    Post(BuildStopLocalRecordCommand(2, "HQ-NVR-01"));
+    Post(BuildStopLocalRecordCommand(2, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStopped));
     EXPECT_EQ(collector.Of(LogicNtf::LocalRecordStopped)[0].param1, 0);
-    EXPECT_FALSE(sim->IsChannelRecording("HQ-NVR-01", 2, 1));
+    EXPECT_FALSE(sim->IsChannelRecording("101", 2, 1));
 
     const QString picture = dir.file("pic/one.bmp");
     EXPECT_EQ(sim->CapturePicture(window, picture.toUtf8().constData()), 0);
@@ -550,8 +550,8 @@ TEST_F(SimLogic, RecordingEndsAfterItsRecordTime)
         ~ClockGuard() { SetClock(nullptr); }
     } guard(&clock);
     Login();
-    Post(BuildStartLocalRecordCommand(0, 2, "HQ-IPC-01", dir.file("r.dat")));
-    Post(BuildStartLocalRecordCommand(0, 0, "WH-IPC-01", dir.file("s.dat")));   // no limit
+    Post(BuildStartLocalRecordCommand(0, 2, "103", dir.file("r.dat")));
+    Post(BuildStartLocalRecordCommand(0, 0, "202", dir.file("s.dat")));   // no limit
     ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStarted, 2));
     ASSERT_TRUE(sim->WaitIdle());
     clock.Advance(2 * 60000 - 1);
@@ -562,9 +562,9 @@ TEST_F(SimLogic, RecordingEndsAfterItsRecordTime)
     ASSERT_TRUE(collector.WaitFor(LogicNtf::LocalRecordStopped));
     const LogicNotify stopped = collector.Of(LogicNtf::LocalRecordStopped)[0];
     EXPECT_EQ(stopped.param1, 0);
-    EXPECT_STREQ(stopped.deviceId, "HQ-IPC-01");
-    EXPECT_FALSE(sim->IsChannelRecording("HQ-IPC-01", 0, 1));
-    EXPECT_TRUE(sim->IsChannelRecording("WH-IPC-01", 0, 1));
+    EXPECT_STREQ(stopped.deviceId, "103");
+    EXPECT_FALSE(sim->IsChannelRecording("103", 0, 1));
+    EXPECT_TRUE(sim->IsChannelRecording("202", 0, 1));
 }
 
 TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
@@ -572,20 +572,20 @@ TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
     Login();
     AlarmSubscription sub;
     std::memset(&sub, 0, sizeof sub);
-    std::strcpy(sub.id, "HQ-NVR-01");
+    std::strcpy(sub.id, "101");
     sub.number = 1;
     sub.alarmType = 3;
     sub.category = 1;
     sub.on = 1;
     sim->SubscribeAlarm(&sub, 1);
     BYTE armed = 0;
-    sim->QueryAlarmState("HQ-NVR-01", 1, 3, &armed, 1);
+    sim->QueryAlarmState("101", 1, 3, &armed, 1);
     EXPECT_EQ(armed, 1);
     sim->ResetAlarmSubscriptions();
-    sim->QueryAlarmState("HQ-NVR-01", 1, 3, &armed, 1);
+    sim->QueryAlarmState("101", 1, 3, &armed, 1);
     EXPECT_EQ(armed, 0);
 
-    sim->InjectAlarm("HQ-NVR-01", 3, 1, 1);
+    sim->InjectAlarm("101", 3, 1, 1);
     ASSERT_TRUE(collector.WaitFor(LogicNtf::DeviceAlarm));
     const LogicNotify alarm = collector.Of(LogicNtf::DeviceAlarm)[0];
     EXPECT_EQ(alarm.param1, 3);
@@ -593,11 +593,11 @@ TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
     EXPECT_EQ(alarm.value1, 1);
     EXPECT_EQ(alarm.value2, 1);
     BYTE active = 0;
-    sim->QueryAlarmFlag("HQ-NVR-01", 1, 3, &active, 1);
+    sim->QueryAlarmFlag("101", 1, 3, &active, 1);
     EXPECT_EQ(active, 1);
 
     EXPECT_FALSE(sim->PollDeviceStates(nullptr));
-    EXPECT_TRUE(sim->PollDeviceStates("HQ-NVR-01"));
+    EXPECT_TRUE(sim->PollDeviceStates("101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::DeviceStates));
     const auto* record = ResolveMemoryAs<DeviceStateRecord>(collector.Of(LogicNtf::DeviceStates)[0].payload);
     ASSERT_NE(record, nullptr);
@@ -630,9 +630,9 @@ TEST_F(SimLogic, NoTokenLeaksAfterADozenOpensAndCloses)
     Login();
     for (int i = 0; i < 12; ++i) {
         const HWND window = HWND(0x5000 + i);
-        Post(BuildOpenVideoCommand(1, window, 1 + i % 16, 0, 0, "HQ-NVR-01"));
+        Post(BuildOpenVideoCommand(1, window, 1 + i % 16, 0, 0, "101"));
         (void)WindowChannels(window);
-        Post(BuildCloseVideoCommand(1, window, 1 + i % 16, 0, "HQ-NVR-01"));
+        Post(BuildCloseVideoCommand(1, window, 1 + i % 16, 0, "101"));
     }
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 12));
     // TearDown shuts down and checks that every token came back.
@@ -645,7 +645,7 @@ TEST(SimModule, ExportsCreateTheSimulatedPlatform)
     ILogicMdl* logic = CreateLogicMdl();
     ASSERT_NE(logic, nullptr);
     int state = -1;
-    EXPECT_EQ(logic->FindByName("HQ-NVR-01", &state), 0);
+    EXPECT_EQ(logic->FindByName("101", &state), 0);
     EXPECT_EQ(state, 1);
     DeleteLogicMdl(logic);
     UnInitLogicMdl();
@@ -680,7 +680,7 @@ TEST_F(SimLogic, CallbacksMayCallBackIntoTheModule)
     sim->SetMsgCallback(&Reentrant::Callback, &reentrant);
     auto sink = std::make_shared<CountingSink>();
     FrameRouter::Instance().RegisterSink(0x6001, sink);
-    Post(BuildOpenVideoCommand(1, 0x6001, 5, 0, 0, "HQ-NVR-01"));
+    Post(BuildOpenVideoCommand(1, 0x6001, 5, 0, 0, "101"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
     EXPECT_EQ(reentrant.streamsSeen, 1);
     ASSERT_TRUE(sim->WaitIdle());
@@ -709,7 +709,7 @@ TEST(SimFrameThread, DrawsOpenStreamsByItself)
     LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("h"),
                                            QStringLiteral("admin-pw"));
     sim.PostCommand(&login);
-    LogicCommand open = BuildOpenVideoCommand(1, 0x7001, 0, 0, 0, "PK-IPC-01");
+    LogicCommand open = BuildOpenVideoCommand(1, 0x7001, 0, 0, 0, "301");
     sim.PostCommand(&open);
     EXPECT_TRUE(sink->WaitFrames(3));
     sim.Shutdown();
