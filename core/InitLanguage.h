@@ -2,12 +2,11 @@
 // The language table: every text shown passes through TranslateText, keyed by its English
 // wording, looked up in "Language/<name>.ini", section "String". Nothing is cached.
 
+#include "platform/win/LangKey.h"
+
 #include <QString>
 
 class CWnd;
-
-// Marks an English key kept in a table, so the language-key check finds it.
-#define LANG_KEY(text) text
 
 class CInitLanguage {
 public:

@@ -356,7 +356,7 @@ void CDispatcher::OnTalk()
         started ? SetAlarmEngineOnline() : SetAlarmEngineOffline();
         ok = 1;
     }
-    QString deviceName = Tr("Nothing");
+    QString deviceName = Tr(LANG_KEY("Nothing"));
     if (w.pManageDlg) {
         w.pManageDlg->OnTalkNotify(n.source, started ? 1 : 0, ok, n.deviceId, n.param2);
         QString channelName;

@@ -1,5 +1,6 @@
 #include "model/SchemeStore.h"
 
+#include "platform/win/LangKey.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
 
@@ -88,7 +89,7 @@ void CSchemeStore::SavePlanScheme()
 {
     if (Save(m_plan, PlanPath()) < 0) {
         if (m_onSaveFailed)
-            m_onSaveFailed("failed to save xml!");
+            m_onSaveFailed(LANG_KEY("failed to save xml!"));
         return;
     }
     m_nPlanLoaded = 0;
@@ -105,7 +106,7 @@ int CSchemeStore::SaveVmsScheme()
     const int result = Save(m_vms, VmsPath());
     if (result < 0) {
         if (m_onSaveFailed)
-            m_onSaveFailed("failed to save xml!");
+            m_onSaveFailed(LANG_KEY("failed to save xml!"));
         return result;
     }
     m_nVmsLoaded = 0;

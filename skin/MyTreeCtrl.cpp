@@ -210,11 +210,11 @@ QString CMyTreeCtrl::BuildDeviceTip(HTREEITEM item) const
     };
     const QByteArray vendor = FieldBytes(d->m_szManufacturer, sizeof d->m_szManufacturer);
     QStringList lines;
-    lines << line("IP:%s", Wide(d->m_szIp, sizeof d->m_szIp));
-    lines << line("Title:%s", Wide(d->m_szTitle, sizeof d->m_szTitle));
-    lines << (IsVendorKey(vendor) ? line("ManuFac:%s", SkinTranslate(QString::fromLatin1(vendor))) : QString());
-    lines << line("Dev Model:%s", Wide(d->m_szModel, sizeof d->m_szModel));
-    lines << line("Dev Desc:%s", Wide(d->m_szDescription, sizeof d->m_szDescription));
-    lines << line("Dev Type:%s", Wide(d->m_szType, sizeof d->m_szType));
+    lines << line(LANG_KEY("IP:%s"), Wide(d->m_szIp, sizeof d->m_szIp));
+    lines << line(LANG_KEY("Title:%s"), Wide(d->m_szTitle, sizeof d->m_szTitle));
+    lines << (IsVendorKey(vendor) ? line(LANG_KEY("ManuFac:%s"), SkinTranslate(QString::fromLatin1(vendor))) : QString());
+    lines << line(LANG_KEY("Dev Model:%s"), Wide(d->m_szModel, sizeof d->m_szModel));
+    lines << line(LANG_KEY("Dev Desc:%s"), Wide(d->m_szDescription, sizeof d->m_szDescription));
+    lines << line(LANG_KEY("Dev Type:%s"), Wide(d->m_szType, sizeof d->m_szType));
     return lines.join(QStringLiteral("\r\n"));
 }

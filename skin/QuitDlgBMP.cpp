@@ -17,7 +17,7 @@ void CQuitDlgBMP::CreateControls()
         {"Lock", m_btnLock, IDC_QUIT_LOCK, ""},
         {"Change", m_btnChange, IDC_QUIT_CHANGE, ""},
         {"Quit", m_btnQuit, IDC_QUIT_QUIT, ""},
-        {"Cancel", m_btnCancel, IDC_QUIT_CANCEL, "Cancel"},
+        {"Cancel", m_btnCancel, IDC_QUIT_CANCEL, LANG_KEY("Cancel")},
     };
     for (const ButtonEntry& e : buttons) {
         CreateSkinButton(QLatin1String(e.name), kMainButtons, file, e.button, e.id);
@@ -31,10 +31,10 @@ void CQuitDlgBMP::CreateControls()
         const char* text;
     };
     const LabelEntry labels[] = {
-        {"Lock", m_stLock, "Lock"},
-        {"Change", m_stChange, "User"},
-        {"Quit", m_stQuit, "Quit"},
-        {"License", m_stLicense, "Licensed To"},
+        {"Lock", m_stLock, LANG_KEY("Lock")},
+        {"Change", m_stChange, LANG_KEY("User")},
+        {"Quit", m_stQuit, LANG_KEY("Quit")},
+        {"License", m_stLicense, LANG_KEY("Licensed To")},
     };
     for (const LabelEntry& e : labels) {
         CreateSkinStatic(QLatin1String(e.name), kInfoBox, file, e.label);

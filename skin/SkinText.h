@@ -2,6 +2,8 @@
 // The texts the skin shows (tooltips, load-failure messages) pass through the application's
 // language table; the application core registers its translation once at start-up.
 
+#include "platform/win/LangKey.h"
+
 #include <QString>
 
 using SkinTranslator = QString (*)(const QString& key);

@@ -2,6 +2,7 @@
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
+#include "platform/win/LangKey.h"
 #include "platform/win/Text.h"
 
 #include <cstring>
@@ -178,12 +179,12 @@ LogicCommand BuildTunnelCommand(UINT code, int target, const QByteArray& xml)
 const char* TaskRequestLogKey(UINT code)
 {
     switch (code) {
-    case LogicReq::OpenTask: return "Open task";
-    case LogicReq::StopTask: return "Stop task";
-    case LogicReq::PauseTask: return "Pause task";
-    case LogicReq::RenewTask: return "Renew task";
-    case LogicReq::StartPlan: return "Start plan";
-    case LogicReq::StopPlan: return "Stop plan";
+    case LogicReq::OpenTask: return LANG_KEY("Open task");
+    case LogicReq::StopTask: return LANG_KEY("Stop task");
+    case LogicReq::PauseTask: return LANG_KEY("Pause task");
+    case LogicReq::RenewTask: return LANG_KEY("Renew task");
+    case LogicReq::StartPlan: return LANG_KEY("Start plan");
+    case LogicReq::StopPlan: return LANG_KEY("Stop plan");
     default: return "";
     }
 }
@@ -200,9 +201,9 @@ LogicCommand BuildTaskCommand(UINT code, const QString& name, const LogicTextTra
 
 const char* SchemeChangeLogKey(UINT code)
 {
-    static const char* const keys[] = {"New plan",   "Modify plan", "Delete plan",
-                                       "New task",   "Modify task", "Delete task",
-                                       "New config", "Modify config", "Delete config"};
+    static const char* const keys[] = {LANG_KEY("New plan"),   LANG_KEY("Modify plan"),   LANG_KEY("Delete plan"),
+                                       LANG_KEY("New task"),   LANG_KEY("Modify task"),   LANG_KEY("Delete task"),
+                                       LANG_KEY("New config"), LANG_KEY("Modify config"), LANG_KEY("Delete config")};
     if (code < LogicReq::NewPlan || code > LogicReq::DeleteConfig)
         return "";
     return keys[code - LogicReq::NewPlan];
@@ -233,9 +234,9 @@ LogicCommand BuildLocalRecordLog(const LogicNotify& answer, const LogicTextTrans
     rec.value1 = answer.param2;
     std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
     rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
-    const QString text = Tr(tr, started ? "Start Record" : "End Record") + Tr(tr, ok ? "Success" : "Fail") +
-                         QStringLiteral(" ") + Tr(tr, "Path") + QStringLiteral(":") +
-                         FieldText(answer.text2, LOGIC_TEXT_FIELD);
+    const QString text = Tr(tr, started ? LANG_KEY("Start Record") : LANG_KEY("End Record")) +
+                         Tr(tr, ok ? LANG_KEY("Success") : LANG_KEY("Fail")) + QStringLiteral(" ") +
+                         Tr(tr, LANG_KEY("Path")) + QStringLiteral(":") + FieldText(answer.text2, LOGIC_TEXT_FIELD);
     SetLogText(rec, text);
     return rec;
 }
@@ -248,8 +249,9 @@ LogicCommand BuildTalkLog(const LogicNotify& answer, bool ok, const QString& dev
     rec.param1 = ok ? 0 : 1;
     std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
     rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
-    const QString text = Tr(tr, started ? "StartTalk" : "StopTalk") + Tr(tr, ok ? "Success" : "Fail") +
-                         QStringLiteral(" ") + Tr(tr, "Device") + QStringLiteral(":") + deviceName;
+    const QString text = Tr(tr, started ? LANG_KEY("StartTalk") : LANG_KEY("StopTalk")) +
+                         Tr(tr, ok ? LANG_KEY("Success") : LANG_KEY("Fail")) + QStringLiteral(" ") +
+                         Tr(tr, LANG_KEY("Device")) + QStringLiteral(":") + deviceName;
     SetLogText(rec, text);
     return rec;
 }

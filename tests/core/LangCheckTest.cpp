@@ -20,10 +20,14 @@ TEST(LangCheck, ListsKeysTheLanguageFileLacks)
     EXPECT_TRUE(out.contains(QStringLiteral("missing \"Missing \"quoted\" key\" (used at core/Sample.cpp:6)")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("\"Missing table key\"")));  // only in another section
+    EXPECT_TRUE(out.contains(QStringLiteral("\"Missing skin key\"")));
+    EXPECT_TRUE(out.contains(QStringLiteral("missing \"Missing tip\" (used at tools/skingen/dialogs/sample.json:6)")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Not a tip")));
     EXPECT_FALSE(out.contains(QStringLiteral("Present key")));
     EXPECT_FALSE(out.contains(QStringLiteral("\"Table key\"")));
     EXPECT_FALSE(out.contains(QStringLiteral("Not a key")));
-    EXPECT_TRUE(out.contains(QStringLiteral("2 missing key(s)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("4 missing key(s)")));
 }
 
 TEST(LangCheck, LinkLoopInTheTreeIsSkipped)

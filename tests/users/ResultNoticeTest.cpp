@@ -1,6 +1,11 @@
 #include "users/ResultNotice.h"
 
+#include "core/InitLanguage.h"
 #include "platform/win/Interaction.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +179,46 @@ TEST(ResultCodes, LiveRepliesGoToTheirStreamWindowThroughTheSink)
     SetResultNoticeSink(std::move(previous));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].page, int(NoticeDownload));
+}
+
+TEST(ResultCodes, ChineseShowsTheTranslationOfEveryTableText)
+{
+    testsupport::TempProgramDir dir;
+    QDir().mkpath(dir.file(QStringLiteral("Language")));
+    ASSERT_TRUE(QFile::copy(testsupport::BuildPath(QStringLiteral("Language/Chinese.ini")),
+                            dir.file(QStringLiteral("Language/Chinese.ini"))));
+    GetLanguageInstance()->Initialize(dir.path());
+    GetLanguageInstance()->SelectLanguage(1);
+    {
+        ScriptedBoxes boxes;
+        ShowResultCodeText(424);
+        ShowResultCodeText(999999);
+        ShowIndexedStatusText(23);
+        ASSERT_EQ(boxes.Shown().size(), 3u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("密码错误"));
+        EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("未知错误"));
+        EXPECT_EQ(boxes.Shown()[2].text, QStringLiteral("请选择设备"));
+    }
+    const LogicNotify download = Reply(509, 999999);
+    ResultNotice n;
+    n.page = NoticeDownload;
+    n.kind = NoticeReply;
+    n.reply = &download;
+    EXPECT_EQ(ResolveResultNotice(n).text, QStringLiteral("下载文件出错"));
+    // No table text is left in English.
+    std::vector<const char*> texts;
+    for (const ResultCodeEntry& e : kResultCodeTable)
+        texts.push_back(e.text);
+    for (const ResultCodeEntry* table : {kLiveResultTable, kDownloadResultTable})
+        texts.push_back(table[0].text);
+    texts.push_back(kPlaybackResultTable[0].text);
+    for (const char* text : kStatusTexts)
+        texts.push_back(text);
+    for (const char* text : texts) {
+        if (!*text)
+            continue;
+        const QString key = QString::fromLatin1(text);
+        EXPECT_NE(TranslateText(key), key) << text;
+    }
+    DeleteLanguageInstance();
 }

@@ -1,5 +1,7 @@
-// Lists every language key the code passes to TranslateText or marks with LANG_KEY that a
-// language file in data/Language lacks. Exit status 1 when any key is missing.
+// Lists every language key that a language file in data/Language lacks: the keys the code
+// passes to TranslateText or SkinTranslate or marks with LANG_KEY, and the tooltips of the
+// skin descriptions (tools/skingen/dialogs/*.json, key "tip"). Exit status 1 when any key is
+// missing.
 //
 // Usage: langcheck <source root>
 
@@ -116,7 +118,7 @@ bool ReadArgument(const std::string& s, std::size_t i, std::string& out)
 void CollectKeys(const fs::path& file, const std::string& display, std::map<std::string, Use>& keys)
 {
     const std::string s = ReadAll(file);
-    static const char* const markers[] = {"TranslateText", "LANG_KEY"};
+    static const char* const markers[] = {"TranslateText", "SkinTranslate", "LANG_KEY"};
     for (const char* marker : markers) {
         const std::size_t n = std::char_traits<char>::length(marker);
         for (std::size_t pos = s.find(marker); pos != std::string::npos; pos = s.find(marker, pos + n)) {
@@ -136,6 +138,30 @@ void CollectKeys(const fs::path& file, const std::string& display, std::map<std:
                 const int line = 1 + int(std::count(s.begin(), s.begin() + long(pos), '\n'));
                 keys[key] = Use {display, line};
             }
+        }
+    }
+}
+
+// The tooltips of a skin description: every string value of a "tip" member. The layout files
+// carry them as keys that the skin translates when it shows them.
+void CollectTips(const fs::path& file, const std::string& display, std::map<std::string, Use>& keys)
+{
+    const std::string s = ReadAll(file);
+    const std::string member = "\"tip\"";
+    for (std::size_t pos = s.find(member); pos != std::string::npos; pos = s.find(member, pos + member.size())) {
+        std::size_t i = pos + member.size();
+        SkipBlanks(s, i);
+        if (i >= s.size() || s[i] != ':')
+            continue;
+        ++i;
+        SkipBlanks(s, i);
+        std::string key;
+        if (!ReadLiteral(s, i, key) || Trim(key).empty())
+            continue;
+        key = Trim(key);
+        if (!keys.count(key)) {
+            const int line = 1 + int(std::count(s.begin(), s.begin() + long(pos), '\n'));
+            keys[key] = Use {display, line};
         }
     }
 }
@@ -197,6 +223,15 @@ int main(int argc, char** argv)
         if (it->is_regular_file(typeError) && (ext == ".cpp" || ext == ".h"))
             CollectKeys(it->path(), rel.generic_string(), keys);
     }
+
+    const fs::path dialogs = root / "tools" / "skingen" / "dialogs";
+    std::vector<fs::path> descriptions;
+    for (const auto& entry : fs::directory_iterator(dialogs, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            descriptions.push_back(entry.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    for (const fs::path& file : descriptions)
+        CollectTips(file, fs::relative(file, root).generic_string(), keys);
 
     const fs::path languageDir = root / "data" / "Language";
     std::vector<fs::path> files;
