@@ -1,8 +1,10 @@
 #include "skin/SkinCbx.h"
 
+#include "platform/win/Controls.h"
 #include "platform/win/DC.h"
 #include "skin/xSkinButton.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -46,13 +48,38 @@ int CSkinCbx::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_state = StateNormal;
     if (m_pFont)
         SetFont(m_pFont);
-    if (QComboBox* box = GetComboBox(); box && box->lineEdit()) {
-        // The typed text shows over the skin's field, left of the drop-down arrow.
-        box->lineEdit()->setFrame(false);
-        box->lineEdit()->setStyleSheet(QStringLiteral("background: transparent; color: %1;")
-                                           .arg(ColorFromRef(m_crText).name()));
-    }
+    if (QComboBox* box = GetComboBox(); box && box->lineEdit())
+        box->lineEdit()->setFrame(false);  // the typed text shows over the skin's field
+    ApplyOwnerColors();
     return result;
+}
+
+void CSkinCbx::ApplyOwnerColors()
+{
+    QComboBox* box = GetComboBox();
+    if (!box)
+        return;
+    CDC face;
+    face.CreateCompatibleDC(nullptr);
+    face.SetTextColor(m_crText);
+    AskCtlColor(this, &face, box->isEditable() ? CTLCOLOR_EDIT : CTLCOLOR_LISTBOX);
+    if (!GetComboBox())
+        return;
+    m_crFaceText = face.GetTextColor();
+    if (QLineEdit* edit = box->lineEdit()) {
+        const QString style =
+            QStringLiteral("background: transparent; color: %1;").arg(ColorFromRef(m_crFaceText).name());
+        if (style != m_editStyle) {
+            m_editStyle = style;
+            edit->setStyleSheet(style);
+        }
+    }
+    CDC list;
+    list.CreateCompatibleDC(nullptr);
+    list.SetTextColor(m_crText);
+    HBRUSH brush = AskCtlColor(this, &list, CTLCOLOR_LISTBOX);
+    if (GetComboBox())
+        ApplyCtlColors(box->view(), &list, brush);
 }
 
 void CSkinCbx::SetSkinState(int state)
@@ -82,7 +109,7 @@ void CSkinCbx::PaintFace(CDC* dc, const CRect& rect)
     if (selected >= 0 && !(box && box->isEditable())) {
         CFont* oldFont = m_pFont ? dc->SelectObject(m_pFont) : nullptr;
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(m_crText);
+        dc->SetTextColor(m_crFaceText);
         CRect text(rect.left + 5, rect.top, rect.right - 14, rect.bottom);
         dc->DrawText(GetLBText(selected), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         if (oldFont)
@@ -101,6 +128,7 @@ void CSkinCbx::SetFaceHeight(const CRect& created, int height)
 
 void CSkinCbx::OnPaint()
 {
+    ApplyOwnerColors();
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
@@ -109,8 +137,10 @@ void CSkinCbx::OnPaint()
 
 void CSkinCbx::DrawItem(LPDRAWITEMSTRUCT dis)
 {
-    if (dis && dis->hDC)
-        PaintFace(dis->hDC, CRect(dis->rcItem));
+    if (!dis || !dis->hDC)
+        return;
+    ApplyOwnerColors();
+    PaintFace(dis->hDC, CRect(dis->rcItem));
 }
 
 void CSkinCbx::OnEnable(BOOL bEnable)

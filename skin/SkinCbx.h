@@ -25,7 +25,10 @@ public:
     void SetFaceHeight(const CRect& created, int height);
     CRect GetCreatedRect() const { return m_createdRect; }
 
+    // The text colour when the owner's control-colour message gives none.
     COLORREF m_crText = GetSysColor(COLOR_WINDOWTEXT);
+    // The colour the face's text was last drawn in: the owner's choice, else m_crText.
+    COLORREF GetFaceTextColor() const { return m_crFaceText; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -40,10 +43,15 @@ protected:
 private:
     void SetSkinState(int state);
     void PaintFace(CDC* dc, const CRect& rect);
+    // Asks the owner for its colours (WM_CTLCOLOREDIT for an editable box, else
+    // WM_CTLCOLORLISTBOX) and gives them to the face, the typed text and the drop-down list.
+    void ApplyOwnerColors();
 
     CBitmap m_images[4];
     CFont* m_pFont = nullptr;
     int m_state = StateNormal;
     bool m_tracking = false;
     CRect m_createdRect;
+    COLORREF m_crFaceText = m_crText;
+    QString m_editStyle;
 };

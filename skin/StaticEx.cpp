@@ -3,6 +3,11 @@
 #include "platform/image/xImage.h"
 #include "platform/win/DC.h"
 
+#include <QFontMetrics>
+#include <QStringList>
+
+#include <algorithm>
+
 void CStaticEx::SetStaticText(const QString& text)
 {
     m_text = text;
@@ -54,6 +59,19 @@ void CStaticEx::EnsureFont(int clientHeight)
     m_fontHeight = m_bFilled ? 15 : clientHeight;
     lf.lfHeight = m_fontHeight;
     m_font.CreateFontIndirect(&lf);
+}
+
+CSize CStaticEx::GetTextExtent()
+{
+    CRect client;
+    GetClientRect(&client);
+    EnsureFont(client.Height());
+    const QFontMetrics metrics(m_font.GetQFont());
+    const QStringList lines = m_text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return CSize(width, metrics.height() * int(lines.size()));
 }
 
 void CStaticEx::OnPaint()

@@ -25,6 +25,9 @@ public:
     bool HasPicture() const { return m_picture.GetSafeHandle() != nullptr; }
     // The pixel height of the font of the next paint.
     int FontHeight() const;
+    // The size the text takes in the font it is painted with (one line per line break), so an
+    // owner or a test can tell whether it fits the label.
+    CSize GetTextExtent();
 
     COLORREF m_crText = RGB(0, 255, 0);
     COLORREF m_crBack = RGB(0, 0, 0);

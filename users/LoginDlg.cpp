@@ -31,6 +31,7 @@ namespace {
 
 const QString kLoginInfo = QStringLiteral("Login_Info");
 constexpr COLORREF kBackColour = 0x404040;
+constexpr COLORREF kTextColour = 0xB3B3B3;
 
 HostAddressResolver& Resolver()
 {
@@ -129,10 +130,9 @@ DlgTemplate LoginTemplate()
 
 }  // namespace
 
-CLoginDlg::CLoginDlg() : CDialog(LoginTemplate())
+CLoginDlg::CLoginDlg() : CDialog(LoginTemplate()), m_ctlColor(kTextColour, kBackColour)
 {
     m_strConfigPath = GetAppDirectory() + QStringLiteral("OrvaSoft_Config.ini");
-    m_brush.CreateSolidBrush(kBackColour);
 }
 
 CLoginDlg::~CLoginDlg()
@@ -306,6 +306,11 @@ BOOL CLoginDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         return TRUE;
     }
     return CDialog::OnSetCursor(pWnd, nHitTest, message);
+}
+
+HBRUSH CLoginDlg::OnCtlColor(CDC* pDC, CWnd*, UINT)
+{
+    return m_ctlColor.Apply(pDC);
 }
 
 void CLoginDlg::OnOK()

@@ -10,6 +10,7 @@
 #include "platform/win/Edit.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Rgn.h"
+#include "skin/SkinCtlColor.h"
 #include "users/LoginInterface.h"
 
 #include <QString>
@@ -69,6 +70,7 @@ public:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnCancel() override;
     void OnOK() override;
 
@@ -104,7 +106,7 @@ private:
     QString m_strConfigPath;
     QString m_strPassword;
     QString m_strServer = QStringLiteral("0.0.0.0");
-    CBrush m_brush;
+    CSkinCtlColor m_ctlColor;  // every control: text 0xB3B3B3 on the dialog's brush 0x404040
     int m_bBusy = 0;
     int m_nPort = kLoginPort;
     int m_nMonitorState = 0;

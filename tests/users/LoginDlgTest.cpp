@@ -10,7 +10,9 @@
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/InteractionScript.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 #include "users/LoginDlg.h"
 
@@ -71,8 +73,10 @@ protected:
                     m_dir.file(QStringLiteral("platform.xml")));
         // The skin: the layout files and the bitmaps the start-up loads.
         QDir().mkpath(m_dir.file(QStringLiteral("Interface")));
-        for (const char* layout : {"Interface/Login_config_C.ini", "Interface/Login_config_E.ini"})
-            QFile::copy(testsupport::BuildPath(QString::fromLatin1(layout)), m_dir.file(QString::fromLatin1(layout)));
+        QDir().mkpath(m_dir.file(QStringLiteral("Language")));
+        for (const char* file : {"Interface/Login_config_C.ini", "Interface/Login_config_E.ini",
+                                 "Language/Chinese.ini", "Language/English.ini"})
+            QFile::copy(testsupport::BuildPath(QString::fromLatin1(file)), m_dir.file(QString::fromLatin1(file)));
         LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
         GetLanguageInstance()->Initialize(m_dir.path());
         GetLanguageInstance()->SelectLanguage(2);
@@ -270,6 +274,82 @@ TEST_F(LoginDlgTest, RememberedRecordWithBothFlagsLogsInNextTime)
     CLoginDlg automatic;
     EXPECT_EQ(Run(automatic, [](CLoginDlg&) {}), IDOK);
     EXPECT_EQ(Logins().size(), 1u);
+}
+
+TEST_F(LoginDlgTest, TypedTextStandsOutFromItsFieldAndEveryLabelFitsInBothLanguages)
+{
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        GetLanguageInstance()->SelectLanguage(language);
+        CLoginDlg dlg;
+        Run(dlg, [](CLoginDlg& d) {
+            Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+            d.OnHigh();  // the monitor-state choices below
+            const QImage image = testsupport::RenderWindow(&d);
+            for (UINT id : {IDC_LOGIN_SERVER, IDC_LOGIN_USER, IDC_LOGIN_PASSWORD}) {
+                CRect r;
+                d.GetDlgItem(int(id))->GetWindowRect(&r);
+                d.ScreenToClient(&r);
+                // Inside the field's edge, left of a combo's arrow.
+                const QRect field(r.left + 2, r.top + 2, r.Width() - 18, r.Height() - 4);
+                const skintest::TextContrast contrast = skintest::MeasureTextContrast(image, field);
+                EXPECT_GE(contrast.legiblePixels, 12) << id << ": best " << contrast.best;
+            }
+            const QStringList cut = skintest::LabelsThatDoNotFit(&d);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+            testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+        });
+    }
+}
+
+TEST_F(LoginDlgTest, RefusedReplyGivesTheFormBackWithTheCodesText)
+{
+    // The administration library accepts the user; the platform refuses the login.
+    Sim()->RefuseLogins(427);
+    m_script->AnswerMessageBox(QStringLiteral("The user has logined"), IDOK);
+    CLoginDlg dlg;
+    const INT_PTR result = Run(dlg, [this](CLoginDlg& d) {
+        Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+        testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+        EXPECT_TRUE(d.IsBusy());
+        EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_OK)->IsWindowEnabled());
+        ASSERT_TRUE(testsupport::PumpUntil([&d] { return !d.IsBusy(); }));
+        EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_OK)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_CANCEL)->IsWindowEnabled());
+        EXPECT_EQ(m_script->PendingSteps(), 0u) << "the code's text was shown";
+        // The form stays for another try.
+        Sim()->RefuseLogins(0);
+        testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Logins().size(), 2u);
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+}
+
+TEST_F(LoginDlgTest, ReplyThatNeverComesLeavesTheDialogWaitingAndCancelEndsIt)
+{
+    Sim()->HoldAnswers(true);
+    CLoginDlg dlg;
+    const INT_PTR result = Run(dlg, [this](CLoginDlg& d) {
+        Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
+        testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
+        ASSERT_TRUE(Sim()->WaitIdle());
+        testsupport::PumpEvents(50);
+        EXPECT_GE(Sim()->HeldAnswerCount(), 1u);
+        EXPECT_TRUE(d.IsBusy());
+        EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_OK)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_CANCEL)->IsWindowEnabled());
+        testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    // The answer that comes after the dialog ended logs nobody in.
+    Sim()->HoldAnswers(false);
+    Sim()->ReleaseHeldAnswers();
+    ASSERT_TRUE(Sim()->WaitIdle());
+    testsupport::PumpEvents(50);
+    EXPECT_EQ(m_app.m_bLoginDone, 0);
+    EXPECT_TRUE(Ini("UserName").isEmpty());
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
 }
 
 }  // namespace
