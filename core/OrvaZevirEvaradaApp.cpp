@@ -11,8 +11,12 @@
 #include "platform/db/OrvaSQLite.h"
 #include "platform/splash/Splash.h"
 #include "platform/system/CrashHandler.h"
+#include "platform/skinlib/SkinScheme.h"
+#include "skin/MyTreeCtrl.h"
+#include "skin/ScrollSkin.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinPackFile.h"
+#include "skin/SkinText.h"
 #include "users/LocalConfigRecord.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMdl.h"
@@ -76,6 +80,35 @@ void COrvaZevirEvaradaApp::OnApplicationCreated()
     m_monitorTable.clear();
     EnumDisplayMonitors(nullptr, nullptr, AppendMonitor, reinterpret_cast<LPARAM>(&m_monitorTable));
     m_rcScreen = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    InstallSkinHooks();
+}
+
+void COrvaZevirEvaradaApp::InstallSkinHooks()
+{
+    if (!m_pScrollSkin)
+        m_pScrollSkin = std::make_unique<CScrollSkin>();
+    InitSkinDll();
+    SetSkinScheme(m_pScrollSkin.get());
+    SetSkinTranslator(&TranslateText);
+    m_schemeStore.SetSaveFailedHandler(
+        [](const char* languageKey) { AfxMessageBox(TranslateText(QString::fromLatin1(languageKey)), MB_OK); });
+}
+
+void COrvaZevirEvaradaApp::ConnectSkinHooks(CAppContext* context)
+{
+    SetTreeOrganizationStore(context ? context->OrganizationStore() : nullptr);
+}
+
+void COrvaZevirEvaradaApp::RemoveSkinHooks()
+{
+    // The store goes with the context, the translation with the language table.
+    SetTreeOrganizationStore(nullptr);
+    SetSkinTranslator(nullptr);
+    if (GetSkinScheme() == m_pScrollSkin.get()) {
+        UnInitSkinDll();
+        SetSkinScheme(nullptr);
+    }
+    m_pScrollSkin.reset();
 }
 
 BOOL COrvaZevirEvaradaApp::Fail(const QString& why)
@@ -120,6 +153,7 @@ int COrvaZevirEvaradaApp::ExitInstance()
 {
     if (g_bSessionReady)
         SendLogoutRecord();
+    RemoveSkinHooks();
     DeleteBoardControl();
     DeleteLanguageInstance();
     CloseAdminConfig(PeekAppContext());
@@ -288,6 +322,7 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     LoadSkinBitmaps(*this, dir);
 
     CAppContext* context = GetAppContext();
+    ConnectSkinHooks(context);
     if (ILogicMdl* logic = context->LogicMdl()) {
         const QString& mode = m_settings.Protocol;
         if (mode == QStringLiteral("0") || mode == QStringLiteral("1") || mode == QStringLiteral("2"))
@@ -316,6 +351,10 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
         return Fail(QStringLiteral("the administration library did not open"));
     if (!RunLogin())
         return Fail(QStringLiteral("no login"));
+    QString server;
+    QString user;
+    GetLoginServerAndUser(server, user);
+    m_schemeStore.SetLogin(server, user);
 
     m_pMainFrame->ShowWindow(SW_SHOW);
     m_pMainFrame->UpdateWindow();

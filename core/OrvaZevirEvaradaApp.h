@@ -4,6 +4,7 @@
 // program-wide state that the other parts read.
 
 #include "core/AppSettings.h"
+#include "model/SchemeStore.h"
 #include "platform/system/CpuUsage.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/Sync.h"
@@ -24,6 +25,8 @@
 class CLoginDlg;
 struct OrvaSqliteDb;
 class CMainFrame;
+class CAppContext;
+class CScrollSkin;
 
 constexpr UINT ID_APP_ABOUT = 57664;
 
@@ -105,6 +108,20 @@ public:
     OrvaSqliteDb* m_hDatabase = nullptr;
     std::atomic<BYTE> m_bDatabaseReleased {1};
     BYTE m_bDatabaseSwitch = 0;
+
+    // ---- skin hooks and the login's scheme documents ----
+    // The scroll-bar scheme the skin library draws from (made in static construction).
+    CScrollSkin* GetScrollSkin() const { return m_pScrollSkin.get(); }
+    // The plan, VMS and monitor-state documents of the logged-in user.
+    CSchemeStore m_schemeStore;
+
+private:
+    // Scroll-bar skin, translation of the skin's texts and the save-failure message of the
+    // scheme documents; the tree controls' store once the context exists; undone at exit.
+    void InstallSkinHooks();
+    void ConnectSkinHooks(CAppContext* context);
+    void RemoveSkinHooks();
+    std::unique_ptr<CScrollSkin> m_pScrollSkin;
 
 private:
     BOOL OpenLocalDatabase();

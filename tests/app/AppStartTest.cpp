@@ -2,139 +2,20 @@
 // database, settings, context, login dialog driven by the interaction script, main frame,
 // quit.
 
-#include "core/AppContext.h"
-#include "core/AppMessages.h"
-#include "core/MainFrm.h"
-#include "core/MsgWnd.h"
-#include "core/OrvaZevirEvaradaApp.h"
-#include "platform/logic/PlatformDescription.h"
-#include "platform/logic/SimLogicMdl.h"
-#include "platform/logicapi/LogicCodes.h"
-#include "platform/logicapi/LogicMdl.h"
-#include "platform/splash/Splash.h"
-#include "platform/system/SecretProtector.h"
-#include "platform/win/Profile.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/TestSupport.h"
-#include "users/LoginDlg.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-
-#include <gtest/gtest.h>
-
-#include <mutex>
+#include "tests/app/AppStartFixture.h"
 
 namespace {
 
-// The commands the module had received when the program deleted it.
-std::mutex g_commandsMutex;
-std::vector<LogicCommand> g_lastCommands;
-
-ILogicMdl* CreateModule()
-{
-    PlatformDescription description;
-    QString error;
-    if (!LoadPlatformDescription(DefaultPlatformDescriptionPath(), description, error))
-        return nullptr;
-    return new CSimLogicMdl(std::move(description), SimOptions {false});
-}
-
-void DestroyModule(ILogicMdl* logic)
-{
-    if (auto* sim = dynamic_cast<CSimLogicMdl*>(logic)) {
-        sim->WaitIdle();
-        std::lock_guard<std::mutex> lock(g_commandsMutex);
-        g_lastCommands = sim->ReceivedCommands();
-    }
-    if (logic)
-        logic->Shutdown();
-    delete logic;
-}
-
-const LogicModuleProvider kRecordingProvider {[] { return 0; }, &CreateModule, &DestroyModule, [] {}};
-
-CSimLogicMdl* Sim()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? dynamic_cast<CSimLogicMdl*>(context->LogicMdl()) : nullptr;
-}
-
-int CountCode(const std::vector<LogicCommand>& commands, UINT code)
-{
-    int n = 0;
-    for (const LogicCommand& c : commands)
-        n += c.code == code ? 1 : 0;
-    return n;
-}
-
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
-class AppStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* folder : {"Interface", "Language", "platform", "ocx"})
-            CopyTree(testsupport::BuildPath(QString::fromLatin1(folder)), m_dir.file(QString::fromLatin1(folder) + '/'));
-        for (const char* file : {"LoginWait.ini", "Bmp.ini"})
-            QFile::copy(testsupport::BuildPath(QString::fromLatin1(file)), m_dir.file(QString::fromLatin1(file)));
-        // A user the administration library refuses: the admin account, disabled.
-        QByteArray xml = m_dir.readFile(QStringLiteral("platform/platform.xml"));
-        xml.replace("</Users>", "<User name=\"locked\" level=\"1\" enabled=\"0\" iterations=\"100000\" "
-                                "salt=\"0c682563dfb34d5c3bb8ec062c75dd96\" "
-                                "hash=\"53c73c24649680e22a8a92d6e480bcda1ec86fcc714b9932624a6240a97313df\"/></Users>");
-        m_dir.writeFile(QStringLiteral("platform/platform.xml"), xml);
-        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
-        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
-        SetLogicModuleProvider(&kRecordingProvider);
-        ResetSessionFlagsForTest();
-        g_lastCommands.clear();
-        m_ini = m_dir.file(QStringLiteral("OrvaSoft_Config.ini"));
-    }
-    void TearDown() override
-    {
-        SetLogicModuleProvider(nullptr);
-        SetHostAddressResolver({});
-        SetSecretKeyPathForTest(QString());
-        ResetSessionFlagsForTest();
-    }
-
-    void SetLanguage(const char* name)
-    {
-        WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QString::fromLatin1(name),
-                                  m_ini);
-    }
-
-    // A step that types into the shown login dialog and presses OK.
-    static void TypeAndPress(ModalRequest& r, const QString& user, const QString& password)
-    {
-        auto* dlg = dynamic_cast<CLoginDlg*>(r.window);
-        ASSERT_NE(dlg, nullptr);
-        dlg->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(user);
-        dlg->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(password);
-        testsupport::PressDlgButton(dlg, IDC_LOGIN_OK);
-    }
-
-    testsupport::TempProgramDir m_dir;
-    QString m_ini;
-};
+using namespace apptest;
+using AppStartTest = AppStartFixture;
 
 TEST_F(AppStartTest, LogsInShowsTheFrameAndQuitsWithTheLogoutRecord)
 {
     SetLanguage("English");
+    RememberUser(QStringLiteral("operator"));
     testsupport::ScopedInteractionScript script;
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        ExpectLegibleLogin(r.window, QStringLiteral("operator"));
         EXPECT_FALSE(testsupport::SaveScreenshot(r.window, QStringLiteral("login_english")).isEmpty());
         TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123"));
     });
@@ -191,9 +72,11 @@ TEST_F(AppStartTest, LogsInShowsTheFrameAndQuitsWithTheLogoutRecord)
 TEST_F(AppStartTest, WrongPasswordShowsItsTextAndKeepsTheDialog)
 {
     SetLanguage("Chinese");
+    RememberUser(QStringLiteral("operator"));
     testsupport::ScopedInteractionScript script;
     script->AnswerMessageBox(QString(), IDOK);
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [&script](ModalRequest& r) {
+        ExpectLegibleLogin(r.window, QStringLiteral("operator"));
         EXPECT_FALSE(testsupport::SaveScreenshot(r.window, QStringLiteral("login_chinese")).isEmpty());
         TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("wrong"));
         EXPECT_TRUE(::IsWindow(r.window->GetSafeHwnd()));
@@ -203,10 +86,11 @@ TEST_F(AppStartTest, WrongPasswordShowsItsTextAndKeepsTheDialog)
     COrvaZevirEvaradaApp app;
     ASSERT_TRUE(app.AdoptApplication());
     ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    bool sawText = false;
+    QStringList texts;
     for (const CInteractionScript::Record& shown : script->Shown())
-        sawText = sawText || shown.text == QStringLiteral("密码错误") || shown.text == QStringLiteral("Password error");
-    EXPECT_TRUE(sawText);
+        if (shown.kind == ModalKind::MessageBox)
+            texts << shown.text;
+    EXPECT_EQ(texts, QStringList {QStringLiteral("密码错误")});
     app.ExitInstance();
 }
 
@@ -235,17 +119,21 @@ TEST_F(AppStartTest, SplashInBothLanguages)
         int code;
         const char* shot;
     } cases[] = {{1, "splash_chinese"}, {2, "splash_english"}};
+    GetLanguageInstance()->Initialize(m_dir.path());
     for (const Case& c : cases) {
+        GetLanguageInstance()->SelectLanguage(c.code);
         ShowStartSplash(c.code);
         ASSERT_TRUE(IsSplashShown()) << c.code;
-        SetSplashText(QStringLiteral("Load Config"));
+        SetSplashText(SplashStepText(0));
         const QImage image = RenderSplash();
-        EXPECT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(480, 300));
+        EXPECT_EQ(QColor(image.pixel(240, 1)), QColor(0, 122, 204)) << "the skin's picture, its blue top edge";
         EXPECT_TRUE(image.save(testsupport::ScreenshotPath(QString::fromLatin1(c.shot))));
         CloseSplash();
     }
     ShowStartSplash(3);
     EXPECT_FALSE(IsSplashShown()) << "no splash for the other languages";
+    DeleteLanguageInstance();
 }
 
 TEST_F(AppStartTest, UnreadableDatabaseIsReportedAndKept)

@@ -4,6 +4,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/Edit.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Screens.h"
 #include "skin/FadeWnd.h"
 #include "skin/LoadBmp.h"
@@ -11,15 +12,20 @@
 #include "skin/ScrollSkin.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinCbx.h"
+#include "skin/SkinCtlColor.h"
 #include "skin/SkinLayout.h"
 #include "skin/SkinPackFile.h"
 #include "skin/SkinSlider.h"
 #include "skin/StaticEx.h"
 #include "skin/UnLockDlgBmp.h"
 #include "skin/xSkinButton.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -29,10 +35,16 @@ using namespace testsupport;
 
 namespace {
 
-// A skinned dialog stand-in: paints its holder's background and takes its shape.
+// A skinned dialog stand-in: paints its holder's background and takes its shape; with control
+// colours it answers the control-colour message as the skinned dialogs do.
 class CSkinHost : public CWnd {
 public:
     CLoadBmp* skin = nullptr;
+    const CSkinCtlColor* colors = nullptr;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        return colors ? colors->Apply(pDC) : CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+    }
     BOOL Open(CLoadBmp* holder, const QString& layout)
     {
         skin = holder;
@@ -64,9 +76,17 @@ public:
     }
 };
 
-// The login skin's controls as the login dialog creates them.
+// The text of a language key in the shipped language file of the layout's language ("C" or "E").
+QString ShippedText(const QString& lang, const char* key)
+{
+    const QString file = SourcePath(lang == QLatin1String("C") ? "data/Language/Chinese.ini" : "data/Language/English.ini");
+    return GetPrivateProfileString("String", QString::fromLatin1(key), QString::fromLatin1(key), file);
+}
+
+// The login skin's controls as the login dialog creates them, with the shipped texts.
 class CLoginPreview : public CLoadBmp {
 public:
+    explicit CLoginPreview(const QString& language = QStringLiteral("E")) : lang(language) {}
     void CreateControls() override
     {
         using namespace skinlayout;
@@ -79,11 +99,11 @@ public:
         CreateSkinCombo("UserName", kIPCombo, f, user, 2313, FALSE);
         const char* labels[][2] = {{"StaticIp", "ServerIP:"}, {"UserName", "UserName:"}, {"Password", "Password:"},
                                    {"SavePassword", "SavePassword"}, {"AutoLogin", "AutoLogin"},
-                                   {"MonitorState", "MonitorState:"}, {"Monitor1", "Own"}, {"Monitor2", "Server"},
-                                   {"Monitor3", "None"}};
+                                   {"MonitorState", "MonitorState:"}, {"Monitor1", "StaticMonitor1"},
+                                   {"Monitor2", "StaticMonitor2"}, {"Monitor3", "StaticMonitor3"}};
         for (int i = 0; i < 9; ++i) {
             CreateSkinStatic(labels[i][0], kStaticText, f, statics[i]);
-            statics[i].SetStaticText(labels[i][1]);
+            statics[i].SetStaticText(ShippedText(lang, labels[i][1]));
         }
         CreateSkinButton("Monitor1", kMainButtons, f, monitor[0], 2308);
         CreateSkinButton("Monitor2", kMainButtons, f, monitor[1], 2309);
@@ -92,11 +112,12 @@ public:
         for (CxSkinButton* b : {&ok, &cancel}) {
             b->m_crCaption = 0xB3B3B3;
         }
-        ok.SetButtonText("Ok");
-        cancel.SetButtonText("Cancel");
+        ok.SetButtonText(ShippedText(lang, "Ok"));
+        cancel.SetButtonText(ShippedText(lang, "Cancel"));
         monitor[2].SetPressedLook(TRUE);
         save.SetPressedLook(TRUE);
     }
+    QString lang;
     CxSkinButton ok, cancel, save, autoLogin, high, monitor[3];
     CSkinCbx server, user;
     CStaticEx statics[9];
@@ -117,10 +138,12 @@ protected:
 
 TEST_F(SkinLook, LoginSkinsInBothLanguages)
 {
+    const CSkinCtlColor loginColors(0xB3B3B3, 0x404040);
     for (const char* lang : {"C", "E"}) {
         SCOPED_TRACE(lang);
-        CLoginPreview holder;
+        CLoginPreview holder(QString::fromLatin1(lang));
         CSkinHost host;
+        host.colors = &loginColors;
         ASSERT_TRUE(host.Open(&holder, QStringLiteral("/Login_config_%1.ini").arg(lang)));
         CRect r;
         host.GetClientRect(&r);
@@ -139,8 +162,38 @@ TEST_F(SkinLook, LoginSkinsInBothLanguages)
         EXPECT_FALSE(SaveScreenshot(&host, QStringLiteral("skin_login_%1").arg(lang)).isEmpty());
         EXPECT_FALSE(host.GetQWidget()->mask().contains(QPoint(0, 0)));  // rounded corner cut away
         EXPECT_EQ(At(image, 200, 190), 0x2D2D2Eu);                        // the body grey
+        // The texts of the two combo boxes and the password edit stand out from their fields.
+        for (const QRect& field : {QRect(101, 80, 116, 16), QRect(101, 112, 116, 16), QRect(101, 144, 130, 16)}) {
+            const skintest::TextContrast contrast = skintest::MeasureTextContrast(image, field);
+            EXPECT_GE(contrast.legiblePixels, 12) << field.y() << ": best " << contrast.best;
+        }
         host.MoveWindow(0, 0, 356, 310);  // expanded: the monitor-state choices
         EXPECT_FALSE(SaveScreenshot(&host, QStringLiteral("skin_login_%1_expanded").arg(lang)).isEmpty());
+        const QStringList cut = skintest::LabelsThatDoNotFit(&host);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+    }
+}
+
+TEST_F(SkinLook, SkinnedComboDrawsInTheColoursItsOwnerGives)
+{
+    const CSkinCtlColor colors(0xB3B3B3, 0x404040);
+    for (const CSkinCtlColor* given : {static_cast<const CSkinCtlColor*>(nullptr), &colors}) {
+        CLoginPreview holder;
+        CSkinHost host;
+        host.colors = given;
+        ASSERT_TRUE(host.Open(&holder, "/Login_config_E.ini"));
+        holder.user.AddString("admin");
+        holder.user.SetCurSel(0);
+        RenderWindow(&host);
+        const COLORREF text = given ? given->TextColor() : GetSysColor(COLOR_WINDOWTEXT);
+        EXPECT_EQ(holder.user.GetFaceTextColor(), text);
+        EXPECT_EQ(holder.server.GetFaceTextColor(), text);
+        QComboBox* box = holder.user.GetComboBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->lineEdit()->palette().color(QPalette::Text), ColorFromRef(text)) << "the typed text";
+        if (given) {
+            EXPECT_EQ(box->view()->palette().color(QPalette::Base), ColorFromRef(given->BackColor())) << "the list";
+        }
     }
 }
 

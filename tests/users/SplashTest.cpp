@@ -47,7 +47,7 @@ TEST(Splash, DrawsBackgroundTextAndProgress)
         const char* name;
         const char* caption;
         const char* step;
-    } languages[] = {{"splash_chinese", "正在登录", "加载配置"}, {"splash_english", "Logging in", "Load Config"}};
+    } languages[] = {{"splash_library_chinese", "正在登录", "加载配置"}, {"splash_library_english", "Logging in", "Load Config"}};
     for (const auto& l : languages) {
         ASSERT_EQ(SetSplashLogBmp(Background(QString::fromUtf8(l.caption)), 0, 0), 0);
         SetSplashProgressBmp(Solid(4, 10, red), Solid(1, 10, green), Solid(4, 10, blue));
