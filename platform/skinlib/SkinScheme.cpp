@@ -2,15 +2,21 @@
 
 #include "platform/win/Wnd.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTextEdit>
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,7 +119,41 @@ CSkinScrollStyle* ScrollStyle()
     return style;
 }
 
-// Follows a registered window: styles its scroll bars now and as they are added.
+// The skinned dialogs' palette for lists, list boxes, trees and text panes: light text on the
+// dark grey the dialogs' lists use, with the skin's blue selection.
+QPalette ListPalette(QPalette palette)
+{
+    const QColor back(30, 30, 30);
+    const QColor text(230, 230, 230);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, back);
+        palette.setColor(group, QPalette::AlternateBase, QColor(38, 38, 40));
+        palette.setColor(group, QPalette::Window, back);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Highlight, QColor(0, 122, 204));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, back);
+    palette.setColor(QPalette::Disabled, QPalette::Window, back);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 124));
+    return palette;
+}
+
+// A list or text pane that takes the list palette: not a combo box's drop-down (its combo box
+// keeps its own look) and not one whose owner chose colours.
+bool TakesListPalette(QWidget* w)
+{
+    if (!qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w))
+        return false;
+    for (QObject* up = w->parent(); up; up = up->parent())
+        if (qobject_cast<QComboBox*>(up))
+            return false;
+    return !w->testAttribute(Qt::WA_SetPalette);
+}
+
+// Follows a registered window: styles its scroll bars and gives its lists the dark palette, now
+// and as they are added.
 class CSkinWatcher : public QObject {
 public:
     explicit CSkinWatcher(QWidget* root) : m_root(root)
@@ -129,11 +169,23 @@ public:
                 if (bar->style() == ScrollStyle())
                     bar->setStyle(nullptr);
         }
+        // Lists whose palette is still the one given here get their own back.
+        for (const auto& [list, given] : m_lists)
+            if (list && list->palette() == given)
+                list->setPalette(QPalette());
     }
     void Apply(QWidget* root)
     {
         for (QScrollBar* bar : root->findChildren<QScrollBar*>())
             bar->setStyle(ScrollStyle());
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* w : widgets) {
+            if (!TakesListPalette(w))
+                continue;
+            w->setPalette(ListPalette(w->palette()));
+            m_lists.emplace_back(w, w->palette());
+        }
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -149,6 +201,7 @@ public:
 
 private:
     QPointer<QWidget> m_root;
+    std::vector<std::pair<QPointer<QWidget>, QPalette>> m_lists;
 };
 
 std::map<HWND, std::unique_ptr<CSkinWatcher>>& Watchers()

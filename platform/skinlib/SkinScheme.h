@@ -1,6 +1,8 @@
 #pragma once
 // The skin library stand-in: windows registered with SetSwndProp get their scroll bars drawn
-// from the bitmaps the application's scheme (a CSkinScheme) answers, through a proxy style.
+// from the bitmaps the application's scheme (a CSkinScheme) answers, through a proxy style, and
+// their lists, list boxes, trees and text panes the skinned dialogs' dark palette (unless the
+// owner set colours of its own).
 
 #include "platform/win/GdiObject.h"
 #include "platform/win/WinTypes.h"
@@ -36,7 +38,8 @@ void UnInitSkinDll();
 void SetSkinScheme(CSkinScheme* scheme);
 CSkinScheme* GetSkinScheme();
 // Registers a window whose scroll bars (and those of its descendants, also later ones) are
-// drawn from the scheme; RemoveSwndProp gives them back their plain look.
+// drawn from the scheme and whose lists take the dark palette; RemoveSwndProp gives them back
+// their plain look.
 BOOL SetSwndProp(HWND hWnd, int kind, int flags);
 BOOL RemoveSwndProp(HWND hWnd);
 bool IsSwndSkinned(HWND hWnd);

@@ -1,3 +1,4 @@
+#include "platform/skinlib/SkinScheme.h"
 #include "skin/ProcessListCtrl.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
@@ -268,21 +269,43 @@ TEST_F(ProcessList, DeleteRowRenumbersEveryTable)
 
 TEST_F(ProcessList, DrawsRowsAndCells)
 {
+    // Each special cell in a column of its own, as the owners lay them out: progress in column 1,
+    // a check box in column 2, a button cell in column 3; their item texts are empty.
+    list.m_nProgressColumn = 1;
+    list.SetItemText(0, 1, QString());
     list.StartRowProgress(0, 100);
     list.UpdateRowSpeed(0, 50);
+    list.SetItemText(1, 2, QString());
     list.AddCheckRow(1, 2, TRUE);
     list.SetCellCheck(1, 2, TRUE);
+    list.SetItemText(2, 3, QString());
     list.SetCellButton(2, 3, "Out", "Set");
     list.InsertTextRow(5, "unread", RGB(200, 0, 0), TRUE);
     EXPECT_EQ(list.GetHeaderCtrl(), &list.m_header);  // the owner-drawn header took the list's place
-    const QImage image = RenderWindow(&host);
-    ASSERT_FALSE(image.isNull());
-    SaveScreenshot(&host, "skin_process_list");
     CRect row3;
     list.GetItemRect(3, &row3, LVIR_BOUNDS);
-    CRect cell0;
-    list.GetSubItemRect(0, 0, int(LVIR_LABEL), cell0);
-    const QImage listImage = RenderWindow(&list);
-    EXPECT_EQ(listImage.pixel(cell0.left + 3, cell0.top + 4) & 0xFFFFFF, 0x00FF00u);  // the green bar
-    EXPECT_EQ(listImage.pixel(row3.right - 3, row3.top + 10) & 0xFFFFFF, 0xDBDBDBu);  // the row background
+    CRect progress;
+    list.GetSubItemRect(0, 1, int(LVIR_BOUNDS), progress);
+    CRect name;
+    list.GetSubItemRect(0, 0, int(LVIR_LABEL), name);
+    const QImage light = RenderWindow(&list);
+    EXPECT_EQ(light.pixel(progress.left + 3, progress.top + 4) & 0xFFFFFF, 0x00FF00u);  // the green bar
+    EXPECT_EQ(light.pixel(row3.right - 3, row3.top + 10) & 0xFFFFFF, 0xDBDBDBu);      // the row background
+    for (int x = name.left; x < name.right; ++x)
+        EXPECT_NE(light.pixel(x, name.top + 4) & 0xFFFFFF, 0x00FF00u) << "the bar stays in its column";
+
+    // The look of the skinned dialogs' lists: the owner's dark rows, and the dark list area of
+    // a window registered with the skin library.
+    list.m_crRowBack = RGB(30, 30, 30);
+    list.m_crGrid = RGB(60, 60, 64);
+    list.m_crText = RGB(255, 255, 255);
+    list.m_header.m_crBack = RGB(45, 45, 46);
+    list.m_header.m_crText = RGB(179, 179, 179);
+    ASSERT_TRUE(SetSwndProp(host.GetSafeHwnd(), 1, 0));
+    const QImage dark = RenderWindow(&list);
+    SaveScreenshot(&list, "skin_process_list");
+    EXPECT_EQ(dark.pixel(row3.right - 3, row3.top + 10) & 0xFFFFFF, 0x1E1E1Eu);
+    EXPECT_EQ(dark.pixel(10, dark.height() - 5) & 0xFFFFFF, 0x1E1E1Eu) << "below the rows";
+    RemoveSwndProp(host.GetSafeHwnd());
+    EXPECT_NE(RenderWindow(&list).pixel(10, dark.height() - 5) & 0xFFFFFF, 0x1E1E1Eu) << "given back";
 }
