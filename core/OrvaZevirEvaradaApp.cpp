@@ -69,7 +69,10 @@ COrvaZevirEvaradaApp::COrvaZevirEvaradaApp() : CWinApp(QStringLiteral("OrvaZevir
     m_settings = DefaultLocalSettings(QString());
 }
 
-COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp() = default;
+COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp()
+{
+    RemoveSkinHooks();  // an object that never reached its exit leaves no scheme behind
+}
 
 void COrvaZevirEvaradaApp::OnApplicationCreated()
 {
@@ -101,6 +104,8 @@ void COrvaZevirEvaradaApp::ConnectSkinHooks(CAppContext* context)
 
 void COrvaZevirEvaradaApp::RemoveSkinHooks()
 {
+    if (!m_pScrollSkin)
+        return;
     // The store goes with the context, the translation with the language table.
     SetTreeOrganizationStore(nullptr);
     SetSkinTranslator(nullptr);
