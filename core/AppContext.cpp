@@ -207,6 +207,18 @@ void CAppContext::HideRegisteredPopups()
     m_dwPopupMask = 0;
 }
 
+void CAppContext::UnregisterPopup(HWND window)
+{
+    if (window == 0)
+        return;
+    for (int i = 0; i < kPopupSlots; ++i) {
+        if ((m_dwPopupMask & (1u << i)) && m_hPopups[i] == window) {
+            m_hPopups[i] = 0;
+            m_dwPopupMask &= ~(1u << i);
+        }
+    }
+}
+
 BOOL CAppContext::CreateMsgWnd(CWnd* parent)
 {
     const BOOL created = m_pMsgWnd->Create(QString(), QString(), WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), parent,

@@ -146,6 +146,8 @@ public:
 
     void RegisterPopup(HWND window);
     void HideRegisteredPopups();
+    // Empties the slot that holds the window and clears its bit; other slots stay.
+    void UnregisterPopup(HWND window);
     HWND PopupSlot(int index) const { return m_hPopups[index]; }
     DWORD PopupMask() const { return m_dwPopupMask; }
 

@@ -170,6 +170,14 @@ BOOL CMainFrame::PlaceWindow(int left, int top, int right, int bottom, BOOL save
     return SetWindowPlacement(&wp);
 }
 
+void CMainFrame::RestorePlacement()
+{
+    if (!m_bPlaced)
+        return;
+    m_bPlaced = 0;
+    SetWindowPlacement(&m_savedPlacement);
+}
+
 void CMainFrame::SendViewEscape()
 {
     if (m_pView && m_pView->GetSafeHwnd())

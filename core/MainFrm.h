@@ -42,6 +42,8 @@ public:
     void EnterFullScreen(int left, int top, int right, int bottom);
     void ExitFullScreen();
     BOOL PlaceWindow(int left, int top, int right, int bottom, BOOL save);
+    // Leaves the placed state and goes back to the placement saved when it was placed.
+    void RestorePlacement();
     void SendViewEscape();
 
     COrvaZevirEvaradaView* GetActiveView() const { return m_pView.get(); }

@@ -227,7 +227,7 @@ void CDispatcher::OnOrganizationLoaded()
         WriteLoginLog(w.pBottomToolDlg);
         if (w.pManageDlg) {
             w.pManageDlg->RestoreMonitorState();
-            w.pManageDlg->m_nLayoutChoice = 0;
+            w.pManageDlg->m_nActivePanel = 0;
         }
         const bool startFullScreen = !w.pApp || w.pApp->GetStartFullScreen() != QStringLiteral("0");
         if (!startFullScreen && w.pManageDlg)

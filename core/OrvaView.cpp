@@ -4,14 +4,12 @@
 #include "core/AppMessages.h"
 #include "core/MainFrm.h"
 #include "live/ManageDlg.h"
+#include "live/ScreenDlg.h"
 #include "platform/win/DC.h"
 
-#include <cstdlib>
+COrvaZevirEvaradaView::COrvaZevirEvaradaView() = default;
 
-WheelSteps WheelToPtzSteps(short zDelta)
-{
-    return {zDelta > 0 ? 1 : 2, std::abs(int(zDelta)) / 120};
-}
+COrvaZevirEvaradaView::~COrvaZevirEvaradaView() = default;
 
 BOOL COrvaZevirEvaradaView::CreateView(CWnd* frame)
 {
@@ -26,8 +24,13 @@ int COrvaZevirEvaradaView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
     SetSplashStep(3);
-    // The monitoring workspace is created here, as a child of the view, once it exists; it
-    // registers itself in the context's window table and then fills the view.
+    // The monitoring workspace: it registers itself in the context's window table and then
+    // fills the view.
+    m_pManageDlg = std::make_unique<CManageDlg>(this);
+    if (m_pManageDlg->Create(IDD_MANAGE_DLG, this)) {
+        m_pManageDlg->ShowWindow(SW_SHOW);
+        FitWorkspace();
+    }
     return 0;
 }
 
@@ -57,11 +60,14 @@ void COrvaZevirEvaradaView::OnSize(UINT nType, int cx, int cy)
         return;
     workspace->ShowWindow(SW_SHOW);
     FitWorkspace();
+    workspace->SetFullScreen(workspace->m_bFullScreen);
 }
 
 BOOL COrvaZevirEvaradaView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    // The workspace's PTZ zoom takes WheelToPtzSteps(zDelta) once it exists.
+    // The workspace gathers the deltas into whole notches of PTZ zoom.
+    if (CManageDlg* workspace = Workspace())
+        workspace->OnViewMouseWheel(zDelta);
     return CWnd::OnMouseWheel(nFlags, zDelta, pt);
 }
 
@@ -90,12 +96,20 @@ LRESULT COrvaZevirEvaradaView::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT COrvaZevirEvaradaView::OnLeaveFullScreen(WPARAM, LPARAM)
 {
+    if (CManageDlg* workspace = Workspace()) {
+        if (workspace->m_screenDlg)
+            workspace->m_screenDlg->m_bFullScreen = FALSE;
+        workspace->RestoreLayout();
+    }
     FitWorkspace();
     return 0;
 }
 
 LRESULT COrvaZevirEvaradaView::OnViewEscape(WPARAM, LPARAM)
 {
+    CManageDlg* workspace = Workspace();
+    if (workspace && workspace->m_bMaximized)
+        workspace->ToggleMaximize();
     FitWorkspace();
     return 0;
 }

@@ -3,14 +3,16 @@
 
 #include "platform/win/Wnd.h"
 
+#include <memory>
+
 class CManageDlg;
 
 constexpr UINT kViewId = 0xE900;  // AFX_IDW_PANE_FIRST
 
 class COrvaZevirEvaradaView : public CWnd {
 public:
-    COrvaZevirEvaradaView() = default;
-    ~COrvaZevirEvaradaView() override = default;
+    COrvaZevirEvaradaView();
+    ~COrvaZevirEvaradaView() override;
 
     BOOL CreateView(CWnd* frame);
 
@@ -26,11 +28,7 @@ public:
     // The workspace once it exists (registered in the context's window table), else null.
     CManageDlg* Workspace() const;
     void FitWorkspace();
-};
 
-// The wheel's PTZ step: direction 1 for a positive delta, else 2; whole notches of 120.
-struct WheelSteps {
-    int direction;
-    int steps;
+private:
+    std::unique_ptr<CManageDlg> m_pManageDlg;  // the workspace, the view's one child
 };
-WheelSteps WheelToPtzSteps(short zDelta);

@@ -256,6 +256,27 @@ LogicCommand BuildTalkLog(const LogicNotify& answer, bool ok, const QString& dev
     return rec;
 }
 
+LogicCommand BuildRealPlayLog(const LogicNotify& answer, int index, int owner, const QString& deviceName,
+                              const QString& channelName, const LogicTextTranslator& tr)
+{
+    static const char* const owners[] = {"", "Main window", "Map window", "Relate window", "Full map window"};
+    const bool started = answer.code == LogicNtf::VideoOpened;
+    LogicCommand rec = MakeLogicCommand(started ? LogicReq::LogStartRealPlay : LogicReq::LogStopRealPlay);
+    rec.param1 = answer.param1 == 0 ? 0 : 1;
+    rec.param2 = answer.param2;
+    rec.value1 = index;
+    rec.value2 = owner;
+    std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
+    rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
+    const QString text = Tr(tr, started ? "StartRealPlay" : "StopRealPlay") + Tr(tr, answer.param1 == 0 ? "Success" : "Fail") +
+                         QStringLiteral(" ") + Tr(tr, "Device") + QStringLiteral(":") + deviceName +
+                         QStringLiteral(" ") + Tr(tr, "Channel") + QStringLiteral(":") + channelName +
+                         QStringLiteral(" ") + Tr(tr, owner >= 1 && owner <= 4 ? owners[owner] : "") +
+                         QString::number(index + 1);
+    SetLogText(rec, text);
+    return rec;
+}
+
 LogicNotify BuildSchedulerNotify(int action, int level, int channel, const char* pszDeviceId)
 {
     LogicNotify rec = MakeLogicCommand(LogicNtf::SchedulerRefused);

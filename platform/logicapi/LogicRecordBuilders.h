@@ -67,5 +67,10 @@ LogicCommand BuildLocalRecordLog(const LogicNotify& answer, const LogicTextTrans
 LogicCommand BuildTalkLog(const LogicNotify& answer, bool ok, const QString& deviceName,
                           const LogicTextTranslator& tr = {});
 
+// 1028 after 201, 1029 after 203: the window's index in its owner and the owner kind (1 main
+// window, 2 map window, 3 relate window, 4 full map window) with the names the workspace gives.
+LogicCommand BuildRealPlayLog(const LogicNotify& answer, int index, int owner, const QString& deviceName,
+                              const QString& channelName, const LogicTextTranslator& tr = {});
+
 // Notification 1524 for an open the scheduler refused.
 LogicNotify BuildSchedulerNotify(int action, int level, int channel, const char* pszDeviceId);

@@ -112,7 +112,7 @@ TEST_F(DispatcherDetailTest, FirstOrganizationLoadRunsTheFirstLoginStepsOnce)
     app.m_strStartFullScreen = QStringLiteral("0");
     app.m_nStateSwitches[0] = 1;
     app.m_nStateSwitches[2] = 5;  // any non-zero switch is passed as 1
-    manage.m_nLayoutChoice = 3;
+    manage.m_nActivePanel = 3;
     context->m_windows.pManageDlg = &manage;
     context->m_windows.pAlarmDlg = &alarm;
     context->m_windows.pDevStateShowDlg = &state;
@@ -129,15 +129,15 @@ TEST_F(DispatcherDetailTest, FirstOrganizationLoadRunsTheFirstLoginStepsOnce)
     EXPECT_EQ(Lines(first.end() - long(steps.size()), first.end()), steps);
     EXPECT_EQ(g_bSessionReady.load(), 1);
     EXPECT_EQ(g_bOrganizationLoaded.load(), 1);
-    EXPECT_EQ(manage.m_nLayoutChoice, 0);
+    EXPECT_EQ(manage.m_nActivePanel, 0);
 
-    manage.m_nLayoutChoice = 3;
+    manage.m_nActivePanel = 3;
     const Lines second = Run(Rec(402));
     for (const char* step : {"CAlarmDlg::AppendTelvRecord()", "CManageDlg::LoadSavedLayout()",
                                     "CManageDlg::LayoutPanels()"})
         EXPECT_EQ(std::count(second.begin(), second.end(), step), 0) << step;
     EXPECT_EQ(second.back(), "CDevStateShowDlg::SetDevice(null)");
-    EXPECT_EQ(manage.m_nLayoutChoice, 3);
+    EXPECT_EQ(manage.m_nActivePanel, 3);
 }
 
 TEST_F(DispatcherDetailTest, OperationLogsAndTvWallRequests)

@@ -38,20 +38,6 @@ TEST(MainFramePlacement, MonitorSavedRectAndPrimaryFallBacks)
         EXPECT_EQ(ChooseMainFrameRect(kTwoMonitors, c.monitor, c.hasSaved, c.saved, work), c.expected) << c.name;
 }
 
-TEST(MainFramePlacement, WheelSteps)
-{
-    struct Case {
-        short delta;
-        int direction;
-        int steps;
-    } cases[] = {{240, 1, 2}, {-120, 2, 1}, {60, 1, 0}};
-    for (const Case& c : cases) {
-        const WheelSteps w = WheelToPtzSteps(c.delta);
-        EXPECT_EQ(w.direction, c.direction) << c.delta;
-        EXPECT_EQ(w.steps, c.steps) << c.delta;
-    }
-}
-
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override

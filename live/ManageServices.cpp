@@ -1,0 +1,62 @@
+// Operations of the workspace that the talk, snapshot, recording, monitor-state, VMS and
+// TV-wall features fill in; their callers can reach them already. Until then they do nothing.
+#include "live/ManageDlg.h"
+
+void CManageDlg::RecheckVoiceTalk(BOOL /*bForce*/, HWND /*hStopped*/) {}
+
+void CManageDlg::OnTalkNotify(int /*nFamily*/, int /*bStart*/, int /*bOk*/, const char* /*pszDeviceId*/,
+                              int /*nChannel*/)
+{
+}
+
+int CManageDlg::GetVoiceTalkState(const char* /*pszDeviceId*/, int /*nChannel*/) { return 0; }
+
+void CManageDlg::StartVoiceTalkOnWindow(HWND /*hWnd*/) {}
+
+void CManageDlg::OnStartVoiceTalk() {}
+
+void CManageDlg::StartTalkRecording(const char* /*pszDeviceId*/, int /*nChannel*/, BOOL /*bLive*/) {}
+
+void CManageDlg::OnCatchPic() {}
+
+void CManageDlg::OnColor() {}
+
+void CManageDlg::OnSaveToTask() {}
+
+void CManageDlg::OnRecord() {}
+
+void CManageDlg::OnAudio() {}
+
+void CManageDlg::StopChannelRecording(const char* /*pszDeviceId*/, int /*nChannel*/) {}
+
+void CManageDlg::UpdateRecordMenuItem(HWND /*hWnd*/) {}
+
+void CManageDlg::OnSendToPlayback() {}
+
+void CManageDlg::UpdateWindowToolBar() {}
+
+void CManageDlg::LoadSavedLayout() {}
+
+void CManageDlg::RestoreMonitorState() {}
+
+void CManageDlg::SaveMonitorState() {}
+
+void CManageDlg::SendToVms(BOOL /*bForce*/) {}
+
+BOOL CManageDlg::IsVmsSyncActive() const
+{
+    return m_nVmsMode >= 0 && !m_vmsTargets.empty() && (m_nVmsMode != 0 || m_nVmsWindow != -1);
+}
+
+void CManageDlg::ShowSendToVmsDlg(int /*source*/) {}
+
+void CManageDlg::SetVmsSyncState(int /*windowKind*/, int /*startWindow*/,
+                                 const std::vector<TvWallChannelEntry>& /*targets*/)
+{
+}
+
+void CManageDlg::OnVmsConfigData(DWORD /*data*/, int /*nLength*/) {}
+
+void CManageDlg::ShowTvWallIn(int /*target*/) {}
+
+int CManageDlg::FindVmsChannel(const char* /*pszServer*/, int /*nChannel*/) const { return 0; }

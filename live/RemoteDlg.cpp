@@ -1,0 +1,5 @@
+#include "live/RemoteDlg.h"
+
+void CRemoteDlg::RefreshKeys()
+{
+}

@@ -1,0 +1,9 @@
+#include "live/RightToolDlg.h"
+
+void CRightToolDlg::ShowDeviceState()
+{
+}
+
+void CRightToolDlg::ShowTvWallConfig()
+{
+}

@@ -1,0 +1,5 @@
+#include "live/ScreenDlg.h"
+
+void CScreenDlg::OnFullScreen()
+{
+}

@@ -1,0 +1,5 @@
+#include "live/WindowToolBarDlg.h"
+
+void CWindowToolBarDlg::SetState(int /*nTalkState*/, BOOL /*bRecording*/)
+{
+}
