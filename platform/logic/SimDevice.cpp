@@ -217,9 +217,9 @@ void CSimLogicMdl::SetDeviceOnline(const QByteArray& deviceId, bool online)
         state.rec.param1 = 1;
         CopyTextToField(state.rec.deviceId, LOGIC_TEXT_FIELD, deviceId, CP_ACP);
         out.push_back(state);
-        // 209: 1 the stream stopped with its device, 3 it runs again.
+        // 209: 1 the stream paused with its device, 2 it runs again.
         for (const SimStream& s : affected) {
-            Outgoing o = StreamNotice(LogicNtf::VideoPaused, s, online ? 3 : 1, s.level);
+            Outgoing o = StreamNotice(LogicNtf::VideoPaused, s, online ? 2 : 1, s.level);
             out.push_back(o);
         }
     };

@@ -148,6 +148,24 @@ void CSimLogicMdl::HandleCloseVideo(const LogicCommand& cmd, Outbox& out)
     out.push_back(StreamNotice(LogicNtf::VideoClosed, closed, LogicResult::Ok, cmd.source));
 }
 
+void CSimLogicMdl::EndWindowStreams(HWND window)
+{
+    Job job;
+    job.fn = [this, window](Outbox& out) {
+        std::vector<SimStream> ended;
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            EndStreamsLocked([window](const SimStream& s) { return s.window == window; }, ended);
+            if (m_soundWindow == window)
+                m_soundWindow = 0;
+        }
+        PublishEnds(ended);
+        for (const SimStream& s : ended)
+            out.push_back(StreamNotice(LogicNtf::VideoPaused, s, 3, s.level));
+    };
+    Enqueue(std::move(job));
+}
+
 void CSimLogicMdl::EndStreamsLocked(const std::function<bool(const SimStream&)>& pick, std::vector<SimStream>& ended)
 {
     auto it = std::stable_partition(m_streams.begin(), m_streams.end(), [&](const SimStream& s) { return !pick(s); });

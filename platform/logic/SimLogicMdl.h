@@ -128,6 +128,8 @@ public:
     void ReleaseHeldAnswers();
     std::size_t HeldAnswerCount() const;
     void SetDeviceOnline(const QByteArray& deviceId, bool online);     // 403 (and 209 for its streams)
+    // The platform ends the streams of a window by itself: 209 with state 3 for each.
+    void EndWindowStreams(HWND window);
     void LoseConnection();                                              // every stream ends, 403 for all
     void RestoreConnection();
     // 801: alarm type, state (1 began, 2 ended), channel or input, device class.

@@ -48,10 +48,11 @@ void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
             Move(pos, cmd.param1, int(cmd.value1));
         break;
     case LogicReq::PtzLens:
-        // Button codes 15 and 18 zoom in and out; focus and iris leave the picture alone.
-        if (result == LogicResult::Ok && (cmd.param1 == 15 || cmd.param1 == 18)) {
-            const int step = std::clamp(int(cmd.value1), 1, 10);
-            pos.zoom = std::clamp(pos.zoom + (cmd.param1 == 15 ? step : -step), 10, 300);
+        // Sub-operation 1 plus, 2 minus; value A the lens function (1 zoom, 2 focus, 3 iris),
+        // value B the speed. Focus and iris leave the picture alone.
+        if (result == LogicResult::Ok && cmd.value1 == 1 && (cmd.param1 == 1 || cmd.param1 == 2)) {
+            const int step = std::clamp(int(cmd.value2), 1, 10);
+            pos.zoom = std::clamp(pos.zoom + (cmd.param1 == 1 ? step : -step), 10, 300);
         }
         break;
     case LogicReq::PtzPosition3D:

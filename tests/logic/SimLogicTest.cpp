@@ -434,7 +434,7 @@ TEST_F(SimLogic, DeviceOfflinePausesItsStreams)
     sim->SetDeviceOnline("104", true);
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoPaused, 2));
     ASSERT_TRUE(sim->WaitIdle());
-    EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[1].param1, 3);
+    EXPECT_EQ(collector.Of(LogicNtf::VideoPaused)[1].param1, 2);
     EXPECT_EQ(sim->RenderFrames(), 1);
 }
 
@@ -479,7 +479,8 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
     Post(BuildPtzCommand(LogicReq::PtzMove, 4, 1, 5, 0, dome));                       // right by 5
     Post(BuildPtzCommand(LogicReq::PtzPreset, 2, 1, 7, 0, dome, QStringLiteral("Gate")));  // set 7
     Post(BuildPtzCommand(LogicReq::PtzMove, 1, 1, 9, 0, dome));                       // up by 9
-    Post(BuildPtzCommand(LogicReq::PtzLens, 15, 1, 3, 0, dome));                      // zoom in
+    Post(BuildPtzCommand(LogicReq::PtzLens, 1, 1, 1, 3, dome));                       // zoom in by 3
+    Post(BuildPtzCommand(LogicReq::PtzLens, 2, 1, 2, 5, dome));                       // focus: no zoom
     ASSERT_TRUE(sim->WaitIdle());
     PtzPosition moved = sim->GetPtzPosition(dome, 1);
     EXPECT_EQ(moved.pan, 5);

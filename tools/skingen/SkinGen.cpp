@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace skingen {
 namespace {
@@ -103,6 +104,8 @@ void Triangle(QPainter& p, const QRectF& r, const QString& dir, const QColor& c)
     p.drawPolygon(poly);
 }
 
+bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
+
 void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
 {
     if (glyph.isEmpty())
@@ -172,6 +175,7 @@ void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
         p.drawLine(QPointF(m.x() - s * 0.12, m.y()), QPointF(m.x() + s * 0.12, m.y()));
         if (glyph == QLatin1String("admin_in"))
             p.drawLine(QPointF(m.x(), m.y() - s * 0.12), QPointF(m.x(), m.y() + s * 0.12));
+    } else if (WorkspaceGlyph(p, box, glyph, c)) {
     } else if (glyph == QLatin1String("grip_v") || glyph == QLatin1String("grip_h")) {
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int i = -1; i <= 1; ++i) {
@@ -318,6 +322,195 @@ QImage DrawThumb(const QSize& size, State state)
 
 }  // namespace
 
+namespace {
+
+// ---- the workspace's frame buttons and division icons
+
+// The windows of a division as cells (col, row, cols, rows) of its grid, as the control shows them.
+struct IconCell {
+    int col, row, cols, rows;
+};
+std::vector<IconCell> DivisionIconCells(int count, int& gridCols, int& gridRows)
+{
+    std::vector<IconCell> cells;
+    const auto grid = [&](int cols, int rows) {
+        gridCols = cols;
+        gridRows = rows;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                cells.push_back({c, r, 1, 1});
+    };
+    const auto largeTopLeft = [&](int n, int big) {
+        gridCols = gridRows = n;
+        cells.push_back({0, 0, big, big});
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (r >= big || c >= big)
+                    cells.push_back({c, r, 1, 1});
+    };
+    switch (count) {
+    case 6: largeTopLeft(3, 2); break;
+    case 8: largeTopLeft(4, 3); break;
+    case 10:
+        gridCols = gridRows = 4;
+        cells = {{0, 0, 2, 2}, {2, 0, 2, 2}};
+        for (int r = 2; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                cells.push_back({c, r, 1, 1});
+        break;
+    case 13:
+        gridCols = gridRows = 4;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (r == 1 && c == 1)
+                    cells.push_back({1, 1, 2, 2});
+                else if (!((r == 1 || r == 2) && (c == 1 || c == 2)))
+                    cells.push_back({c, r, 1, 1});
+        break;
+    case 20: grid(5, 4); break;
+    default: {
+        int n = 1;
+        while (n * n < count)
+            ++n;
+        grid(n, n);
+        break;
+    }
+    }
+    return cells;
+}
+
+// A division drawn as its cells' outlines, in a square box.
+void DivisionIcon(QPainter& p, const QRect& box, int count, const QColor& c)
+{
+    int cols = 1;
+    int rows = 1;
+    const std::vector<IconCell> cells = DivisionIconCells(count, cols, rows);
+    const int side = std::min(box.width(), box.height());
+    const int unit = std::max(1, (side - 1) / std::max(cols, rows));
+    const int w = unit * cols + 1;
+    const int h = unit * rows + 1;
+    const QRect area(box.left() + (box.width() - w) / 2, box.top() + (box.height() - h) / 2, w, h);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const IconCell& cell : cells)
+        Frame(p, QRect(area.left() + cell.col * unit, area.top() + cell.row * unit, cell.cols * unit + 1, cell.rows * unit + 1), c);
+    p.restore();
+}
+
+bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
+{
+    const QRectF r(box);
+    const QPointF m = r.center();
+    const double s = std::min(r.width(), r.height());
+    QPen pen(c, std::max(1.5, s / 10.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    if (glyph.startsWith(QLatin1String("div"))) {
+        DivisionIcon(p, box, glyph.mid(3).toInt(), c);
+    } else if (glyph == QLatin1String("minimize")) {
+        p.setPen(pen);
+        p.drawLine(QPointF(m.x() - s * 0.3, m.y() + s * 0.25), QPointF(m.x() + s * 0.3, m.y() + s * 0.25));
+    } else if (glyph == QLatin1String("maximize")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m.x() - s * 0.3, m.y() - s * 0.3, s * 0.6, s * 0.6));
+    } else if (glyph == QLatin1String("close") || glyph == QLatin1String("closeall")) {
+        p.setPen(pen);
+        const double d = glyph == QLatin1String("close") ? s * 0.28 : s * 0.2;
+        p.drawLine(QPointF(m.x() - d, m.y() - d), QPointF(m.x() + d, m.y() + d));
+        p.drawLine(QPointF(m.x() - d, m.y() + d), QPointF(m.x() + d, m.y() - d));
+        if (glyph == QLatin1String("closeall")) {
+            p.setPen(QPen(c, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(m.x() - s * 0.36, m.y() - s * 0.36, s * 0.72, s * 0.72));
+        }
+    } else if (glyph == QLatin1String("first")) {
+        p.setPen(pen);
+        p.drawLine(QPointF(m.x() - s * 0.3, m.y() - s * 0.3), QPointF(m.x() - s * 0.3, m.y() + s * 0.3));
+        Triangle(p, QRectF(m.x() - s * 0.35, m.y() - s * 0.5, s, s), QStringLiteral("left"), c);
+    } else if (glyph == QLatin1String("full")) {
+        p.setPen(pen);
+        const double a = s * 0.34;
+        const double l = s * 0.16;
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const QPointF corner(m.x() + sx * a, m.y() + sy * a);
+                p.drawLine(corner, QPointF(corner.x() - sx * l, corner.y()));
+                p.drawLine(corner, QPointF(corner.x(), corner.y() - sy * l));
+            }
+    } else if (glyph == QLatin1String("relate")) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(c, std::max(2.0, s / 12.0), Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(m.x() - s * 0.28, m.y() - s * 0.28, s * 0.56, s * 0.56), 60 * 16, 300 * 16);
+        Triangle(p, QRectF(m.x() - s * 0.05, m.y() - s * 0.5, s * 0.4, s * 0.4), QStringLiteral("right"), c);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A strip of button faces side by side, each with its own glyph.
+QImage DrawSprite(const QJsonObject& recipe, State state)
+{
+    const QJsonArray cells = recipe.value(QLatin1String("cells")).toArray();
+    int width = 0;
+    for (const QJsonValue& v : cells)
+        width += v.toObject().value(QLatin1String("w")).toInt();
+    const int height = std::max(1, recipe.value(QLatin1String("h")).toInt());
+    QImage image(std::max(1, width), height, QImage::Format_RGB32);
+    image.fill(kBody);
+    QPainter p(&image);
+    int x = 0;
+    for (const QJsonValue& v : cells) {
+        const QJsonObject cell = v.toObject();
+        const int w = cell.value(QLatin1String("w")).toInt();
+        DrawButton(p, QRect(x, 0, w, height), state, cell.value(QLatin1String("glyph")).toString());
+        x += w;
+    }
+    p.end();
+    return image;
+}
+
+// The alarm lamp: lit red, or dark.
+QImage DrawLamp(const QJsonObject& recipe)
+{
+    const QJsonArray size = recipe.value(QLatin1String("size")).toArray();
+    QImage image(std::max(1, size.at(0).toInt()), std::max(1, size.at(1).toInt()), QImage::Format_RGB32);
+    image.fill(QColor(30, 30, 32));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const bool on = recipe.value(QLatin1String("on")).toBool();
+    const QRectF r = QRectF(image.rect()).adjusted(3, 4, -3, -4);
+    const double d = std::min(r.width(), r.height());
+    const QRectF lamp(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    p.setPen(QPen(on ? QColor(255, 120, 110) : QColor(80, 80, 84), 1));
+    p.setBrush(on ? QColor(224, 40, 32) : QColor(56, 56, 60));
+    p.drawEllipse(lamp);
+    p.end();
+    return image;
+}
+
+// The workspace frame drawn whole at its design size and cut into its nine pieces: the
+// corners, the 1-pixel middles between them, and the 1-pixel centre.
+void SaveFramePieces(const QJsonObject& recipe, const QString& bmpDir, Output& out)
+{
+    const QImage frame = DrawDialogBackground(recipe.value(QLatin1String("frame")).toObject(), State::Normal);
+    const QJsonArray cut = recipe.value(QLatin1String("cut")).toArray();
+    const int cx = cut.at(0).toInt();
+    const int cy = cut.at(1).toInt();
+    const int w = frame.width();
+    const int h = frame.height();
+    const QRect pieces[9] = {QRect(0, 0, cx, cy),           QRect(0, cy + 1, cx, h - cy - 1),
+                             QRect(cx + 1, 0, w - cx - 1, cy), QRect(cx + 1, cy + 1, w - cx - 1, h - cy - 1),
+                             QRect(0, cy, cx, 1),           QRect(cx + 1, cy, w - cx - 1, 1),
+                             QRect(cx, 0, 1, cy),           QRect(cx, cy + 1, 1, h - cy - 1),
+                             QRect(cx, cy, 1, 1)};
+    const QJsonArray names = recipe.value(QLatin1String("names")).toArray();
+    for (int i = 0; i < 9 && i < names.size(); ++i)
+        SaveBmp(frame.copy(pieces[i]), QDir(bmpDir).filePath(names.at(i).toString()), out);
+}
+
+}  // namespace
+
 QRect RectFromJson(const QJsonValue& value)
 {
     const QJsonArray a = value.toArray();
@@ -411,6 +604,10 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
     image.fill(StateColor(recipe, "color", kBody));
     if (kind == QLatin1String("thumbSlider"))
         return DrawThumb(sz, state);
+    if (kind == QLatin1String("sprite"))
+        return DrawSprite(recipe, state);
+    if (kind == QLatin1String("lamp"))
+        return DrawLamp(recipe);
     QPainter p(&image);
     const QRect r(QPoint(0, 0), sz);
     if (kind == QLatin1String("button")) {
@@ -572,6 +769,10 @@ void GenerateDescription(const QString& descriptionPath, const QString& outDir, 
 
     for (const QJsonValue& v : root.value(QLatin1String("bitmaps")).toArray()) {
         const QJsonObject recipe = v.toObject();
+        if (recipe.value(QLatin1String("kind")).toString() == QLatin1String("framePieces")) {
+            SaveFramePieces(recipe, bmpDir, out);
+            continue;
+        }
         const QJsonValue names = recipe.value(QLatin1String("names"));
         if (names.isString()) {
             SaveBmp(DrawBitmapRecipe(recipe, State::Normal), QDir(bmpDir).filePath(names.toString()), out);
