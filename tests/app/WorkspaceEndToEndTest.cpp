@@ -1,0 +1,224 @@
+// The workspace in the whole program: log in, open channels through the scheduler, see their
+// synthetic video painted in the grid, change the division with the streams kept, and take
+// screenshots of the divisions with video.
+
+#include "core/AppContext.h"
+#include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "platform/logic/SimModule.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/Profile.h"
+#include "tests/support/InteractionScript.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
+#include "users/LoginDlg.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr QRgb kEmptyLook = 0x131313;
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+class WorkspaceEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* entry : {"Interface", "Language", "ocx", "platform", "Bmp.ini", "LoginWait.ini"})
+            QFile::link(testsupport::BuildPath(QString::fromLatin1(entry)), m_dir.file(QString::fromLatin1(entry)));
+        WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QStringLiteral("English"),
+                                  m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
+        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform/platform.xml")), SimOptions {false});
+        ResetSessionFlagsForTest();
+    }
+    void TearDown() override
+    {
+        SetLogicModuleProvider(nullptr);
+        SetHostAddressResolver({});
+        SetSecretKeyPathForTest(QString());
+        ResetSessionFlagsForTest();
+    }
+
+    CSimLogicMdl* Sim() { return dynamic_cast<CSimLogicMdl*>(GetAppContext()->LogicMdl()); }
+    CManageDlg* Workspace() { return GetAppContext()->m_windows.pManageDlg; }
+    CVideowindowctrl1& Grid() { return Workspace()->m_videoWnd; }
+
+    // Opens channels into windows through the scheduler, as the tree pane does, and waits
+    // until each window carries its title.
+    void OpenThroughScheduler(int first, const std::vector<std::pair<const char*, int>>& channels)
+    {
+        for (std::size_t k = 0; k < channels.size(); ++k)
+            QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(first + long(k))),
+                                                                channels[k].first, channels[k].second));
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            for (std::size_t k = 0; k < channels.size(); ++k)
+                if (Grid().GetWindowTitleText(first + long(k)).isEmpty())
+                    return false;
+            return true;
+        }));
+    }
+    // One frame for every stream, painted by the windows shown.
+    bool RenderAndPaint(int windows)
+    {
+        std::vector<std::uint64_t> before;
+        for (int i = 0; i < windows; ++i)
+            before.push_back(Grid().GetWindowStats(i).framesPainted);
+        Sim()->RenderFrames();
+        return testsupport::PumpUntil([&] {
+            for (int i = 0; i < windows; ++i)
+                if (Grid().GetWindowStats(i).framesPainted <= before[std::size_t(i)])
+                    return false;
+            return true;
+        });
+    }
+    // Whether the middle of window i, as the workspace shows it, is the picture of the frame
+    // that window holds: the frame's pixel at the same place, scaled (within a pixel).
+    bool ShowsItsFrame(const QImage& shot, int i)
+    {
+        const auto frame = Grid().GetWindowFrame(i);
+        CRect rc;
+        ::GetWindowRect(HWND(Grid().GetWindowHwnd(i)), &rc);
+        Workspace()->ScreenToClient(&rc);
+        if (!frame || rc.Width() <= 0 || rc.Height() <= 0)
+            return false;
+        const QColor shown = shot.pixelColor(rc.CenterPoint().x, rc.CenterPoint().y);
+        const int fx = (rc.Width() / 2) * frame->width() / rc.Width();
+        const int fy = (rc.Height() / 2) * frame->height() / rc.Height();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor f = frame->pixelColor(std::clamp(fx + dx, 0, frame->width() - 1),
+                                                   std::clamp(fy + dy, 0, frame->height() - 1));
+                if (std::abs(f.red() - shown.red()) + std::abs(f.green() - shown.green()) +
+                        std::abs(f.blue() - shown.blue()) <= 24)
+                    return true;
+            }
+        return false;
+    }
+    QRgb ShownMiddle(const QImage& shot, int i)
+    {
+        CRect rc;
+        ::GetWindowRect(HWND(Grid().GetWindowHwnd(i)), &rc);
+        Workspace()->ScreenToClient(&rc);
+        return shot.pixel(rc.CenterPoint().x, rc.CenterPoint().y) & 0xFFFFFF;
+    }
+
+    testsupport::TempProgramDir m_dir;
+};
+
+TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionChange)
+{
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
+        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
+        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+    });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NE(Workspace(), nullptr);
+    EXPECT_TRUE(Workspace()->IsWindowVisible());
+    CRect rc;
+    Workspace()->GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(1024, 768)) << "the workspace fills the view";
+
+    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+    EXPECT_EQ(Grid().GetWindowTitleText(2), QStringLiteral("03-Front square"));
+    ASSERT_TRUE(RenderAndPaint(4));
+    QImage shot = testsupport::RenderWindow(Workspace());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(ShownMiddle(shot, i), kEmptyLook) << i;
+        EXPECT_TRUE(ShowsItsFrame(shot, i)) << i;
+    }
+
+    // A frame repaints its window once and leaves the workspace's frame alone.
+    PaintCounter counter;
+    Workspace()->GetQWidget()->installEventFilter(&counter);
+    std::vector<std::uint64_t> paintsBefore;
+    for (int i = 0; i < 4; ++i)
+        paintsBefore.push_back(Grid().GetWindowStats(i).paints);
+    for (int round = 0; round < 5; ++round)
+        ASSERT_TRUE(RenderAndPaint(4));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Grid().GetWindowStats(i).paints - paintsBefore[std::size_t(i)], 5u) << i;
+    Workspace()->GetQWidget()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.paints, 0);
+
+    // Nine windows: the division erases the pictures, the streams stay and draw again.
+    Workspace()->SendMessage(WM_COMMAND, IDC_ONE_SCREEN + 4, 0);
+    EXPECT_EQ(Grid().GetDivision(), 9);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Workspace()->WindowHasVideo(HWND(Grid().GetWindowHwnd(i))), 1) << i;
+    ASSERT_TRUE(RenderAndPaint(4));
+    shot = testsupport::RenderWindow(Workspace());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ShowsItsFrame(shot, i)) << i;
+    EXPECT_EQ(ShownMiddle(shot, 5), kEmptyLook);
+    app.ExitInstance();
+}
+
+TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheDivisionsWithVideo)
+{
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
+        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
+        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+    });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NE(Workspace(), nullptr);
+
+    // Thirty-six windows: the sixteen channels of the recorder, then the others, then again.
+    std::vector<std::pair<const char*, int>> channels;
+    for (int c = 1; c <= 16; ++c)
+        channels.push_back({"101", c});
+    for (const char* ipc : {"103", "104", "202", "203", "301", "302", "303"})
+        channels.push_back({ipc, 0});
+    for (const char* dome : {"102", "204", "304"})
+        channels.push_back({dome, 1});
+    for (int c = 1; c <= 4; ++c)
+        channels.push_back({"201", c});
+    for (int c = 1; c <= 6; ++c)
+        channels.push_back({"101", c});
+    ASSERT_EQ(channels.size(), std::size_t(36));
+    Workspace()->SetDivision(36);
+    OpenThroughScheduler(0, channels);
+
+    for (int division : {1, 4, 9, 16, 36}) {
+        Workspace()->SetDivision(division);
+        ASSERT_TRUE(RenderAndPaint(division)) << division;
+        const QImage shot = testsupport::RenderWindow(Workspace());
+        for (int i : {0, division - 1})
+            EXPECT_TRUE(ShowsItsFrame(shot, i)) << division << " window " << i;
+        EXPECT_FALSE(
+            testsupport::SaveScreenshot(Workspace(), QStringLiteral("workspace_division_%1").arg(division)).isEmpty());
+    }
+    app.ExitInstance();
+}
+
+}  // namespace
