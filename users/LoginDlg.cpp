@@ -10,6 +10,7 @@
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/db/DbRecords.h"
 #include "platform/db/OrvaSQLite.h"
@@ -442,9 +443,15 @@ LRESULT CLoginDlg::OnLoginResult(WPARAM wParam, LPARAM)
 
 void CLoginDlg::ApplySettingsAfterLogin()
 {
-    // The workspace's display options and client option, favourites and history, and the
-    // tool bar's rights pass follow once those windows exist.
-    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+    // Favourites and history, and the tool bar's rights pass, follow once those windows exist.
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr; workspace && app) {
+        const LocalSettings& s = app->m_settings;
+        workspace->SetDisplayOptions(int(s.OsdBkColor), int(s.OsdTextColor), s.OsdTextSize, s.OsdPosition, s.OsdAble);
+        workspace->SendClientOption(s.TimeInterval, s.TimeBound);
+    }
+    if (app)
         LoadUserRights(*app);
 }
 

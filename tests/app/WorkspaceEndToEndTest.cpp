@@ -7,6 +7,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
 #include "platform/logic/SimModule.h"
+#include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
 #include "tests/support/InteractionScript.h"
@@ -143,6 +144,11 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
     CRect rc;
     Workspace()->GetClientRect(&rc);
     EXPECT_EQ(rc.Size(), CSize(1024, 768)) << "the workspace fills the view";
+    // The login handed the client options to the platform (418 without a device).
+    int options = 0;
+    for (const LogicCommand& c : Sim()->ReceivedCommands())
+        options += c.code == LogicReq::SetDeviceTime && c.deviceId[0] == 0 ? 1 : 0;
+    EXPECT_EQ(options, 1);
 
     OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
     EXPECT_EQ(Grid().GetWindowTitleText(2), QStringLiteral("03-Front square"));
