@@ -61,6 +61,18 @@ protected:
         ResetSessionFlagsForTest();
     }
 
+    // Starts the program and logs in as the demo administrator through the login dialog.
+    void LogIn(CInteractionScript& script, COrvaZevirEvaradaApp& app)
+    {
+        script.RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+            r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
+            r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
+            testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+        });
+        ASSERT_TRUE(app.AdoptApplication());
+        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    }
     CSimLogicMdl* Sim() { return dynamic_cast<CSimLogicMdl*>(GetAppContext()->LogicMdl()); }
     CManageDlg* Workspace() { return GetAppContext()->m_windows.pManageDlg; }
     CVideowindowctrl1& Grid() { return Workspace()->m_videoWnd; }
@@ -130,15 +142,8 @@ protected:
 TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionChange)
 {
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
-        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
-        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    LogIn(*script, app);
     ASSERT_NE(Workspace(), nullptr);
     EXPECT_TRUE(Workspace()->IsWindowVisible());
     CRect rc;
@@ -188,15 +193,8 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
 TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheDivisionsWithVideo)
 {
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
-        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
-        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    LogIn(*script, app);
     ASSERT_NE(Workspace(), nullptr);
 
     // Thirty-six windows: the sixteen channels of the recorder, then the others, then again.
