@@ -5,11 +5,13 @@
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "core/MainFrm.h"
 #include "live/ManageDlg.h"
 #include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Screens.h"
 #include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
@@ -187,6 +189,24 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(ShowsItsFrame(shot, i)) << i;
     EXPECT_EQ(ShownMiddle(shot, 5), kEmptyLook);
+
+    // Maximised over its monitor and back: the frame follows, the buttons move to the size.
+    SetMonitorsForTest({{CRect(0, 0, 1920, 1080), CRect(0, 0, 1920, 1040), true}});
+    Workspace()->SendMessage(WM_COMMAND, IDC_FRAME_MAXIMIZE, 0);
+    EXPECT_TRUE(Workspace()->m_bMaximized);
+    EXPECT_EQ(Workspace()->m_rcMaximized, CRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(app.GetMainFrame()->IsPlaced());
+    Workspace()->GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(1920, 1080));
+    Workspace()->FrameButton(IDC_FRAME_QUIT)->GetWindowRect(&rc);
+    Workspace()->ScreenToClient(&rc);
+    EXPECT_EQ(rc.left, 1920 - 72);
+    Workspace()->SendMessage(WM_COMMAND, IDC_FRAME_MAXIMIZE, 0);
+    EXPECT_FALSE(Workspace()->m_bMaximized);
+    EXPECT_FALSE(app.GetMainFrame()->IsPlaced());
+    Workspace()->GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(1024, 768));
+    SetMonitorsForTest({});
     app.ExitInstance();
 }
 
