@@ -208,9 +208,9 @@ void LogicLogCallback(void*, const char* text, void*)
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     if (!app || !text)
         return;
-    const QString line = AnsiToWide(text).left(1024);
+    const QString line = AnsiToWide(text);
     CSingleLock lock(&app->m_queueLock, TRUE);
-    app->m_logTexts.append(line);
+    app->m_logTexts.Append(line);
 }
 
 void BoardDataCallback(BYTE* data, int length)

@@ -25,6 +25,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Text.h"
+#include "users/LogDlg.h"
 #include "users/LoginDlg.h"
 
 #include <QFileInfo>
@@ -67,6 +68,7 @@ void GetLoginServerAndUser(QString& server, QString& user)
 COrvaZevirEvaradaApp::COrvaZevirEvaradaApp() : CWinApp(QStringLiteral("OrvaZevirEvarada"))
 {
     m_settings = DefaultLocalSettings(QString());
+    m_pLogDlg = std::make_unique<CLogDlg>();
 }
 
 COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp()
@@ -156,8 +158,13 @@ void COrvaZevirEvaradaApp::SendLogoutRecord()
 
 int COrvaZevirEvaradaApp::ExitInstance()
 {
-    if (g_bSessionReady)
+    if (g_bSessionReady) {
         SendLogoutRecord();
+        // Once quitting: the closing record, the database disconnected, the restart if asked.
+        FlushLogQueue(m_pLogDlg.get());
+    }
+    if (m_pLogDlg && m_pLogDlg->GetSafeHwnd())
+        m_pLogDlg->DestroyWindow();
     RemoveSkinHooks();
     DeleteBoardControl();
     DeleteLanguageInstance();
@@ -351,6 +358,8 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     SetSplashSink({});
     CloseSplash();
     context->CreateMsgWnd(m_pMainFrame.get());
+    // The log window exists from here on (hidden): its timer flushes the log once logged in.
+    m_pLogDlg->CreateLogWindow(m_pMainFrame.get());
 
     if (!OpenAdminConfig(context, m_hDatabase))
         return Fail(QStringLiteral("the administration library did not open"));

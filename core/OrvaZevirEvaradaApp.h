@@ -10,6 +10,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/WinTypes.h"
+#include "users/LogQueue.h"
 #include "users/UserRights.h"
 
 #include <QString>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CLoginDlg;
+class CLogDlg;
 struct OrvaSqliteDb;
 class CMainFrame;
 class CAppContext;
@@ -97,12 +99,16 @@ public:
     std::vector<CRect> m_monitorTable;  // monitor index -> monitor rectangle
     QStringList m_skinFiles;
     CCriticalSection m_queueLock;   // guards the two lists below
-    QStringList m_logTexts;
+    LogTextQueue m_logTexts;
     std::deque<std::vector<BYTE>> m_boardFrames;
     CCpuUsageSampler m_cpuSampler;
     int m_nLastCpuUsage = 0;
     std::deque<int> m_cpuHistory;
     int m_nCpuSamples = 0;
+
+    // ---- the log window and the restart after exit ----
+    std::unique_ptr<CLogDlg> m_pLogDlg;  // the one log viewer and log writer
+    std::atomic<BYTE> m_bRestartAfterExit {0};  // set by a change of user or an update
 
     // ---- local database ----
     OrvaSqliteDb* m_hDatabase = nullptr;

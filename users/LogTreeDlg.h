@@ -1,11 +1,62 @@
 #pragma once
-// The device categories of the log viewer.
-// Until the window is built it has only what the notification dispatcher calls.
+// The log window's source picker: a borderless pop-up whose tree fills its client area with
+// the organisation's departments, devices, alarm hosts, Telv servers and servers. A click on
+// one of those nodes hands it to the log window and hides the picker; so does losing the
+// activation (without a choice). A device-list refresh rebuilds the tree.
 
-#include "platform/win/Wnd.h"
+#include "platform/win/Dialog.h"
+#include "skin/MyTreeCtrl.h"
 
-class CLogTreeDlg : public CWnd {
+#include <QString>
+
+#include <vector>
+
+class CLogDlg;
+class COrganizationStore;
+
+constexpr UINT IDD_LOG_TREE = 216;
+constexpr int IDC_LOG_TREE_CTRL = 1239;
+
+// One node a picker item stands for; item data is its index + 1 (0 for a department).
+struct LogPickerNode {
+    int type = 0;   // the node type of the organisation (device 2, server 5, alarm host 6, Telv 8)
+    QString id;
+    QString name;
+};
+// The picker's nodes and the tree they make, as (depth, text, node index or -1) in order:
+// every department with its sub-departments, devices, alarm hosts and Telv servers, then the
+// servers.
+struct LogPickerRow {
+    int depth;
+    QString text;
+    int node;
+};
+void CollectLogPickerRows(COrganizationStore& store, std::vector<LogPickerNode>& nodes, std::vector<LogPickerRow>& rows);
+
+class CLogTreeDlg : public CDialog {
 public:
-    CLogTreeDlg() = default;
-    ~CLogTreeDlg() override = default;
+    CLogTreeDlg();
+    ~CLogTreeDlg() override;
+
+    BOOL CreatePicker(CLogDlg* pLogDlg);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
+    void OnDestroy() override;
+    void OnOK() override {}
+    void OnCancel() override { ShowWindow(SW_HIDE); }
+
+    // Rebuilds the tree from the organisation store.
+    void RefreshTree();
+    // A click on an item: a device, server, alarm host or Telv server goes to the log window.
+    BOOL PickItem(HTREEITEM hItem);
+    CMyTreeCtrl& Tree() { return m_tree; }
+
+private:
+    CMyTreeCtrl m_tree;
+    CLogDlg* m_pLogDlg = nullptr;
+    std::vector<LogPickerNode> m_nodes;
 };

@@ -200,6 +200,7 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::CdsTunnel: HandleTunnel(cmd); break;
     default: break;
     }
+    LogRequest(cmd, out);
     // Every request that carries an operation-log text is kept, as the platform logs it.
     if (LogicReq::IsOperationLog(cmd.code) || cmd.logText[0] != 0)
         HandleOperationLog(cmd);

@@ -191,6 +191,10 @@ private:
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
     void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
     void HandleTunnel(const LogicCommand& cmd);
+    // The log text of a request carried out, from its answer (SimLog.cpp); empty for the
+    // requests that are not logged.
+    static QByteArray LogTextOf(const LogicCommand& cmd, const LogicNotify& answer);
+    void LogRequest(const LogicCommand& cmd, const Outbox& out) const;
 
     // Helpers under m_stateMutex.
     const DeviceEntry* FindDevice(const QByteArray& id) const;

@@ -47,8 +47,6 @@ void CSimLogicMdl::HandleLogin(const LogicCommand& cmd, Outbox& out)
     // Answered as the platform of the address the client named.
     CopyTextToField(answer.rec.text2, LOGIC_TEXT_FIELD, address, CP_ACP);
     out.push_back(answer);
-    const QByteArray line = "Login of user " + user + " at " + address + ": result " + QByteArray::number(result);
-    LogicModuleLog(line.constData());
     if (result != LogicResult::Ok)
         return;
 
