@@ -259,25 +259,25 @@ private:
     {
         const int number = value.trimmed().toInt();
         if (key == QLatin1String("DevId"))
-            return Named("Device", DeviceName(value));
+            return Named(LANG_KEY("Device"), DeviceName(value));
         if (key == QLatin1String("SevId"))
             return Pair {true, QStringLiteral("VMS"), ServerName(value)};
         if (key == QLatin1String("Chl"))
-            return Named("Channel", ChannelName(number));
+            return Named(LANG_KEY("Channel"), ChannelName(number));
         if (key == QLatin1String("FileLen"))
-            return Named("filelength", value + TranslateText(QStringLiteral("Bite")));
+            return Named(LANG_KEY("filelength"), value + TranslateText(QStringLiteral("Bite")));
         if (key == QLatin1String("Wnd"))
             return WindowPair(value);
         if (key == QLatin1String("TimeRange"))
-            return Named("time", TimeRange(value));
+            return Named(LANG_KEY("time"), TimeRange(value));
         if (key == QLatin1String("RecordSource"))
-            return Coded("Record Source", TableText(kRecordSources, number - 1), value);
+            return Coded(LANG_KEY("Record Source"), TableText(kRecordSources, number - 1), value);
         if (key == QLatin1String("RecordType"))
-            return Coded("RecordType", TableText(kRecordTypes, number - 1), value);
+            return Coded(LANG_KEY("RecordType"), TableText(kRecordTypes, number - 1), value);
         if (key == QLatin1String("AlarmType"))
             return AlarmType(number, value);
         if (key == QLatin1String("StatChange"))
-            return Coded("Change info", TableText(kStateChanges, number), value);
+            return Coded(LANG_KEY("Change info"), TableText(kStateChanges, number), value);
         for (const PlainKey& plain : kPlainKeys)
             if (key == QLatin1String(plain.key))
                 return Named(plain.name, value);
@@ -383,9 +383,9 @@ private:
         m_context.alarmType = code;
         if (code >= 100) {
             QString name;
-            return Named("AlarmType", TelvAlarmTypeName(name, code));
+            return Named(LANG_KEY("AlarmType"), TelvAlarmTypeName(name, code));
         }
-        return Coded("AlarmType", TableText(kAlarmTypes, code), value);
+        return Coded(LANG_KEY("AlarmType"), TableText(kAlarmTypes, code), value);
     }
 
     COrganizationStore& m_store;

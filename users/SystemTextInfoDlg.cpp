@@ -18,7 +18,7 @@ DlgTemplate SysTextTemplate()
     DlgTemplate t;
     t.id = IDD_SYSTEXT;
     t.caption = QStringLiteral("消息");
-    t.rect = CRect(0, 0, 560, 320);
+    t.rect = CRect(0, 0, 860, 320);
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     return t;
 }
@@ -219,9 +219,11 @@ BOOL CSystemTextInfoDlg::OnInitDialog()
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
                   CRect(0, kSysTextTabHeight, client.Width(), client.Height()), this, IDC_SYSTEXT_LIST);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    // The rows are drawn bold in a font wider than the original's: the time column is a little
+    // wider and the description takes the rest of the window.
     m_list.InsertColumn(0, Tr(LANG_KEY("NO.")), LVCFMT_CENTER, 80);
-    m_list.InsertColumn(1, Tr(LANG_KEY("时间")), LVCFMT_CENTER, 140);
-    m_list.InsertColumn(2, Tr(LANG_KEY("事件描述")), LVCFMT_CENTER, 330);
+    m_list.InsertColumn(1, Tr(LANG_KEY("时间")), LVCFMT_CENTER, 170);
+    m_list.InsertColumn(2, Tr(LANG_KEY("事件描述")), LVCFMT_CENTER, std::max(330, client.Width() - 254));
     SetHeaderOwnerDraw(m_list.GetHeaderCtrl());
     m_menu.CreateMenu();
     CMenu popup;
