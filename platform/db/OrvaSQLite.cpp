@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct OrvaSqliteDb {
     sqlite3* db = nullptr;
@@ -107,23 +108,68 @@ QByteArray Field(const char* field, std::size_t width)
     return FieldBytes(field, width);
 }
 
-const char* const kLogWhere =
-    " WHERE (?1 = '' OR time >= ?1) AND (?2 = '' OR time <= ?2) AND (?3 = 0 OR language = ?3)"
-    " AND (?4 = '' OR user = ?4) AND (?5 = '' OR (source_id = ?5 AND (?6 = 0 OR source_kind = ?6)))";
+// The conditions a log query names, each with its bound value; a condition the query leaves
+// empty is left out of the statement, so a time range is looked up through the time index.
+struct LogWhere {
+    struct Value {
+        bool isText;
+        QByteArray text;
+        int number;
+    };
+    QByteArray sql;
+    std::vector<Value> values;  // bound in order from parameter 1
+};
+
+LogWhere BuildLogWhere(const LogRecord& q)
+{
+    LogWhere w;
+    QByteArrayList terms;
+    const auto text = [&](const char* term, const QByteArray& value) {
+        terms << term;
+        w.values.push_back({true, value, 0});
+    };
+    const auto number = [&](const char* term, int value) {
+        terms << term;
+        w.values.push_back({false, QByteArray(), value});
+    };
+    const QByteArray begin = Field(q.queryBegin, sizeof q.queryBegin);
+    const QByteArray end = Field(q.queryEnd, sizeof q.queryEnd);
+    const QByteArray user = Field(q.user, sizeof q.user);
+    const QByteArray source = Field(q.sourceId, sizeof q.sourceId);
+    if (!begin.isEmpty())
+        text("time >= ?", begin);
+    if (!end.isEmpty())
+        text("time <= ?", end);
+    if (q.language != 0)
+        number("language = ?", q.language);
+    if (!user.isEmpty())
+        text("user = ?", user);
+    if (!source.isEmpty()) {
+        text("source_id = ?", source);
+        if (q.sourceKind != 0)
+            number("source_kind = ?", q.sourceKind);
+    }
+    if (!terms.isEmpty())
+        w.sql = " WHERE " + terms.join(" AND ");
+    return w;
+}
 
 void BindText(sqlite3_stmt* s, int index, const QByteArray& bytes)
 {
     sqlite3_bind_text(s, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
 }
 
-void BindLogQuery(sqlite3_stmt* s, const LogRecord& q)
+// Binds the conditions; returns the next free parameter.
+int BindLogWhere(sqlite3_stmt* s, const LogWhere& w)
 {
-    BindText(s, 1, Field(q.queryBegin, sizeof q.queryBegin));
-    BindText(s, 2, Field(q.queryEnd, sizeof q.queryEnd));
-    sqlite3_bind_int(s, 3, q.language);
-    BindText(s, 4, Field(q.user, sizeof q.user));
-    BindText(s, 5, Field(q.sourceId, sizeof q.sourceId));
-    sqlite3_bind_int(s, 6, q.sourceKind);
+    int index = 1;
+    for (const LogWhere::Value& v : w.values) {
+        if (v.isText)
+            BindText(s, index++, v.text);
+        else
+            sqlite3_bind_int(s, index++, v.number);
+    }
+    return index;
 }
 
 }  // namespace
@@ -278,22 +324,22 @@ int orva_SQLite_SelectLogData(ORVA_SQLITE_HANDLE h, const LogRecord* query, LogR
     if (!h || !query || capacity < 0 || (capacity > 0 && !buffer))
         return Fail(-1, QStringLiteral("bad query"));
     std::lock_guard<std::mutex> lock(h->mutex);
+    const LogWhere where = BuildLogWhere(*query);
     if (!buffer || capacity == 0) {
-        const QByteArray sql = QByteArray("SELECT count(*) FROM log_data") + kLogWhere;
+        const QByteArray sql = QByteArray("SELECT count(*) FROM log_data") + where.sql;
         Stmt s = Prepare(h->db, sql.constData());
         if (!s)
             return Fail(-1, DbError(h->db, QStringLiteral("cannot count the log records")));
-        BindLogQuery(s.get(), *query);
+        BindLogWhere(s.get(), where);
         if (sqlite3_step(s.get()) != SQLITE_ROW)
             return Fail(-1, DbError(h->db, QStringLiteral("cannot count the log records")));
         return Ok(sqlite3_column_int(s.get(), 0));
     }
-    const QByteArray sql = QByteArray("SELECT record FROM log_data") + kLogWhere + " ORDER BY id LIMIT ?7";
+    const QByteArray sql = QByteArray("SELECT record FROM log_data") + where.sql + " ORDER BY id LIMIT ?";
     Stmt s = Prepare(h->db, sql.constData());
     if (!s)
         return Fail(-1, DbError(h->db, QStringLiteral("cannot read the log records")));
-    BindLogQuery(s.get(), *query);
-    sqlite3_bind_int(s.get(), 7, capacity);
+    sqlite3_bind_int(s.get(), BindLogWhere(s.get(), where), capacity);
     int filled = 0;
     int rc = SQLITE_ROW;
     while (filled < capacity && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
