@@ -358,8 +358,6 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     SetSplashSink({});
     CloseSplash();
     context->CreateMsgWnd(m_pMainFrame.get());
-    // The log window exists from here on (hidden): its timer flushes the log once logged in.
-    m_pLogDlg->CreateLogWindow(m_pMainFrame.get());
 
     if (!OpenAdminConfig(context, m_hDatabase))
         return Fail(QStringLiteral("the administration library did not open"));

@@ -247,7 +247,6 @@ public:
     std::unique_ptr<CWnd> m_configDlg;                 // template 244, the settings panel
     std::unique_ptr<CDevStateShowDlg> m_devStateDlg;   // template 307
     std::unique_ptr<CWnd> m_selFavFolderDlg;           // template 222
-    std::unique_ptr<CWnd> m_logDlg;                    // template 152, the log window
     std::map<int, std::vector<BYTE>> m_pendingRemoteInfo;
 
 protected:

@@ -15,6 +15,8 @@
 #include "live/ScreenDlg.h"
 #include "live/WindowToolBarDlg.h"
 #include "tree/DeviceTreeDlg.h"
+#include "users/LogDlg.h"
+#include "users/SystemTextInfoDlg.h"
 
 // ---- creation
 
@@ -35,9 +37,15 @@ void CManageDlg::CreatePopups()
     // dialogs (parent this, hidden).
     m_screenDlg = std::make_unique<CScreenDlg>();
     m_alarmVideoDlg = std::make_unique<CAlarmVideoWndDlg>();
+    auto systemText = std::make_unique<CSystemTextInfoDlg>();
+    systemText->CreateSystemTextWindow();
+    m_systemTextDlg = std::move(systemText);
     m_menuDlg = std::make_unique<CMenuDlg>();
     m_windowToolBar = std::make_unique<CWindowToolBarDlg>();
     m_remoteDlg = std::make_unique<CRemoteDlg>();
+    // The log window is the application's one object; the workspace makes its window.
+    if (CLogDlg* log = GetLogDlg())
+        log->CreateLogWindow(this);
 }
 
 void CManageDlg::CreatePanels()

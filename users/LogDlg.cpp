@@ -14,6 +14,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Text.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "users/LogTreeDlg.h"
 
 #include <QDir>
@@ -261,7 +262,7 @@ bool WriteLogCsv(const QString& path, const std::vector<LogEntry>& entries)
 
 // ---- the dialog ----
 
-CLogDlg::CLogDlg() : CDialog(LogTemplate()) {}
+CLogDlg::CLogDlg() : CDialog(LogTemplate()), m_ctlColor(kLogTextColour, kLogBackColour) {}
 
 CLogDlg::~CLogDlg()
 {
@@ -295,6 +296,7 @@ BOOL CLogDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     GetAppContext()->m_windows.pLogDlg = this;
+    SetSwndProp(GetSafeHwnd(), 1, 0);
     TranslateDialog(this);
     m_pPicker = std::make_unique<CLogTreeDlg>();
     m_pPicker->CreatePicker(this);
@@ -310,6 +312,7 @@ BOOL CLogDlg::OnInitDialog()
 void CLogDlg::OnDestroy()
 {
     KillTimer(kLogFlushTimer);
+    RemoveSwndProp(GetSafeHwnd());
     if (m_pPicker && m_pPicker->GetSafeHwnd())
         m_pPicker->DestroyWindow();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pLogDlg == this)
@@ -329,6 +332,22 @@ void CLogDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     m_layout.ArrangeLayout();
+}
+
+BOOL CLogDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, kLogBackColour);
+    return TRUE;
+}
+
+HBRUSH CLogDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    // The labels and the source field; buttons, lists and pickers keep their own faces.
+    if (nCtlColor == CTLCOLOR_STATIC || nCtlColor == CTLCOLOR_EDIT)
+        return m_ctlColor.Apply(pDC);
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void CLogDlg::OnClose()

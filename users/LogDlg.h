@@ -13,6 +13,7 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/ResizableLayout.h"
 #include "platform/win/TreeCtrl.h"
+#include "skin/SkinCtlColor.h"
 #include "users/LogFormatter.h"
 #include "users/LogQueue.h"
 
@@ -92,6 +93,9 @@ constexpr UINT kLogFlushTimer = 1;
 constexpr UINT kLogFlushPeriod = 1000;
 constexpr int kLogPickerWidth = 236;
 constexpr int kLogPickerHeight = 477;
+// The skinned dialogs' look: light grey text on dark grey.
+constexpr COLORREF kLogTextColour = 0xB3B3B3;
+constexpr COLORREF kLogBackColour = 0x404040;
 
 class CLogDlg : public CDialog {
 public:
@@ -111,6 +115,8 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnClose() override;
     void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnOK() override {}
     void OnCancel() override {}
 
@@ -153,6 +159,7 @@ private:
     CComboBox m_typeList;
     CEdit m_source;
     CResizableLayout m_layout;
+    CSkinCtlColor m_ctlColor;  // the skinned dialogs' labels and fields
     std::unique_ptr<CLogTreeDlg> m_pPicker;
 
     std::vector<LogEntry> m_entries;

@@ -1,17 +1,14 @@
 #include "users/LogFormatter.h"
 
-#include "alarm/AlarmDlg.h"
 #include "core/AlarmTypeNames.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/StrTokR.h"
 #include "live/ManageDlg.h"
 #include "model/OrganizationStore.h"
-#include "platform/videownd/VideoWindowCtrl.h"
 #include "platform/win/Text.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
-#include "tree/PictureDlg.h"
 #include "users/LogDlg.h"
 #include "users/LogQueue.h"
 
@@ -394,18 +391,15 @@ private:
     FormattedLog m_log;
 };
 
-// The window index of a handle in the video-window control that holds it, when that control
-// lies inside the page.
-std::function<int(HWND)> GridInside(CWnd* page)
+// The window index of a handle in one of the workspace's video-window instances, while the
+// instance exists.
+std::function<int(HWND)> InstanceLookup(CManageDlg* manage, int owner)
 {
-    if (!page || !page->GetSafeHwnd())
+    if (!manage || !manage->VideoInstance(owner))
         return {};
-    return [page](HWND window) -> int {
-        for (CWnd* w = CWnd::FromHandle(window); w; w = w->GetParent()) {
-            if (auto* grid = dynamic_cast<CVideoWindowCtrl*>(w))
-                return grid == page || page->IsChild(grid) ? int(grid->GetWindowIndex(long(window))) : -1;
-        }
-        return -1;
+    return [manage, owner](HWND window) -> int {
+        CVideowindowctrl1* control = manage->VideoInstance(owner);
+        return control ? int(control->GetWindowIndex(long(window))) : -1;
     };
 }
 
@@ -417,10 +411,15 @@ LogWindowLookups CurrentLogWindowLookups(CAppContext* context)
     if (!context)
         return lookups;
     const CWindowTable& w = context->m_windows;
-    lookups.mainGrid = GridInside(w.pManageDlg);
-    lookups.playbackGrid = GridInside(w.pPlaybackDlg);
-    lookups.mapGrid = GridInside(w.pPictureDlg);
-    lookups.relateGrid = GridInside(w.pAlarmDlg);
+    lookups.mainGrid = InstanceLookup(w.pManageDlg, kOwnerGrid);
+    lookups.mapGrid = InstanceLookup(w.pManageDlg, kOwnerMap);
+    lookups.relateGrid = InstanceLookup(w.pManageDlg, kOwnerRelate);
+    lookups.fullMapWindow = InstanceLookup(w.pManageDlg, kOwnerFullMap);
+    if (CPlaybackDlg* playback = w.pPlaybackDlg; playback && playback->GetSafeHwnd() && playback->GetVideoControl())
+        lookups.playbackGrid = [playback](HWND window) {
+            IVideoWindowControl* control = playback->GetVideoControl();
+            return control ? control->GetWindowIndex(window) : -1;
+        };
     if (CSliceAnalyseDlg* slice = w.pSliceAnalyseDlg; slice && slice->GetSafeHwnd())
         lookups.slicePage = [slice](HWND window) { return slice->FindSliceIndex(window); };
     return lookups;

@@ -40,9 +40,9 @@ struct LogWindowLookups {
     std::function<int(HWND)> fullMapWindow;
 };
 
-// The owners as they are now: each grid is the video-window control inside its page (the
-// workspace, the playback page, the e-map page, the alarm centre), the slice page answers for
-// its players; the e-map page's full-map window is not told apart from its grid.
+// The owners as they are now: the workspace's video-window instances (its grid, the e-map
+// page's window, the alarm centre's relate window, the e-map page's full-map window), the
+// playback page's control and the slice page's players.
 LogWindowLookups CurrentLogWindowLookups(CAppContext* context);
 
 // One text, formatted.

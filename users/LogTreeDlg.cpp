@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "model/OrganizationStore.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "platform/win/Text.h"
 #include "skin/DeviceTreeFillProfile.h"
 #include "users/LogDlg.h"
@@ -108,6 +109,7 @@ BOOL CLogTreeDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CAppContext* context = GetAppContext();
     context->m_windows.pLogTreeDlg = this;
+    SetSwndProp(GetSafeHwnd(), 1, 0);
     m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
     RefreshTree();
     return TRUE;
@@ -117,6 +119,7 @@ void CLogTreeDlg::OnDestroy()
 {
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pLogTreeDlg == this)
         context->m_windows.pLogTreeDlg = nullptr;
+    RemoveSwndProp(GetSafeHwnd());
     CDialog::OnDestroy();
 }
 

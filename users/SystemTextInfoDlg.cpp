@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "model/OrganizationStore.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Text.h"
 #include "skin/SkinMessages.h"
@@ -208,6 +209,7 @@ BOOL CSystemTextInfoDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     GetAppContext()->m_windows.pSystemTextInfoDlg = this;
+    SetSwndProp(GetSafeHwnd(), 1, 0);
     SetWindowText(Tr(LANG_KEY("消息")));
     CRect client;
     GetClientRect(&client);
@@ -239,6 +241,7 @@ void CSystemTextInfoDlg::OnDestroy()
 {
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pSystemTextInfoDlg == this)
         context->m_windows.pSystemTextInfoDlg = nullptr;
+    RemoveSwndProp(GetSafeHwnd());
     m_menu.DestroyMenu();
     CDialog::OnDestroy();
 }
