@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 std::string S(const QString& text)
@@ -122,6 +124,22 @@ TEST_F(MsgBarTest, TheBarsOwnTimerTakesTheNotices)
     ASSERT_TRUE(testsupport::PumpUntil([this] { return Lines().size() == 2; }));
     m_clock.Advance(2001);
     EXPECT_TRUE(testsupport::PumpUntil([this] { return !m_bar.IsRunning(); }));
+}
+
+TEST_F(MsgBarTest, NoticesFromAWorkerArriveWholeAndInOrder)
+{
+    m_bar.ShowNotice(m_page.GetSafeHwnd(), kMsgBarInfo, QStringLiteral("0"));
+    std::thread worker([this] {
+        for (int i = 1; i < 40; ++i)
+            m_bar.AddMsg(kMsgBarError, QString::number(i));
+    });
+    for (int round = 0; round < 1000000 && Lines().size() < 40; ++round)
+        m_bar.OnRound();
+    worker.join();
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << QString::number(i);
+    EXPECT_EQ(Lines(), expected);
 }
 
 TEST_F(MsgBarTest, HiddenWhileTheOwnerDoesNotShowAtTheCorner)
