@@ -295,7 +295,9 @@ void CLogDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CLogDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    GetAppContext()->m_windows.pLogDlg = this;
+    // The context exists from the start-up on; a window made without one creates none.
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pLogDlg = this;
     SetSwndProp(GetSafeHwnd(), 1, 0);
     TranslateDialog(this);
     m_pPicker = std::make_unique<CLogTreeDlg>();

@@ -107,10 +107,11 @@ void CLogTreeDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CLogTreeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CAppContext* context = GetAppContext();
-    context->m_windows.pLogTreeDlg = this;
     SetSwndProp(GetSafeHwnd(), 1, 0);
-    m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
+    if (CAppContext* context = PeekAppContext()) {
+        context->m_windows.pLogTreeDlg = this;
+        m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
+    }
     RefreshTree();
     return TRUE;
 }

@@ -208,7 +208,8 @@ BOOL CSystemTextInfoDlg::CreateSystemTextWindow(CWnd* pOwner)
 BOOL CSystemTextInfoDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    GetAppContext()->m_windows.pSystemTextInfoDlg = this;
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pSystemTextInfoDlg = this;
     SetSwndProp(GetSafeHwnd(), 1, 0);
     SetWindowText(Tr(LANG_KEY("消息")));
     CRect client;
