@@ -57,6 +57,29 @@ QByteArray LogText(int i)
         .toLatin1();
 }
 
+// Binds one record to the insert statement of the log table and runs it.
+void InsertRecord(sqlite3_stmt* insert, const LogRecord& r)
+{
+    sqlite3_bind_text(insert, 1, r.time, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, r.user, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, r.sourceId, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 4, r.sourceKind);
+    sqlite3_bind_int(insert, 5, r.language);
+    sqlite3_bind_blob(insert, 6, &r, int(sizeof r), SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+}
+
+sqlite3_stmt* PrepareInsert(sqlite3* db)
+{
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO log_data (time, user, source_id, source_kind, language, record) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                       -1, &insert, nullptr);
+    return insert;
+}
+
 // One client: a program directory, the application object with its database and the context
 // logged in to the simulated platform.
 class Client {
@@ -189,21 +212,9 @@ void BM_SameInsertsStraightOnSQLite(benchmark::State& state)
             sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         QElapsedTimer timer;
         timer.start();
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO log_data (time, user, source_id, source_kind, language, record) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                           -1, &insert, nullptr);
-        for (const LogRecord& r : records) {
-            sqlite3_bind_text(insert, 1, r.time, -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, r.user, -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, r.sourceId, -1, SQLITE_STATIC);
-            sqlite3_bind_int(insert, 4, r.sourceKind);
-            sqlite3_bind_int(insert, 5, r.language);
-            sqlite3_bind_blob(insert, 6, &r, int(sizeof r), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
+        sqlite3_stmt* insert = PrepareInsert(db);
+        for (const LogRecord& r : records)
+            InsertRecord(insert, r);
         sqlite3_finalize(insert);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         sqlite3_close(db);
@@ -219,11 +230,7 @@ void FillViewerDatabase(Client& client)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(client.Path(QStringLiteral("viewer.db"))).constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO log_data (time, user, source_id, source_kind, language, record) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                       -1, &insert, nullptr);
+    sqlite3_stmt* insert = PrepareInsert(db);
     const CTime today = CTime::GetCurrentTime();
     const CTime first(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0);
     for (int i = 0; i < kViewerRecords; ++i) {
@@ -231,14 +238,7 @@ void FillViewerDatabase(Client& client)
         const CTime at = first - CTimeSpan(day, 0, 0, 0) + CTimeSpan(0, 0, 0, (i % 10000) * 8);
         LogRecord r = RecordOf(i);
         CopyTextToField(r.time, sizeof r.time, at.Format(QStringLiteral("%Y-%m-%d %H:%M:%S")));
-        sqlite3_bind_text(insert, 1, r.time, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, r.user, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, r.sourceId, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 4, r.sourceKind);
-        sqlite3_bind_int(insert, 5, r.language);
-        sqlite3_bind_blob(insert, 6, &r, int(sizeof r), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+        InsertRecord(insert, r);
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -266,8 +266,7 @@ CLogDlg::CLogDlg() : CDialog(LogTemplate()), m_ctlColor(kLogTextColour, kLogBack
 
 CLogDlg::~CLogDlg()
 {
-    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pLogDlg == this)
-        context->m_windows.pLogDlg = nullptr;
+    // OnDestroy takes the window out of the context's table.
     if (GetSafeHwnd())
         DestroyWindow();
 }

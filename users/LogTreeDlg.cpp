@@ -85,8 +85,7 @@ CLogTreeDlg::CLogTreeDlg() : CDialog(PickerTemplate()) {}
 
 CLogTreeDlg::~CLogTreeDlg()
 {
-    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pLogTreeDlg == this)
-        context->m_windows.pLogTreeDlg = nullptr;
+    // OnDestroy takes the window out of the context's table.
     if (GetSafeHwnd())
         DestroyWindow();
 }

@@ -189,8 +189,7 @@ CSystemTextInfoDlg::CSystemTextInfoDlg() : CDialog(SysTextTemplate()) {}
 
 CSystemTextInfoDlg::~CSystemTextInfoDlg()
 {
-    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pSystemTextInfoDlg == this)
-        context->m_windows.pSystemTextInfoDlg = nullptr;
+    // OnDestroy takes the window out of the context's table.
     if (GetSafeHwnd())
         DestroyWindow();
 }
