@@ -111,8 +111,10 @@ TEST_F(LogViewerEndToEnd, OpenAndCloseOfAChannelAreListedUnderTheUserAndExported
     const std::vector<LogRecord> records = ReadRecords(m_dir.file(QStringLiteral("OrvaSoft_Sqlite.db")));
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(Field(records.back().operation, 32), "Close CMS");
-    for (const LogRecord& r : records)
+    for (const LogRecord& r : records) {
         EXPECT_EQ(Field(r.user, 64), "operator");
+        EXPECT_EQ(Field(r.event, 256).find("operator123"), std::string::npos) << "no password is logged";
+    }
 }
 
 }  // namespace
