@@ -4,9 +4,7 @@
 #include "core/TaskRequests.h"
 #include "tests/core/DispatchDoubles.h"
 #include "tests/core/FakeLogic.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ClientFixture.h"
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/win/Clock.h"
@@ -25,23 +23,17 @@
 
 namespace {
 
-class ContextTest : public ::testing::Test {
+class ContextTest : public testsupport::ClientTest {
 protected:
+    ContextTest() : ClientTest({.clock = true, .logic = &logic, .context = true, .notificationWindow = false}) {}
     void SetUp() override
     {
-        context = GetAppContext();
-        TraceLog().clear();
+        ClientTest::SetUp();
+        context = client().context();
     }
-    void TearDown() override
-    {
-        context->m_windows = CWindowTable();
-        DeleteAppContext();
-    }
+    testsupport::TempProgramDir& dir() { return client().dir(); }
 
-    testsupport::TempProgramDir dir;
-    testsupport::FakeClock clock;
-    testsupport::ScopedInteractionScript boxes;  // a box a real handler shows never blocks
-    FakeLogicModule module;
+    FakeLogic logic;
     CAppContext* context = nullptr;
 };
 
@@ -127,10 +119,10 @@ TEST_F(ContextTest, ImageListAndHostIcons)
     QByteArray png;
     QBuffer buffer(&png);
     image.save(&buffer, "PNG");
-    dir.writeFile(QStringLiteral("Icon/Host_b.ico"), png);
-    dir.writeFile(QStringLiteral("Icon/Host_x.ico"), png);
+    dir().writeFile(QStringLiteral("Icon/Host_b.ico"), png);
+    dir().writeFile(QStringLiteral("Icon/Host_x.ico"), png);
 
-    const QString folder = dir.file(QStringLiteral("Icon/"));
+    const QString folder = dir().file(QStringLiteral("Icon/"));
     LoadHostIcons(context, folder, QStringLiteral("a|b|c"));
     ASSERT_EQ(list.GetImageCount(), 64);
     EXPECT_EQ(context->ImageSource(61), QStringLiteral("1027"));
@@ -156,13 +148,13 @@ TEST_F(ContextTest, ShippedIconFilesLoad)
     for (const char* name : files) {
         QFile source(testsupport::SourcePath(QStringLiteral("data/Icon/%1.ico").arg(QLatin1String(name))));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
-        dir.writeFile(QStringLiteral("Icon/%1.ico").arg(QLatin1String(name)), source.readAll());
+        dir().writeFile(QStringLiteral("Icon/%1.ico").arg(QLatin1String(name)), source.readAll());
     }
     DeleteAppContext();
     context = GetAppContext();
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(context->ImageSource(46 + i),
-                  dir.file(QStringLiteral("Icon/%1.ico").arg(QLatin1String(files[i]))));
+                  dir().file(QStringLiteral("Icon/%1.ico").arg(QLatin1String(files[i]))));
         EXPECT_FALSE(context->ImageList().GetIcon(46 + i).pixmap(16, 16).isNull());
     }
 }
@@ -175,7 +167,7 @@ TEST_F(ContextTest, DeviceAlarmStates)
     EXPECT_EQ(QueryDeviceAlarmStates(context, 1, "dev", 1, &record), -1);
     EXPECT_EQ(std::memcmp(&record, &untouched, sizeof record), 0);
 
-    module.logic.alarmStates = {{1, 1}, {3, 0}, {201, 1}};
+    logic.alarmStates = {{1, 1}, {3, 0}, {201, 1}};
     EXPECT_EQ(QueryDeviceAlarmStates(context, 3, "dev", 1, &record), 1);
     EXPECT_EQ(record.videoLoss, 1);
     EXPECT_EQ(record.motion, 0);
@@ -183,15 +175,14 @@ TEST_F(ContextTest, DeviceAlarmStates)
     EXPECT_EQ(record.telv[10], 1);  // 201 is the eleventh Telv type
     EXPECT_EQ(record.telv[0], 0x55555555);
 
-    module.logic.alarmStates.clear();
-    module.logic.hostState = 1;
+    logic.alarmStates.clear();
+    logic.hostState = 1;
     EXPECT_EQ(QueryDeviceAlarmStates(context, 2, "host", -1, &record), 1);
     EXPECT_EQ(record.host, 1);
 }
 
 TEST_F(ContextTest, AudibleChannel)
 {
-    FakeLogic& logic = module.logic;
     EXPECT_EQ(context->OpenSound(0, "dev", 1, 1), -1);
     EXPECT_EQ(context->OpenSound(0x100, nullptr, 1, 1), -1);
     EXPECT_EQ(logic.openSoundCalls, 0);
@@ -239,7 +230,6 @@ TEST_F(ContextTest, AudibleChannel)
 
 TEST_F(ContextTest, SchedulerRunsOnTheContextsStoreAndModule)
 {
-    FakeLogic& logic = module.logic;
     {
         std::lock_guard<std::mutex> guard(logic.mutex);
         logic.windowStreams[0x300] = {FakeLogic::Stream("old", 2, 0x300, 1, 8)};  // alarm video
@@ -250,7 +240,7 @@ TEST_F(ContextTest, SchedulerRunsOnTheContextsStoreAndModule)
     // Passes of the worker, each released by moving the clock on (bounded in real time).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!sent() && std::chrono::steady_clock::now() < deadline) {
-        clock.Advance(VideoRequestScheduler::kPassSleepMs);
+        client().clock().Advance(VideoRequestScheduler::kPassSleepMs);
         std::this_thread::yield();
     }
     ASSERT_TRUE(sent());
@@ -270,8 +260,8 @@ class TaskRequestTest : public ContextTest {
 protected:
     std::vector<LogicCommand> Sent()
     {
-        std::lock_guard<std::mutex> guard(module.logic.mutex);
-        return module.logic.commands;
+        std::lock_guard<std::mutex> guard(logic.mutex);
+        return logic.commands;
     }
     VideoRequestScheduler scheduler;
 };
@@ -297,7 +287,7 @@ TEST_F(TaskRequestTest, PauseRenewAndStopFollowTheTours)
     EXPECT_EQ(Sent().back().code, LogicReq::PauseTask);
     EXPECT_EQ(TraceLog(), std::vector<std::string>{"CBottomToolDlg::BuildTaskPlanMenus()"});
 
-    module.logic.Clear();
+    logic.Clear();
     StopTask(&scheduler, QStringLiteral("T"));  // no tour runs: no 1002, tours ended, not paused
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(scheduler.IsTourPaused());

@@ -1,6 +1,6 @@
 #pragma once
 // Recording stand-ins for the windows the dispatcher reaches: every handler call and every
-// message they receive is appended to the trace.
+// private message they receive is appended to the trace.
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmVideoWndDlg.h"
@@ -38,35 +38,17 @@
 #include "users/SoftUpdataDlg.h"
 #include "tests/core/Trace.h"
 
-class TLoginDlg : public CLoginDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CLoginDlg", message, wParam);
-            return 0;
-        }
-        return CLoginDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TLoginDlg = TTraced<CLoginDlg>;
 
-class TPasswordDlg : public CPasswordDlg {
+class TPasswordDlg : public TTraced<CPasswordDlg> {
 public:
     void OnModifyPasswordResult(int nResult) override
     {
         Trace("CPasswordDlg::OnModifyPasswordResult", nResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CPasswordDlg", message, wParam);
-            return 0;
-        }
-        return CPasswordDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TSoftUpdataDlg : public CSoftUpdataDlg {
+class TSoftUpdataDlg : public TTraced<CSoftUpdataDlg> {
 public:
     void OnUpdateResult(const LogicNotify* pNotify) override
     {
@@ -76,29 +58,11 @@ public:
     {
         Trace("CSoftUpdataDlg::OnFileDownloaded", pNotify);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CSoftUpdataDlg", message, wParam);
-            return 0;
-        }
-        return CSoftUpdataDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TLogTreeDlg : public CLogTreeDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CLogTreeDlg", message, wParam);
-            return 0;
-        }
-        return CLogTreeDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TLogTreeDlg = TTraced<CLogTreeDlg>;
 
-class TManageDlg : public CManageDlg {
+class TManageDlg : public TTraced<CManageDlg> {
 public:
     void RecheckVoiceTalk(BOOL bForce, HWND hStopped) override
     {
@@ -145,17 +109,9 @@ public:
     {
         Trace("CManageDlg::LayoutPanels");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CManageDlg", message, wParam);
-            return 0;
-        }
-        return CManageDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TPTZControlDlg : public CPTZControlDlg {
+class TPTZControlDlg : public TTraced<CPTZControlDlg> {
 public:
     CCuriseDlg* cruise = nullptr;
     void UpdateSelectedChannel() override
@@ -183,17 +139,9 @@ public:
         Trace("CPTZControlDlg::GetCuriseDlg");
         return cruise;
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CPTZControlDlg", message, wParam);
-            return 0;
-        }
-        return CPTZControlDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TCuriseDlg : public CCuriseDlg {
+class TCuriseDlg : public TTraced<CCuriseDlg> {
 public:
     void RefreshCruiseList() override
     {
@@ -203,17 +151,9 @@ public:
     {
         Trace("CCuriseDlg::OnCruiseResult");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CCuriseDlg", message, wParam);
-            return 0;
-        }
-        return CCuriseDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TDevStateShowDlg : public CDevStateShowDlg {
+class TDevStateShowDlg : public TTraced<CDevStateShowDlg> {
 public:
     void SetDevice(const char* pszDeviceId) override
     {
@@ -227,17 +167,9 @@ public:
     {
         Trace("CDevStateShowDlg::RefreshDeviceStates", states, nFlag);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CDevStateShowDlg", message, wParam);
-            return 0;
-        }
-        return CDevStateShowDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TDeviceTreeDlg : public CDeviceTreeDlg {
+class TDeviceTreeDlg : public TTraced<CDeviceTreeDlg> {
 public:
     void RebuildSearchIndex() override
     {
@@ -259,17 +191,9 @@ public:
     {
         Trace("CDeviceTreeDlg::OnVerifyTimeResult", pNotify);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CDeviceTreeDlg", message, wParam);
-            return 0;
-        }
-        return CDeviceTreeDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TPictureDlg : public CPictureDlg {
+class TPictureDlg : public TTraced<CPictureDlg> {
 public:
     void OnMapServerData(const LogicNotify* pNotify) override
     {
@@ -283,17 +207,9 @@ public:
     {
         Trace("CPictureDlg::OnMapAlarmEnd", pNotify);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CPictureDlg", message, wParam);
-            return 0;
-        }
-        return CPictureDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TDeviceState : public CDeviceState {
+class TDeviceState : public TTraced<CDeviceState> {
 public:
     void RebuildDeviceList() override
     {
@@ -315,49 +231,25 @@ public:
     {
         Trace("CDeviceState::RefreshAlarmStates");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CDeviceState", message, wParam);
-            return 0;
-        }
-        return CDeviceState::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TUserFavoriteDlg : public CUserFavoriteDlg {
+class TUserFavoriteDlg : public TTraced<CUserFavoriteDlg> {
 public:
     void RefreshStatus(const char* pszDeviceId) override
     {
         Trace("CUserFavoriteDlg::RefreshStatus", pszDeviceId);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CUserFavoriteDlg", message, wParam);
-            return 0;
-        }
-        return CUserFavoriteDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TUserHistoryDlg : public CUserHistoryDlg {
+class TUserHistoryDlg : public TTraced<CUserHistoryDlg> {
 public:
     void RefreshStatus(const char* pszDeviceId) override
     {
         Trace("CUserHistoryDlg::RefreshStatus", pszDeviceId);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CUserHistoryDlg", message, wParam);
-            return 0;
-        }
-        return CUserHistoryDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TPlaybackDlg : public CPlaybackDlg {
+class TPlaybackDlg : public TTraced<CPlaybackDlg> {
 public:
     IVideoWindowControl* control = nullptr;
     void RefreshDeviceTree() override
@@ -393,17 +285,9 @@ public:
         Trace("CPlaybackDlg::GetVideoControl");
         return control;
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CPlaybackDlg", message, wParam);
-            return 0;
-        }
-        return CPlaybackDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TVideoDownloadDlg : public CVideoDownloadDlg {
+class TVideoDownloadDlg : public TTraced<CVideoDownloadDlg> {
 public:
     void RefreshDeviceTree() override
     {
@@ -425,33 +309,17 @@ public:
     {
         Trace("CVideoDownloadDlg::OnDownloadProgress", pNotify);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CVideoDownloadDlg", message, wParam);
-            return 0;
-        }
-        return CVideoDownloadDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TLocalFileSearchDlg : public CLocalFileSearchDlg {
+class TLocalFileSearchDlg : public TTraced<CLocalFileSearchDlg> {
 public:
     void RefreshDeviceTree() override
     {
         Trace("CLocalFileSearchDlg::RefreshDeviceTree");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CLocalFileSearchDlg", message, wParam);
-            return 0;
-        }
-        return CLocalFileSearchDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TSliceAnalyseDlg : public CSliceAnalyseDlg {
+class TSliceAnalyseDlg : public TTraced<CSliceAnalyseDlg> {
 public:
     void OnRecordQueryReply(const LogicNotify* pNotify) override
     {
@@ -486,17 +354,9 @@ public:
     {
         Trace("CSliceAnalyseDlg::OnRepaintNotify", pNotify);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CSliceAnalyseDlg", message, wParam);
-            return 0;
-        }
-        return CSliceAnalyseDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TAlarmDlg : public CAlarmDlg {
+class TAlarmDlg : public TTraced<CAlarmDlg> {
 public:
     void AppendTelvRecord() override
     {
@@ -607,57 +467,21 @@ public:
     {
         Trace("CAlarmDlg::DeleteAlarmConfigFiles");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmDlg", message, wParam);
-            return 0;
-        }
-        return CAlarmDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TSearchAlarmDlg : public CSearchAlarmDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CSearchAlarmDlg", message, wParam);
-            return 0;
-        }
-        return CSearchAlarmDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TSearchAlarmDlg = TTraced<CSearchAlarmDlg>;
 
-class TAlarmVideoWndDlg : public CAlarmVideoWndDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmVideoWndDlg", message, wParam);
-            return 0;
-        }
-        return CAlarmVideoWndDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TAlarmVideoWndDlg = TTraced<CAlarmVideoWndDlg>;
 
-class TConfigAlarmDlg : public CConfigAlarmDlg {
+class TConfigAlarmDlg : public TTraced<CConfigAlarmDlg> {
 public:
     void ReloadTaskNames() override
     {
         Trace("CConfigAlarmDlg::ReloadTaskNames");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CConfigAlarmDlg", message, wParam);
-            return 0;
-        }
-        return CConfigAlarmDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TAlarmPlanDlg : public CAlarmPlanDlg {
+class TAlarmPlanDlg : public TTraced<CAlarmPlanDlg> {
 public:
     void RefreshLists() override
     {
@@ -667,163 +491,69 @@ public:
     {
         Trace("CAlarmPlanDlg::RefillPlanCombo");
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmPlanDlg", message, wParam);
-            return 0;
-        }
-        return CAlarmPlanDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TGlobalAlarmDlg : public CGlobalAlarmDlg {
+class TGlobalAlarmDlg : public TTraced<CGlobalAlarmDlg> {
 public:
     void EnableEditButtons(BOOL bEnable) override
     {
         Trace("CGlobalAlarmDlg::EnableEditButtons", bEnable);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CGlobalAlarmDlg", message, wParam);
-            return 0;
-        }
-        return CGlobalAlarmDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TRelateAlarmDlg : public CRelateAlarmDlg {
+class TRelateAlarmDlg : public TTraced<CRelateAlarmDlg> {
 public:
     void EnableEditButtons(BOOL bEnable) override
     {
         Trace("CRelateAlarmDlg::EnableEditButtons", bEnable);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CRelateAlarmDlg", message, wParam);
-            return 0;
-        }
-        return CRelateAlarmDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TAlarmRelateChannelDlg : public CAlarmRelateChannelDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmRelateChannelDlg", message, wParam);
-            return 0;
-        }
-        return CAlarmRelateChannelDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TAlarmRelateChannelDlg = TTraced<CAlarmRelateChannelDlg>;
 
-class TRelateChlTreeDlg : public CRelateChlTreeDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CRelateChlTreeDlg", message, wParam);
-            return 0;
-        }
-        return CRelateChlTreeDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TRelateChlTreeDlg = TTraced<CRelateChlTreeDlg>;
 
-class TConfigTvWallDlg : public CConfigTvWallDlg {
+class TConfigTvWallDlg : public TTraced<CConfigTvWallDlg> {
 public:
     void OnVmsOperate(CTNLVMSOperate* pMessage, int nParam) override
     {
         Trace("CConfigTvWallDlg::OnVmsOperate", pMessage, nParam);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CConfigTvWallDlg", message, wParam);
-            return 0;
-        }
-        return CConfigTvWallDlg::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TTvWallWnd : public CTvWallWnd {
+class TTvWallWnd : public TTraced<CTvWallWnd> {
 public:
     void OnPictureDownloaded(int nNumber, int nResult) override
     {
         Trace("CTvWallWnd::OnPictureDownloaded", nNumber, nResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CTvWallWnd", message, wParam);
-            return 0;
-        }
-        return CTvWallWnd::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TAlarmTvWnd : public CAlarmTvWnd {
+class TAlarmTvWnd : public TTraced<CAlarmTvWnd> {
 public:
     void OnPictureDownloaded(int nNumber, int nResult) override
     {
         Trace("CAlarmTvWnd::OnPictureDownloaded", nNumber, nResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmTvWnd", message, wParam);
-            return 0;
-        }
-        return CAlarmTvWnd::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TAlarmOutTvWnd : public CAlarmOutTvWnd {
+class TAlarmOutTvWnd : public TTraced<CAlarmOutTvWnd> {
 public:
     void OnPictureDownloaded(int nNumber, int nResult) override
     {
         Trace("CAlarmOutTvWnd::OnPictureDownloaded", nNumber, nResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CAlarmOutTvWnd", message, wParam);
-            return 0;
-        }
-        return CAlarmOutTvWnd::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TConfigTvWnd : public CConfigTvWnd {
+class TConfigTvWnd : public TTraced<CConfigTvWnd> {
 public:
     void OnPictureDownloaded(int nNumber, int nResult) override
     {
         Trace("CConfigTvWnd::OnPictureDownloaded", nNumber, nResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CConfigTvWnd", message, wParam);
-            return 0;
-        }
-        return CConfigTvWnd::WindowProc(message, wParam, lParam);
-    }
 };
 
-class TTaskDlg : public CTaskDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CTaskDlg", message, wParam);
-            return 0;
-        }
-        return CTaskDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TTaskDlg = TTraced<CTaskDlg>;
 
 class TOrvaZevirEvaradaApp : public COrvaZevirEvaradaApp {
 public:
@@ -843,7 +573,7 @@ public:
     }
 };
 
-class TBottomToolDlg : public CBottomToolDlg {
+class TBottomToolDlg : public TTraced<CBottomToolDlg> {
 public:
     void CheckAlarmTaskMenuItem(int nTask, int nChecked) override
     {
@@ -852,13 +582,5 @@ public:
     void BuildTaskPlanMenus() override
     {
         Trace("CBottomToolDlg::BuildTaskPlanMenus");
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message >= 0x400) {  // the client's own messages stop here: only the route is tested
-            TraceMessage("CBottomToolDlg", message, wParam);
-            return 0;
-        }
-        return CBottomToolDlg::WindowProc(message, wParam, lParam);
     }
 };

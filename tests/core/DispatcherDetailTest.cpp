@@ -4,9 +4,7 @@
 #include "model/TNLProtocol.h"
 #include "tests/core/DispatchDoubles.h"
 #include "tests/core/FakeLogic.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ClientFixture.h"
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -34,19 +32,16 @@ LogicNotify Rec(UINT code, int p1 = 0, int p2 = 0, const char* device = "dev-1")
     return n;
 }
 
-class DispatcherDetailTest : public ::testing::Test {
+class DispatcherDetailTest : public testsupport::ClientTest {
 protected:
+    DispatcherDetailTest()
+        : ClientTest({.clock = true, .logic = &logic, .context = true, .notificationWindow = false})
+    {
+    }
     void SetUp() override
     {
-        ResetSessionFlagsForTest();
-        context = GetAppContext();
-        TraceLog().clear();
-    }
-    void TearDown() override
-    {
-        context->m_windows = CWindowTable();
-        DeleteAppContext();
-        ResetSessionFlagsForTest();
+        ClientTest::SetUp();
+        context = client().context();
     }
     Lines Run(const LogicNotify& n)
     {
@@ -56,15 +51,12 @@ protected:
     }
     std::vector<LogicCommand> Sent()
     {
-        std::lock_guard<std::mutex> guard(module.logic.mutex);
-        return module.logic.commands;
+        std::lock_guard<std::mutex> guard(logic.mutex);
+        return logic.commands;
     }
     static void Create(CWnd& wnd) { wnd.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0); }
 
-    testsupport::TempProgramDir dir;
-    testsupport::FakeClock clock;
-    testsupport::ScopedInteractionScript boxes;  // a box a real handler shows never blocks
-    FakeLogicModule module;
+    FakeLogic logic;
     CAppContext* context = nullptr;
 };
 
@@ -74,7 +66,7 @@ TEST_F(DispatcherDetailTest, FailedReloadOn103ReachesOnlyTheMapPage)
     TDeviceTreeDlg tree;
     context->m_windows.pPictureDlg = &picture;
     context->m_windows.pDeviceTreeDlg = &tree;
-    module.logic.departments = 0;
+    logic.departments = 0;
     EXPECT_EQ(Run(Rec(103, 2, 0)), Lines{"CPictureDlg::OnMapServerData(rec103)"});
 }
 
@@ -176,7 +168,7 @@ TEST_F(DispatcherDetailTest, OperationLogsAndTvWallRequests)
 
     // Without the workspace the names are "Nothing".
     context->m_windows.pManageDlg = nullptr;
-    module.logic.Clear();
+    logic.Clear();
     Run(Rec(702, 9));
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].param1, 1);

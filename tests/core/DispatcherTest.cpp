@@ -2,9 +2,7 @@
 #include "core/MsgWnd.h"
 #include "tests/core/DispatchDoubles.h"
 #include "tests/core/FakeLogic.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ClientFixture.h"
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -121,20 +119,14 @@ LogicNotify Rec(UINT code, const std::function<void(LogicNotify&)>& fill = {})
     return n;
 }
 
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public testsupport::ClientTest {
 protected:
+    DispatcherTest() : ClientTest({.clock = true, .logic = &logic, .context = true, .notificationWindow = false}) {}
     void SetUp() override
     {
-        ResetSessionFlagsForTest();
+        ClientTest::SetUp();
         g_bSessionReady = 1;  // the first-login steps have their own test
-        context = GetAppContext();
-        TraceLog().clear();
-    }
-    void TearDown() override
-    {
-        context->m_windows = CWindowTable();
-        DeleteAppContext();
-        ResetSessionFlagsForTest();
+        context = client().context();
     }
     std::vector<std::string> Run(const LogicNotify& n)
     {
@@ -143,10 +135,7 @@ protected:
         return TraceLog();
     }
 
-    testsupport::TempProgramDir dir;
-    testsupport::FakeClock clock;
-    testsupport::ScopedInteractionScript boxes;  // a box a real handler shows never blocks
-    FakeLogicModule module;
+    FakeLogic logic;
     CAppContext* context = nullptr;
 };
 

@@ -3,8 +3,8 @@
 // core asks from tables the test fills.
 
 #include "model/FLNodes.h"
-#include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicMemory.h"
+#include "tests/support/NullLogic.h"
 
 #include <cstring>
 #include <map>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class FakeLogic : public ILogicMdl {
+class FakeLogic : public testsupport::NullLogicMdl {
 public:
     std::mutex mutex;
     std::vector<LogicCommand> commands;
@@ -41,19 +41,14 @@ public:
     }
 
     void SetMsgCallback(LogicMsgCallback_t pfn, void*) override { callback = pfn; }
-    void Shutdown() override {}
     int PostCommand(const LogicCommand* c) override
     {
         std::lock_guard<std::mutex> guard(mutex);
         commands.push_back(*c);
         return 0;
     }
-    bool IsStateReady() override { return true; }
-    int IsTaskBusy() override { return 0; }
     int FillOrganization(CFLOrganization* organization) override
     {
-        if (departments <= 0)
-            return 0;
         for (int i = 1; i <= departments; ++i) {
             auto* department = new CFLDepartment();
             department->m_nId = i;
@@ -61,10 +56,6 @@ public:
         }
         return 0;
     }
-    int GetDeviceState(const char*, int*) override { return -1; }
-    int FindByName(const char*, int*) override { return -1; }
-    int GetAlarmHostState(const char*, int*) override { return -1; }
-    int GetHostChannelState(const char*, int, int*) override { return -1; }
     int GetWindowChannels(HWND hWnd, DWORD* pBuffer, int* pCount) override
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -75,23 +66,9 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return Hand(channelStreams[{id, ch}], pBuffer, pCount);
     }
-    int GetAllStreams(DWORD* pBuffer, int* pCount) override { *pBuffer = 0; *pCount = 0; return 0; }
-    int GetChannelByteRate(const char*, int, int, int*) override { return -1; }
-    bool IsChannelRecording(const char*, int, int) override { return false; }
-    void SetMode(int) override {}
-    int GetMode() override { return 0; }
-    double GetNetworkLoad() override { return 0; }
+    int GetAllStreams(DWORD* pBuffer, int* pCount) override { NoStreams(pBuffer, pCount); return 0; }
     int OpenSound(HWND) override { ++openSoundCalls; return openSoundResult; }
     void CloseSound() override { ++closeSoundCalls; }
-    void SeekPlayback(HWND, int) override {}
-    void SetPlayVolume(HWND, int) override {}
-    void PlayFaster(HWND) override {}
-    void PlaySlower(HWND) override {}
-    void PlayNormalSpeed(HWND) override {}
-    void PlayOneFrame(HWND, int) override {}
-    int CapturePicture(HWND, const char*) override { return -1; }
-    void ResetAlarmSubscriptions() override {}
-    int SubscribeAlarm(const AlarmSubscription*, int) override { return 0; }
     int QueryAlarmState(const char*, int, int type, BYTE* out, int) override
     {
         auto it = alarmStates.find(type);
@@ -100,8 +77,6 @@ public:
         *out = it->second;
         return 0;
     }
-    int QueryAlarmFlag(const char*, int, int, BYTE*, int) override { return -1; }
-    int SubscribeDeviceAlarms(const AlarmSubscription*, int) override { return 0; }
     int QueryHostState(const char*, int, int, BYTE* out) override
     {
         if (hostState < 0)
@@ -109,18 +84,6 @@ public:
         *out = BYTE(hostState);
         return 0;
     }
-    void SetVideoColour(const char*, int, int, int, int, int) override {}
-    int GetVideoColour(const char*, int, int*, int*, int*, int*) override { return -1; }
-    void ClearHostAlarm(const char*) override {}
-    void ConfirmAlarm(const char*, int, int) override {}
-    bool IsTalkOpen(const char*, int, int) override { return false; }
-    bool IsDeviceRebooting(const char*) override { return false; }
-    void SetAdminFolder(const char*) override {}
-    void AddRightsEntry(const char*, int, int, int, int) override {}
-    void SetSystemParam(const char*, int, int, int, int, int) override {}
-    bool PollDeviceStates(const char*) override { return false; }
-    bool IsDeviceLoggedIn(const char*) override { return false; }
-    void LoginDevice(const char*, int) override {}
 
     static tagWindowChannelInfo Stream(const char* device, int channel, HWND window, int active, int level)
     {
@@ -141,22 +104,4 @@ private:
         *pBuffer = list.empty() ? 0 : NewMemoryCopy(list.data(), list.size() * sizeof(tagWindowChannelInfo));
         return list.empty() ? -1 : 0;
     }
-};
-
-// Installs a FakeLogic as the module CreateLogicMdl hands out, for one test.
-class FakeLogicModule {
-public:
-    FakeLogicModule()
-    {
-        s_next = &logic;
-        provider.create = [] { return static_cast<ILogicMdl*>(s_next); };
-        provider.destroy = [](ILogicMdl*) {};
-        SetLogicModuleProvider(&provider);
-    }
-    ~FakeLogicModule() { SetLogicModuleProvider(nullptr); }
-    FakeLogic logic;
-
-private:
-    LogicModuleProvider provider;
-    static inline FakeLogic* s_next = nullptr;
 };

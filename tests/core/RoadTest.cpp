@@ -1,11 +1,9 @@
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "model/OrganizationStore.h"
-#include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "tests/core/DispatchDoubles.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ClientFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +21,11 @@ bool Traced(const std::string& line)
 // dispatcher, and an operator's open goes through the scheduler to the module and back.
 TEST(NotificationRoad, LoginLoadsTheOrganisationAndAnOpenComesBack)
 {
-    testsupport::TempProgramDir dir;
-    testsupport::ScopedInteractionScript boxes;
-    ResetSessionFlagsForTest();
-    TraceLog().clear();
-    InstallSimulatedLogicModule(testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")));
-    CAppContext* context = GetAppContext();
-    ASSERT_NE(context->LogicMdl(), nullptr) << SimulatedLogicModuleError().toStdString();
+    testsupport::ClientFixture client({.simulated = true, .context = true});
+    CAppContext* context = client.context();
+    ASSERT_NE(client.sim(), nullptr);
     TManageDlg manage;
     context->m_windows.pManageDlg = &manage;
-    ASSERT_TRUE(context->CreateMsgWnd(nullptr));
 
     const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
                                                  QStringLiteral("admin123"));
@@ -51,11 +44,6 @@ TEST(NotificationRoad, LoginLoadsTheOrganisationAndAnOpenComesBack)
     ASSERT_EQ(context->GetWindowChannels(streams, video.GetSafeHwnd()), 0);
     EXPECT_STREQ(streams[0].szDeviceId, "101");
     EXPECT_EQ(streams[0].nLevel, 1);
-
-    context->m_windows = CWindowTable();
-    DeleteAppContext();
-    SetLogicModuleProvider(nullptr);
-    ResetSessionFlagsForTest();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "model/FLNodes.h"
 
-#include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicMemory.h"
+#include "tests/support/NullLogic.h"
 
 #include <cstring>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class FakeLogic : public ILogicMdl {
+class FakeLogic : public testsupport::NullLogicMdl {
 public:
     std::function<void(CFLOrganization*)> fill;
     bool ready = true;
@@ -25,11 +25,7 @@ public:
     int stateCalls = 0;
     int lastFlag = -1;
 
-    void SetMsgCallback(LogicMsgCallback_t, void*) override {}
-    void Shutdown() override {}
-    int PostCommand(const LogicCommand*) override { return 0; }
     bool IsStateReady() override { return ready; }
-    int IsTaskBusy() override { return 0; }
     int FillOrganization(CFLOrganization* organization) override
     {
         if (fill)
@@ -50,42 +46,11 @@ public:
         return Streams(buffer, count);
     }
     int GetAllStreams(DWORD* buffer, int* count) override { return Streams(buffer, count); }
-    int GetChannelByteRate(const char*, int, int, int*) override { return -1; }
     bool IsChannelRecording(const char*, int, int flag) override
     {
         lastFlag = flag;
         return recording;
     }
-    void SetMode(int) override {}
-    int GetMode() override { return 0; }
-    double GetNetworkLoad() override { return 0; }
-    int OpenSound(HWND) override { return -1; }
-    void CloseSound() override {}
-    void SeekPlayback(HWND, int) override {}
-    void SetPlayVolume(HWND, int) override {}
-    void PlayFaster(HWND) override {}
-    void PlaySlower(HWND) override {}
-    void PlayNormalSpeed(HWND) override {}
-    void PlayOneFrame(HWND, int) override {}
-    int CapturePicture(HWND, const char*) override { return -1; }
-    void ResetAlarmSubscriptions() override {}
-    int SubscribeAlarm(const AlarmSubscription*, int) override { return 0; }
-    int QueryAlarmState(const char*, int, int, BYTE*, int) override { return 0; }
-    int QueryAlarmFlag(const char*, int, int, BYTE*, int) override { return 0; }
-    int SubscribeDeviceAlarms(const AlarmSubscription*, int) override { return 0; }
-    int QueryHostState(const char*, int, int, BYTE*) override { return 0; }
-    void SetVideoColour(const char*, int, int, int, int, int) override {}
-    int GetVideoColour(const char*, int, int*, int*, int*, int*) override { return -1; }
-    void ClearHostAlarm(const char*) override {}
-    void ConfirmAlarm(const char*, int, int) override {}
-    bool IsTalkOpen(const char*, int, int) override { return false; }
-    bool IsDeviceRebooting(const char*) override { return false; }
-    void SetAdminFolder(const char*) override {}
-    void AddRightsEntry(const char*, int, int, int, int) override {}
-    void SetSystemParam(const char*, int, int, int, int, int) override {}
-    bool PollDeviceStates(const char*) override { return false; }
-    bool IsDeviceLoggedIn(const char*) override { return false; }
-    void LoginDevice(const char*, int) override {}
 
     static tagWindowChannelInfo Stream(const char* device, int channel, int active, int level, HWND window = 0)
     {

@@ -2,18 +2,14 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
-#include "skin/SkinBitmapStore.h"
-#include "skin/SkinPackFile.h"
 #include "platform/admin/AdminConfig.h"
-#include "platform/db/OrvaSQLite.h"
 #include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
 #include "tests/skin/SkinLookCheck.h"
-#include "tests/support/InteractionScript.h"
+#include "tests/support/ClientFixture.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/TestSupport.h"
 #include "users/LoginDlg.h"
 
 #include <QDir>
@@ -65,44 +61,37 @@ TEST(LoginAddress, PinnedResolverAndInterfaceAddressForm)
         << own.toStdString();
 }
 
-class LoginDlgTest : public ::testing::Test {
+// The shipped description with one more user, whom the administration library refuses.
+void AddLockedUser(QByteArray& xml)
+{
+    xml.replace("</Users>", "<User name=\"locked\" level=\"1\" enabled=\"0\" iterations=\"100000\" "
+                            "salt=\"0c682563dfb34d5c3bb8ec062c75dd96\" "
+                            "hash=\"53c73c24649680e22a8a92d6e480bcda1ec86fcc714b9932624a6240a97313df\"/></Users>");
+}
+
+class LoginDlgTest : public testsupport::ClientTest {
 protected:
+    LoginDlgTest()
+        : ClientTest({.language = "English", .skin = true, .simulated = true, .description = AddLockedUser,
+                      .database = true, .context = true})
+    {
+    }
     void SetUp() override
     {
-        QFile::copy(testsupport::BuildPath(QStringLiteral("platform/platform.xml")),
-                    m_dir.file(QStringLiteral("platform.xml")));
-        // The skin: the layout files and the bitmaps the start-up loads.
-        QDir().mkpath(m_dir.file(QStringLiteral("Interface")));
-        QDir().mkpath(m_dir.file(QStringLiteral("Language")));
-        for (const char* file : {"Interface/Login_config_C.ini", "Interface/Login_config_E.ini",
-                                 "Language/Chinese.ini", "Language/English.ini"})
-            QFile::copy(testsupport::BuildPath(QString::fromLatin1(file)), m_dir.file(QString::fromLatin1(file)));
-        LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
-        GetLanguageInstance()->Initialize(m_dir.path());
-        GetLanguageInstance()->SelectLanguage(2);
-        QByteArray xml = m_dir.readFile(QStringLiteral("platform.xml"));
-        xml.replace("</Users>", "<User name=\"locked\" level=\"1\" enabled=\"0\" iterations=\"100000\" "
-                                "salt=\"0c682563dfb34d5c3bb8ec062c75dd96\" "
-                                "hash=\"53c73c24649680e22a8a92d6e480bcda1ec86fcc714b9932624a6240a97313df\"/></Users>");
-        m_dir.writeFile(QStringLiteral("platform.xml"), xml);
-        SetAdminConfigDescriptionPath(m_dir.file(QStringLiteral("platform.xml")));
-        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform.xml")), SimOptions {false});
-        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        ClientTest::SetUp();
+        SetAdminConfigDescriptionPath(client().descriptionPath());
+        SetSecretKeyPathForTest(client().dir().file(QStringLiteral("secret.key")));
         SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
-        m_ini = m_dir.file(QStringLiteral("OrvaSoft_Config.ini"));
+        m_ini = client().dir().file(QStringLiteral("OrvaSoft_Config.ini"));
         m_app.m_strConfigPath = m_ini;
-        orva_SQLite_Initialize();
-        ASSERT_GE(orva_SQLite_Connect("OrvaSoft_Sqlite.db", &m_app.m_hDatabase), 0);
-        orva_SQLite_CreateTab(m_app.m_hDatabase);
-        ASSERT_TRUE(GetAppContext()->CreateMsgWnd(nullptr));
+        m_app.m_hDatabase = client().database();
         ASSERT_TRUE(OpenAdminConfig(GetAppContext(), m_app.m_hDatabase));
     }
     void TearDown() override
     {
         CloseAdminConfig(PeekAppContext());
-        DeleteAppContext();
-        orva_SQLite_DisConnect(m_app.m_hDatabase);
-        orva_SQLite_UnInitialize();
+        m_app.m_hDatabase = nullptr;  // the fixture disconnects it
+        ClientTest::TearDown();
         SetHostAddressResolver({});
         SetSecretKeyPathForTest(QString());
         SetAdminConfigDescriptionPath(QString());
@@ -124,7 +113,7 @@ protected:
     // Runs the dialog; `step` drives it once it is shown.
     INT_PTR Run(CLoginDlg& dlg, std::function<void(CLoginDlg&)> step)
     {
-        m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
+        client().script().RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
                           [step](ModalRequest& r) { step(*dynamic_cast<CLoginDlg*>(r.window)); });
         return dlg.DoModal();
     }
@@ -134,8 +123,6 @@ protected:
         dlg.GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(password);
     }
 
-    testsupport::TempProgramDir m_dir;
-    testsupport::ScopedInteractionScript m_script;
     COrvaZevirEvaradaApp m_app;
     QString m_ini;
 };
@@ -189,7 +176,7 @@ TEST_F(LoginDlgTest, RefusalsShowTheirTextAndSendNothing)
         {"locked", "admin123", "The user is locked"},
     };
     for (const Case& c : cases) {
-        m_script->AnswerMessageBox(QString::fromLatin1(c.text), IDOK);
+        client().script().AnswerMessageBox(QString::fromLatin1(c.text), IDOK);
         CLoginDlg dlg;
         const INT_PTR result = Run(dlg, [&c](CLoginDlg& d) {
             Type(d, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
@@ -200,20 +187,20 @@ TEST_F(LoginDlgTest, RefusalsShowTheirTextAndSendNothing)
         EXPECT_EQ(result, IDCANCEL) << c.user;
         EXPECT_TRUE(Logins().empty()) << c.user;
     }
-    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
-    EXPECT_EQ(m_script->PendingSteps(), 0u);
+    EXPECT_EQ(client().script().UnexpectedCount(), 0u);
+    EXPECT_EQ(client().script().PendingSteps(), 0u);
 }
 
 TEST_F(LoginDlgTest, EmptyUserIsAFormError)
 {
-    m_script->AnswerMessageBox(QStringLiteral("User Name can't be empty!"), IDOK);
+    client().script().AnswerMessageBox(QStringLiteral("User Name can't be empty!"), IDOK);
     CLoginDlg dlg;
     EXPECT_EQ(Run(dlg, [](CLoginDlg& d) {
                   testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
                   testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    EXPECT_EQ(client().script().UnexpectedCount(), 0u);
 }
 
 TEST_F(LoginDlgTest, LoadStartLogsInAtOnceAndRewritesAnOlderPassword)
@@ -306,7 +293,7 @@ TEST_F(LoginDlgTest, RefusedReplyGivesTheFormBackWithTheCodesText)
 {
     // The administration library accepts the user; the platform refuses the login.
     Sim()->RefuseLogins(427);
-    m_script->AnswerMessageBox(QStringLiteral("The user has logined"), IDOK);
+    client().script().AnswerMessageBox(QStringLiteral("The user has logined"), IDOK);
     CLoginDlg dlg;
     const INT_PTR result = Run(dlg, [this](CLoginDlg& d) {
         Type(d, QStringLiteral("operator"), QStringLiteral("operator123"));
@@ -316,14 +303,14 @@ TEST_F(LoginDlgTest, RefusedReplyGivesTheFormBackWithTheCodesText)
         ASSERT_TRUE(testsupport::PumpUntil([&d] { return !d.IsBusy(); }));
         EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_OK)->IsWindowEnabled());
         EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_CANCEL)->IsWindowEnabled());
-        EXPECT_EQ(m_script->PendingSteps(), 0u) << "the code's text was shown";
+        EXPECT_EQ(client().script().PendingSteps(), 0u) << "the code's text was shown";
         // The form stays for another try.
         Sim()->RefuseLogins(0);
         testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(Logins().size(), 2u);
-    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    EXPECT_EQ(client().script().UnexpectedCount(), 0u);
 }
 
 TEST_F(LoginDlgTest, ReplyThatNeverComesLeavesTheDialogWaitingAndCancelEndsIt)
@@ -349,7 +336,7 @@ TEST_F(LoginDlgTest, ReplyThatNeverComesLeavesTheDialogWaitingAndCancelEndsIt)
     testsupport::PumpEvents(50);
     EXPECT_EQ(m_app.m_bLoginDone, 0);
     EXPECT_TRUE(Ini("UserName").isEmpty());
-    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    EXPECT_EQ(client().script().UnexpectedCount(), 0u);
 }
 
 }  // namespace
