@@ -21,13 +21,11 @@ function(orva_library target)
   endif()
 endfunction()
 
-# orva_test(<folder> [DEPS <libs>...] [TZ <zone>])
+# orva_test(<folder> [DEPS <libs>...])
 # One test executable for tests/<folder>, every gtest case registered with ctest, labelled <folder>.
+# The time zone is set by the tests' main, whatever the caller's environment holds.
 function(orva_test folder)
-  cmake_parse_arguments(ARG "" "TZ" "DEPS" ${ARGN})
-  if(NOT ARG_TZ)
-    set(ARG_TZ "Asia/Shanghai")
-  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -39,7 +37,7 @@ function(orva_test folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${folder}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};ORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVA_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen
                TIMEOUT 300)
 endfunction()
 

@@ -9,8 +9,8 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Asia/Shanghai", 1);
+    // Local times in the tests are Shanghai's, whatever zone the caller's shell is in.
+    setenv("TZ", "Asia/Shanghai", 1);
     tzset();
     // Every coordinate is a device pixel.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
