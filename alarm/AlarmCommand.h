@@ -43,6 +43,11 @@ static_assert(offsetof(AlarmCommand, deviceClass) == 116);
 static_assert(offsetof(AlarmCommand, linkedChannels) == 120);
 static_assert(offsetof(AlarmCommand, spare) == 124);
 
+// Codes of the commands queued to the engine.
+namespace AlarmCmd {
+constexpr INT PlatformAlarm = 100;  // an alarm the platform reported (p1 type, p2 state)
+}  // namespace AlarmCmd
+
 inline AlarmCommand MakeAlarmCommand(INT code, INT p1 = 0, INT p2 = 0)
 {
     AlarmCommand cmd;

@@ -6,6 +6,7 @@
 #include "alarm/SearchAlarmDlg.h"
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "alarmcfg/AlarmRelateChannelDlg.h"
+#include "alarmcfg/AlarmTypes.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
 #include "alarmcfg/GlobalAlarmDlg.h"
 #include "alarmcfg/RelateAlarmDlg.h"
@@ -62,7 +63,34 @@ void ResetSessionFlagsForTest()
 
 namespace {
 
-INT Low(INT64 value)
+// Field values of the routes.
+constexpr int kDeviceClassAlarmHost = 2;  // AlarmCommand::deviceClass, value2 of 801, param2 of 1545
+constexpr int kDeviceClassTelv = 3;
+constexpr int kFirstTelvAlarmType = 100;
+// Kinds of CManageDlg::GetChannelNames and OnStreamListNotify.
+constexpr int kNamesOfDeviceChannel = 3;
+constexpr int kNamesOfAlarmInput = 4;
+constexpr int kNamesOfHostZone = 6;
+constexpr int kNamesOfTelvChannel = 7;
+constexpr int kStreamListRecording = 5;
+// The window kind that asked for a TV-wall picture (904's payload).
+constexpr DWORD kPictureForTvWall = 1;
+constexpr DWORD kPictureForAlarmTv = 2;
+constexpr DWORD kPictureForAlarmOutTv = 3;
+constexpr DWORD kPictureForConfigTv = 4;
+// Sub-codes of 1536 and record kinds of 1537/1551 (param2).
+constexpr int kAlarmStepLinkageVideo = 2;
+constexpr int kAlarmStepShowCentre = 3;
+constexpr int kAlarmStepMap = 4;
+constexpr int kAlarmRecordOfCentre = 2;
+constexpr int kAlarmRecordOfMap = 4;
+// Tags of 1545/1552 in logText.
+constexpr const char* kLinkagePreviewTag = "yuyan";
+constexpr const char* kLinkageReplayTag = "Last";
+
+bool IsAlarmType(int type, CentreAlarmType centre) { return type == int(centre); }
+
+INT LowHalf(INT64 value)
 {
     return INT(DWORD(std::uint64_t(value) & 0xFFFFFFFFu));
 }
@@ -81,25 +109,51 @@ T* IfOpen(T* target)
     return target && ::IsWindow(target->GetSafeHwnd()) ? target : nullptr;
 }
 
-QString Tr(const char* key)
-{
-    return TranslateText(QString::fromLatin1(key));
-}
-
 QString LocalTimeText()
 {
     return CTime::GetCurrentTime().Format(QStringLiteral("%Y-%m-%d %H:%M:%S"));
 }
 
-AlarmCommand MakeAlarmEvent(const LogicNotify& n, INT second, INT deviceClass, const QString& time)
+// The alarm engine's record of an alarm the platform reported.
+AlarmCommand BuildPlatformAlarmCommand(const LogicNotify& n, INT state, INT deviceClass, const QString& time)
 {
-    AlarmCommand cmd = MakeAlarmCommand(100, n.param1, second);
+    AlarmCommand cmd = MakeAlarmCommand(AlarmCmd::PlatformAlarm, n.param1, state);
     CopyTextToField(cmd.deviceId, sizeof(cmd.deviceId), FieldBytes(n.deviceId, sizeof(n.deviceId)));
     CopyTextToField(cmd.text1, sizeof(cmd.text1), time);
-    cmd.channel = Low(n.value1);
+    cmd.channel = LowHalf(n.value1);
     cmd.state = 1;
     cmd.deviceClass = deviceClass;
     return cmd;
+}
+
+// The translated name of an alarm type of the alarm centre's numbering; empty when it has none.
+QString CentreAlarmTypeName(int type)
+{
+    switch (type) {
+    case int(CentreAlarmType::VideoLoss): return TranslateText(QStringLiteral("Video Lose"));
+    case int(CentreAlarmType::External): return TranslateText(QStringLiteral("OuterAlarm"));
+    case int(CentreAlarmType::Motion): return TranslateText(QStringLiteral("Motion Detect"));
+    case int(CentreAlarmType::VideoCover): return TranslateText(QStringLiteral("VideoCover"));
+    case int(CentreAlarmType::Disconnect): return TranslateText(QStringLiteral("DisconAlarm"));
+    case int(CentreAlarmType::HostAlarm): return TranslateText(QStringLiteral("HostAlarm"));
+    default: break;
+    }
+    QString name;
+    if (type >= kFirstTelvAlarmType)
+        TelvAlarmTypeName(name, type);
+    return name;
+}
+
+// The kind of names GetChannelNames gives for the source of an alarm of that type.
+int ChannelNameKindOfAlarm(int type)
+{
+    if (IsAlarmType(type, CentreAlarmType::HostAlarm))
+        return kNamesOfHostZone;
+    if (type >= kFirstTelvAlarmType)
+        return kNamesOfTelvChannel;
+    if (IsAlarmType(type, CentreAlarmType::External))
+        return kNamesOfAlarmInput;
+    return kNamesOfDeviceChannel;
 }
 
 class CDispatcher {
@@ -110,14 +164,23 @@ public:
     void Run();
 
 private:
-    void Send903();
-    void DeviceListRefresh();
+    void RouteLogicNotify();
+    void RouteAlarmEngineNotify();
+    void RequestTvWallConfig();
+    void RefreshDeviceLists();
     void OnOrganizationChanged();
     void OnOrganizationLoaded();
+    void RunFirstLoginSteps();
     void OnDeviceOnline();
-    void OnRealPlay(bool testPayload);
+    void OnServerNodeCheck();
+    void OnLiveVideoAnswer(bool skipAdvanceOpens);
     void OnLocalRecord(bool started);
+    void OnRecordQueryResult();
     void OnPlaybackReply();
+    void OnDownloadReply();
+    void OnPresetResult();
+    void OnPresetList();
+    void OnCruiseList();
     void OnTalk();
     void OnDeviceAlarm();
     void OnAlarmArmed();
@@ -125,6 +188,8 @@ private:
     void OnTvWallConfig();
     void OnTvWallPicture();
     void OnTunnelText();
+    void OnAlarmLinkageStep();
+    void OnAlarmRecordEnded();
     void OnAlarmLinkage();
     void FreePayload();
 
@@ -140,13 +205,13 @@ void CDispatcher::FreePayload()
     n.payload = 0;
 }
 
-void CDispatcher::Send903()
+void CDispatcher::RequestTvWallConfig()
 {
     const LogicCommand cmd = MakeLogicCommand(LogicReq::SendTvWallConfig);
     ctx.SendLogicCommand(&cmd);
 }
 
-void CDispatcher::DeviceListRefresh()
+void CDispatcher::RefreshDeviceLists()
 {
     Send(w.pDeviceTreeDlg, WM_REFRESH_DEVICE_LISTS);
     if (w.pDeviceTreeDlg)
@@ -171,12 +236,14 @@ void CDispatcher::DeviceListRefresh()
 
 void CDispatcher::OnOrganizationChanged()
 {
+    const bool organizationChanged = n.param1 == 2 && n.param2 == 0;
+    const bool tvWallChanged = n.param1 == 1 && n.param2 == 2;
     if (w.pPictureDlg)
         w.pPictureDlg->OnMapServerData(&n);
-    if (n.param1 == 2 && n.param2 == 0) {
+    if (organizationChanged) {
         if (ctx.ReloadOrganization() == -1)
             return;
-        DeviceListRefresh();
+        RefreshDeviceLists();
         if (w.pManageDlg)
             w.pManageDlg->RecheckVoiceTalk(FALSE, 0);
         ctx.CheckSoundChannel();
@@ -189,8 +256,8 @@ void CDispatcher::OnOrganizationChanged()
             w.pPTZControlDlg->UpdateSelectedChannel();
         if (w.pManageDlg)
             w.pManageDlg->RefreshPlayingWindows();
-    } else if (n.param1 == 1 && n.param2 == 2) {
-        Send903();
+    } else if (tvWallChanged) {
+        RequestTvWallConfig();
     }
 }
 
@@ -198,7 +265,7 @@ void CDispatcher::OnOrganizationLoaded()
 {
     g_bOrganizationLoaded = 1;
     ctx.ReloadOrganization();
-    DeviceListRefresh();
+    RefreshDeviceLists();
     if (w.pPictureDlg)
         w.pPictureDlg->OnMapServerData(&n);
     if (w.pManageDlg)
@@ -219,38 +286,42 @@ void CDispatcher::OnOrganizationLoaded()
         w.pManageDlg->OnVmsConfigData(0, 0);
 
     int expected = 0;
-    if (g_bSessionReady.compare_exchange_strong(expected, 1)) {
-        if (w.pAlarmDlg)
-            w.pAlarmDlg->AppendTelvRecord();
-        if (w.pManageDlg)
-            w.pManageDlg->LoadSavedLayout();
-        WriteLoginLog(w.pBottomToolDlg);
-        if (w.pManageDlg) {
-            w.pManageDlg->RestoreMonitorState();
-            w.pManageDlg->m_nActivePanel = 0;
-        }
-        const bool startFullScreen = !w.pApp || w.pApp->GetStartFullScreen() != QStringLiteral("0");
-        if (!startFullScreen && w.pManageDlg)
-            w.pManageDlg->LayoutPanels();
-        if (w.pDevStateShowDlg) {
-            int on[5] = {};
-            for (int i = 0; i < 5; ++i)
-                on[i] = w.pApp && w.pApp->GetStateSwitch(i) ? 1 : 0;
-            w.pDevStateShowDlg->LayoutStatePanel(on[0], on[1], on[2], on[3], on[4]);
-        }
-    }
+    if (g_bSessionReady.compare_exchange_strong(expected, 1))
+        RunFirstLoginSteps();
     if (w.pDevStateShowDlg)
         w.pDevStateShowDlg->SetDevice(nullptr);
 }
 
+void CDispatcher::RunFirstLoginSteps()
+{
+    if (w.pAlarmDlg)
+        w.pAlarmDlg->AppendTelvRecord();
+    if (w.pManageDlg)
+        w.pManageDlg->LoadSavedLayout();
+    WriteLoginLog(w.pBottomToolDlg);
+    if (w.pManageDlg) {
+        w.pManageDlg->RestoreMonitorState();
+        w.pManageDlg->m_nActivePanel = 0;
+    }
+    const bool startFullScreen = !w.pApp || w.pApp->GetStartFullScreen() != QStringLiteral("0");
+    if (!startFullScreen && w.pManageDlg)
+        w.pManageDlg->LayoutPanels();
+    if (w.pDevStateShowDlg) {
+        int on[5] = {};
+        for (int i = 0; i < 5; ++i)
+            on[i] = w.pApp && w.pApp->GetStateSwitch(i) ? 1 : 0;
+        w.pDevStateShowDlg->LayoutStatePanel(on[0], on[1], on[2], on[3], on[4]);
+    }
+}
+
 void CDispatcher::OnDeviceOnline()
 {
-    const bool one = n.param1 == 1;
+    const bool oneDevice = n.param1 == 1;
     const char* device = n.deviceId;
     CWnd* trees[] = {w.pDeviceTreeDlg, w.pPlaybackDlg, w.pVideoDownloadDlg, w.pLocalFileSearchDlg,
                      w.pConfigTvWallDlg};
     for (CWnd* tree : trees) {
-        if (one)
+        if (oneDevice)
             Send(tree, WM_DEVICE_STATUS, WPARAM(device));
         else
             Send(tree, WM_DEVICE_TREE_UPDATE);
@@ -261,24 +332,34 @@ void CDispatcher::OnDeviceOnline()
     if (w.pPTZControlDlg)
         w.pPTZControlDlg->UpdateSelectedChannel();
     if (CDeviceState* list = IfOpen(w.pDeviceState))
-        one ? list->OnDeviceStatus(device) : list->RefreshDeviceStatus();
+        oneDevice ? list->OnDeviceStatus(device) : list->RefreshDeviceStatus();
     if (CAlarmDlg* alarm = IfOpen(w.pAlarmDlg))
-        one ? alarm->UpdateDeviceOnline(device) : alarm->UpdateAllDevicesOnline();
+        oneDevice ? alarm->UpdateDeviceOnline(device) : alarm->UpdateAllDevicesOnline();
     if (CUserFavoriteDlg* favourites = IfOpen(w.pUserFavoriteDlg))
-        favourites->RefreshStatus(one ? device : nullptr);
+        favourites->RefreshStatus(oneDevice ? device : nullptr);
     if (CUserHistoryDlg* history = IfOpen(w.pUserHistoryDlg))
-        history->RefreshStatus(one ? device : nullptr);
+        history->RefreshStatus(oneDevice ? device : nullptr);
     if (w.pPictureDlg)
         w.pPictureDlg->OnMapServerData(&n);
 }
 
-void CDispatcher::OnRealPlay(bool testPayload)
+void CDispatcher::OnServerNodeCheck()
 {
-    if (testPayload && n.payload != 0)
+    const bool oneNode = n.param1 == 1;
+    if (oneNode)
+        Send(w.pDeviceTreeDlg, WM_DEVICE_NODE_CHECK, WPARAM(n.deviceId));
+    else
+        Send(w.pDeviceTreeDlg, WM_DEVICE_TREE_UPDATE2);
+    Send(w.pManageDlg, WM_REFRESH_DEVICE_LISTS);
+}
+
+void CDispatcher::OnLiveVideoAnswer(bool skipAdvanceOpens)
+{
+    if (skipAdvanceOpens && n.payload != 0)
         return;  // the answer to an advance open
-    if (n.source == 16)
+    if (n.source == LogicLevel::AlarmCentre)
         return;  // the alarm centre's own video
-    if (n.source == 2 && w.pPictureDlg)
+    if (n.source == LogicLevel::EMap && w.pPictureDlg)
         w.pPictureDlg->OnMapServerData(&n);
     if (w.pManageDlg)
         w.pManageDlg->OnRealPlayNotify(&n, int(n.code));
@@ -286,24 +367,37 @@ void CDispatcher::OnRealPlay(bool testPayload)
 
 void CDispatcher::OnLocalRecord(bool started)
 {
-    if (n.param1 == 0) {
+    if (n.param1 == LogicResult::Ok) {
         if (w.pManageDlg)
             w.pManageDlg->UpdateWindowToolBar();
         if (w.pDeviceTreeDlg)
             started ? w.pDeviceTreeDlg->OnRecordStarted(n.deviceId, n.param2)
                     : w.pDeviceTreeDlg->OnRecordStopped(n.deviceId, n.param2);
         if (w.pManageDlg)
-            w.pManageDlg->OnStreamListNotify(n.deviceId, n.param2, started ? 1 : 0, 5);
+            w.pManageDlg->OnStreamListNotify(n.deviceId, n.param2, started ? 1 : 0, kStreamListRecording);
     }
     const LogicCommand log = BuildLocalRecordLog(n, TranslateText);
     ctx.SendLogicCommand(&log);
+}
+
+void CDispatcher::OnRecordQueryResult()
+{
+    if (w.pPlaybackDlg)
+        w.pPlaybackDlg->OnRecordQueryReply(&n);
+    if (w.pVideoDownloadDlg)
+        w.pVideoDownloadDlg->OnRecordQueryReply(&n);
+    if (w.pSliceAnalyseDlg)
+        w.pSliceAnalyseDlg->OnRecordQueryReply(&n);
+    if (w.pAlarmDlg)
+        w.pAlarmDlg->OnTelvPicture(&n);
+    handedOver = w.pPlaybackDlg || w.pVideoDownloadDlg || w.pSliceAnalyseDlg || w.pAlarmDlg;
 }
 
 void CDispatcher::OnPlaybackReply()
 {
     const HWND h = (n.code == LogicNtf::PlaybackPaused || n.code == LogicNtf::PlaybackStopped)
                        ? HWND(n.param2)
-                       : HWND(Low(n.value1));
+                       : HWND(LowHalf(n.value1));
     CSliceAnalyseDlg* slice = w.pSliceAnalyseDlg;
     const bool toSlice = slice && slice->FindSliceIndex(h) != 0;
     CPlaybackDlg* page = w.pPlaybackDlg;
@@ -314,7 +408,7 @@ void CDispatcher::OnPlaybackReply()
         } else if (page) {
             page->OnStartPlaybackReply(&n);
             IVideoWindowControl* control = page->GetVideoControl();
-            if (n.param1 == 0 && control)
+            if (n.param1 == LogicResult::Ok && control)
                 control->SetWindowBusy(control->GetWindowIndex(h), 0);
         }
         break;
@@ -330,7 +424,7 @@ void CDispatcher::OnPlaybackReply()
         } else if (page) {
             page->OnStopPlaybackReply(&n);
             IVideoWindowControl* control = page->GetVideoControl();
-            if (n.param1 == 0 && control) {
+            if (n.param1 == LogicResult::Ok && control) {
                 const int index = control->GetWindowIndex(h);
                 control->SetWindowBusy(index, 1);
                 control->ClearWindow(index);
@@ -348,19 +442,66 @@ void CDispatcher::OnPlaybackReply()
     }
 }
 
+void CDispatcher::OnDownloadReply()
+{
+    CVideoDownloadDlg* page = w.pVideoDownloadDlg;
+    if (!page)
+        return;
+    if (n.code == LogicNtf::DownloadStarted)
+        page->OnStartDownloadReply(&n);
+    else if (n.code == LogicNtf::DownloadStopped)
+        page->OnStopDownloadReply(&n);
+    else
+        page->OnDownloadProgress(&n);
+    handedOver = true;
+}
+
+void CDispatcher::OnPresetResult()
+{
+    constexpr int kGotoPreset = 1;  // a failed go-to is not reported
+    if (!w.pPTZControlDlg)
+        return;
+    const int operation = LowHalf(n.value2);
+    if (n.param1 == LogicResult::Ok)
+        w.pPTZControlDlg->OnPresetResult(operation);
+    else if (operation != kGotoPreset)
+        w.pPTZControlDlg->OnPresetFailed();
+}
+
+void CDispatcher::OnPresetList()
+{
+    if (!w.pPTZControlDlg)
+        return;
+    if (n.param1 == LogicResult::Ok) {
+        w.pPTZControlDlg->SetPresetList(n.payload, n.param2);
+        handedOver = true;
+    } else {
+        w.pPTZControlDlg->SetPresetList(0, 0);
+    }
+}
+
+void CDispatcher::OnCruiseList()
+{
+    if (n.param1 != LogicResult::Ok || !w.pPTZControlDlg)
+        return;
+    const MyChannelDeviceIDIndex key {AnsiToWide(n.deviceId), n.param2 + 1};
+    w.pPTZControlDlg->SetChannelCruises(n.payload, key);
+    handedOver = true;
+}
+
 void CDispatcher::OnTalk()
 {
     const bool started = n.code == LogicNtf::TalkStarted;
     int ok = 0;
-    if (n.param1 == 0) {
+    if (n.param1 == LogicResult::Ok) {
         started ? SetAlarmEngineOnline() : SetAlarmEngineOffline();
         ok = 1;
     }
-    QString deviceName = Tr(LANG_KEY("Nothing"));
+    QString deviceName = TranslateText(QStringLiteral("Nothing"));
     if (w.pManageDlg) {
         w.pManageDlg->OnTalkNotify(n.source, started ? 1 : 0, ok, n.deviceId, n.param2);
         QString channelName;
-        w.pManageDlg->GetChannelNames(deviceName, n.deviceId, channelName, 0, 3);
+        w.pManageDlg->GetChannelNames(deviceName, n.deviceId, channelName, 0, kNamesOfDeviceChannel);
     }
     const LogicCommand log = BuildTalkLog(n, ok == 1, deviceName, TranslateText);
     ctx.SendLogicCommand(&log);
@@ -370,20 +511,21 @@ void CDispatcher::OnDeviceAlarm()
 {
     const QString time = LocalTimeText();
     const int type = n.param1;
-    const int channel = Low(n.value1);
-    const AlarmCommand cmd = MakeAlarmEvent(n, n.param2, Low(n.value2), time);
+    const int channel = LowHalf(n.value1);
+    const bool disconnection = IsAlarmType(type, CentreAlarmType::Disconnect);
+    const AlarmCommand cmd = BuildPlatformAlarmCommand(n, n.param2, LowHalf(n.value2), time);
     ctx.QueueAlarmEngineCommand(&cmd);
-    if (type != 7 && w.pPictureDlg)
+    if (!disconnection && w.pPictureDlg)
         w.pPictureDlg->OnMapServerData(&n);
-    if (type != 2 && type != 7 && w.pManageDlg)
+    if (!IsAlarmType(type, CentreAlarmType::External) && !disconnection && w.pManageDlg)
         w.pManageDlg->OnStreamListNotify(n.deviceId, channel, n.param2, n.param1);
-    if (type != 7 && n.value2 != 2) {
+    if (!disconnection && n.value2 != kDeviceClassAlarmHost) {
         if (CDeviceState* list = IfOpen(w.pDeviceState))
             list->OnChannelAlarm(channel, n.param2, n.param1, n.deviceId);
     }
-    if (type != 7) {
+    if (!disconnection) {
         if (CAlarmDlg* alarm = IfOpen(w.pAlarmDlg))
-            alarm->UpdateDeviceAlarmState(channel, n.param2, n.param1, Low(n.value2), n.deviceId);
+            alarm->UpdateDeviceAlarmState(channel, n.param2, n.param1, LowHalf(n.value2), n.deviceId);
     }
     if (w.pAlarmDlg)
         w.pAlarmDlg->OnAlarm(&n, time);
@@ -391,45 +533,21 @@ void CDispatcher::OnDeviceAlarm()
 
 void CDispatcher::OnAlarmArmed()
 {
-    const int type = n.param1;
-    QString typeName;
-    switch (type) {
-    case 1: typeName = TranslateText(QStringLiteral("Video Lose")); break;
-    case 2: typeName = TranslateText(QStringLiteral("OuterAlarm")); break;
-    case 3: typeName = TranslateText(QStringLiteral("Motion Detect")); break;
-    case 4: typeName = TranslateText(QStringLiteral("VideoCover")); break;
-    case 7: typeName = TranslateText(QStringLiteral("DisconAlarm")); break;
-    case 8: typeName = TranslateText(QStringLiteral("HostAlarm")); break;
-    default:
-        if (type >= 100)
-            TelvAlarmTypeName(typeName, type);
-        break;
-    }
-    const QString armText = n.param2 == 1 ? TranslateText(QStringLiteral("AlarmArm"))
-                                          : TranslateText(QStringLiteral("AlarmDisArm"));
     QString deviceName = TranslateText(QStringLiteral("Nothing"));
     QString channelName = deviceName;
-    const int kind = type == 8 ? 6 : type >= 100 ? 7 : type == 2 ? 4 : 3;
     if (w.pManageDlg)
-        w.pManageDlg->GetChannelNames(deviceName, n.deviceId, channelName, Low(n.value1), kind);
-    QString text = typeName + armText + QStringLiteral(" ") + TranslateText(QStringLiteral("Device")) +
-                   QStringLiteral(":") + deviceName;
-    if (type != 8)
-        text += QStringLiteral(" ") + TranslateText(QStringLiteral("Channel")) + QStringLiteral(":") + channelName;
-
-    LogicCommand log = BuildOperationLog(LogicReq::LogAlarmArm, text);
-    log.param1 = type;
-    log.param2 = n.param2;
-    log.value1 = n.value1;
-    std::memcpy(log.deviceId, n.deviceId, sizeof(log.deviceId));
+        w.pManageDlg->GetChannelNames(deviceName, n.deviceId, channelName, LowHalf(n.value1),
+                                      ChannelNameKindOfAlarm(n.param1));
+    const LogicCommand log = BuildAlarmArmLog(n, CentreAlarmTypeName(n.param1), deviceName, channelName,
+                                              TranslateText);
     ctx.SendLogicCommand(&log);
 }
 
 void CDispatcher::OnTelvAlarm()
 {
     const QString time = LocalTimeText();
-    const int channel = Low(n.value1);
-    const AlarmCommand cmd = MakeAlarmEvent(n, 1, 3, time);
+    const int channel = LowHalf(n.value1);
+    const AlarmCommand cmd = BuildPlatformAlarmCommand(n, 1, kDeviceClassTelv, time);
     ctx.QueueAlarmEngineCommand(&cmd);
     QString text;
     if (w.pAlarmDlg)
@@ -441,7 +559,7 @@ void CDispatcher::OnTelvAlarm()
 
 void CDispatcher::OnTvWallConfig()
 {
-    if (n.param1 != 0) {
+    if (n.param1 != LogicResult::Ok) {
         if (w.pManageDlg)
             w.pManageDlg->OnVmsConfigData(0, 0);
         return;
@@ -462,19 +580,19 @@ void CDispatcher::OnTvWallConfig()
 void CDispatcher::OnTvWallPicture()
 {
     switch (n.payload) {
-    case 1:
+    case kPictureForTvWall:
         if (w.pTvWallWnd)
             w.pTvWallWnd->OnPictureDownloaded(n.source, n.param1);
         break;
-    case 2:
+    case kPictureForAlarmTv:
         if (w.pAlarmTvWnd)
             w.pAlarmTvWnd->OnPictureDownloaded(n.source, n.param1);
         break;
-    case 3:
+    case kPictureForAlarmOutTv:
         if (w.pAlarmOutTvWnd)
             w.pAlarmOutTvWnd->OnPictureDownloaded(n.source, n.param1);
         break;
-    case 4:
+    case kPictureForConfigTv:
         if (w.pConfigTvWnd)
             w.pConfigTvWnd->OnPictureDownloaded(n.source, n.param1);
         break;
@@ -500,24 +618,42 @@ void CDispatcher::OnTunnelText()
     FreePayload();
 }
 
+void CDispatcher::OnAlarmLinkageStep()
+{
+    if (n.param2 == kAlarmStepLinkageVideo && w.pAlarmDlg)
+        w.pAlarmDlg->OnLinkageVideo(&n);
+    else if (n.param2 == kAlarmStepShowCentre && w.pAlarmDlg)
+        w.pAlarmDlg->ShowAlarmCentre();
+    else if (n.param2 == kAlarmStepMap && w.pPictureDlg)
+        w.pPictureDlg->OnMapAlarm(&n);
+}
+
+void CDispatcher::OnAlarmRecordEnded()
+{
+    if (n.param2 == kAlarmRecordOfCentre && w.pAlarmDlg)
+        w.pAlarmDlg->OnAlarmEnded(&n, n.code == LogicNtf::AlarmRecordRemoved ? 1 : 0);
+    else if (n.param2 == kAlarmRecordOfMap && w.pPictureDlg)
+        w.pPictureDlg->OnMapAlarmEnd(&n);
+}
+
 void CDispatcher::OnAlarmLinkage()
 {
     const QByteArray tag = FieldBytes(n.logText, sizeof(n.logText));
-    const int preview = tag == "yuyan" ? 1 : 0;
-    const int channel = Low(n.value1);
+    const int preview = tag == kLinkagePreviewTag ? 1 : 0;
+    const int channel = LowHalf(n.value1);
     CAlarmDlg* alarm = w.pAlarmDlg;
     if (alarm)
         alarm->ShowAlarmCentre();
-    if (tag == "Last") {
+    if (tag == kLinkageReplayTag) {
         if (alarm)
-            alarm->UpdateAlarmDetail(n.payload, n.deviceId, channel, n.param1, n.text2, n.param2, Low(n.value2));
+            alarm->UpdateAlarmDetail(n.payload, n.deviceId, channel, n.param1, n.text2, n.param2, LowHalf(n.value2));
         FreePayload();
         return;
     }
     if (alarm) {
         if (n.code == LogicNtf::AlarmLinkage) {
             alarm->RunAlarmLinkage(n.text2, n.deviceId, channel, n.param1, n.param2, 0, preview);
-            if (n.param2 == 3)
+            if (n.param2 == kDeviceClassTelv)
                 alarm->RunTelvAlarmLinkage(n.text2, n.deviceId, channel, n.param1, preview);
         } else {
             alarm->RunAlarmLinkage(n.text2, n.deviceId, channel, n.param1, n.param2, 1, preview);
@@ -531,7 +667,14 @@ void CDispatcher::Run()
     n.deviceId[sizeof(n.deviceId) - 1] = 0;
     n.text2[sizeof(n.text2) - 1] = 0;
     n.logText[sizeof(n.logText) - 1] = 0;
+    RouteLogicNotify();
+    // A buffer that no handler took over is given back.
+    if (!handedOver && n.payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(n.payload))
+        FreePayload();
+}
 
+void CDispatcher::RouteLogicNotify()
+{
     switch (n.code) {
     case LogicNtf::LoginResult:
         Send(w.pLoginDlg, WM_LOGIN_RESULT, WPARAM(std::intptr_t(n.param1)), 0);
@@ -546,7 +689,7 @@ void CDispatcher::Run()
             w.pApp->OnUserDeleted();
         break;
     case LogicNtf::VideoOpened:
-        OnRealPlay(true);
+        OnLiveVideoAnswer(true);
         break;
     case LogicNtf::VideoEvent:
         if (w.pManageDlg)
@@ -554,7 +697,7 @@ void CDispatcher::Run()
         break;
     case LogicNtf::VideoClosed:
     case LogicNtf::VideoPaused:
-        OnRealPlay(false);
+        OnLiveVideoAnswer(false);
         break;
     case LogicNtf::LocalRecordStarted:
     case LogicNtf::LocalRecordStopped:
@@ -574,11 +717,7 @@ void CDispatcher::Run()
         OnDeviceOnline();
         break;
     case LogicNtf::ServerNodeCheck:
-        if (n.param1 == 1)
-            Send(w.pDeviceTreeDlg, WM_DEVICE_NODE_CHECK, WPARAM(n.deviceId));
-        else
-            Send(w.pDeviceTreeDlg, WM_DEVICE_TREE_UPDATE2);
-        Send(w.pManageDlg, WM_REFRESH_DEVICE_LISTS);
+        OnServerNodeCheck();
         break;
     case LogicNtf::AlarmHostOnline:
         if (CAlarmDlg* alarm = IfOpen(w.pAlarmDlg))
@@ -613,7 +752,7 @@ void CDispatcher::Run()
             w.pDeviceTreeDlg->OnVerifyTimeResult(&n);
         break;
     case LogicNtf::AdminDeviceDetails:
-        OnRemoteInfoReply(w.pManageDlg, n.source, n.param1, n.param2, Low(n.value1));
+        OnRemoteInfoReply(w.pManageDlg, n.source, n.param1, n.param2, LowHalf(n.value1));
         break;
     case LogicNtf::DeviceStates:
         if (w.pDevStateShowDlg)
@@ -621,15 +760,7 @@ void CDispatcher::Run()
         FreePayload();
         break;
     case LogicNtf::RecordQueryResult:
-        if (w.pPlaybackDlg)
-            w.pPlaybackDlg->OnRecordQueryReply(&n);
-        if (w.pVideoDownloadDlg)
-            w.pVideoDownloadDlg->OnRecordQueryReply(&n);
-        if (w.pSliceAnalyseDlg)
-            w.pSliceAnalyseDlg->OnRecordQueryReply(&n);
-        if (w.pAlarmDlg)
-            w.pAlarmDlg->OnTelvPicture(&n);
-        handedOver = w.pPlaybackDlg || w.pVideoDownloadDlg || w.pSliceAnalyseDlg || w.pAlarmDlg;
+        OnRecordQueryResult();
         break;
     case LogicNtf::PlaybackStarted:
     case LogicNtf::PlaybackPaused:
@@ -640,15 +771,7 @@ void CDispatcher::Run()
     case LogicNtf::DownloadStarted:
     case LogicNtf::DownloadStopped:
     case LogicNtf::DownloadProgress:
-        if (CVideoDownloadDlg* page = w.pVideoDownloadDlg) {
-            if (n.code == LogicNtf::DownloadStarted)
-                page->OnStartDownloadReply(&n);
-            else if (n.code == LogicNtf::DownloadStopped)
-                page->OnStopDownloadReply(&n);
-            else
-                page->OnDownloadProgress(&n);
-            handedOver = true;
-        }
+        OnDownloadReply();
         break;
     case LogicNtf::SliceFinished:
         if (w.pSliceAnalyseDlg)
@@ -661,33 +784,17 @@ void CDispatcher::Run()
             w.pPictureDlg->OnMapServerData(&n);
         break;
     case LogicNtf::PresetResult:
-        if (w.pPTZControlDlg) {
-            if (n.param1 == 0)
-                w.pPTZControlDlg->OnPresetResult(Low(n.value2));
-            else if (Low(n.value2) != 1)
-                w.pPTZControlDlg->OnPresetFailed();
-        }
+        OnPresetResult();
         break;
     case LogicNtf::PresetList:
-        if (w.pPTZControlDlg) {
-            if (n.param1 == 0) {
-                w.pPTZControlDlg->SetPresetList(n.payload, n.param2);
-                handedOver = true;
-            } else {
-                w.pPTZControlDlg->SetPresetList(0, 0);
-            }
-        }
+        OnPresetList();
         break;
     case LogicNtf::CruiseList:
-        if (n.param1 == 0 && w.pPTZControlDlg) {
-            const MyChannelDeviceIDIndex key {AnsiToWide(n.deviceId), n.param2 + 1};
-            w.pPTZControlDlg->SetChannelCruises(n.payload, key);
-            handedOver = true;
-        }
+        OnCruiseList();
         break;
     case LogicNtf::CruiseResult:
         if (CCuriseDlg* editor = w.pPTZControlDlg ? w.pPTZControlDlg->GetCuriseDlg() : nullptr)
-            n.param1 == 0 ? editor->RefreshCruiseList() : editor->OnCruiseResult();
+            n.param1 == LogicResult::Ok ? editor->RefreshCruiseList() : editor->OnCruiseResult();
         break;
     case LogicNtf::TalkStarted:
     case LogicNtf::TalkStopped:
@@ -699,7 +806,7 @@ void CDispatcher::Run()
     case LogicNtf::HostArmState:
         if (w.pAlarmDlg)
             n.param2 == 0 ? w.pAlarmDlg->ResetHostArmStates()
-                          : w.pAlarmDlg->OnHostArmState(n.deviceId, Low(n.value1), Low(n.value2));
+                          : w.pAlarmDlg->OnHostArmState(n.deviceId, LowHalf(n.value1), LowHalf(n.value2));
         break;
     case LogicNtf::AlarmArmed:
         OnAlarmArmed();
@@ -718,17 +825,31 @@ void CDispatcher::Run()
         OnTvWallPicture();
         break;
     case LogicNtf::TvWallRefetch:
-        Send903();
+        RequestTvWallConfig();
         break;
     case LogicNtf::TunnelText:
         OnTunnelText();
         break;
-    case 1525:
-    case 1549:
+    case LogicNtf::NoAction409:
+    case LogicNtf::NoAction512:
+    case LogicNtf::SchedulerRefused:
+        break;
+    default:
+        RouteAlarmEngineNotify();
+        break;
+    }
+}
+
+// The alarm engine's notifications (and codes nobody handles: nothing).
+void CDispatcher::RouteAlarmEngineNotify()
+{
+    switch (n.code) {
+    case LogicNtf::AlarmTasksLoaded:
+    case LogicNtf::AlarmTaskShowChanged:
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
-    case 1526:
+    case LogicNtf::AlarmTasksSaved:
         if (w.pConfigAlarmDlg)
             w.pConfigAlarmDlg->ReloadTaskNames();
         if (w.pAlarmPlanDlg)
@@ -736,36 +857,28 @@ void CDispatcher::Run()
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
-    case 1528:
+    case LogicNtf::AlarmGlobalSaved:
         if (w.pGlobalAlarmDlg) {
             w.pGlobalAlarmDlg->EnableEditButtons(TRUE);
             w.pGlobalAlarmDlg->m_bChanged = 0;
         }
         break;
-    case 1530:
+    case LogicNtf::AlarmTaskSwitched:
         if (w.pBottomToolDlg)
             w.pBottomToolDlg->CheckAlarmTaskMenuItem(n.param1, n.param2);
         break;
-    case 1531:
+    case LogicNtf::AlarmRelateSaved:
         if (w.pRelateAlarmDlg) {
             w.pRelateAlarmDlg->EnableEditButtons(TRUE);
             w.pRelateAlarmDlg->m_bChanged = 0;
         }
         break;
     case LogicNtf::AlarmLinkageStep:
-        if (n.param2 == 2 && w.pAlarmDlg)
-            w.pAlarmDlg->OnLinkageVideo(&n);
-        else if (n.param2 == 3 && w.pAlarmDlg)
-            w.pAlarmDlg->ShowAlarmCentre();
-        else if (n.param2 == 4 && w.pPictureDlg)
-            w.pPictureDlg->OnMapAlarm(&n);
+        OnAlarmLinkageStep();
         break;
     case LogicNtf::AlarmEnded:
     case LogicNtf::AlarmRecordRemoved:
-        if (n.param2 == 2 && w.pAlarmDlg)
-            w.pAlarmDlg->OnAlarmEnded(&n, n.code == LogicNtf::AlarmRecordRemoved ? 1 : 0);
-        else if (n.param2 == 4 && w.pPictureDlg)
-            w.pPictureDlg->OnMapAlarmEnd(&n);
+        OnAlarmRecordEnded();
         break;
     case LogicNtf::AlarmStatesChanged:
         if (w.pDeviceState)
@@ -773,25 +886,25 @@ void CDispatcher::Run()
         if (w.pAlarmDlg)
             w.pAlarmDlg->OnAlarmStatesChanged();
         break;
-    case 1540:
+    case LogicNtf::AlarmPlansLoaded:
         if (w.pAlarmPlanDlg)
             w.pAlarmPlanDlg->RefreshLists();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
-    case 1541:
+    case LogicNtf::AlarmPlansSaved:
         if (w.pAlarmPlanDlg)
             w.pAlarmPlanDlg->RefillPlanCombo();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
-    case 1542:
+    case LogicNtf::AlarmPlanSwitched:
         if (w.pBottomToolDlg)
             w.pBottomToolDlg->CheckAlarmTaskMenuItem(n.param1, n.param2);
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
-    case 1544:
+    case LogicNtf::AlarmLinkageVideoClosing:
         if (w.pAlarmDlg)
             w.pAlarmDlg->CloseLinkageVideo();
         break;
@@ -799,16 +912,13 @@ void CDispatcher::Run()
     case LogicNtf::AlarmNoLinkage:
         OnAlarmLinkage();
         break;
-    case 1550:
+    case LogicNtf::AlarmImportDone:
         if (w.pAlarmDlg)
             w.pAlarmDlg->DeleteAlarmConfigFiles();
         break;
-    default:  // 409, 512, 1524, 1527, 1543 and unknown codes
+    default:  // 1527, 1543 and unknown codes
         break;
     }
-    // A buffer that no handler took over is given back.
-    if (!handedOver && n.payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(n.payload))
-        FreePayload();
 }
 
 }  // namespace

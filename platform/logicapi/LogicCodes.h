@@ -159,6 +159,18 @@ constexpr UINT TunnelText = 906;
 constexpr UINT SchedulerRefused = 1524;
 constexpr UINT NoAction1527 = 1527;
 constexpr UINT NoAction1543 = 1543;
+// Alarm-engine notifications with a plain integer payload
+constexpr UINT AlarmTasksLoaded = 1525;
+constexpr UINT AlarmTasksSaved = 1526;
+constexpr UINT AlarmGlobalSaved = 1528;
+constexpr UINT AlarmTaskSwitched = 1530;
+constexpr UINT AlarmRelateSaved = 1531;
+constexpr UINT AlarmPlansLoaded = 1540;
+constexpr UINT AlarmPlansSaved = 1541;
+constexpr UINT AlarmPlanSwitched = 1542;
+constexpr UINT AlarmLinkageVideoClosing = 1544;
+constexpr UINT AlarmTaskShowChanged = 1549;
+constexpr UINT AlarmImportDone = 1550;
 // Alarm-engine notifications that copy an engine record
 constexpr UINT AlarmLinkageStep = 1536;
 constexpr UINT AlarmEnded = 1537;
@@ -175,6 +187,7 @@ constexpr INT Operator = 1;
 constexpr INT EMap = 2;
 constexpr INT Tour = 4;
 constexpr INT Alarm = 8;
+constexpr INT AlarmCentre = 16;  // the alarm centre's own video
 constexpr INT AnyLevelMask = 0x100;
 }  // namespace LogicLevel
 

@@ -277,6 +277,24 @@ LogicCommand BuildRealPlayLog(const LogicNotify& answer, int index, int owner, c
     return rec;
 }
 
+LogicCommand BuildAlarmArmLog(const LogicNotify& answer, const QString& typeName, const QString& deviceName,
+                              const QString& channelName, const LogicTextTranslator& tr)
+{
+    constexpr INT kHostAlarm = 8;  // an alarm-host zone has no channel to name
+    LogicCommand rec = MakeLogicCommand(LogicReq::LogAlarmArm);
+    rec.param1 = answer.param1;
+    rec.param2 = answer.param2;
+    rec.value1 = answer.value1;
+    std::memcpy(rec.deviceId, answer.deviceId, LOGIC_TEXT_FIELD);
+    rec.deviceId[LOGIC_TEXT_FIELD - 1] = 0;
+    QString text = typeName + Tr(tr, answer.param2 == 1 ? "AlarmArm" : "AlarmDisArm") + QStringLiteral(" ") +
+                   Tr(tr, "Device") + QStringLiteral(":") + deviceName;
+    if (answer.param1 != kHostAlarm)
+        text += QStringLiteral(" ") + Tr(tr, "Channel") + QStringLiteral(":") + channelName;
+    SetLogText(rec, text);
+    return rec;
+}
+
 LogicNotify BuildSchedulerNotify(int action, int level, int channel, const char* pszDeviceId)
 {
     LogicNotify rec = MakeLogicCommand(LogicNtf::SchedulerRefused);

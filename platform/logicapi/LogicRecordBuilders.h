@@ -72,5 +72,11 @@ LogicCommand BuildTalkLog(const LogicNotify& answer, bool ok, const QString& dev
 LogicCommand BuildRealPlayLog(const LogicNotify& answer, int index, int owner, const QString& deviceName,
                               const QString& channelName, const LogicTextTranslator& tr = {});
 
+// 1036 after 806: alarm type, the answer's arming state, channel and device; the text names the
+// type, "AlarmArm" or "AlarmDisArm", the device and, but for an alarm-host alarm (type 8), the
+// channel, the names as the workspace gives them.
+LogicCommand BuildAlarmArmLog(const LogicNotify& answer, const QString& typeName, const QString& deviceName,
+                              const QString& channelName, const LogicTextTranslator& tr = {});
+
 // Notification 1524 for an open the scheduler refused.
 LogicNotify BuildSchedulerNotify(int action, int level, int channel, const char* pszDeviceId);

@@ -142,6 +142,27 @@ TEST(LogicRecords, LocalRecordLogFromAnAnswer)
     EXPECT_STREQ(log.logText, "End RecordFail Path:/rec/a.dat");
 }
 
+TEST(LogicRecords, AlarmArmLogNamesTheChannelButForAHostAlarm)
+{
+    LogicNotify answer = MakeLogicCommand(LogicNtf::AlarmArmed);
+    answer.param1 = 3;
+    answer.param2 = 1;
+    answer.value1 = 0x100000002LL;
+    SetDeviceIdField(answer, "dev7");
+    const LogicCommand log = BuildAlarmArmLog(answer, QStringLiteral("Motion"), QStringLiteral("Cam"), QStringLiteral("Ch2"));
+    EXPECT_EQ(log.code, LogicReq::LogAlarmArm);
+    EXPECT_EQ(log.param1, 3);
+    EXPECT_EQ(log.param2, 1);
+    EXPECT_EQ(log.value1, 0x100000002LL);
+    EXPECT_STREQ(log.deviceId, "dev7");
+    EXPECT_STREQ(log.logText, "MotionAlarmArm Device:Cam Channel:Ch2");
+
+    answer.param1 = 8;
+    answer.param2 = 0;
+    EXPECT_STREQ(BuildAlarmArmLog(answer, QStringLiteral("Host"), QStringLiteral("H1"), QStringLiteral("Z1")).logText,
+                 "HostAlarmDisArm Device:H1");
+}
+
 TEST(LogicRecords, SchedulerNotifyCarriesOnlyItsFields)
 {
     LogicNotify rec = BuildSchedulerNotify(1, 4, 2, "cam-1");
