@@ -1,8 +1,8 @@
 #include "model/XmlWriter.h"
 
+#include "platform/win/File.h"
 #include "platform/win/Text.h"
 
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -270,14 +270,9 @@ bool SaveFile(const TiXmlDocument& document, const char* path)
             crlf += '\r';
         crlf += c;
     }
-    QSaveFile file(AnsiToWide(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(crlf.data(), qint64(crlf.size())) != qint64(crlf.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Through the layer's replacement: a read-only file is refused, a link keeps pointing at
+    // the file it names, and the file's permissions stay.
+    return AtomicWriteFile(AnsiToWide(path), QByteArray(crlf.data(), qsizetype(crlf.size())));
 }
 
 void SetAttribute(TiXmlElement* element, const char* name, unsigned long value)

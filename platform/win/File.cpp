@@ -38,6 +38,35 @@ QString WithoutTrailingSlash(const QString& path)
 
 bool StatPath(const QString& path, struct stat& st) { return ::stat(Native(WithoutTrailingSlash(path)).constData(), &st) == 0; }
 
+// A file the user may not change: its read-only attribute (the owner's write permission) is
+// set, or the process lacks write permission.
+bool IsWriteProtected(const QByteArray& native, const struct stat& st)
+{
+    return !(st.st_mode & S_IWUSR) || ::access(native.constData(), W_OK) != 0;
+}
+
+// The file a write to `path` changes: a symbolic link is followed to its target, also when
+// that does not exist yet, so the write updates the target and the link stays.
+QByteArray WriteTarget(const QString& path)
+{
+    QByteArray target = Native(WithoutTrailingSlash(path));
+    for (int hop = 0; hop < 40; ++hop) {  // the system's own limit of links in a row
+        struct stat st{};
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        QByteArray link(std::max<qsizetype>(qsizetype(st.st_size), 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.constData(), link.data(), std::size_t(link.size()));
+        if (n <= 0 || n >= link.size())
+            return target;
+        link.resize(qsizetype(n));
+        if (link.startsWith('/'))
+            target = link;
+        else
+            target = target.left(target.lastIndexOf('/') + 1) + link;
+    }
+    return target;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -76,9 +105,11 @@ bool CopyContents(const QString& from, const QString& to, bool exclusive)
         ::close(in);
         return false;
     }
-    bool ok = true;
+    // The copy has the source's permissions, whatever the umask says (a read-only file's copy
+    // is read-only, as on Windows).
+    bool ok = ::fchmod(out, st.st_mode & 07777) == 0;
     char buffer[65536];
-    for (;;) {
+    while (ok) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -154,6 +185,14 @@ BOOL CFile::Open(const QString& path, UINT openFlags)
             flags |= O_TRUNC;
     }
     m_path = NormalizePath(path);
+    if (openFlags & (modeWrite | modeReadWrite)) {
+        // Windows refuses to write a read-only file even to an administrator.
+        struct stat existing{};
+        const QByteArray native = Native(m_path);
+        if (::stat(native.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+            && IsWriteProtected(native, existing))
+            return FALSE;
+    }
     m_fd = ::open(Native(m_path).constData(), flags, 0666);
     if (m_fd >= 0) {
         struct stat st{};
@@ -384,17 +423,25 @@ BOOL CopyFile(const QString& from, const QString& to, BOOL failIfExists)
 
 BOOL MoveFile(const QString& from, const QString& to)
 {
-    struct stat st{}, existing{};
-    if (!StatPath(from, st) || StatPath(to, existing))
-        return FALSE;
     const QByteArray src = Native(WithoutTrailingSlash(from));
     const QByteArray dst = Native(WithoutTrailingSlash(to));
+    // A symbolic link is moved as the link; a link at the target, even a dangling one, is an
+    // existing target.
+    struct stat st{}, existing{};
+    if (::lstat(src.constData(), &st) != 0 || ::lstat(dst.constData(), &existing) == 0)
+        return FALSE;
     if (::rename(src.constData(), dst.constData()) == 0)
         return TRUE;
     if (errno != EXDEV || S_ISDIR(st.st_mode))
         return FALSE;
-    if (!CopyContents(NormalizePath(from), NormalizePath(to), true))
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray link(qsizetype(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(src.constData(), link.data(), std::size_t(link.size()));
+        if (n <= 0 || n >= link.size() || ::symlink(link.left(qsizetype(n)).constData(), dst.constData()) != 0)
+            return FALSE;
+    } else if (!CopyContents(NormalizePath(from), NormalizePath(to), true)) {
         return FALSE;
+    }
     return ::unlink(src.constData()) == 0 ? TRUE : FALSE;
 }
 
@@ -477,30 +524,30 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes)
 
 bool AtomicWriteFile(const QString& path, const QByteArray& bytes, int newFileMode)
 {
-    const QString target = NormalizePath(path);
-    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash >= 0 ? target.left(slash + 1) : QStringLiteral("./");
-    QByteArray temp = Native(target + QStringLiteral(".tmpXXXXXX"));
+    const QByteArray target = WriteTarget(path);
+    const QByteArray folder = target.contains('/') ? target.left(target.lastIndexOf('/') + 1) : QByteArray("./");
+    struct stat st{};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || IsWriteProtected(target, st)))
+        return false;  // read-only, as on Windows; never a folder or a device
+    QByteArray temp = target + ".tmpXXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st{};
-    mode_t mode;
-    if (::stat(Native(target).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else
-        mode = newFileMode >= 0 ? mode_t(newFileMode) : DefaultFileMode();
+    const mode_t mode = exists ? st.st_mode & 07777 : newFileMode >= 0 ? mode_t(newFileMode) : DefaultFileMode();
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+        (void)!::fchown(fd, st.st_uid, st.st_gid);  // keeps the owner where the system lets us
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.constData(), std::size_t(bytes.size()))
         && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         ok = false;
     if (ok)
-        ok = ::rename(temp.constData(), Native(target).constData()) == 0;
+        ok = ::rename(temp.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(temp.constData());
         return false;
     }
-    const int dirFd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

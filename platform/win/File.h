@@ -1,6 +1,9 @@
 #pragma once
 // Files, directories and finding, with the original's names. Paths accept '\' and '/'.
-// Nothing throws: failures come back as FALSE, 0 or an invalid value.
+// Nothing throws: failures come back as FALSE, 0 or an invalid value. As on Windows, a file
+// whose read-only attribute is set (or that the process may not write) is never written, also
+// not by a process that could (root); a write through a symbolic link changes the file it
+// names and leaves the link.
 
 #include "platform/win/Clock.h"
 #include "platform/win/WinTypes.h"
@@ -122,8 +125,10 @@ BOOL MakeSureDirectoryPathExists(const QString& path);
 // Removes an empty folder.
 BOOL RemoveDirectory(const QString& path);
 BOOL DeleteFile(const QString& path);
+// The copy gets the source's permissions; an existing target keeps its own.
 BOOL CopyFile(const QString& from, const QString& to, BOOL failIfExists);
-// Fails when the target exists; moves across file systems by copying.
+// Fails when the target exists (a symbolic link there counts, even a dangling one); moves
+// across file systems by copying, a link as the link.
 BOOL MoveFile(const QString& from, const QString& to);
 BOOL PathFileExists(const QString& path);
 DWORD GetFileAttributes(const QString& path);
@@ -136,6 +141,7 @@ BOOL SetFileLastWriteTime(const QString& path, const CTime& time);
 bool ReadWholeFile(const QString& path, QByteArray& bytes);
 // Replaces a file's content atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over the target, so readers see the old or the new content,
-// never a part. An existing file keeps its permissions; a new one gets `newFileMode`
-// (-1: 0666 less the umask).
+// never a part. An existing file keeps its permissions (and its owner where the system
+// allows); a new one gets `newFileMode` (-1: 0666 less the umask). False for a read-only
+// file; through a symbolic link the file it names is replaced.
 bool AtomicWriteFile(const QString& path, const QByteArray& bytes, int newFileMode = -1);

@@ -1,11 +1,14 @@
 #include "model/XmlRead.h"
 #include "model/XmlWriter.h"
 
+#include "platform/win/File.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -173,6 +176,18 @@ TEST(XmlWriter, SaveFileWritesCrLfAndReadsBack)
     EXPECT_EQ(XmlWriter::PrintToString(&back), kTaskText);
 
     EXPECT_FALSE(XmlWriter::SaveFile(doc, dir.file("missing/dir/x.xml").toUtf8().constData()));
+
+    // A read-only file is left alone; a link keeps naming the file it updates.
+    dir.writeFile("locked.xml", "<locked/>");
+    ASSERT_TRUE(SetFileAttributes(dir.file("locked.xml"), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(XmlWriter::SaveFile(doc, dir.file("locked.xml").toUtf8().constData()));
+    EXPECT_EQ(dir.readFile("locked.xml"), "<locked/>");
+    const QByteArray link = dir.file("link.xml").toUtf8();
+    ASSERT_EQ(::symlink("task.xml", link.constData()), 0);
+    ASSERT_TRUE(XmlWriter::SaveFile(doc, link.constData()));
+    struct stat st{};
+    ASSERT_EQ(::lstat(link.constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(XmlRead, NumberConversions)

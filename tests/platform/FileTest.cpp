@@ -1,10 +1,16 @@
 #include "platform/win/File.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Profile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,94 @@ TEST(File, AtomicWriteReplacesAndKeepsPermissions)
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(AtomicWriteFile(dir.file("no/such/file"), "x"));
     EXPECT_FALSE(ReadWholeFile(dir.file("no/such/file"), bytes));
+}
+
+// Every writer of the layer, each replacing the content of `path` with "new" (a profile write
+// adds its key instead).
+struct Writer {
+    const char* name;
+    std::function<bool(const testsupport::TempProgramDir&, const QString&)> write;
+};
+
+std::vector<Writer> Writers()
+{
+    return {
+        {"AtomicWriteFile", [](const auto&, const QString& path) { return AtomicWriteFile(path, "new"); }},
+        {"CopyFile", [](const auto& dir, const QString& path) {
+             dir.writeFile("source.txt", "new");
+             return bool(CopyFile(dir.file("source.txt"), path, FALSE));
+         }},
+        {"CFile", [](const auto&, const QString& path) {
+             CFile f;
+             return f.Open(path, CFile::modeCreate | CFile::modeWrite) && f.Write("new", 3);
+         }},
+        {"WritePrivateProfileString", [](const auto&, const QString& path) {
+             return bool(WritePrivateProfileString("S", "k", "new", path));
+         }},
+    };
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(Native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(File, ReadOnlyFilesAreNeverWritten)
+{
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        testsupport::TempProgramDir dir;
+        const QString path = dir.file("locked.ini");
+        dir.writeFile("locked.ini", "[S]\r\nk=old\r\n");
+        ASSERT_TRUE(SetFileAttributes(path, FILE_ATTRIBUTE_READONLY));
+        EXPECT_FALSE(w.write(dir, path));
+        EXPECT_EQ(dir.readFile("locked.ini"), "[S]\r\nk=old\r\n");
+        EXPECT_EQ(GetFileAttributes(path), FILE_ATTRIBUTE_READONLY);
+    }
+    testsupport::TempProgramDir dir;
+    dir.writeFile("a.txt", "a");
+    dir.writeFile("locked.txt", "locked");
+    ASSERT_TRUE(SetFileAttributes(dir.file("locked.txt"), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(MoveFile(dir.file("a.txt"), dir.file("locked.txt")));
+    EXPECT_EQ(dir.readFile("locked.txt"), "locked");
+    // Reading stays possible, and a copy of a read-only file is read-only too.
+    CFile f;
+    EXPECT_TRUE(f.Open(dir.file("locked.txt"), CFile::modeRead));
+    ASSERT_TRUE(CopyFile(dir.file("locked.txt"), dir.file("copy.txt"), TRUE));
+    EXPECT_EQ(GetFileAttributes(dir.file("copy.txt")), FILE_ATTRIBUTE_READONLY);
+}
+
+TEST(File, WritesThroughALinkUpdateItsTargetAndKeepTheLink)
+{
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        testsupport::TempProgramDir dir;
+        dir.writeFile("real/target.ini", "[S]\r\nk=old\r\n");
+        const QString target = dir.file("real/target.ini"), link = dir.file("link.ini");
+        ASSERT_EQ(::chmod(Native(target).constData(), 0640), 0);
+        ASSERT_EQ(::symlink("real/target.ini", Native(link).constData()), 0);
+        ASSERT_TRUE(w.write(dir, link));
+        struct stat st{};
+        ASSERT_EQ(::lstat(Native(link).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_TRUE(dir.readFile("real/target.ini").contains("new"));
+        EXPECT_EQ(ModeOf(target), 0640u);
+    }
+    // A dangling link: the write creates the file it names.
+    testsupport::TempProgramDir dir;
+    const QString link = dir.file("dangling.xml");
+    ASSERT_EQ(::symlink("made.xml", Native(link).constData()), 0);
+    ASSERT_TRUE(AtomicWriteFile(link, "made"));
+    EXPECT_EQ(dir.readFile("made.xml"), "made");
+    // Moving a link moves the link; a link at the target is an existing target.
+    EXPECT_FALSE(MoveFile(dir.file("made.xml"), link));
+    ASSERT_TRUE(MoveFile(link, dir.file("moved.xml")));
+    struct stat st{};
+    ASSERT_EQ(::lstat(Native(dir.file("moved.xml")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace
