@@ -80,7 +80,8 @@ void ParseLine(ProfileLine& line)
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return;
     if (t.startsWith(QLatin1Char('['))) {
-        const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+        // The name ends at the first ']'; what follows on the line is ignored.
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
         if (close > 0) {
             line.kind = ProfileLine::Section;
             line.name = Trim(t.mid(1, close - 1));
@@ -111,8 +112,9 @@ void BuildIndex(ProfileDoc& doc)
             s.name = line.name;
             s.header = i;
             doc.sections.push_back(s);
+            // A nameless section "[]" ends the one before it but is never found or listed.
             const QString folded = Fold(line.name);
-            if (!doc.firstSection.contains(folded))
+            if (!folded.isEmpty() && !doc.firstSection.contains(folded))
                 doc.firstSection.insert(folded, int(doc.sections.size()) - 1);
         } else if (line.kind == ProfileLine::Key && !doc.sections.empty()) {
             ProfileSection& s = doc.sections.back();
@@ -156,6 +158,28 @@ void AppendUtf16(QByteArray& out, const QString& text, bool bigEndian)
     }
 }
 
+// The encoding of a file without a byte-order mark that holds non-ASCII bytes. Bytes that only
+// one of UTF-8 and the legacy code page can read are read in it. Bytes both can read are
+// UTF-8, except under the GBK setting when they hold no UTF-8 sequence longer than two bytes:
+// GBK text often pairs into two-byte UTF-8 sequences (GBK "xiexie" reads as Cyrillic), while
+// UTF-8 writes CJK and most other scripts in three or four bytes. Bytes neither can read are
+// legacy text, a line that does not decode being kept as bytes.
+ProfileEncoding UnmarkedEncoding(const QByteArray& bytes)
+{
+    bool utf8 = false;
+    DecodeCodePage(bytes, CP_UTF8, &utf8);
+    if (!utf8)
+        return ProfileEncoding::Legacy;
+    if (GetAnsiCodePage() != CP_GBK)
+        return ProfileEncoding::Utf8;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0xE0)  // the lead of a sequence of three or more
+            return ProfileEncoding::Utf8;
+    bool gbk = false;
+    DecodeCodePage(bytes, CP_GBK, &gbk);
+    return gbk ? ProfileEncoding::Legacy : ProfileEncoding::Utf8;
+}
+
 ProfileDoc ParseDoc(const QByteArray& bytes)
 {
     ProfileDoc doc;
@@ -180,9 +204,7 @@ ProfileDoc ParseDoc(const QByteArray& bytes)
         } else if (IsAscii(bytes)) {
             doc.encoding = ProfileEncoding::Ansi;
         } else {
-            bool utf8 = false;
-            DecodeCodePage(bytes, CP_UTF8, &utf8);
-            doc.encoding = utf8 ? ProfileEncoding::Utf8 : ProfileEncoding::Legacy;
+            doc.encoding = UnmarkedEncoding(bytes);
         }
         doc.legacyCodePage = GetLegacyCodePage();
         const unsigned cp = doc.encoding == ProfileEncoding::Legacy ? doc.legacyCodePage : CP_UTF8;
@@ -266,8 +288,11 @@ struct CacheEntry {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
+    unsigned codePages = 0;  // the setting the file was decoded under
     std::shared_ptr<const ProfileDoc> doc;
 };
+
+unsigned CodePageSetting() { return GetAnsiCodePage() << 16 | GetLegacyCodePage(); }
 
 std::mutex g_profileMutex;  // guards the cache and serialises our own writes
 QHash<QString, CacheEntry> g_cache;
@@ -276,7 +301,8 @@ constexpr int kCacheLimit = 64;
 bool SameStat(const CacheEntry& e, const struct stat& st)
 {
     return e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size
-        && e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec;
+        && e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec
+        && e.codePages == CodePageSetting();
 }
 
 // The parsed file, or null when it does not exist or cannot be read.
@@ -303,7 +329,7 @@ std::shared_ptr<const ProfileDoc> LoadDoc(const QString& path)
         std::lock_guard<std::mutex> lock(g_profileMutex);
         if (g_cache.size() >= kCacheLimit)
             g_cache.clear();
-        g_cache.insert(path, CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, doc});
+        g_cache.insert(path, CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, CodePageSetting(), doc});
     }
     return doc;
 }
@@ -506,6 +532,10 @@ BOOL WritePrivateProfileString(const QString& section, const QString& key, const
     }
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || key.contains(QLatin1Char('=')))
         return FALSE;
+    // A section a read could not find again: a nameless one, or a name holding ']'.
+    const bool unreadableSection = Trim(section).isEmpty() || section.contains(QLatin1Char(']'));
+    if (unreadableSection && !key.isNull() && !value.isNull())
+        return FALSE;
     const QString path = ResolveFile(file);
     std::lock_guard<std::mutex> writeLock(g_profileMutex);
     g_cache.remove(path);
@@ -534,7 +564,8 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
     QStringList names;
     if (const auto doc = LoadDoc(ResolveFile(file)))
         for (const ProfileSection& s : doc->sections)
-            names << s.name;
+            if (!s.name.isEmpty())
+                names << s.name;
     return names;
 }
 

@@ -2,11 +2,18 @@
 // Profile (INI) files with the rules of the original's platform: section and key names
 // compared without regard to case, names and values trimmed, one pair of surrounding quotes
 // stripped from a value, the first matching section and key win, values cut to the caller's
-// buffer (size - 1 characters). Writes change only the lines concerned, create the section
-// and the file, and keep the file's encoding: UTF-16 with a byte-order mark, UTF-8 with or
-// without one, or the legacy code page (see Text.h). A new file is written in the ANSI code
-// page. A null QString stands for a null pointer of the original calls. A relative file name
-// is taken under the program directory.
+// buffer (size - 1 characters). A section name ends at the first ']'; a nameless section "[]"
+// ends the section before it and is never found or listed. Writes change only the lines
+// concerned, create the section and the file, and keep the file's encoding: UTF-16 with a
+// byte-order mark, UTF-8 with or without one, or the legacy code page (see Text.h). A new file
+// is written in the ANSI code page. A null QString stands for a null pointer of the original
+// calls. A relative file name is taken under the program directory.
+//
+// A file without a byte-order mark is decoded by its bytes and the setting: pure ASCII is
+// ANSI; bytes only UTF-8 or only the legacy code page can read are read in it; bytes both can
+// read are UTF-8, except under the GBK setting (SetAnsiCodePage(CP_GBK)) when they hold no
+// UTF-8 sequence longer than two bytes, which is how short GBK texts look (UTF-8 writes CJK in
+// three bytes); bytes neither can read are legacy text with undecodable lines kept as bytes.
 
 #include "platform/win/WinTypes.h"
 
@@ -30,8 +37,9 @@ DWORD GetPrivateProfileString(const QString& section, const QString& key, const 
 int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file);
 
 // Sets a value (a null key deletes the section, a null value deletes the key). Refuses
-// (FALSE) a name or value with a line break, and a key name with '=', which could not be read
-// back as written. FALSE too when the file exists but cannot be read, or cannot be written.
+// (FALSE) a name or value with a line break, a key name with '=' and an empty section name or
+// one with ']', which could not be read back as written. FALSE too when the file exists but
+// cannot be read, or cannot be written (read-only, see File.h).
 BOOL WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file);
 

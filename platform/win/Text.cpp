@@ -47,7 +47,8 @@ bool IconvConvert(const char* from, const char* to, const QByteArray& in, QByteA
 
 QString DecodeUtf8(const QByteArray& bytes, bool& ok)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte-order mark is text here: a file's own mark is the file reader's to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     ok = !decoder.hasError();
     return ok ? text : QString();

@@ -21,7 +21,8 @@ unsigned GetLegacyCodePage();
 void SetLegacyCodePage(unsigned codePage);
 
 // Decodes bytes in a code page (CP_ACP, CP_UTF8 or CP_GBK). Invalid input gives ok = false
-// and an empty result.
+// and an empty result. A leading byte-order mark is kept as the character U+FEFF: these are
+// texts, not files (the file readers drop a file's own mark).
 QString DecodeCodePage(const QByteArray& bytes, unsigned codePage, bool* ok = nullptr);
 QByteArray EncodeCodePage(const QString& text, unsigned codePage, bool* ok = nullptr);
 

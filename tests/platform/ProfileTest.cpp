@@ -195,6 +195,64 @@ TEST(Profile, Utf8AndLegacyFilesKeepTheirEncoding)
     EXPECT_EQ(dir.readFile("new.ini"), "[S]\r\nk=" + EncodeCodePage(QStringLiteral("中"), CP_GBK) + "\r\n");
 }
 
+TEST(Profile, SectionHeaders)
+{
+    testsupport::TempProgramDir dir;
+    const QByteArray text = "[A]\r\nk=a\r\n[]\r\nk=nameless\r\n[B]x]\r\nk=b\r\n[ C ] ; ]\r\nk=c\r\n";
+    dir.writeFile("h.ini", text);
+    const QString file = dir.file("h.ini");
+    struct Row { const char* section; const char* expected; };
+    const Row rows[] = {
+        {"A", "a"},     // the nameless section's keys do not join the section before it
+        {"", "dflt"},   // nor can they be found under an empty name
+        {"B", "b"},     // a name ends at the first ']'
+        {"B]x", "dflt"},
+        {"C", "c"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(GetPrivateProfileString(r.section, "k", "dflt", file), QString::fromUtf8(r.expected)) << r.section;
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList({"A", "B", "C"}));
+    // Names a read could not find again are refused; the file stays as it was.
+    EXPECT_FALSE(WritePrivateProfileString("", "k", "v", file));
+    EXPECT_FALSE(WritePrivateProfileString("B]x", "k", "v", file));
+    EXPECT_EQ(dir.readFile("h.ini"), text);
+}
+
+TEST(Profile, UnmarkedFilesAreDecodedByTheirBytesAndTheSetting)
+{
+    CodePageGuard guard;
+    testsupport::TempProgramDir dir;
+    // GBK "xiexie" pairs into two valid two-byte UTF-8 sequences; UTF-8 "zhongxin" is valid GBK.
+    const QString thanks = QStringLiteral("谢谢"), centre = QStringLiteral("中心");
+    const QByteArray gbk = EncodeCodePage(thanks, CP_GBK);
+    ASSERT_TRUE([&] { bool ok = false; DecodeCodePage(gbk, CP_UTF8, &ok); return ok; }());
+    dir.writeFile("gbk.ini", "[S]\r\nk=" + gbk + "\r\n");
+    dir.writeFile("utf8.ini", "[S]\r\nk=" + centre.toUtf8() + "\r\n");
+    struct Row {
+        unsigned setting;
+        const char* file;
+        QString expected;
+        ProfileEncoding encoding;
+    };
+    const Row rows[] = {
+        {CP_GBK, "gbk.ini", thanks, ProfileEncoding::Legacy},
+        {CP_GBK, "utf8.ini", centre, ProfileEncoding::Utf8},
+        {CP_UTF8, "gbk.ini", QString::fromUtf8(gbk), ProfileEncoding::Utf8},
+        {CP_UTF8, "utf8.ini", centre, ProfileEncoding::Utf8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + (r.setting == CP_GBK ? " under GBK" : " under UTF-8"));
+        SetAnsiCodePage(r.setting);
+        const QString file = dir.file(QString::fromLatin1(r.file));
+        EXPECT_EQ(GetProfileFileEncoding(file), r.encoding);
+        EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), r.expected);
+    }
+    // Written under the GBK setting, the short GBK file stays GBK.
+    SetAnsiCodePage(CP_GBK);
+    ASSERT_TRUE(WritePrivateProfileString("S", "more", thanks, dir.file("gbk.ini")));
+    EXPECT_EQ(dir.readFile("gbk.ini"), "[S]\r\nk=" + gbk + "\r\nmore=" + gbk + "\r\n");
+}
+
 TEST(Profile, AnotherWriterIsSeenAtOnce)
 {
     testsupport::TempProgramDir dir;

@@ -1,5 +1,7 @@
 #include "platform/win/Paths.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Text.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,20 @@ TEST(Text, InvalidInputConvertsToEmpty)
     // No fixed 1024-unit limit: a long path survives.
     const QString longText(3000, QLatin1Char('x'));
     EXPECT_EQ(AnsiToWide(WideToAnsi(longText)), longText);
+}
+
+TEST(Text, ALeadingByteOrderMarkIsText)
+{
+    const QByteArray marked = "\xEF\xBB\xBF" "abc";
+    const QString wide = AnsiToWide(marked);
+    EXPECT_EQ(wide, QString(QChar(0xFEFF)) + QStringLiteral("abc"));
+    EXPECT_EQ(WideToAnsi(wide), marked);
+    // A profile file's own mark is the file's; one that starts a later line belongs to its text.
+    testsupport::TempProgramDir dir;
+    dir.writeFile("m.ini", "\xEF\xBB\xBF[S]\r\n\xEF\xBB\xBFk=v\r\n");
+    EXPECT_EQ(GetPrivateProfileSectionNames(dir.file("m.ini")), QStringList({"S"}));
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "none", dir.file("m.ini")), QStringLiteral("none"));
+    EXPECT_EQ(GetPrivateProfileString("S", QChar(0xFEFF) + QStringLiteral("k"), "", dir.file("m.ini")), "v");
 }
 
 TEST(Text, WideFieldsAreLittleEndianAndCut)
