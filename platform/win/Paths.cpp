@@ -1,6 +1,7 @@
 #include "platform/win/Paths.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -86,30 +87,54 @@ QString AppPath(const QString& relative)
     return JoinPath(GetAppDirectory(), relative);
 }
 
+namespace {
+
+// One character of a part as it goes into a file name: itself, or its escape.
+QString EscapedUnit(const QString& part, qsizetype i, const QString& reservedJoiners)
+{
+    const QChar c = part[i];
+    const ushort u = c.unicode();
+    const bool dotRun = c == QLatin1Char('.') && i + 1 < part.size() && part[i + 1] == QLatin1Char('.');
+    const bool escaped = c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('%') || u < 0x20
+                         || u == 0x7F || reservedJoiners.contains(c) || dotRun
+                         || (c == QLatin1Char('.') && i == 0 && part.size() == 1);
+    if (!escaped) {
+        // A surrogate pair stays one unit, so a cut never splits it.
+        if (c.isHighSurrogate() && i + 1 < part.size() && part[i + 1].isLowSurrogate())
+            return part.mid(i, 2);
+        return QString(c);
+    }
+    // QString::arg has no "%%" escape: the percent sign is appended on its own.
+    if (u < 0x100)
+        return QLatin1Char('%') + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%u") + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
 QString SanitizeFileNamePart(const QString& part, const QString& reservedJoiners)
 {
+    // No escape is a lone '%', nor one followed by '~': both mark what escaping cannot say.
+    if (part.isEmpty())
+        return QStringLiteral("%");
     QString out;
     out.reserve(part.size());
-    auto escape = [&out](QChar c) {
-        const ushort u = c.unicode();
-        // QString::arg has no "%%" escape: the percent sign is appended on its own.
-        if (u < 0x100)
-            out += QLatin1Char('%') + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        else
-            out += QStringLiteral("%u") + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper();
-    };
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        const QChar c = part[i];
-        const bool dotRun = c == QLatin1Char('.') && i + 1 < part.size() && part[i + 1] == QLatin1Char('.');
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('%') || c.unicode() < 0x20
-            || c.unicode() == 0x7F || reservedJoiners.contains(c) || dotRun
-            || (c == QLatin1Char('.') && i == 0 && part.size() == 1)) {
-            escape(c);
-        } else {
-            out.append(c);
-        }
+    qsizetype bytes = 0;
+    qsizetype keep = -1;  // the length of `out` that still leaves room for a digest
+    constexpr qsizetype kDigestBytes = 2 + 16;  // "%~" and 16 hex digits
+    for (qsizetype i = 0; i < part.size();) {
+        const QString unit = EscapedUnit(part, i, reservedJoiners);
+        i += unit.size() == 2 && unit[0].isHighSurrogate() ? 2 : 1;
+        bytes += unit.toUtf8().size();
+        if (keep < 0 && bytes > kMaxFileNamePartBytes - kDigestBytes)
+            keep = out.size();
+        out += unit;
     }
-    return out;
+    if (out.toUtf8().size() <= kMaxFileNamePartBytes)
+        return out;
+    // Too long: the start of the part and a digest of the whole, so long parts stay distinct.
+    const QByteArray digest = QCryptographicHash::hash(out.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return out.left(keep) + QStringLiteral("%~") + QString::fromLatin1(digest).toUpper();
 }
 
 QString ComposeFileName(const QString& first, const QString& joiner, const QString& second)

@@ -32,10 +32,17 @@ QString JoinPath(const QString& a, const QString& b);
 // A path under the program directory.
 QString AppPath(const QString& relative);
 
+// The most a sanitised part takes (UTF-8 bytes): two parts, a joiner, an extension and the
+// suffixes of set-aside and temporary files stay within a file name's 255 bytes.
+constexpr qsizetype kMaxFileNamePartBytes = 100;
+
 // Makes one part of a file name safe to use from outside input (user, server, device, map or
 // picture names): separators, "..", control characters, '%' and each character of
 // `reservedJoiners` are escaped as %XX (%uXXXX above U+00FF), reversibly. Ordinary names stay
-// byte-identical.
+// byte-identical. An empty part is "%", so it is never confused with a missing one. A part
+// longer than kMaxFileNamePartBytes keeps its start, cut between characters, and ends in "%~"
+// and 16 hex digits of a digest of the whole part, so two long parts stay apart (the only
+// escape that is not reversible).
 QString SanitizeFileNamePart(const QString& part, const QString& reservedJoiners = QString());
 // Joins two outside-input parts with a joiner ("server_user"): the joiner is escaped in the
 // first part only, so two different pairs never give the same name.

@@ -143,3 +143,44 @@ TEST(Paths, SanitiserEscapesAsPercentAndHex)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paths, SanitiserBoundsLongPartsAndMarksEmptyOnes)
+{
+    const QString kana = QString(120, QChar(0x30A2));  // three UTF-8 bytes each
+    const struct {
+        const char* name;
+        QString part;
+        QString kept;  // what the bounded name starts with
+    } cases[] = {
+        {"ascii", QString(300, 'a'), QString(82, 'a')},
+        {"three-byte characters", kana, QString(27, QChar(0x30A2))},
+        {"escape at the cut", QString(81, 'a') + QString(20, '/'), QString(81, 'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bounded = SanitizeFileNamePart(c.part);
+        EXPECT_LE(bounded.toUtf8().size(), kMaxFileNamePartBytes);
+        EXPECT_TRUE(bounded.startsWith(c.kept));
+        const qsizetype mark = bounded.indexOf(QStringLiteral("%~"));
+        ASSERT_EQ(mark, c.kept.size());
+        EXPECT_EQ(bounded.size() - mark, 18);  // "%~" and 16 hex digits
+        // A different ending gives a different name.
+        EXPECT_NE(SanitizeFileNamePart(c.part + QLatin1Char('x')), bounded);
+    }
+    // Up to the bound a part is kept whole.
+    EXPECT_EQ(SanitizeFileNamePart(QString(100, 'a')), QString(100, 'a'));
+    // A composed name with an extension and the set-aside and temporary suffixes fits 255 bytes.
+    const QString name = ComposeFileName(kana + kana, QStringLiteral("_"), QString(400, 'u')) +
+                         QStringLiteral(".orvaMonitor.unreadable.tmpXXXXXX");
+    EXPECT_LE(name.toUtf8().size(), 255);
+
+    // An empty part is never a missing one, nor the escape of any other part.
+    EXPECT_EQ(SanitizeFileNamePart(QString()), QStringLiteral("%"));
+    EXPECT_NE(ComposeFileName(QString(), QStringLiteral("_"), QStringLiteral("b")), SanitizeFileNamePart(QStringLiteral("_b")));
+    EXPECT_EQ(ComposeFileName(QStringLiteral("a"), QStringLiteral("_"), QString()), QStringLiteral("a_%"));
+    EXPECT_EQ(SanitizeFileNamePart(QStringLiteral("%")), QStringLiteral("%25"));
+}
+
+}  // namespace
