@@ -63,9 +63,12 @@ ClientFixture::ClientFixture(const ClientOptions& options) : m_options(options)
 
 ClientFixture::~ClientFixture()
 {
-    if (m_context) {
-        m_context->m_windows = CWindowTable();  // the test's windows are gone already
-        DeleteAppContext();
+    if (m_options.context) {
+        // The test may have deleted the context, or made a new one.
+        if (CAppContext* context = PeekAppContext()) {
+            context->m_windows = CWindowTable();  // the test's windows are gone already
+            DeleteAppContext();
+        }
         ResetSessionFlagsForTest();
     }
     if (m_database) {
@@ -84,9 +87,12 @@ ClientFixture::~ClientFixture()
     m_clock.reset();
 }
 
+CAppContext* ClientFixture::context() const { return m_options.context ? PeekAppContext() : nullptr; }
+
 CSimLogicMdl* ClientFixture::sim() const
 {
-    return m_context ? dynamic_cast<CSimLogicMdl*>(m_context->LogicMdl()) : nullptr;
+    CAppContext* current = context();
+    return current ? dynamic_cast<CSimLogicMdl*>(current->LogicMdl()) : nullptr;
 }
 
 QString ClientFixture::descriptionPath() const { return m_dir.file(QStringLiteral("platform/platform.xml")); }
@@ -138,12 +144,12 @@ void ClientFixture::SetUpDatabase()
 void ClientFixture::SetUpContext(bool notificationWindow)
 {
     ResetSessionFlagsForTest();
-    m_context = GetAppContext();
+    CAppContext* context = GetAppContext();
     if (m_options.simulated) {
-        EXPECT_NE(m_context->LogicMdl(), nullptr) << SimulatedLogicModuleError().toStdString();
+        EXPECT_NE(context->LogicMdl(), nullptr) << SimulatedLogicModuleError().toStdString();
     }
     if (notificationWindow) {
-        EXPECT_TRUE(m_context->CreateMsgWnd(nullptr));
+        EXPECT_TRUE(context->CreateMsgWnd(nullptr));
     }
 }
 

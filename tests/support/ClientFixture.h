@@ -54,7 +54,7 @@ public:
     FakeClock& clock() { return *m_clock; }                 // with `clock`
     CInteractionScript& script() { return **m_script; }     // with `script`
     ScopedInteractionScript& scopedScript() { return *m_script; }
-    CAppContext* context() const { return m_context; }      // with `context`
+    CAppContext* context() const;                           // with `context`: the current one
     CSimLogicMdl* sim() const;                              // with `simulated` and `context`
     ORVA_SQLITE_HANDLE database() const { return m_database; }  // with `database`
     QString descriptionPath() const;                        // with `simulated`
@@ -73,7 +73,6 @@ private:
     std::optional<ScopedInteractionScript> m_script;
     bool m_provider = false;
     ORVA_SQLITE_HANDLE m_database = nullptr;
-    CAppContext* m_context = nullptr;
 };
 
 // The fixture as a gtest fixture: the client is set up in SetUp and torn down in TearDown.
