@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "core/BoardControl.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
@@ -27,6 +28,7 @@
 #include "platform/win/Text.h"
 #include "users/LogDlg.h"
 #include "users/LoginDlg.h"
+#include "users/UnLockDlg.h"
 
 #include <QFileInfo>
 
@@ -190,10 +192,16 @@ BOOL COrvaZevirEvaradaApp::PreTranslateMessage(MSG* pMsg)
         while (target && !(target->GetStyle() & WS_POPUP) && target->GetParent())
             target = target->GetParent();
         CAppContext* context = PeekAppContext();
-        const CWnd* unlock = context ? reinterpret_cast<const CWnd*>(context->m_windows.pUnLockDlg) : nullptr;
+        const CWnd* unlock = context ? static_cast<const CWnd*>(context->m_windows.pUnLockDlg) : nullptr;
         if (target && unlock && target == unlock)
             return CWinApp::PreTranslateMessage(pMsg);
-        // The unlock prompt is the main tool bar's; a click asks it once it exists.
+        // A left click asks the main tool bar for the unlock prompt, once; the prompt runs
+        // after this input has been swallowed.
+        CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr;
+        if (pMsg->message == WM_LBUTTONDOWN && !m_bUnlockPromptOpen && bar && bar->GetSafeHwnd()) {
+            m_bUnlockPromptOpen = 1;
+            bar->PostMessage(WM_COMMAND, ID_MENU_LOCK, 0);
+        }
         return TRUE;
     }
     return CWinApp::PreTranslateMessage(pMsg);

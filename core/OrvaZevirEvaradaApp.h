@@ -84,7 +84,7 @@ public:
     BYTE m_bScreenOutFullScreen = 0;
     std::atomic<int> m_bScreenLocked {0};
     int m_bUnlockPromptOpen = 0;
-    int m_nUnlockPurpose = 0;
+    int m_nUnlockPurpose = 0;       // 1 while the unlock dialog runs in administrator mode
     QString m_strLockPassword;      // key "License", in the clear only in memory
     int m_bCloseWithoutAsking = 0;
     std::atomic<int> m_bQuitting {0};
@@ -109,6 +109,21 @@ public:
     // ---- the log window and the restart after exit ----
     std::unique_ptr<CLogDlg> m_pLogDlg;  // the one log viewer and log writer
     std::atomic<BYTE> m_bRestartAfterExit {0};  // set by a change of user or an update
+
+    // ---- main tool bar, screen lock and quit ----
+    CSchemeStore m_schemes;         // the user's plan, VMS and monitor-state documents
+    int m_nBusyCount = 0;           // open modal operations that hold "Change" and "Quit"
+    // The task and plan saved with the restored monitor state (id 0: none).
+    QString m_strSavedTaskName;
+    int m_nSavedTaskId = 0;
+    QString m_strSavedPlanName;
+    int m_nSavedPlanId = 0;
+    // Unlock attempts with a wrong password, and the tick before which the next is refused.
+    int m_nUnlockFailures = 0;
+    DWORD m_dwUnlockRetryTick = 0;
+    // The configuration import replaces the database file between these two.
+    void CloseDatabaseForImport() { CloseLocalDatabase(); }
+    BOOL ReopenDatabaseAfterImport() { return OpenLocalDatabase(); }
 
     // ---- local database ----
     OrvaSqliteDb* m_hDatabase = nullptr;

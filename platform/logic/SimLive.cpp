@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kBytesPerFrame = 6000;       // the byte rate reported for a D1 stream
-constexpr double kLinkBytesPerSecond = 12.5e6;
 
 void CopyId(char (&field)[32], const QByteArray& id)
 {
@@ -252,16 +251,6 @@ int CSimLogicMdl::GetChannelByteRate(const char* pszDeviceId, int nChannel, int,
     if (pBytesPerSecond)
         *pBytesPerSecond = rate;
     return rate < 0 ? -1 : 0;
-}
-
-double CSimLogicMdl::GetNetworkLoad()
-{
-    double bytes = 0;
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    for (const SimStream& s : m_streams)
-        if (!s.paused)
-            bytes += double(s.fps) * kBytesPerFrame;
-    return std::min(100.0, 100.0 * bytes / kLinkBytesPerSecond);
 }
 
 int CSimLogicMdl::OpenSound(HWND hSound)

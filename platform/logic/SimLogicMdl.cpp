@@ -190,7 +190,16 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::PauseTask:
     case LogicReq::RenewTask:
     case LogicReq::StartPlan:
-    case LogicReq::StopPlan: HandleTask(cmd); break;
+    case LogicReq::StopPlan:
+    case LogicReq::NewPlan:
+    case LogicReq::ModifyPlan:
+    case LogicReq::DeletePlan:
+    case LogicReq::NewTask:
+    case LogicReq::ModifyTask:
+    case LogicReq::DeleteTask:
+    case LogicReq::NewConfig:
+    case LogicReq::ModifyConfig:
+    case LogicReq::DeleteConfig: HandleTask(cmd); break;
     case LogicReq::RebootDevice:
     case LogicReq::ReadDeviceTime:
     case LogicReq::SetDeviceTime: HandleDeviceRequest(cmd, out); break;

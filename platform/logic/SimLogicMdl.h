@@ -135,6 +135,15 @@ public:
     // 801: alarm type, state (1 began, 2 ended), channel or input, device class.
     void InjectAlarm(const QByteArray& deviceId, int alarmType, int state, int channel, int deviceClass = 1);
     void SetTaskBusy(bool busy);
+    // What runs on the platform after the task and plan requests (SimTask.cpp), and the
+    // scheme changes 1007..1015 it was told of, in order.
+    struct TaskState {
+        QByteArray task;
+        QByteArray plan;
+        bool paused = false;
+    };
+    TaskState GetTaskState() const;
+    std::vector<std::pair<UINT, QByteArray>> SchemeChanges() const;
     // Ends the local recordings whose "RecordTime" has run out (207); the frame thread calls
     // it on every round. Returns how many ended.
     int ExpireRecordings();
@@ -259,6 +268,7 @@ private:
     QByteArray m_runningTask;
     QByteArray m_runningPlan;
     bool m_taskPaused = false;
+    std::vector<std::pair<UINT, QByteArray>> m_schemeChanges;
     std::vector<SimOperationLogEntry> m_opLog;
     std::vector<QByteArray> m_tunnelTexts;
 

@@ -294,6 +294,15 @@ State StateFromName(const QString& name)
 const char* kBackSuffix[] = {"_up.bmp", "_over.bmp", "_down.bmp", "_disable.bmp"};
 const char* kThumbSuffix[] = {"_thumb_normal.bmp", "_thumb_over.bmp", "_thumb_down.bmp", "_thumb_disable.bmp"};
 
+// A dialog's background of a state: "<prefix>_up.bmp" …, or the name its "names" gives
+// ({"normal", "hover", "pressed", "disabled"}), for skins that name their state bitmaps.
+QString BackgroundName(const QJsonObject& dialog, const QString& prefix, int state)
+{
+    static const char* keys[] = {"normal", "hover", "pressed", "disabled"};
+    const QString named = dialog.value(QLatin1String("names")).toObject().value(QLatin1String(keys[state])).toString();
+    return named.isEmpty() ? prefix + QLatin1String(kBackSuffix[state]) : named;
+}
+
 bool SaveBmp(const QImage& image, const QString& path, Output& out)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -318,6 +327,40 @@ QImage DrawThumb(const QSize& size, State state)
     FillRect(p, Inner(r, 1), state == State::Normal ? QColor(150, 150, 154) : look.fill);
     p.end();
     return image;
+}
+
+// A frame piece of a pop-up ("frame": body colour, a one-pixel edge on the sides it names,
+// magenta outside rounded corners on the sides it names, an optional blue title line).
+void DrawFrame(QPainter& p, QImage& image, const QJsonObject& recipe)
+{
+    const QRect r(QPoint(0, 0), image.size());
+    image.fill(StateColor(recipe, "color", kBody));
+    const QString edges = recipe.value(QLatin1String("edges")).toString();
+    if (edges.contains(QLatin1Char('l')))
+        FillRect(p, QRect(0, 0, 1, r.height()), kFrame);
+    if (edges.contains(QLatin1Char('r')))
+        FillRect(p, QRect(r.width() - 1, 0, 1, r.height()), kFrame);
+    if (edges.contains(QLatin1Char('t')))
+        FillRect(p, QRect(0, 0, r.width(), 1), kFrame);
+    if (edges.contains(QLatin1Char('b')))
+        FillRect(p, QRect(0, r.height() - 1, r.width(), 1), kFrame);
+    if (recipe.value(QLatin1String("titleLine")).toBool())
+        FillRect(p, QRect(0, r.height() - 1, r.width(), 1), QColor(0, 96, 170));
+    const int radius = recipe.value(QLatin1String("corner")).toInt(0);
+    const QString round = recipe.value(QLatin1String("round")).toString();
+    if (radius <= 0 || round.isEmpty())
+        return;
+    p.end();
+    QImage corners = image.copy();
+    CutCorners(corners, radius);
+    const bool top = round.contains(QLatin1Char('t'));
+    const bool bottom = round.contains(QLatin1Char('b'));
+    for (int y = 0; y < r.height(); ++y) {
+        if ((y < radius && top) || (y >= r.height() - radius && bottom))
+            for (int x = 0; x < r.width(); ++x)
+                image.setPixel(x, y, corners.pixel(x, y));
+    }
+    p.begin(&image);
 }
 
 }  // namespace
@@ -653,6 +696,8 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
                      kField);
     } else if (kind == QLatin1String("solid")) {
         Frame(p, r, kFrame);
+    } else if (kind == QLatin1String("frame")) {
+        DrawFrame(p, image, recipe);
     }
     p.end();
     return image;
@@ -747,7 +792,7 @@ void GenerateDescription(const QString& descriptionPath, const QString& outDir, 
             for (const QJsonValue& c : dialog.value(QLatin1String("controls")).toArray())
                 slider = slider || c.toObject().value(QLatin1String("kind")).toString() == QLatin1String("slider");
             for (int s = 0; s < 4; ++s) {
-                SaveBmp(DrawDialogBackground(dialog, State(s)), QDir(bmpDir).filePath(prefix + QLatin1String(kBackSuffix[s])), out);
+                SaveBmp(DrawDialogBackground(dialog, State(s)), QDir(bmpDir).filePath(BackgroundName(dialog, prefix, s)), out);
                 if (slider) {
                     const QJsonArray t = dialog.value(QLatin1String("thumb")).toArray();
                     SaveBmp(DrawThumb(QSize(t.at(0).toInt(10), t.at(1).toInt(14)), State(s)),

@@ -1,0 +1,73 @@
+#include "core/BottomToolBmp.h"
+
+#include "core/InitLanguage.h"
+#include "skin/SkinLayout.h"
+
+namespace {
+
+const char* const kDivisionKeys[kDivisionButtonCount] = {"FromOne", "One", "Four", "Six", "Eight", "Nine", "Ten",
+                                                         "Thirteen", "Sixteen", "Twenty", "Twentyfive", "Thirtysix",
+                                                         "Full"};
+
+}  // namespace
+
+void CBottomToolBmp::CreateControls()
+{
+    using namespace skinlayout;
+    const QString file = LayoutFile();
+    struct Entry {
+        const char* key;
+        CxSkinButton& button;
+        UINT id;
+        const char* caption;
+    };
+    const Entry pages[] = {
+        {"Alarm", m_btnAlarm, ID_BAR_ALARM, LANG_KEY("AlarmConfigB")},
+        {"Playback", m_btnPlayback, ID_BAR_PLAYBACK, LANG_KEY("PlaybackS")},
+        {"Emp", m_btnEmp, ID_BAR_EMAP, LANG_KEY("ElectricMapS")},
+        {"State", m_btnState, ID_BAR_STATE, LANG_KEY("DevStateS")},
+        {"TvWall", m_btnTvWall, ID_BAR_TVWALL, LANG_KEY("TvWallS")},
+        {"Quit", m_btnQuit, ID_BAR_QUIT, ""},
+    };
+    for (const Entry& e : pages) {
+        CreateSkinButton(QLatin1String(e.key), kMainButtons, file, e.button, e.id);
+        if (*e.caption)
+            e.button.SetButtonText(TranslateText(QLatin1String(e.caption)));
+        e.button.m_crCaption = RGB(255, 255, 255);
+    }
+    m_btnTvWall.EnableWindow(FALSE);
+    for (int i = 0; i < kDivisionButtonCount; ++i) {
+        CreateSkinButton(QLatin1String(kDivisionKeys[i]), kMainButtons, file, m_btnDivision[std::size_t(i)],
+                         ID_BAR_FROMONE + UINT(i));
+        m_btnDivision[std::size_t(i)].m_crCaption = RGB(255, 255, 255);
+    }
+}
+
+std::array<CxSkinButton*, 22> CBottomToolBmp::AllButtons()
+{
+    std::array<CxSkinButton*, 22> all {};
+    std::size_t n = 0;
+    for (CxSkinButton* b : {&m_btnAlarm, &m_btnPlayback, &m_btnEmp, &m_btnState, &m_btnTvWall, &m_btnQuit})
+        all[n++] = b;
+    for (CxSkinButton& b : m_btnDivision)
+        all[n++] = &b;
+    for (CxSkinButton* b : {&m_btnCloseAll, &m_btnLampOn, &m_btnLampOff})
+        all[n++] = b;
+    return all;
+}
+
+void CBottomToolBmp::ShowAllButtons()
+{
+    for (CxSkinButton* b : AllButtons()) {
+        if (b->GetSafeHwnd() && !b->IsWindowVisible())
+            b->ShowWindow(SW_SHOW);
+    }
+}
+
+void CBottomToolBmp::HideAllButtons()
+{
+    for (CxSkinButton* b : AllButtons()) {
+        if (b->GetSafeHwnd() && b->IsWindowVisible())
+            b->ShowWindow(SW_HIDE);
+    }
+}

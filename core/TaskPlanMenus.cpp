@@ -1,0 +1,234 @@
+// The main tool bar's task and plan items of the Monitor menu, and plan files in and out.
+#include "core/BottomToolDlg.h"
+
+#include "core/AppContext.h"
+#include "core/InitLanguage.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "model/SchemeStore.h"
+#include "platform/win/FileDialog.h"
+#include "platform/win/Interaction.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Text.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kCollectLimit = 256;
+const QString kPlanFilter = QStringLiteral("XML Files (*.orvaplan) | *.orvaplan|All Files(*.*)|*.*|");
+
+QString NameOf(const char* ansiName)
+{
+    return AnsiToWide(QByteArray(ansiName, int(qstrnlen(ansiName, 64))));
+}
+
+void SortById(std::vector<TaskPlanEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TaskPlanEntry& a, const TaskPlanEntry& b) { return a.id < b.id; });
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const TaskPlanEntry& e) { return e.id == 0; }),
+                  entries.end());
+}
+
+}  // namespace
+
+std::vector<TaskPlanEntry> SortedTaskEntries(XMLMonitorScheme& document)
+{
+    std::vector<TaskPlanEntry> entries;
+    for (XMLTask* t = document.FirstTask(); t && int(entries.size()) < kCollectLimit; t = document.NextTask())
+        entries.push_back({t->id, NameOf(t->name)});
+    SortById(entries);
+    return entries;
+}
+
+std::vector<TaskPlanEntry> SortedPlanEntries(XMLMonitorScheme& document)
+{
+    std::vector<TaskPlanEntry> entries;
+    for (XMLProject* p = document.FirstProject(); p && int(entries.size()) < kCollectLimit; p = document.NextProject())
+        entries.push_back({p->id, NameOf(p->name)});
+    SortById(entries);
+    return entries;
+}
+
+int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source, const std::vector<int>& taskIds,
+                             const std::vector<int>& planIds)
+{
+    int merged = 0;
+    std::map<int, int> idMap;  // source task id -> its id in the target
+    for (int id : taskIds) {
+        XMLTask* s = source.FindTaskById(id);
+        if (!s)
+            continue;
+        XMLTask* d = target.FindTask(s->name);
+        if (d) {
+            d->ClearWindows();
+            d->SetWindowCount(s->windows);
+        } else {
+            d = target.AddTask(s->name, s->windows);
+        }
+        if (!d)
+            continue;
+        for (int slot = 0; slot < s->windows && slot < XML_MAX_WINDOWS; ++slot) {
+            const XMLProtocalWindow* window = s->GetWindow(slot);
+            if (!window)
+                continue;
+            delete d->window[slot];
+            d->window[slot] = window->Clone();
+        }
+        idMap[s->id] = d->id;
+        ++merged;
+    }
+    for (int id : planIds) {
+        XMLProject* s = source.FindProjectById(id);
+        if (!s)
+            continue;
+        XMLProject* d = target.FindProject(s->name);
+        if (d)
+            d->ClearITasks();
+        else
+            d = target.AddProject(s->name);
+        if (!d)
+            continue;
+        for (XMLITask* row = s->FirstITask(); row; row = s->NextITask()) {
+            const auto mapped = idMap.find(row->id);
+            if (mapped != idMap.end())
+                d->AddITask(mapped->second, row->beginTime, row->endTime);
+        }
+        ++merged;
+    }
+    return merged;
+}
+
+CSchemeStore* CBottomToolDlg::SchemeStore() const
+{
+    if (m_pSchemes)
+        return m_pSchemes;
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    return app ? &app->m_schemes : nullptr;
+}
+
+XMLMonitorScheme* CBottomToolDlg::PlanDocument() const
+{
+    CSchemeStore* store = SchemeStore();
+    return store ? &store->PlanScheme() : nullptr;
+}
+
+void CBottomToolDlg::LoadPlanDocumentIfNeeded()
+{
+    CSchemeStore* store = SchemeStore();
+    if (!store || store->m_nPlanLoaded)
+        return;
+    if (!m_pSchemes) {
+        QString server;
+        QString user;
+        GetLoginServerAndUser(server, user);
+        store->SetLogin(server, user);
+    }
+    store->LoadPlanScheme();
+}
+
+void CBottomToolDlg::SavePlanDocument()
+{
+    if (CSchemeStore* store = SchemeStore())
+        store->SavePlanScheme();
+}
+
+void CBottomToolDlg::BuildTaskPlanMenus()
+{
+    CMenu* popup = m_menuMonitor.GetSubMenu(0);
+    if (popup) {
+        const QString pause = TranslateText(m_bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+        popup->ModifyMenu(2, MF_BYPOSITION | MF_STRING, ID_MENU_PAUSE, pause);
+        m_menuMonitor.EnableMenuItem(ID_MENU_PAUSE, MF_BYCOMMAND | (m_bNoTask ? MF_GRAYED : MF_ENABLED));
+        while (popup->GetMenuItemCount() > 5)
+            popup->DeleteMenu(5, MF_BYPOSITION);
+    }
+    m_taskNames.clear();
+    m_planNames.clear();
+    XMLMonitorScheme* document = PlanDocument();
+    if (!document)
+        return;
+    const auto append = [&](const std::vector<TaskPlanEntry>& entries, UINT first, const QString& running,
+                            QStringList& names) {
+        if (entries.empty())
+            return;
+        if (popup)
+            popup->AppendMenu(MF_SEPARATOR);
+        for (std::size_t k = 0; k < entries.size() && int(k) < kMenuItemsPerKind; ++k) {
+            const TaskPlanEntry& e = entries[k];
+            if (popup) {
+                const bool checked = !running.isEmpty() && running == e.name;
+                popup->AppendMenu(MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), first + UINT(k),
+                                  QStringLiteral("%1 %2").arg(e.id).arg(e.name));
+            }
+            names << e.name;
+        }
+    };
+    append(SortedTaskEntries(*document), ID_TASK_ITEM_FIRST, m_taskEditor.runningTask, m_taskNames);
+    append(SortedPlanEntries(*document), ID_PLAN_ITEM_FIRST, m_taskEditor.runningPlan, m_planNames);
+}
+
+void CBottomToolDlg::ExportPlanFile()
+{
+    XMLMonitorScheme* document = PlanDocument();
+    CFileDialog dialog(FALSE, QStringLiteral("orvaplan"), QString(), OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                       kPlanFilter, this);
+    dialog.m_ofn.lpstrInitialDir = GetAppDirectory();
+    if (dialog.DoModal() != IDOK || !document)
+        return;
+    const QByteArray path = WideToAnsi(dialog.GetPathName());
+    ShowPrompt(document->Save(path.constData()) < 0 ? LANG_KEY("Failed to export file!")
+                                                    : LANG_KEY("Success to export file!"));
+}
+
+void CBottomToolDlg::ImportPlanFile()
+{
+    if (!m_planEditor.editedPlan.isEmpty() || !m_taskEditor.editedTask.isEmpty()) {
+        ShowPrompt(LANG_KEY("please stop in config!"));
+        return;
+    }
+    if (!m_taskEditor.runningTask.isEmpty() || !m_planEditor.runningPlan.isEmpty()) {
+        ShowPrompt(LANG_KEY("please stop in!"));
+        return;
+    }
+    CFileDialog dialog(TRUE, QStringLiteral("orvaplan"), QString(),
+                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY, kPlanFilter, this);
+    dialog.m_ofn.lpstrInitialDir = GetAppDirectory();
+    if (dialog.DoModal() != IDOK)
+        return;
+    ShowImportPicker(dialog.GetPathName());
+    if (CSchemeStore* store = SchemeStore())
+        store->m_nPlanLoaded = 0;
+}
+
+void CBottomToolDlg::ShowImportPicker(const QString& path)
+{
+    if (CAppContext* context = PeekAppContext())
+        context->HideRegisteredPopups();
+    const QByteArray ansi = WideToAnsi(path);
+    if (ansi.size() > 255 || m_importSource.Load(ansi.constData()) < 0) {
+        ShowPrompt(LANG_KEY("Failed to import file!"));
+        return;
+    }
+    if (m_importSource.GetTaskCount() == 0 && m_importSource.GetProjectCount() == 0) {
+        ShowPrompt(LANG_KEY("No Task and Plan to In!"));
+        return;
+    }
+    // The picker shows the document's tasks and plans as check buttons and answers with
+    // ImportSelectedTasks; without its window the import ends here.
+}
+
+void CBottomToolDlg::ImportSelectedTasks(const std::vector<int>& taskIds, const std::vector<int>& planIds)
+{
+    LoadPlanDocumentIfNeeded();
+    XMLMonitorScheme* document = PlanDocument();
+    if (!document)
+        return;
+    MergePickedTasksAndPlans(*document, m_importSource, taskIds, planIds);
+    SavePlanDocument();
+    ShowPrompt(LANG_KEY("Success to import file!"));
+    BuildTaskPlanMenus();
+}
