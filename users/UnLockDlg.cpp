@@ -109,7 +109,7 @@ BOOL CUnLockDlg::OnInitDialog()
                           this, IDC_UNLOCK_PASSWORD);
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
     const bool admin = app && app->m_nUnlockPurpose;
-    ShowMessage(TranslateText(admin ? QStringLiteral("TextOutLicense") : QStringLiteral("TextOutPassword")));
+    ShowMessage(TranslateText(admin ? QStringLiteral(LANG_KEY("TextOutLicense")) : QStringLiteral(LANG_KEY("TextOutPassword"))));
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     CenterWindow();
