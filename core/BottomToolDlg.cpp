@@ -30,6 +30,8 @@
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
+#include <memory>
+
 const CRect kLampRect(569, 51, 592, 78);
 const CRect kCountRect(592, 51, 644, 79);
 const CRect kClockRect(644, 51, 794, 79);
@@ -301,20 +303,33 @@ void CBottomToolDlg::PaintStatusClock(CDC* pDC, const RECT& rect, int value, int
 {
     if (!pDC)
         return;
-    CFont font;
-    font.CreateFont(20, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
-    CFont* old = pDC->SelectObject(&font);
-    pDC->SetBkMode(TRANSPARENT);
+    QString text;
+    COLORREF colour = kNoCountColour;
     if (clockMode) {
         const CTime now = CTime::GetCurrentTime();
-        const QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", now.GetYear(), now.GetMonth(),
-                                               now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
-        DrawTextInRect(pDC, text, kClockColour, RGB(0, 0, 0), &rect, TRUE);
+        text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", now.GetYear(), now.GetMonth(), now.GetDay(),
+                                 now.GetHour(), now.GetMinute(), now.GetSecond());
+        colour = kClockColour;
     } else if (value > 0) {
-        DrawTextInRect(pDC, QString::number(value), kCountColour, RGB(0, 0, 0), &rect, FALSE);
-    } else {
-        DrawTextInRect(pDC, QString(), kNoCountColour, RGB(0, 0, 0), &rect, FALSE);
+        text = QString::number(value);
+        colour = kCountColour;
     }
+    // Height 20, smaller where the installed face is wider than the rectangle allows.
+    const int room = rect.right - rect.left - 2;
+    std::unique_ptr<CFont> font;
+    CFont* old = nullptr;
+    for (int height = 20; height >= 10; --height) {
+        auto candidate = std::make_unique<CFont>();
+        candidate->CreateFont(height, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+        CFont* previous = pDC->SelectObject(candidate.get());
+        if (!old)
+            old = previous;
+        font = std::move(candidate);
+        if (pDC->GetTextExtent(text).cx <= room)
+            break;
+    }
+    pDC->SetBkMode(TRANSPARENT);
+    DrawTextInRect(pDC, text, colour, RGB(0, 0, 0), &rect, clockMode ? TRUE : FALSE);
     pDC->SelectObject(old);
 }
 

@@ -47,7 +47,7 @@ int TaskWindowLimit(int maxScreen)
 
 int LitNetBars(double figure)
 {
-    if (!std::isfinite(figure))
+    if (std::isnan(figure))
         return 0;
     const double bounded = figure < 0.0 ? 0.0 : figure > 1.0 ? 1.0 : figure;
     const int lit = 9 - int(std::trunc(bounded * 10.0));
