@@ -182,7 +182,7 @@ void CBottomToolDlg::QueueTaskTours(XMLTask* task)
             CFLXmlNode* parent = nullptr;
             CFLXmlNode* node = nullptr;
             const QByteArray id = QByteArray::number(channel->id);
-            if (store->FindNodeWithParent(id.constData(), &parent, &node, channel->devType) != 0 || !node)
+            if (store->FindNodeWithParent(id.constData(), &parent, &node, channel->devType) < 0 || !node)
                 continue;
             // Only a channel or an "IPC" device can be opened; any other node is left out of
             // the cycle instead of reusing the camera of the entry before it.
