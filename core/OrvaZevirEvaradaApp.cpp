@@ -63,8 +63,10 @@ void GetLoginServerAndUser(QString& server, QString& user)
         context->m_windows.pLoginDlg->GetServerAndUser(server, user);
         return;
     }
-    server.clear();
-    user.clear();
+    // Without the login object, the application's copies of the login.
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    server = app ? app->m_strLogServer : QString();
+    user = app ? app->m_strLogUser : QString();
 }
 
 COrvaZevirEvaradaApp::COrvaZevirEvaradaApp() : CWinApp(QStringLiteral("OrvaZevirEvarada"))

@@ -86,6 +86,12 @@ BOOL CQuitDlg::OnInitDialog()
     TranslateDialog(this);
     m_skin.Load(this, QStringLiteral("\\quit_config.ini"), GetAppDirectory() + QStringLiteral("Interface"));
     CreateAdminButtons();
+    // The dialog's texts in the language of the run.
+    m_skin.m_btnCancel.SetButtonText(TranslateText(QStringLiteral("Cancel")));
+    m_skin.m_stLock.SetStaticText(TranslateText(QStringLiteral("Lock")));
+    m_skin.m_stChange.SetStaticText(TranslateText(QStringLiteral("User")));
+    m_skin.m_stQuit.SetStaticText(TranslateText(QStringLiteral("Quit")));
+    m_skin.m_stLicense.SetStaticText(TranslateText(QStringLiteral("Licensed To")));
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     CenterWindow();

@@ -107,6 +107,9 @@ BOOL CUnLockDlg::OnInitDialog()
     m_skin.Load(this, QStringLiteral("\\unlock_config.ini"), GetAppDirectory() + QStringLiteral("Interface"));
     m_editPassword.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, CRect(56, 39, 188, 59),
                           this, IDC_UNLOCK_PASSWORD);
+    m_skin.m_stTitle.SetStaticText(TranslateText(QStringLiteral("UnLock Password")));
+    m_skin.m_btnOk.SetButtonText(TranslateText(QStringLiteral("Ok")));
+    m_skin.m_btnCancel.SetButtonText(TranslateText(QStringLiteral("Cancel")));
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
     const bool admin = app && app->m_nUnlockPurpose;
     ShowMessage(TranslateText(admin ? QStringLiteral(LANG_KEY("TextOutLicense")) : QStringLiteral(LANG_KEY("TextOutPassword"))));
@@ -185,7 +188,7 @@ void CUnLockDlg::UnlockStep()
             ++app->m_nUnlockFailures;
             app->m_dwUnlockRetryTick = now + UnlockRetryDelayMs(app->m_nUnlockFailures);
         }
-        message = TranslateText(QLatin1String(outcome.messageKey));
+        message = TranslateText(QString::fromUtf8(outcome.messageKey));
     }
     m_editPassword.SetWindowText(QString());
     ShowMessage(message);
