@@ -239,6 +239,10 @@ private:
     void StopRunningTask();
     void StartTask(XMLTask* task, const QString& name);
     bool PlanRowsBlocked(XMLProject* plan);
+    // The editors refuse what they have open or while they delete; a prompt says so.
+    bool TaskRefusedByEditor(const QString& name);
+    bool PlanRefusedByEditor(const QString& name);
+    void ClearPauseAndPlanTimer();
     void StartPlanFromId(XMLProject* plan, const QString& name, bool sendRequests);
     void Hold(int& flag);
     void Release(int& flag);

@@ -256,6 +256,29 @@ void CBottomToolDlg::StartTask(XMLTask* task, const QString& name)
     QueueTaskTours(task);
 }
 
+bool CBottomToolDlg::TaskRefusedByEditor(const QString& name)
+{
+    if (!m_taskEditor.busy && m_taskEditor.editedTask != name)
+        return false;
+    ShowPrompt(LANG_KEY("The Task can't running!"));
+    return true;
+}
+
+bool CBottomToolDlg::PlanRefusedByEditor(const QString& name)
+{
+    if (!m_planEditor.busy && m_planEditor.editedPlan != name)
+        return false;
+    ShowPrompt(LANG_KEY("The Plan can't running!"));
+    return true;
+}
+
+void CBottomToolDlg::ClearPauseAndPlanTimer()
+{
+    m_bPaused = 0;
+    m_bUserPause = 0;
+    StopPlanTimer();
+}
+
 void CBottomToolDlg::OnRunTask(UINT nID)
 {
     if (TaskBusy())
@@ -267,13 +290,9 @@ void CBottomToolDlg::OnRunTask(UINT nID)
     XMLTask* task = FindTaskByName(PlanDocument(), name);
     if (!task)
         return;
-    if (m_taskEditor.busy || m_taskEditor.editedTask == name) {
-        ShowPrompt(LANG_KEY("The Task can't running!"));
+    if (TaskRefusedByEditor(name))
         return;
-    }
-    m_bPaused = 0;
-    m_bUserPause = 0;
-    StopPlanTimer();
+    ClearPauseAndPlanTimer();
     if (m_taskEditor.runningTask == name) {
         StopRunningTask();
         return;
@@ -299,9 +318,7 @@ void CBottomToolDlg::StartPlanFromId(XMLProject* plan, const QString& name, bool
 {
     (void)plan;
     HidePopups();
-    m_bPaused = 0;
-    m_bUserPause = 0;
-    StopPlanTimer();
+    ClearPauseAndPlanTimer();
     if (sendRequests)
         StopPlanByName(m_planEditor.runningPlan);
     ClearTaskWindows(5);
@@ -328,14 +345,10 @@ void CBottomToolDlg::OnRunPlan(UINT nID)
     XMLProject* plan = FindPlanByName(PlanDocument(), name);
     if (!plan)
         return;
-    if (m_planEditor.busy || m_planEditor.editedPlan == name) {
-        ShowPrompt(LANG_KEY("The Plan can't running!"));
+    if (PlanRefusedByEditor(name))
         return;
-    }
     if (m_planEditor.runningPlan == name) {
-        m_bPaused = 0;
-        m_bUserPause = 0;
-        StopPlanTimer();
+        ClearPauseAndPlanTimer();
         StopPlanByName(name);
         StopRunningTask();
         return;
@@ -510,15 +523,9 @@ void CBottomToolDlg::RunTaskByNumber(int nOperation, int nTaskId)
             return;
         }
     } else {
-        if (nOperation != 0)
+        if (nOperation != 0 || TaskRefusedByEditor(name))
             return;
-        if (m_taskEditor.busy || m_taskEditor.editedTask == name) {
-            ShowPrompt(LANG_KEY("The Task can't running!"));
-            return;
-        }
-        m_bPaused = 0;
-        m_bUserPause = 0;
-        StopPlanTimer();
+        ClearPauseAndPlanTimer();
         StartTask(task, name);
     }
     BuildTaskPlanMenus();
@@ -537,12 +544,8 @@ void CBottomToolDlg::RunTaskOrPlanById(int nId, BOOL bPlan, const QString& name)
             if (p->id == nId && NameOf(p->name) == name)
                 plan = p;
         }
-        if (!plan)
+        if (!plan || PlanRefusedByEditor(name))
             return;
-        if (m_planEditor.busy || m_planEditor.editedPlan == name) {
-            ShowPrompt(LANG_KEY("The Plan can't running!"));
-            return;
-        }
         if (m_planEditor.runningPlan == name || PlanRowsBlocked(plan))
             return;
         StartPlanFromId(plan, name, false);
@@ -553,16 +556,10 @@ void CBottomToolDlg::RunTaskOrPlanById(int nId, BOOL bPlan, const QString& name)
         if (t->id == nId && NameOf(t->name) == name)
             task = t;
     }
-    if (!task)
+    if (!task || TaskRefusedByEditor(name))
         return;
-    if (m_taskEditor.busy || m_taskEditor.editedTask == name) {
-        ShowPrompt(LANG_KEY("The Task can't running!"));
-        return;
-    }
     if (m_taskEditor.runningTask != name) {
-        m_bPaused = 0;
-        m_bUserPause = 0;
-        StopPlanTimer();
+        ClearPauseAndPlanTimer();
         StartTask(task, name);
     }
     BuildTaskPlanMenus();

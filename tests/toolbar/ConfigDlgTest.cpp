@@ -65,7 +65,7 @@ protected:
     }
     void PickFolder(const QString& folder)
     {
-        m_script->Add({ModalKind::FolderDialog, QString(), IDOK, {}, [folder](ModalRequest& r) { r.paths = {folder}; }});
+        m_script->Add(PathAnswer(ModalKind::FolderDialog, folder));
     }
 
     CConfigDlg m_panel;

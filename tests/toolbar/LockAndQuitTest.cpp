@@ -40,8 +40,9 @@ TEST(UnlockDecision, EachModeTakesItsOwnPassword)
                                                 QString::fromUtf8(c.lock), c.level},
                                                stage);
         EXPECT_EQ(out.accepted, c.accepted);
-        if (c.message)
+        if (c.message) {
             EXPECT_STREQ(out.messageKey, c.message);
+        }
         EXPECT_EQ(stage.stage, 0);
     }
 }
@@ -133,19 +134,19 @@ protected:
 TEST_F(LockTest, LockedInputIsSwallowedExceptInTheUnlockDialog)
 {
     m_app.m_bScreenLocked = 1;
-    MSG key {m_bar->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+    MSG key = InputMsg(m_bar->GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
     EXPECT_TRUE(m_app.PreTranslateMessage(&key));
-    MSG move {m_bar->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0};
+    MSG move = InputMsg(m_bar->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0);
     EXPECT_TRUE(m_app.PreTranslateMessage(&move));
-    MSG click {m_bar->m_skin.m_btnAlarm.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0};
+    MSG click = InputMsg(m_bar->m_skin.m_btnAlarm.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_TRUE(m_app.PreTranslateMessage(&click));
     EXPECT_TRUE(m_app.PreTranslateMessage(&click)) << "a second click asks nothing more";
 
     m_script->RunReal(ModalKind::Dialog, QStringLiteral("CUnLockDlg"), [&](ModalRequest& r) {
         CWnd* edit = r.window->GetDlgItem(int(IDC_UNLOCK_PASSWORD));
-        MSG typed {edit->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        MSG typed = InputMsg(edit->GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
         EXPECT_FALSE(m_app.PreTranslateMessage(&typed)) << "the unlock dialog gets its input";
-        MSG behind {m_bar->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0};
+        MSG behind = InputMsg(m_bar->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
         EXPECT_TRUE(m_app.PreTranslateMessage(&behind));
         Type(r, QStringLiteral("operator123"));
     });
@@ -154,7 +155,7 @@ TEST_F(LockTest, LockedInputIsSwallowedExceptInTheUnlockDialog)
     EXPECT_EQ(CountShown("CUnLockDlg"), 1);
     EXPECT_EQ(CountShown("CQuitDlg"), 0) << "a locked screen never shows the quit dialog";
     EXPECT_EQ(m_app.m_bUnlockPromptOpen, 0);
-    MSG after {m_bar->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+    MSG after = InputMsg(m_bar->GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
     EXPECT_FALSE(m_app.PreTranslateMessage(&after));
 }
 

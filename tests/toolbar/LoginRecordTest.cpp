@@ -47,8 +47,9 @@ TEST(LoginRecord, AutoStartChoosesTheSavedMonitorStateOrTheLocalSettings)
     for (const Case& c : cases) {
         const AutoStartChoice choice = ChooseAutoStart(c.choice, c.taskId, t, c.planId, p, c.autoId, a);
         EXPECT_EQ(choice.id, c.id);
-        if (c.id)
+        if (c.id) {
             EXPECT_EQ(choice.plan, c.plan);
+        }
     }
 }
 

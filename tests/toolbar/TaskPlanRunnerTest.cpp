@@ -132,8 +132,9 @@ TEST_F(RunnerTest, PlanAndTaskItemIdsNeverMeet)
     CMenu* popup = m_bar->m_menuMonitor.GetSubMenu(0);
     std::set<UINT> ids;
     for (int i = 0; i < popup->GetMenuItemCount(); ++i)
-        if (UINT id = popup->GetMenuItemID(i); id != 0)
+        if (UINT id = popup->GetMenuItemID(i); id != 0) {
             EXPECT_TRUE(ids.insert(id).second) << id;
+        }
     EXPECT_EQ(ids.count(ID_PLAN_ITEM_FIRST + 99), 1u);
     EXPECT_EQ(ids.count(ID_TASK_ITEM_FIRST + 99), 1u);
 }
@@ -342,8 +343,9 @@ TEST_F(RunnerTest, ToursCycleTheKnownChannelsOfEachWindow)
         EXPECT_EQ(tours[i].cycleMs, expected[i].cycle);
         EXPECT_EQ(tours[i].dwellMs, expected[i].dwell);
         EXPECT_EQ(tours[i].preset, expected[i].preset);
-        if (i % 2 == 1)
+        if (i % 2 == 1) {
             EXPECT_EQ(tours[i].dueTick, expected[i].due);
+        }
     }
     EXPECT_EQ(m_host.grid.GetDivision(), 2 <= 4 ? m_host.grid.GetDivision() : 0);
 }
@@ -378,7 +380,7 @@ TEST_F(RunnerTest, PlanFileOutThenInMergesThePickedItems)
     AddTask("B", {{{1003, 10}}});
     AddPlan("P", {{a->id, 8}, {2, 18}});
     const QString file = m_dir.file(QStringLiteral("out.orvaplan"));
-    m_script->Add({ModalKind::FileDialog, QString(), IDOK, {}, [file](ModalRequest& r) { r.paths = {file}; }});
+    m_script->Add(PathAnswer(ModalKind::FileDialog, file));
     m_script->AnswerMessageBox(QStringLiteral("Success to export file!"), IDOK);
     m_bar->ExportPlanFile();
     ASSERT_EQ(m_script->PendingSteps(), 0u);
@@ -398,7 +400,7 @@ TEST_F(RunnerTest, PlanFileOutThenInMergesThePickedItems)
     EXPECT_EQ(m_script->PendingSteps(), 0u);
     MenuTask("other");
 
-    m_script->Add({ModalKind::FileDialog, QString(), IDOK, {}, [file](ModalRequest& r) { r.paths = {file}; }});
+    m_script->Add(PathAnswer(ModalKind::FileDialog, file));
     m_bar->ImportPlanFile();
     EXPECT_EQ(m_schemes.m_nPlanLoaded, 0) << "the next user reads the file again";
     EXPECT_EQ(m_bar->ImportSource().GetTaskCount(), 2);

@@ -41,6 +41,26 @@ inline void CopyTree(const QString& from, const QString& to)
     }
 }
 
+// An input message to a window.
+inline MSG InputMsg(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    MSG msg {};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    return msg;
+}
+
+// A picker step that answers with a path.
+inline CInteractionScript::Step PathAnswer(ModalKind kind, const QString& path)
+{
+    CInteractionScript::Step step;
+    step.kind = kind;
+    step.fill = [path](ModalRequest& r) { r.paths = {path}; };
+    return step;
+}
+
 // The program folder, the application object and the context with the simulated platform.
 class ToolBarEnv : public ::testing::Test {
 protected:

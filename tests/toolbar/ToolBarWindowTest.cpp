@@ -67,7 +67,7 @@ TEST_F(ToolBarTest, MadeFromTheSkinWithItsButtonsAndMenus)
 
     // Enter and Escape never close the bar.
     for (WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
-        MSG msg {m_bar->GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        MSG msg = InputMsg(m_bar->GetSafeHwnd(), WM_KEYDOWN, key);
         EXPECT_TRUE(m_bar->PreTranslateMessage(&msg));
     }
     EXPECT_TRUE(::IsWindow(m_bar->GetSafeHwnd()));
