@@ -111,7 +111,6 @@ public:
     std::atomic<BYTE> m_bRestartAfterExit {0};  // set by a change of user or an update
 
     // ---- main tool bar, screen lock and quit ----
-    CSchemeStore m_schemes;         // the user's plan, VMS and monitor-state documents
     int m_nBusyCount = 0;           // open modal operations that hold "Change" and "Quit"
     // The task and plan saved with the restored monitor state (id 0: none).
     QString m_strSavedTaskName;

@@ -107,7 +107,7 @@ CSchemeStore* CBottomToolDlg::SchemeStore() const
     if (m_pSchemes)
         return m_pSchemes;
     COrvaZevirEvaradaApp* app = GetOrvaApp();
-    return app ? &app->m_schemes : nullptr;
+    return app ? &app->m_schemeStore : nullptr;
 }
 
 XMLMonitorScheme* CBottomToolDlg::PlanDocument() const
@@ -121,12 +121,6 @@ void CBottomToolDlg::LoadPlanDocumentIfNeeded()
     CSchemeStore* store = SchemeStore();
     if (!store || store->m_nPlanLoaded)
         return;
-    if (!m_pSchemes) {
-        QString server;
-        QString user;
-        GetLoginServerAndUser(server, user);
-        store->SetLogin(server, user);
-    }
     store->LoadPlanScheme();
 }
 

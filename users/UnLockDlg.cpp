@@ -86,9 +86,8 @@ DlgTemplate UnlockTemplate()
 
 }  // namespace
 
-CUnLockDlg::CUnLockDlg() : CDialog(UnlockTemplate())
+CUnLockDlg::CUnLockDlg() : CDialog(UnlockTemplate()), m_ctlColor(kUnlockFieldText, kUnlockFieldBack)
 {
-    m_brush.CreateSolidBrush(kUnlockFieldBack);
 }
 
 CUnLockDlg::~CUnLockDlg()
@@ -232,7 +231,5 @@ HBRUSH CUnLockDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT)
     // The skinned buttons and labels draw their own colours; the password field takes these.
     if (pWnd != &m_editPassword)
         return nullptr;
-    pDC->SetTextColor(kUnlockFieldText);
-    pDC->SetBkColor(kUnlockFieldBack);
-    return m_brush;
+    return m_ctlColor.Apply(pDC);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/win/Dialog.h"
 #include "platform/win/Edit.h"
-#include "platform/win/GdiObject.h"
+#include "skin/SkinCtlColor.h"
 #include "skin/UnLockDlgBmp.h"
 
 #include <QString>
@@ -66,6 +66,6 @@ public:
 private:
     void ShowMessage(const QString& text);
 
-    CBrush m_brush;
+    CSkinCtlColor m_ctlColor;
     UnlockStage m_stage;
 };

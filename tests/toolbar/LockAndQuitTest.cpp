@@ -2,7 +2,7 @@
 // password, the back-off after wrong passwords, quit and change of user, and what the user
 // reads in both dialogs.
 
-#include "tests/toolbar/Legibility.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/toolbar/ToolBarFixture.h"
 
 #include "core/AppMessages.h"
@@ -302,14 +302,15 @@ TEST_F(LockTest, BothDialogsAreLegibleInBothLanguages)
             auto* dlg = dynamic_cast<CQuitDlg*>(r.window);
             const QImage image = testsupport::RenderWindow(dlg);
             image.save(testsupport::ScreenshotPath(QStringLiteral("quit_dialog_%1").arg(QLatin1String(language))));
+            EXPECT_EQ(skintest::LabelsThatDoNotFit(dlg), QStringList());
             for (CStaticEx* label : {&dlg->m_skin.m_stLock, &dlg->m_skin.m_stChange, &dlg->m_skin.m_stQuit,
                                      &dlg->m_skin.m_stLicense}) {
                 SCOPED_TRACE(label->GetStaticText().toStdString());
-                EXPECT_TRUE(LabelTextFits(*label));
                 CRect rc;
                 label->GetWindowRect(&rc);
                 dlg->ScreenToClient(&rc);
-                EXPECT_GE(TextContrast(image, QRect(rc.left, rc.top, rc.Width(), rc.Height())), 4.5);
+                EXPECT_GE(skintest::MeasureTextContrast(image, QRect(rc.left, rc.top, rc.Width(), rc.Height())).best,
+                          4.5);
             }
             testsupport::PressDlgButton(r.window, IDC_QUIT_CANCEL);
         });
@@ -322,20 +323,20 @@ TEST_F(LockTest, BothDialogsAreLegibleInBothLanguages)
             const QImage image = testsupport::RenderWindow(dlg);
             image.save(testsupport::ScreenshotPath(QStringLiteral("unlock_dialog_%1").arg(QLatin1String(language))));
             const QRect field(58, 41, 128, 16);
-            EXPECT_GE(TextContrast(image, field), 4.5) << "the typed characters against the field";
+            EXPECT_GE(skintest::MeasureTextContrast(image, field).best, 4.5) << "the typed characters against the field";
             EXPECT_EQ(image.pixel(field.right() - 2, field.center().y()) & 0xFFFFFF, 0x343434u) << "the field";
             for (const char* key : {"TextOutPassword", "TextOutLicense", "PasswordWrong", "ConfirmLicense",
                                     "License can‘t empty", "Only an administrator can set the License",
                                     "Please wait and try again"}) {
                 dlg->m_skin.m_stBox.SetStaticText(TranslateText(QString::fromUtf8(key)));
-                EXPECT_TRUE(LabelTextFits(dlg->m_skin.m_stBox)) << key;
+                EXPECT_EQ(skintest::LabelsThatDoNotFit(dlg), QStringList()) << key;
             }
-            EXPECT_TRUE(LabelTextFits(dlg->m_skin.m_stTitle));
             CRect rc;
             dlg->m_skin.m_stBox.GetWindowRect(&rc);
             dlg->ScreenToClient(&rc);
             const QImage withMessage = testsupport::RenderWindow(dlg);
-            EXPECT_GE(TextContrast(withMessage, QRect(rc.left, rc.top, rc.Width(), rc.Height())), 4.5);
+            EXPECT_GE(skintest::MeasureTextContrast(withMessage, QRect(rc.left, rc.top, rc.Width(), rc.Height())).best,
+                      4.5);
             testsupport::PressDlgButton(r.window, IDC_UNLOCK_CANCEL);
         });
         m_bar->OnUnlockPrompt();
