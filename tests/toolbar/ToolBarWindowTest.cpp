@@ -17,6 +17,28 @@ public:
     int pending = 0;
 };
 
+// A workspace corner that paints the status area with the bar's two painting operations, as
+// the workspace does outside full screen.
+class StatusCorner : public CWnd {
+public:
+    explicit StatusCorner(CBottomToolDlg* bar) : m_bar(bar)
+    {
+        CreateEx(0, QString(), QStringLiteral("corner"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 360, 40), nullptr, 0);
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        dc.FillSolidRect(CRect(0, 0, 360, 40), RGB(45, 45, 46));
+        m_bar->PaintStatusArea(&dc, this, 250, 14, 250, 27);
+        m_bar->PaintStatusClock(&dc, CRect(84, 6, 234, 34), 0, 1);
+        m_bar->PaintStatusClock(&dc, CRect(32, 6, 84, 34), 3, 0);
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+
+private:
+    CBottomToolDlg* m_bar;
+};
+
 QRgb Rgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -105,7 +127,11 @@ TEST_F(ToolBarTest, FullScreenShowsTheButtonsAndPaintsTheStatusArea)
     QImage normal = testsupport::RenderWindow(&bar);
     EXPECT_FALSE(bar.m_skin.m_btnAlarm.IsWindowVisible()) << "outside full screen the buttons hide";
     EXPECT_EQ(CountPixels(normal, kClockRect, Rgb(RGB(5, 212, 230))), 0) << "and nothing is painted";
-    EXPECT_FALSE(testsupport::SaveScreenshot(&bar, QStringLiteral("toolbar_normal")).isEmpty());
+    // There the workspace paints the status area with the bar's operations.
+    StatusCorner corner(&bar);
+    const QImage cornerImage = testsupport::RenderWindow(&corner);
+    EXPECT_GT(CountPixels(cornerImage, CRect(84, 6, 234, 34), Rgb(RGB(5, 212, 230))), 4);
+    EXPECT_FALSE(testsupport::SaveScreenshot(&corner, QStringLiteral("toolbar_normal")).isEmpty());
 
     bar.m_bFullScreen = 1;
     QImage full = testsupport::RenderWindow(&bar);
