@@ -22,12 +22,12 @@ void CBottomToolBmp::CreateControls()
         const char* caption;
     };
     const Entry pages[] = {
-        {"Alarm", m_btnAlarm, ID_BAR_ALARM, LANG_KEY("AlarmConfigB")},
-        {"Playback", m_btnPlayback, ID_BAR_PLAYBACK, LANG_KEY("PlaybackS")},
-        {"Emp", m_btnEmp, ID_BAR_EMAP, LANG_KEY("ElectricMapS")},
-        {"State", m_btnState, ID_BAR_STATE, LANG_KEY("DevStateS")},
-        {"TvWall", m_btnTvWall, ID_BAR_TVWALL, LANG_KEY("TvWallS")},
-        {"Quit", m_btnQuit, ID_BAR_QUIT, ""},
+        {"Alarm", m_btnAlarm, ID_TB_ALARM, LANG_KEY("AlarmConfigB")},
+        {"Playback", m_btnPlayback, ID_TB_PLAYBACK, LANG_KEY("PlaybackS")},
+        {"Emp", m_btnEmp, ID_TB_EMAP, LANG_KEY("ElectricMapS")},
+        {"State", m_btnState, ID_TB_STATE, LANG_KEY("DevStateS")},
+        {"TvWall", m_btnTvWall, ID_TB_TVWALL, LANG_KEY("TvWallS")},
+        {"Quit", m_btnQuit, ID_TB_QUIT, ""},
     };
     for (const Entry& e : pages) {
         CreateSkinButton(QLatin1String(e.key), kMainButtons, file, e.button, e.id);
@@ -38,7 +38,7 @@ void CBottomToolBmp::CreateControls()
     m_btnTvWall.EnableWindow(FALSE);
     for (int i = 0; i < kDivisionButtonCount; ++i) {
         CreateSkinButton(QLatin1String(kDivisionKeys[i]), kMainButtons, file, m_btnDivision[std::size_t(i)],
-                         ID_BAR_FROMONE + UINT(i));
+                         ID_TB_FROMONE + UINT(i));
         m_btnDivision[std::size_t(i)].m_crCaption = RGB(255, 255, 255);
     }
 }

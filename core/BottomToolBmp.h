@@ -9,17 +9,17 @@
 
 #include <array>
 
-constexpr UINT ID_BAR_ALARM = 5018;
-constexpr UINT ID_BAR_PLAYBACK = 5019;
-constexpr UINT ID_BAR_EMAP = 5020;
-constexpr UINT ID_BAR_STATE = 5021;
-constexpr UINT ID_BAR_TVWALL = 5022;
-constexpr UINT ID_BAR_QUIT = 146;
-constexpr UINT ID_BAR_FROMONE = 5023;  // the division buttons follow: 5023 + bar order
-constexpr UINT ID_BAR_FULL = 5035;
-constexpr UINT ID_BAR_LAMP_ON = 5016;
-constexpr UINT ID_BAR_LAMP_OFF = 5017;
-constexpr UINT ID_BAR_CLOSE_ALL = 5272;
+constexpr UINT ID_TB_ALARM = 5018;
+constexpr UINT ID_TB_PLAYBACK = 5019;
+constexpr UINT ID_TB_EMAP = 5020;
+constexpr UINT ID_TB_STATE = 5021;
+constexpr UINT ID_TB_TVWALL = 5022;
+constexpr UINT ID_TB_QUIT = 146;
+constexpr UINT ID_TB_FROMONE = 5023;  // the division buttons follow: 5023 + bar order
+constexpr UINT ID_TB_FULL = 5035;
+constexpr UINT ID_TB_LAMP_ON = 5016;
+constexpr UINT ID_TB_LAMP_OFF = 5017;
+constexpr UINT ID_TB_CLOSE_ALL = 5272;
 
 class CBottomToolBmp : public CLoadBmp {
 public:

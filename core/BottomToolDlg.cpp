@@ -85,9 +85,9 @@ SkinRowTable FixedButtonTable()
                    QStringLiteral("Manageclose_over.bmp"),     QStringLiteral("Manageclose_disable.bmp")};
     table.sourceRects = {CRect(0, 0, 23, 27), CRect(0, 0, 22, 22)};
     table.rows = {
-        {INT(ID_BAR_LAMP_ON), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {INT(ID_BAR_LAMP_OFF), 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0},
-        {INT(ID_BAR_CLOSE_ALL), 2, 1, 3, 1, 4, 1, 5, 1, 429, 18, 450, 39},
+        {INT(ID_TB_LAMP_ON), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {INT(ID_TB_LAMP_OFF), 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0},
+        {INT(ID_TB_CLOSE_ALL), 2, 1, 3, 1, 4, 1, 5, 1, 429, 18, 450, 39},
     };
     table.rowLimit = 3;
     return table;
@@ -447,33 +447,33 @@ BOOL CBottomToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnRunPlan(id);
         return TRUE;
     }
-    if (id >= ID_BAR_FROMONE && id <= ID_BAR_FULL) {
+    if (id >= ID_TB_FROMONE && id <= ID_TB_FULL) {
         // The workspace's division commands 4995 … 5007.
         if (CWnd* workspace = WorkspaceWindow())
-            workspace->PostMessage(WM_COMMAND, 4995 + (id - ID_BAR_FROMONE), 0);
+            workspace->PostMessage(WM_COMMAND, 4995 + (id - ID_TB_FROMONE), 0);
         return TRUE;
     }
     switch (id) {
-    case ID_BAR_ALARM:
+    case ID_TB_ALARM:
     case ID_WORKSPACE_ALARM: OnAlarm(); return TRUE;
-    case ID_BAR_PLAYBACK:
+    case ID_TB_PLAYBACK:
     case ID_WORKSPACE_PLAYBACK: OnPlayback(); return TRUE;
-    case ID_BAR_EMAP:
+    case ID_TB_EMAP:
     case ID_WORKSPACE_EMAP: OnEmap(); return TRUE;
-    case ID_BAR_STATE:
-    case ID_BAR_TVWALL: return TRUE;  // the right tool strip's panels, once it exists
-    case ID_BAR_QUIT:
+    case ID_TB_STATE:
+    case ID_TB_TVWALL: return TRUE;  // the right tool strip's panels, once it exists
+    case ID_TB_QUIT:
     case ID_MENU_LOCK: OnUnlockPrompt(); return TRUE;
-    case ID_BAR_LAMP_ON:
-    case ID_BAR_LAMP_OFF: {
+    case ID_TB_LAMP_ON:
+    case ID_TB_LAMP_OFF: {
         const COrvaZevirEvaradaApp* app = App();
         if (AdminMode() || (app && app->m_rights.Has(RightAlarmWindow)))
             OnAlarm();
         return TRUE;
     }
-    case ID_BAR_CLOSE_ALL:
+    case ID_TB_CLOSE_ALL:
         if (CWnd* workspace = WorkspaceWindow())
-            workspace->PostMessage(WM_COMMAND, ID_BAR_CLOSE_ALL, 0);
+            workspace->PostMessage(WM_COMMAND, ID_TB_CLOSE_ALL, 0);
         return TRUE;
     case ID_WORKSPACE_MENU: OnMenuButton(); return TRUE;
     case ID_WORKSPACE_OTHERS: OnOthersMenu(); return TRUE;

@@ -66,15 +66,15 @@ TEST_F(ToolBarTest, MadeFromTheSkinWithItsButtonsAndMenus)
     CRect rc;
     m_bar->GetClientRect(&rc);
     EXPECT_EQ(rc, CRect(0, 0, 930, 88));
-    for (UINT id = ID_BAR_ALARM; id <= ID_BAR_FULL; ++id)
+    for (UINT id = ID_TB_ALARM; id <= ID_TB_FULL; ++id)
         EXPECT_NE(m_bar->GetDlgItem(int(id)), nullptr) << id;
-    EXPECT_NE(m_bar->GetDlgItem(int(ID_BAR_QUIT)), nullptr);
+    EXPECT_NE(m_bar->GetDlgItem(int(ID_TB_QUIT)), nullptr);
     EXPECT_FALSE(m_bar->m_skin.m_btnTvWall.IsWindowEnabled());
     EXPECT_EQ(m_bar->m_skin.m_btnAlarm.GetButtonText(), QStringLiteral("Alarm"));
     m_bar->m_skin.m_btnCloseAll.GetWindowRect(&rc);
     m_bar->ScreenToClient(&rc);
     EXPECT_EQ(rc, CRect(429, 18, 450, 39));
-    EXPECT_EQ(m_bar->m_skin.m_btnCloseAll.GetToolTipText(), QStringLiteral("Close all windows"));
+    EXPECT_EQ(m_bar->m_skin.m_btnCloseAll.GetToolTipText(), QStringLiteral("Close All Windows"));
 
     CMenu* monitor = m_bar->m_menuMonitor.GetSubMenu(0);
     ASSERT_NE(monitor, nullptr);
