@@ -13,6 +13,8 @@
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "live/RightToolDlg.h"
 #include "model/SchemeStore.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/logicapi/LogicMdl.h"
@@ -461,7 +463,14 @@ BOOL CBottomToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_TB_EMAP:
     case ID_WORKSPACE_EMAP: OnEmap(); return TRUE;
     case ID_TB_STATE:
-    case ID_TB_TVWALL: return TRUE;  // the right tool strip's panels, once it exists
+    case ID_TB_TVWALL:
+        if (CManageDlg* workspace = Workspace(); workspace && workspace->m_pRightToolDlg) {
+            if (id == ID_TB_STATE)
+                workspace->m_pRightToolDlg->ShowDeviceState();
+            else
+                workspace->m_pRightToolDlg->ShowTvWallConfig();
+        }
+        return TRUE;
     case ID_TB_QUIT:
     case ID_MENU_LOCK: OnUnlockPrompt(); return TRUE;
     case ID_TB_LAMP_ON:
@@ -472,8 +481,8 @@ BOOL CBottomToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case ID_TB_CLOSE_ALL:
-        if (CWnd* workspace = WorkspaceWindow())
-            workspace->PostMessage(WM_COMMAND, ID_TB_CLOSE_ALL, 0);
+        if (CManageDlg* workspace = Workspace())
+            workspace->OnCloseAllWindow();
         return TRUE;
     case ID_WORKSPACE_MENU: OnMenuButton(); return TRUE;
     case ID_WORKSPACE_OTHERS: OnOthersMenu(); return TRUE;
@@ -529,6 +538,11 @@ CWnd* CBottomToolDlg::WorkspaceWindow() const
         return m_pWorkspace;
     CWnd* parent = GetParent();
     return parent && parent->GetSafeHwnd() ? parent : nullptr;
+}
+
+CManageDlg* CBottomToolDlg::Workspace() const
+{
+    return dynamic_cast<CManageDlg*>(WorkspaceWindow());
 }
 
 bool CBottomToolDlg::WorkspaceMaximised() const
@@ -805,8 +819,10 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
     enableItem(m_menuOthers, ID_MENU_UPDATE, s.update);
     enableItem(m_menuOthers, ID_MENU_LOG, s.log);
     enableItem(m_menuOthers, ID_MENU_USERRIGHTS, s.userRights);
-    // The workspace, the right tool strip, the playback window and the alarm centre take the
-    // rights from here once they exist.
+    // Then the workspace; the right tool strip's Task and Setting buttons, the playback
+    // window's tabs and the alarm centre take the rights here once they are built.
+    if (CManageDlg* workspace = Workspace())
+        workspace->ApplyUserRights();
     CAppContext* context = Context();
     if (context && context->m_nAdminHandle) {
         const std::array<std::int32_t, 7> flags = AdminLibraryRightFlags(rights, admin);

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class CManageDlg;
 class CSchemeStore;
 class CVideowindowctrl1;
 class XMLTask;
@@ -228,6 +229,8 @@ private:
     void PlacePage(CWnd* page, int assignment);
     void CentreOnWorkspace(CWnd* dialog, int width, int height);
     CWnd* WorkspaceWindow() const;
+    // The monitoring workspace the bar belongs to; null for a bar on a window of its own.
+    CManageDlg* Workspace() const;
     bool WorkspaceMaximised() const;
     void ShowPrompt(const char* key);
     void PlaceLamp(int pending);

@@ -8,6 +8,7 @@
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/TaskRequests.h"
+#include "live/ManageDlg.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "model/SchemeStore.h"
@@ -117,6 +118,11 @@ void CBottomToolDlg::StopPlanByName(const QString& name)
 
 void CBottomToolDlg::StopWindowStreams(HWND window)
 {
+    if (CManageDlg* workspace = Workspace()) {
+        workspace->StopWindowStreams(window);
+        return;
+    }
+    // A bar on a window of its own closes what the window shows itself.
     CAppContext* context = PeekAppContext();
     if (!context)
         return;
@@ -211,8 +217,12 @@ void CBottomToolDlg::QueueTaskTours(XMLTask* task)
             offset += f.span;
         }
     }
-    grid->SetDivision(n);
-    grid->SelectWindow(0);
+    if (CManageDlg* workspace = Workspace()) {
+        workspace->SetDivision(n);
+    } else {
+        grid->SetDivision(n);
+        grid->SelectWindow(0);
+    }
 }
 
 // ---- starting and stopping ----

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "core/BottomToolDlg.h"
+#include "core/ConfigDlg.h"
 #include "core/InitLanguage.h"
 #include "core/MainFrm.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -322,7 +323,8 @@ void CManageDlg::PlacePanelWindow(CWnd* panel, const CRect& rect)
 void CManageDlg::HideSidePanels(bool includeLastRelate)
 {
     for (CWnd* panel : {static_cast<CWnd*>(m_deviceTreeDlg.get()), static_cast<CWnd*>(m_ptzDlg.get()),
-                        m_monitorDlg.get(), m_configDlg.get(), static_cast<CWnd*>(m_devStateDlg.get())})
+                        m_monitorDlg.get(), static_cast<CWnd*>(m_configDlg.get()),
+                        static_cast<CWnd*>(m_devStateDlg.get())})
         if (panel && panel->GetSafeHwnd())
             panel->ShowWindow(SW_HIDE);
     if (includeLastRelate && m_btnLastRelate.GetSafeHwnd())

@@ -29,6 +29,7 @@
 
 class CAlarmVideoWndDlg;
 class CBottomToolDlg;
+class CConfigDlg;
 class CDeviceTreeDlg;
 class CDevStateShowDlg;
 class CMenuDlg;
@@ -244,7 +245,7 @@ public:
     std::unique_ptr<CPTZControlDlg> m_ptzDlg;          // template 160
     std::unique_ptr<CDeviceTreeDlg> m_deviceTreeDlg;   // template 104
     std::unique_ptr<CWnd> m_monitorDlg;                // template 243, the running-project panel
-    std::unique_ptr<CWnd> m_configDlg;                 // template 244, the settings panel
+    std::unique_ptr<CConfigDlg> m_configDlg;           // template 244, the settings panel
     std::unique_ptr<CDevStateShowDlg> m_devStateDlg;   // template 307
     std::unique_ptr<CWnd> m_selFavFolderDlg;           // template 222
     std::map<int, std::vector<BYTE>> m_pendingRemoteInfo;

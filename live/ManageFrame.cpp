@@ -7,6 +7,7 @@
 #include "core/AppMessages.h"
 #include "core/AppSettings.h"
 #include "core/BottomToolDlg.h"
+#include "core/ConfigDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/DevStateShowDlg.h"
 #include "live/ManageSkin.h"
@@ -165,7 +166,7 @@ void CManageDlg::UnregisterPopups()
     if (!context)
         return;
     for (CWnd* panel : {static_cast<CWnd*>(m_ptzDlg.get()), static_cast<CWnd*>(m_deviceTreeDlg.get()),
-                        m_configDlg.get(), m_monitorDlg.get()})
+                        static_cast<CWnd*>(m_configDlg.get()), m_monitorDlg.get()})
         if (panel && panel->GetSafeHwnd())
             context->UnregisterPopup(panel->GetSafeHwnd());
 }

@@ -7,6 +7,7 @@
 #include "alarm/AlarmVideoWndDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
+#include "core/ConfigDlg.h"
 #include "live/DevStateShowDlg.h"
 #include "live/MenuDlg.h"
 #include "live/PTZControlDlg.h"
@@ -22,10 +23,15 @@
 
 void CManageDlg::CreateToolBars()
 {
-    // The right tool strip: Create(IDD_RIGHT_TOOL, this), hidden. The main tool bar:
-    // Create(IDD_BOTTOM_TOOL, this), hidden.
+    // The right tool strip: Create(IDD_RIGHT_TOOL, this), hidden.
     m_pRightToolDlg = std::make_unique<CRightToolDlg>();
-    m_pBottomToolDlg = std::make_unique<CBottomToolDlg>();
+    // The main tool bar: a hidden child that runs tasks over this workspace's grid and places
+    // its pages over this workspace.
+    m_pBottomToolDlg = std::make_unique<CBottomToolDlg>(this);
+    m_pBottomToolDlg->SetWorkspace(this, &m_bMaximized);
+    m_pBottomToolDlg->SetTaskGrid(&m_videoWnd);
+    if (m_pBottomToolDlg->CreateBar(this))
+        m_pBottomToolDlg->ShowWindow(SW_HIDE);
 }
 
 void CManageDlg::CreatePopups()
@@ -55,6 +61,8 @@ void CManageDlg::CreatePanels()
     // the save-to-favourites dialog (222).
     m_ptzDlg = std::make_unique<CPTZControlDlg>();
     m_deviceTreeDlg = std::make_unique<CDeviceTreeDlg>();
+    m_configDlg = std::make_unique<CConfigDlg>();
+    m_configDlg->CreatePanel(this);
     m_devStateDlg = std::make_unique<CDevStateShowDlg>();
 }
 
@@ -79,21 +87,26 @@ void CManageDlg::PrepareMonitorPanel(int /*extraHeight*/)
     // m_monitorDlg->ShowPanel(extraHeight).
 }
 
-void CManageDlg::PrepareConfigPanel(int /*extraHeight*/)
+void CManageDlg::PrepareConfigPanel(int extraHeight)
 {
-    // m_configDlg->LayoutButtons(extraHeight)
+    if (m_configDlg && m_configDlg->GetSafeHwnd())
+        m_configDlg->LayoutButtons(extraHeight);
 }
 
 void CManageDlg::ApplyRightsToPanels()
 {
-    // m_configDlg->EnableByRights(), m_monitorDlg->EnableByRights(), and the window tool
-    // bar's playback button by right 6.
+    // m_monitorDlg->EnableByRights(), and the window tool bar's playback button by right 6.
+    if (m_configDlg && m_configDlg->GetSafeHwnd())
+        m_configDlg->EnableByRights();
 }
 
-void CManageDlg::SetPanelsFullScreen(BOOL /*bOn*/)
+void CManageDlg::SetPanelsFullScreen(BOOL bOn)
 {
-    // The main tool bar's, the tree pane's, the running-project panel's and the settings
-    // panel's full-screen flags follow the workspace's.
+    // The tree pane's and the running-project panel's full-screen flags follow too.
+    if (m_pBottomToolDlg)
+        m_pBottomToolDlg->m_bFullScreen = bOn ? 1 : 0;
+    if (m_configDlg)
+        m_configDlg->m_bPopup = bOn ? 1 : 0;
 }
 
 // ---- the main tool bar
@@ -104,51 +117,87 @@ void CManageDlg::SendToBottomTool(UINT message)
         m_pBottomToolDlg->SendMessage(message, WPARAM(GetSafeHwnd()), 0);
 }
 
-void CManageDlg::BarPaintStatus(CDC& /*dc*/, const StatusCorner& /*corner*/)
+namespace {
+
+CBottomToolDlg* LiveBar(const std::unique_ptr<CBottomToolDlg>& bar)
 {
-    // m_pBottomToolDlg->PaintStatusArea(dc, corner.cpuOrigin, corner.netOrigin);
-    // m_pBottomToolDlg->PaintStatusClock(dc, corner.clock, 1);
-    // m_pBottomToolDlg->PaintStatusClock(dc, corner.alarms, 0) with the alarm counter.
+    return bar && bar->GetSafeHwnd() ? bar.get() : nullptr;
+}
+
+}  // namespace
+
+void CManageDlg::BarPaintStatus(CDC& dc, const StatusCorner& corner)
+{
+    CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg);
+    if (!bar)
+        return;
+    bar->PaintStatusArea(&dc, this, corner.cpuOrigin.x, corner.cpuOrigin.y, corner.netOrigin.x, corner.netOrigin.y);
+    bar->PaintStatusClock(&dc, corner.clock, 0, 1);
+    bar->PaintStatusClock(&dc, corner.alarms, UnconfirmedAlarms(), 0);
 }
 
 void CManageDlg::BarInvalidateStatus()
 {
-    // m_pBottomToolDlg->InvalidateStatusArea()
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg))
+        bar->InvalidateStatusArea();
 }
 
-void CManageDlg::BarSetSplitButtonState(int /*count*/)
+void CManageDlg::BarSetSplitButtonState(int count)
 {
-    // m_pBottomToolDlg->SetSplitButtonState(count)
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg))
+        bar->SetSplitButtonState(count);
 }
 
 void CManageDlg::BarReleaseTaskWindows()
 {
-    // ClearTaskWindows(5), StopTaskByName with the running task's name, then the running task
-    // and plan names emptied.
+    CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg);
+    if (!bar)
+        return;
+    bar->ClearTaskWindows(5);
+    bar->StopTaskByName(bar->m_strRunningTask);
+    bar->m_strRunningTask.clear();
+    bar->m_strRunningPlan.clear();
 }
 
 void CManageDlg::BarStopTaskAndPlan()
 {
-    // m_pBottomToolDlg->StopTaskAndPlan()
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg))
+        bar->StopTaskAndPlan();
 }
 
-void CManageDlg::BarCommand(UINT /*id*/)
+void CManageDlg::BarCommand(UINT id)
 {
-    // 4983 and 1057 OnUnlockPrompt; 4988 and 1048 OnAlarm; 4989 and 1049 OnPlayback; 4990 and
-    // 1050 OnEmap; 1047 OnMenuButton; 1051 the first sub-menu of the settings menu tracked at
-    // the cursor with the bar as owner (TPM_RIGHTBUTTON).
+    CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg);
+    if (!bar)
+        return;
+    switch (id) {
+    case UINT(IDC_FRAME_QUIT):
+    case ID_BAR_QUIT: bar->OnUnlockPrompt(); break;
+    case UINT(IDC_PAGE_ALARM_CONFIG):
+    case ID_BAR_ALARM: bar->OnAlarm(); break;
+    case UINT(IDC_PAGE_PLAYBACK):
+    case ID_BAR_PLAYBACK: bar->OnPlayback(); break;
+    case UINT(IDC_PAGE_EMAP):
+    case ID_BAR_EMAP: bar->OnEmap(); break;
+    case ID_BAR_MENU: bar->OnMenuButton(); break;
+    // The settings menu's first pop-up at the cursor, with the bar as owner.
+    case ID_BAR_OTHERS: bar->OnOthersMenu(); break;
+    default: break;
+    }
 }
 
 void CManageDlg::ShowLogWindow()
 {
-    // m_pBottomToolDlg->OnLog()
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg))
+        bar->OnLog();
 }
 
 // ---- the alarm centre
 
 void CManageDlg::ShowAlarmCentre()
 {
-    // m_pBottomToolDlg->OnAlarm()
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg))
+        bar->OnAlarm();
 }
 
 void CManageDlg::PostLastAlarmEvent()

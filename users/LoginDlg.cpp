@@ -7,6 +7,7 @@
 #include "core/AppMessages.h"
 #include "core/AppSettings.h"
 #include "core/BoardControl.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -443,7 +444,7 @@ LRESULT CLoginDlg::OnLoginResult(WPARAM wParam, LPARAM)
 
 void CLoginDlg::ApplySettingsAfterLogin()
 {
-    // Favourites and history, and the tool bar's rights pass, follow once those windows exist.
+    // Favourites and history follow once those windows exist.
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     CAppContext* context = PeekAppContext();
     if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr; workspace && app) {
@@ -453,6 +454,8 @@ void CLoginDlg::ApplySettingsAfterLogin()
     }
     if (app)
         LoadUserRights(*app);
+    if (CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr)
+        bar->ApplyUserRightsToMenu();
 }
 
 void CLoginDlg::FinishLogin()
