@@ -73,8 +73,14 @@ WindowMarks ApplyWindowMark(WindowMarks marks, long value, long kind)
     case 2:  // closed, or its stream ended
         marks.reset();
         break;
-    case 1:
     case 5:
+        // A task releases the window it had taken.
+        if (kind == 6) {
+            set(WindowMark::Reserved, false);
+            break;
+        }
+        [[fallthrough]];
+    case 1:
         switch (kind) {
         case 1: set(WindowMark::VideoLoss, true); break;
         case 3: set(WindowMark::Motion, true); break;
@@ -232,7 +238,8 @@ void CVideoPane::ApplyState(long value, long kind, long state)
     const WindowMarks marks = ApplyWindowMark(m_marks, value, kind);
     m_marksDirty = m_marksDirty || marks != m_marks;
     m_marks = marks;
-    m_state = state;
+    // A released window is free again, whatever state comes with the release.
+    m_state = value == 5 && kind == 6 ? 0 : state;
     Invalidate(FALSE);
 }
 

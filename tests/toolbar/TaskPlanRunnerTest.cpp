@@ -367,11 +367,13 @@ TEST_F(RunnerTest, MaxScreenLimitsTheWindowsTheToursFill)
     for (long i = 0; i < 36; ++i)
         EXPECT_EQ(m_host.grid.GetWindowState(m_host.grid.GetWindowHwnd(i)), i < 16 ? 2 : 0) << i;
 
-    // Clearing with state 5 stays within the grid's 36 windows whatever the maximum says.
+    // The stop releases the windows with state 5, all 36 of the grid whatever the maximum says.
     m_app.m_strMaxScreen = QStringLiteral("500");
     m_bar->SendMessage(WM_COMMAND, ID_TASK_ITEM_FIRST, 0);
-    for (long i = 0; i < 36; ++i)
-        EXPECT_EQ(m_host.grid.GetWindowState(m_host.grid.GetWindowHwnd(i)), 2) << i;
+    for (long i = 0; i < 36; ++i) {
+        EXPECT_EQ(m_host.grid.GetWindowState(m_host.grid.GetWindowHwnd(i)), 0) << i;
+        EXPECT_TRUE(m_host.grid.GetWindowMarks(i).none()) << i;
+    }
 }
 
 TEST_F(RunnerTest, PlanFileOutThenInMergesThePickedItems)

@@ -191,8 +191,10 @@ TEST(VideoWindowCtrl, WindowStateCombinations)
     v.SetWindowState(h, 2, 1, 0);  // closed
     EXPECT_NE(v.GetWindowState(h), 2);
     EXPECT_TRUE(v.GetWindowMarks(5).none());
-    v.SetWindowState(h, 5, 6, 2);
-    EXPECT_EQ(v.GetWindowState(h), 2);
+    v.SetWindowState(h, 1, 6, 2);
+    v.SetWindowState(h, 5, 6, 2);  // released by the task
+    EXPECT_EQ(v.GetWindowState(h), 0);
+    EXPECT_TRUE(v.GetWindowMarks(5).none());
 }
 
 TEST(VideoWindowCtrl, StatusMarks)
@@ -202,7 +204,8 @@ TEST(VideoWindowCtrl, StatusMarks)
         {1, 1, WindowMark::VideoLoss, true}, {1, 3, WindowMark::Motion, true}, {1, 4, WindowMark::Cover, true},
         {1, 5, WindowMark::Recording, true}, {4, 7, WindowMark::Talk, true},   {6, 7, WindowMark::Talk, false},
         {4, 8, WindowMark::Talk, true},      {6, 8, WindowMark::Talk, false},  {3, 5, WindowMark::LocalRecording, true},
-        {0, 5, WindowMark::LocalRecording, false}, {5, 6, WindowMark::Reserved, true},
+        {0, 5, WindowMark::LocalRecording, false}, {1, 6, WindowMark::Reserved, true},
+        {5, 6, WindowMark::Reserved, false},
     };
     WindowMarks marks;
     for (const Step& s : steps) {
