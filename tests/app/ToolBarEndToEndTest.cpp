@@ -7,6 +7,7 @@
 #include "tests/app/AppStartFixture.h"
 
 #include "core/BottomToolDlg.h"
+#include "core/ConfigDlg.h"
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
 #include "model/SchemeStore.h"
@@ -140,6 +141,19 @@ TEST_F(ToolBarEndToEnd, RunsATaskLocksUnlocksAndQuitsFromTheBar)
                      corner.netOrigin.y + 11);
     EXPECT_GE(CountCyan(shot, bars), 9 * 3 * 9);
 
+    // The Setting tab docks the settings panel in the side area, its buttons by the rights of
+    // the administrator (login level 0), without the pop-up's title.
+    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 3, 0);
+    CConfigDlg* settings = Workspace()->m_configDlg.get();
+    ASSERT_TRUE(settings && settings->IsWindowVisible());
+    CRect rc;
+    settings->GetWindowRect(&rc);
+    Workspace()->ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(1024 - 182, 158, 1024 - 15, 768 - 110));
+    EXPECT_TRUE(settings->m_btnImport.IsWindowEnabled());
+    EXPECT_TRUE(settings->m_btnLog.IsWindowVisible());
+    EXPECT_FALSE(settings->m_stTitle.IsWindowVisible());
+
     // The task runs over the grid: four windows, three of them showing their first channel.
     ChooseTaskInMonitorMenu(QStringLiteral("Front office"));
     EXPECT_EQ(Bar()->m_strRunningTask, QStringLiteral("Front office"));
@@ -168,7 +182,6 @@ TEST_F(ToolBarEndToEnd, RunsATaskLocksUnlocksAndQuitsFromTheBar)
     EXPECT_EQ(Bar()->m_bFullScreen, 1);
     Bar()->ShowWindow(SW_SHOWNOACTIVATE);  // as the cursor's band at the bottom edge does
     ASSERT_TRUE(RenderAndPaint(3));
-    CRect rc;
     Bar()->GetWindowRect(&rc);
     Workspace()->ScreenToClient(&rc);
     EXPECT_EQ(rc, CRect((1024 - 930) / 2, 768 - 88, (1024 - 930) / 2 + 930, 768));
