@@ -26,7 +26,6 @@
 #include "users/LoginDlg.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 
@@ -79,23 +78,13 @@ inline int CountCode(const std::vector<LogicCommand>& commands, UINT code)
     return n;
 }
 
-inline void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 class AppStartFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const char* folder : {"Interface", "Language", "platform", "ocx"})
-            CopyTree(testsupport::BuildPath(QString::fromLatin1(folder)), m_dir.file(QString::fromLatin1(folder) + '/'));
+            testsupport::CopyTree(testsupport::BuildPath(QString::fromLatin1(folder)),
+                                  m_dir.file(QString::fromLatin1(folder) + '/'));
         for (const char* file : {"LoginWait.ini", "Bmp.ini"})
             QFile::copy(testsupport::BuildPath(QString::fromLatin1(file)), m_dir.file(QString::fromLatin1(file)));
         // A user the administration library refuses: the admin account, disabled.

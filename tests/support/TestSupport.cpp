@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -68,6 +69,17 @@ void PumpEvents(int rounds)
 QString SourcePath(const QString& relative) { return JoinPath(QStringLiteral(ORVA_SOURCE_DIR), relative); }
 
 QString BuildPath(const QString& relative) { return JoinPath(QStringLiteral(ORVA_BUILD_DIR), relative); }
+
+void CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
 
 QString ScreenshotPath(const QString& name)
 {

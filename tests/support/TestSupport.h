@@ -36,5 +36,7 @@ void PumpEvents(int rounds = 10);
 QString SourcePath(const QString& relative);     // under the source tree
 QString BuildPath(const QString& relative);      // under the build tree
 QString ScreenshotPath(const QString& name);     // build tree's screenshots/<name>.png, folder created
+// Copies every file below `from` into `to` (ending in '/'), keeping the folders.
+void CopyTree(const QString& from, const QString& to);
 
 }  // namespace testsupport

@@ -20,7 +20,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -29,17 +28,6 @@
 #include <vector>
 
 namespace toolbartest {
-
-inline void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 // An input message to a window.
 inline MSG InputMsg(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -67,7 +55,8 @@ protected:
     void SetUp() override
     {
         for (const char* folder : {"Interface", "Language"})
-            CopyTree(testsupport::BuildPath(QString::fromLatin1(folder)), m_dir.file(QString::fromLatin1(folder) + '/'));
+            testsupport::CopyTree(testsupport::BuildPath(QString::fromLatin1(folder)),
+                                  m_dir.file(QString::fromLatin1(folder) + '/'));
         QFile::copy(testsupport::BuildPath(QStringLiteral("Bmp.ini")), m_dir.file(QStringLiteral("Bmp.ini")));
         LoadSkinBitmaps(m_dir.path(), GetSkinBitmapStore());
         ResetSessionFlagsForTest();
