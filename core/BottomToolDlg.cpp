@@ -29,6 +29,7 @@
 #include "tree/PictureDlg.h"
 #include "tvwall/TaskDlg.h"
 #include "users/PasswordDlg.h"
+#include "users/LogDlg.h"
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
@@ -731,8 +732,15 @@ void CBottomToolDlg::OnChangePassword()
 
 void CBottomToolDlg::OnLog()
 {
-    HidePopups();
-    // The log window registers itself once it is built and is placed here then.
+    // Centred over the workspace, or in the screen rectangle in full screen or maximised.
+    CWnd* workspace = WorkspaceWindow();
+    if (workspace && !m_bFullScreen && !WorkspaceMaximised()) {
+        CRect over;
+        workspace->GetWindowRect(&over);
+        OpenLogWindow(&over);
+        return;
+    }
+    OpenLogWindow(nullptr);
 }
 
 void CBottomToolDlg::OnUpdate()
@@ -788,6 +796,9 @@ BOOL CBottomToolDlg::UnlockAdminMode()
     CUnLockDlg dialog;
     if (dialog.DoModal() == IDOK) {
         app->m_bAdminMode = 1;
+        // The administrator sees every user's log folder.
+        if (CLogDlg* log = GetLogDlg(); log && log->GetSafeHwnd())
+            log->ScanLogFolder();
         ApplyUserRightsToMenu();
     }
     app->m_nUnlockPurpose = 0;

@@ -14,6 +14,7 @@
 #include "platform/win/Screens.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
+#include "users/LogDlg.h"
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
@@ -153,6 +154,18 @@ TEST_F(ToolBarEndToEnd, RunsATaskLocksUnlocksAndQuitsFromTheBar)
     EXPECT_TRUE(settings->m_btnImport.IsWindowEnabled());
     EXPECT_TRUE(settings->m_btnLog.IsWindowVisible());
     EXPECT_FALSE(settings->m_stTitle.IsWindowVisible());
+
+    // A click on the corner's clock opens the log window through the bar, centred over the
+    // workspace at its own size.
+    testsupport::MouseClick(Workspace()->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(corner.clock.CenterPoint().x, corner.clock.CenterPoint().y));
+    CLogDlg* log = GetLogDlg();
+    ASSERT_TRUE(log && log->IsWindowVisible());
+    CRect workspace;
+    Workspace()->GetWindowRect(&workspace);
+    log->GetWindowRect(&rc);
+    EXPECT_EQ(rc.CenterPoint(), workspace.CenterPoint());
+    log->ShowWindow(SW_HIDE);
 
     // The task runs over the grid: four windows, three of them showing their first channel.
     ChooseTaskInMonitorMenu(QStringLiteral("Front office"));
