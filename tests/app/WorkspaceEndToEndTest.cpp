@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QFile>
 #include <QWidget>
 
@@ -31,15 +32,21 @@ namespace {
 
 constexpr QRgb kEmptyLook = 0x131313;
 
-// Counts the paints of one widget.
+// Counts the paints of one widget that reach a given area (the status corner's own
+// once-a-second repaint lies outside the grid and is not a frame's doing).
 class PaintCounter : public QObject {
 public:
+    explicit PaintCounter(const QRect& area) : m_area(area) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(m_area))
+            ++paints;
         return false;
     }
     int paints = 0;
+
+private:
+    QRect m_area;
 };
 
 class WorkspaceEndToEnd : public ::testing::Test {
@@ -167,7 +174,7 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
     }
 
     // A frame repaints its window once and leaves the workspace's frame alone.
-    PaintCounter counter;
+    PaintCounter counter(Grid().GetQWidget()->geometry());
     Workspace()->GetQWidget()->installEventFilter(&counter);
     std::vector<std::uint64_t> paintsBefore;
     for (int i = 0; i < 4; ++i)

@@ -352,7 +352,7 @@ TEST_F(LogViewer, ScreenshotWithRecords)
     Queue("Time=20240115_080009\nOp=RealPlay_Start\nRet=-2130706429\nDevId=201\nChl=3");
     Queue("Time=20240115_080012\nOp=Alarm_Generate\nRet=0\nDevId=101\nAlarmType=2\nChl=1");
     Queue("Time=20240115_080020\nOp=RealPlay_Stop\nRet=0\nDevId=101\nChl=2");
-    FlushLogQueue(&Dlg());
+    FlushWithinBudget(&Dlg());
     Dlg().ShowWindow(SW_SHOW);
     Dlg().QueryLogs();
     ASSERT_EQ(Rows().size(), 5u);

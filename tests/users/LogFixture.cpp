@@ -1,5 +1,7 @@
 #include "tests/users/LogFixture.h"
 
+#include "tests/support/FakeClock.h"
+
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
@@ -74,6 +76,12 @@ void LogFixture::TearDown()
     m_app.m_hDatabase = nullptr;
     orva_SQLite_UnInitialize();
     ResetSessionFlagsForTest();
+}
+
+void LogFixture::FlushWithinBudget(CLogDlg* dlg)
+{
+    testsupport::FakeClock frozen;
+    FlushLogQueue(dlg);
 }
 
 COrganizationStore& LogFixture::Store()

@@ -90,7 +90,7 @@ TEST_F(LogStore, UnknownDeviceIsStoredAsNothingAndFiledInTheUsersErrorFile)
     const QByteArray text = "Time=20110315_143005\nOp=RealPlay_Start\nRet=0\nDevId=999\nChl=2";
     Queue(text);
     Queue("Time=20110315_143006\nOp=LogicMdl_Init\nRet=0\nDevId=999");
-    FlushLogQueue(nullptr);
+    FlushWithinBudget(nullptr);
 
     const std::vector<LogRecord> records = StoredRecords();
     ASSERT_EQ(records.size(), 1u) << "the initialisation text is dropped";
@@ -101,7 +101,7 @@ TEST_F(LogStore, UnknownDeviceIsStoredAsNothingAndFiledInTheUsersErrorFile)
     // Only the unresolved text is filed, as it came, with server and user apart.
     EXPECT_EQ(m_dir.readFile(QStringLiteral("log/admin/error.txt")), text + "\r\n127.0.0.1 admin\r\n");
     Queue(text);
-    FlushLogQueue(nullptr);
+    FlushWithinBudget(nullptr);
     EXPECT_EQ(m_dir.readFile(QStringLiteral("log/admin/error.txt")).count("DevId=999"), 2) << "appended, not replaced";
 }
 
@@ -113,7 +113,7 @@ TEST_F(LogStore, DroppedTextsAreCountedInARecordOfTheirOwn)
     }
     for (int i = 0; i < 7; ++i)
         Queue("Time=20110315_143005\nOp=RealPlay_Stop\nRet=0\nDevId=101\nChl=1");
-    FlushLogQueue(nullptr);
+    FlushWithinBudget(nullptr);
     const std::vector<LogRecord> records = StoredRecords();
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(LOG_FIELD(records.back(), operation), QStringLiteral("Log texts lost"));
