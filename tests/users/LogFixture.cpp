@@ -1,7 +1,5 @@
 #include "tests/users/LogFixture.h"
 
-#include "tests/support/FakeClock.h"
-
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
@@ -80,8 +78,13 @@ void LogFixture::TearDown()
 
 void LogFixture::FlushWithinBudget(CLogDlg* dlg)
 {
-    testsupport::FakeClock frozen;
-    FlushLogQueue(dlg);
+    // Each flush is one tick; a slow disk may spend a tick's time budget before the queue is empty.
+    for (int tick = 0; tick < 1000; ++tick) {
+        FlushLogQueue(dlg);
+        CSingleLock lock(&GetOrvaApp()->m_queueLock, TRUE);
+        if (GetOrvaApp()->m_logTexts.size() == 0)
+            return;
+    }
 }
 
 COrganizationStore& LogFixture::Store()

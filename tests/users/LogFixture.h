@@ -29,7 +29,7 @@ protected:
     static void Queue(const QByteArray& text);
     // One record stored through the log store, as the formatter stores it.
     static void StoreRecord(const char* time, const char* operation, int category, int subType, const char* event = "");
-    // One flush whose time budget cannot run out, however slowly the database writes.
+    // Flushes tick by tick until the queue is empty, however slowly the database writes.
     static void FlushWithinBudget(CLogDlg* dlg);
 
     testsupport::TempProgramDir m_dir;

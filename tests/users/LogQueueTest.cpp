@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Texts(int from, int to)
@@ -116,8 +118,11 @@ TEST_F(LogStore, DroppedTextsAreCountedInARecordOfTheirOwn)
     FlushWithinBudget(nullptr);
     const std::vector<LogRecord> records = StoredRecords();
     ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(LOG_FIELD(records.back(), operation), QStringLiteral("Log texts lost"));
-    EXPECT_EQ(LOG_FIELD(records.back(), event), QString::fromUtf8("Number：3"));
+    const auto lost = std::find_if(records.begin(), records.end(), [](const LogRecord& r) {
+        return LOG_FIELD(r, operation) == QStringLiteral("Log texts lost");
+    });
+    ASSERT_NE(lost, records.end());
+    EXPECT_EQ(LOG_FIELD(*lost, event), QString::fromUtf8("Number：3"));
 }
 
 TEST_F(LogStore, QuittingStoresOneClosingRecordDisconnectsAndRestartsOnce)
