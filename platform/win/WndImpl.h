@@ -1,0 +1,93 @@
+#pragma once
+// What the files of CWnd share and nothing else includes: the handle table and the interface
+// thread's message queue (WndQueue.cpp), the state of input translation (WndEvents.cpp), and
+// small helpers of the CWnd members (Wnd.cpp) and the handle-based functions (WndApi.cpp).
+
+#include "platform/win/Handover.h"
+#include "platform/win/Wnd.h"
+
+#include <QEvent>
+#include <QPoint>
+#include <QPointer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace wndimpl {
+
+enum class MsgKind { Posted, Sent, Timer, Quit };
+
+extern const QEvent::Type kMsgEventType;
+
+class CMsgEvent : public QEvent {
+public:
+    CMsgEvent(MsgKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+        : QEvent(kMsgEventType), kind(kind), hwnd(hwnd), message(message), wParam(wParam), lParam(lParam)
+    {
+    }
+    // A sent message whose window or queue went away still releases its sender.
+    ~CMsgEvent() override
+    {
+        if (state)
+            state->Complete(0);
+    }
+
+    MsgKind kind;
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::uint64_t generation = 0;
+    std::shared_ptr<CResultHandover> state;
+};
+
+bool IsGuiThread();
+
+// ---- the handle table (guarded; any thread) ----
+HWND AllocHandle(CWnd* wnd);
+void FreeHandle(HWND h);
+CWnd* LookupHandle(HWND h);
+// Posts to the queue if the window is live; takes ownership of the event.
+bool PostToQueue(HWND h, CMsgEvent* ev);
+// Queues WM_QUIT behind the messages already posted (or ends a running loop at once when
+// there is no queue yet).
+void PostQuit(int exitCode);
+
+// ---- state of the interface thread ----
+// Message dispatch depth of this thread: a window destroyed inside a handler keeps its widget
+// until control is back in the event loop.
+extern thread_local int t_dispatchDepth;
+
+// The Qt event being translated, so Default() can hand it back to the widget's own class.
+struct QtFrame {
+    CWnd* wnd;
+    UINT message;
+    bool wantsDefault;
+    QtFrame* prev;
+};
+extern thread_local QtFrame* t_frame;
+
+// Caption dragging (the move loop of HTCAPTION).
+struct CaptionDrag {
+    QPointer<QWidget> widget;
+    QPoint offset;
+};
+extern CaptionDrag g_drag;
+extern bool g_leftDown;
+extern QPoint g_lastGlobal;
+extern HWND g_capture;
+extern HCURSOR g_cursor;
+extern std::array<std::atomic<bool>, 256> g_keys;
+
+extern const char* const kCursorProperty;
+
+// ---- helpers ----
+LPARAM PointParam(const QPoint& p);
+QPoint GlobalTopLeft(const QWidget* w);
+// Nearest descendants that belong to a window; owned pop-ups only when asked.
+void CollectWindows(const QWidget* w, bool withOwned, std::vector<CWnd*>& out);
+
+}  // namespace wndimpl
