@@ -10,6 +10,7 @@
 #include "platform/win/RichEditCtrl.h"
 #include "platform/win/SliderCtrl.h"
 #include "platform/win/SpinButtonCtrl.h"
+#include "platform/win/TabCtrl.h"
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TreeCtrl.h"
@@ -435,6 +436,7 @@ void RegisterBuiltInControls(std::map<QString, ControlFactory>& f)
     f[QStringLiteral("sysdatetimepick32")] = Make<CDateTimeCtrl>();
     f[QStringLiteral("richedit20w")] = Make<CRichEditCtrl>();
     f[QStringLiteral("richedit50w")] = Make<CRichEditCtrl>();
+    f[QStringLiteral("systabcontrol32")] = Make<CTabCtrl>();
 }
 
 }  // namespace
