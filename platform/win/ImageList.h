@@ -1,6 +1,8 @@
 #pragma once
 // CImageList: equal-sized images (16x16 icons by default) with transparency from a mask colour,
 // appended, replaced and removed by index. Views showing a list repaint when it changes.
+// The image drag (BeginDrag … EndDrag) shows one image in a window of its own above every
+// window, which takes no input, so WindowFromPoint finds the window under it.
 
 #include "platform/win/Bitmap.h"
 #include "platform/win/Resource.h"
@@ -13,6 +15,8 @@
 #include <vector>
 
 class CDC;
+class CWnd;
+class QFont;
 
 constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR = 0x0000;
@@ -62,6 +66,24 @@ public:
     // A view that draws from this list and is repainted when it changes.
     void AttachView(QWidget* view);
 
+    // ---- the image drag (one at a time, interface thread) ----
+    // Takes a copy of image nImage for the drag; ptHotSpot is the point of the image that
+    // follows the positions given later.
+    BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+    // Shows the image at point, relative to the upper-left corner of pWndLock's window
+    // rectangle (null or the desktop window: screen coordinates). FALSE without BeginDrag.
+    static BOOL DragEnter(CWnd* pWndLock, CPoint point);
+    // Moves the image (coordinates as for DragEnter).
+    static BOOL DragMove(CPoint pt);
+    static BOOL DragShowNolock(BOOL bShow);
+    // Hides the image; the drag goes on until EndDrag.
+    static BOOL DragLeave(CWnd* pWndLock);
+    static void EndDrag();
+    // The drag's image list (owned by the layer), position and hot spot; null when no drag.
+    static CImageList* GetDragImage(POINT* lpPoint, POINT* lpPointHotSpot);
+    // The window showing the drag image (for tests and diagnostics); null when no drag.
+    static QWidget* GetDragImageWindow();
+
 private:
     QImage Fit(const QImage& image, COLORREF crMask) const;
     void Changed();
@@ -74,3 +96,8 @@ private:
     std::vector<QImage> m_images;
     std::vector<QPointer<QWidget>> m_views;
 };
+
+// A drag image of an item: its icon (may be null) and its text on the view's background, as
+// trees and lists make them for CreateDragImage. The caller owns the list.
+CImageList* CreateItemDragImage(const QIcon& icon, QSize iconSize, const QString& text, const QFont& font,
+                                const QColor& textColour, const QColor& background);

@@ -239,6 +239,9 @@ public:
     int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     int HitTest(LVHITTESTINFO* pHitTestInfo) const;
     int SubItemHitTest(LVHITTESTINFO* pInfo) const;
+    // The item's icon and label as a new image list for an image drag (the caller deletes it);
+    // lpPoint receives the image's upper-left corner in client coordinates. Null for a bad item.
+    CImageList* CreateDragImage(int nItem, POINT* lpPoint);
     // The row height in pixels.
     int GetRowHeight() const;
 

@@ -961,6 +961,19 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, RECT* lpRect, BOOL bTextOnly) const
     return TRUE;
 }
 
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
+{
+    QTreeWidget* t = GetTreeWidget();
+    QTreeWidgetItem* item = ItemFromHandle(hItem);
+    if (!t || !item)
+        return nullptr;
+    const QVariant image = item->data(0, kImageRole);
+    const QIcon icon = m_images && image.isValid() ? m_images->GetIcon(image.toInt()) : QIcon();
+    const QSize iconSize = m_images ? m_images->GetIconSize().ToQSize() : QSize();
+    return CreateItemDragImage(icon, iconSize, item->text(0), t->font(), t->palette().color(QPalette::Text),
+                               t->palette().color(QPalette::Base));
+}
+
 namespace {
 
 // A colour of the tree's palette; an invalid colour goes back to the application's.

@@ -199,6 +199,9 @@ public:
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
     BOOL GetItemRect(HTREEITEM hItem, RECT* lpRect, BOOL bTextOnly) const;
+    // The item's icon and text as a new image list for an image drag (the caller deletes it);
+    // null for a bad item.
+    CImageList* CreateDragImage(HTREEITEM hItem);
 
     COLORREF SetBkColor(COLORREF clr);
     COLORREF GetBkColor() const { return m_bkColor; }

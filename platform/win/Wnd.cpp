@@ -5,6 +5,7 @@
 #include "platform/win/WndImpl.h"
 
 #include "platform/win/DC.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/WinApp.h"
 
@@ -14,6 +15,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -43,6 +45,64 @@ void CollectWindows(const QWidget* w, bool withOwned, std::vector<CWnd*>& out)
             CollectWindows(child, withOwned, out);
         }
     }
+}
+
+const char* const kStackProperty = "orvaStackRank";
+
+namespace {
+
+std::uint64_t g_stackCounter = 0;
+
+std::uint64_t StackRank(const QWidget* top) { return top->property(kStackProperty).toULongLong(); }
+
+bool TakesPointer(const QWidget* top)
+{
+    return top->isVisible() && !top->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           !(top->windowFlags() & Qt::WindowTransparentForInput) && top != CImageList::GetDragImageWindow();
+}
+
+// Whether top-level window a lies above b: stay-on-top windows above the others, owned windows
+// above their owners, then the one shown, raised or activated last.
+bool StacksAbove(const QWidget* a, const QWidget* b)
+{
+    const bool aTop = a->windowFlags() & Qt::WindowStaysOnTopHint;
+    const bool bTop = b->windowFlags() & Qt::WindowStaysOnTopHint;
+    if (aTop != bTop)
+        return aTop;
+    if (b->isAncestorOf(a))
+        return true;
+    if (a->isAncestorOf(b))
+        return false;
+    if (StackRank(a) != StackRank(b))
+        return StackRank(a) > StackRank(b);
+    return a == QApplication::activeWindow();
+}
+
+}  // namespace
+
+void NoteRaised(QWidget* top)
+{
+    if (top && top->isWindow())
+        top->setProperty(kStackProperty, QVariant::fromValue<qulonglong>(++g_stackCounter));
+}
+
+// The layer's own search rather than the platform's, so the drag image is passed over and the
+// order is the one the layer raised the windows in, on every platform.
+QWidget* WidgetAtScreenPoint(const QPoint& p)
+{
+    QWidget* best = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isWindow() || !TakesPointer(top) || !top->frameGeometry().contains(p))
+            continue;
+        if (!top->mask().isEmpty() && !top->mask().contains(top->mapFromGlobal(p)))
+            continue;
+        if (!best || StacksAbove(top, best))
+            best = top;
+    }
+    if (!best)
+        return nullptr;
+    QWidget* child = best->childAt(best->mapFromGlobal(p));
+    return child ? child : best;
 }
 
 }  // namespace wndimpl
@@ -181,6 +241,19 @@ void CWnd::ApplyWindowFlags()
     m_widget->setWindowFlags(f);
 }
 
+// Stays on top or not without hiding the window: Qt's flags are updated without re-creating the
+// window, and the window system is told through the existing window.
+void CWnd::ApplyTopMost()
+{
+    Qt::WindowFlags f = m_widget->windowFlags();
+    f.setFlag(Qt::WindowStaysOnTopHint, (m_dwExStyle & WS_EX_TOPMOST) != 0);
+    if (f == m_widget->windowFlags())
+        return;
+    m_widget->overrideWindowFlags(f);
+    if (QWindow* window = m_widget->windowHandle())
+        window->setFlags(f);
+}
+
 void CWnd::ApplyMinMaxInfo()
 {
     MINMAXINFO mmi;
@@ -276,6 +349,7 @@ void CWnd::DetachFromWidget()
         link->m_owner = nullptr;
     m_widget = nullptr;
     m_hWnd = 0;
+    m_fullScreen = false;
     m_paintEvent = nullptr;
     m_currentMsg = nullptr;
     m_sentSize = QSize(-1, -1);
@@ -519,10 +593,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// A top-level window is moved by the window system when it can (its own move loop, with the
+// window manager's snapping); otherwise, and for child windows, the layer follows the mouse.
 void CWnd::BeginCaptionDrag(CPoint screenPoint)
 {
     if (!m_widget || !g_leftDown)
         return;
+    if (m_widget->isWindow() && m_widget->windowHandle() && m_widget->windowHandle()->startSystemMove()) {
+        g_leftDown = false;  // the window system takes the button's release
+        return;
+    }
     g_drag.widget = m_widget;
     g_drag.offset = screenPoint.ToQPoint() - GlobalTopLeft(m_widget);
 }
@@ -612,13 +692,20 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         return wasVisible;
     switch (nCmdShow) {
     case SW_HIDE: m_widget->hide(); break;
-    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_SHOWMAXIMIZED:
+        m_fullScreen = false;
+        m_widget->showMaximized();
+        break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE: m_widget->showMinimized(); break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-        if (window)
+        if (window && m_fullScreen) {
+            // A full-screen window is a normal window covering its monitor.
+            m_widget->setWindowState(Qt::WindowFullScreen);
+            m_widget->show();
+        } else if (window)
             m_widget->showNormal();
         else
             m_widget->show();
@@ -642,8 +729,33 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 {
     if (!m_widget)
         return;
-    m_widget->setGeometry(x, y, std::max(0, nWidth), std::max(0, nHeight));
+    SetGeometry(QRect(x, y, std::max(0, nWidth), std::max(0, nHeight)));
     SendGeometryMessages();
+}
+
+// A top-level window without a caption that covers a whole monitor is a full-screen window, as
+// the system treats one: it takes the window system's full-screen state on that monitor, so
+// desktop panels do not stay above it. Placed anywhere else it leaves that state.
+void CWnd::SetGeometry(const QRect& g)
+{
+    QScreen* monitor = nullptr;
+    if (m_widget->isWindow() && (m_dwStyle & WS_CAPTION) != WS_CAPTION) {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->geometry() == g)
+                monitor = s;
+    }
+    if (m_fullScreen && (!monitor || m_widget->screen() != monitor)) {
+        m_fullScreen = false;
+        m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowFullScreen);
+    }
+    m_widget->setGeometry(g);
+    if (monitor && !m_fullScreen) {
+        m_fullScreen = true;
+        if (QWindow* window = m_widget->windowHandle())
+            window->setScreen(monitor);
+        m_widget->setWindowState((m_widget->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)) |
+                                 Qt::WindowFullScreen);
+    }
 }
 
 void CWnd::MoveWindow(const RECT* lpRect, BOOL bRepaint)
@@ -665,7 +777,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             g.moveTopLeft(QPoint(x, y));
         if (!(nFlags & SWP_NOSIZE))
             g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
-        m_widget->setGeometry(g);
+        SetGeometry(g);
         SendGeometryMessages();
         if (m_hWnd != h || !m_widget)
             return TRUE;
@@ -673,20 +785,21 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (!(nFlags & SWP_NOZORDER)) {
         if (pWndInsertAfter == &wndTopMost || pWndInsertAfter == &wndNoTopMost) {
             if (m_widget->isWindow()) {
-                const bool visible = !m_widget->isHidden();
                 if (pWndInsertAfter == &wndTopMost)
                     m_dwExStyle |= WS_EX_TOPMOST;
                 else
                     m_dwExStyle &= ~WS_EX_TOPMOST;
-                ApplyWindowFlags();
-                if (visible)
-                    m_widget->show();
+                ApplyTopMost();
             }
             m_widget->raise();
+            NoteRaised(m_widget);
         } else if (pWndInsertAfter == &wndBottom) {
             m_widget->lower();
+            if (m_widget->isWindow())
+                m_widget->setProperty(kStackProperty, QVariant());
         } else if (pWndInsertAfter == nullptr || pWndInsertAfter == &wndTop) {
             m_widget->raise();
+            NoteRaised(m_widget);
         } else if (pWndInsertAfter->m_widget && pWndInsertAfter->m_widget != m_widget) {
             m_widget->stackUnder(pWndInsertAfter->m_widget);
         }
@@ -702,6 +815,10 @@ void CWnd::GetClientRect(RECT* lpRect) const
 {
     if (!lpRect)
         return;
+    if (!m_widget && this == GetDesktopWindow()) {
+        GetWindowRect(lpRect);
+        return;
+    }
     *lpRect = m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
 }
 
@@ -710,7 +827,8 @@ void CWnd::GetWindowRect(RECT* lpRect) const
     if (!lpRect)
         return;
     if (!m_widget) {
-        *lpRect = CRect();
+        QScreen* primary = this == GetDesktopWindow() ? QGuiApplication::primaryScreen() : nullptr;
+        *lpRect = primary ? CRect(primary->geometry()) : CRect();
         return;
     }
     const QSize size = m_widget->isWindow() ? m_widget->frameGeometry().size() : m_widget->size();
@@ -829,6 +947,7 @@ void CWnd::BringWindowToTop()
     if (!m_widget)
         return;
     m_widget->raise();
+    NoteRaised(m_widget->window());
     if (m_widget->isWindow())
         m_widget->activateWindow();
 }
@@ -838,6 +957,7 @@ BOOL CWnd::SetForegroundWindow()
     if (!m_widget)
         return FALSE;
     m_widget->window()->raise();
+    NoteRaised(m_widget->window());
     m_widget->window()->activateWindow();
     return TRUE;
 }
@@ -960,7 +1080,10 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
         return FALSE;
     const DWORD before = m_dwExStyle;
     m_dwExStyle = (before & ~dwRemove) | dwAdd;
-    if (((before ^ m_dwExStyle) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) && m_widget->isWindow()) {
+    if (((before ^ m_dwExStyle) & WS_EX_TOPMOST) && !((before ^ m_dwExStyle) & WS_EX_TOOLWINDOW) &&
+        m_widget->isWindow()) {
+        ApplyTopMost();
+    } else if (((before ^ m_dwExStyle) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) && m_widget->isWindow()) {
         const bool visible = !m_widget->isHidden();
         ApplyWindowFlags();
         if (visible)
@@ -1092,7 +1215,18 @@ CWnd* CWnd::GetCapture() { return FromHandle(g_capture); }
 
 CWnd* CWnd::GetActiveWindow() { return FromQWidget(QApplication::activeWindow()); }
 
-CWnd* CWnd::WindowFromPoint(POINT point) { return FromQWidget(QApplication::widgetAt(point.x, point.y)); }
+CWnd* CWnd::WindowFromPoint(POINT point) { return FromQWidget(WidgetAtScreenPoint(CPoint(point).ToQPoint())); }
+
+CWnd* CWnd::GetDesktopWindow()
+{
+    // Never destroyed: its handle stays valid for the whole run.
+    static CWnd* const desktop = [] {
+        auto* w = new CWnd;
+        w->m_hWnd = AllocHandle(w);
+        return w;
+    }();
+    return desktop;
+}
 
 // ---- timers ----
 

@@ -239,7 +239,12 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
     static CWnd* GetActiveWindow();
+    // The window under a screen point, across the top-level windows; the image of an image
+    // drag and windows transparent for input are passed over.
     static CWnd* WindowFromPoint(POINT point);
+    // The screen as a window: its rectangles are the primary monitor's, points on it are
+    // screen coordinates. Always the same object and handle.
+    static CWnd* GetDesktopWindow();
 
     // ---- timers ----
     // WM_TIMER(nIDEvent) every nElapse ms on a real Qt timer; an existing id is restarted.
@@ -307,6 +312,8 @@ private:
     LRESULT DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void ApplyWindowFlags();
+    void ApplyTopMost();
+    void SetGeometry(const QRect& g);
     void ApplyMinMaxInfo();
     void FireTimer(UINT_PTR id);
     void DeliverTimer(UINT_PTR id, std::uint64_t generation);
@@ -317,6 +324,7 @@ private:
 
     QWidget* m_widget = nullptr;
     bool m_plainWidget = false;  // a bare CWndWidget: no Qt behaviour of its own
+    bool m_fullScreen = false;   // in the window system's full-screen state (SetGeometry)
     QPaintEvent* m_paintEvent = nullptr;
     QSize m_sentSize{-1, -1};    // last WM_SIZE / WM_MOVE sent, so Qt's late events are not doubled
     QPoint m_sentPos{INT_MIN, INT_MIN};
@@ -349,6 +357,7 @@ HWND SetCapture(HWND hWnd);
 HWND GetCapture();
 BOOL ReleaseCapture();
 HWND WindowFromPoint(POINT point);
+HWND GetDesktopWindow();
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);  // WM_MOUSELEAVE is always sent

@@ -206,6 +206,8 @@ HWND WindowFromPoint(POINT point)
     return w ? w->m_hWnd : 0;
 }
 
+HWND GetDesktopWindow() { return CWnd::GetDesktopWindow()->m_hWnd; }
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
     CWnd* w = ValidWnd(hWnd);

@@ -245,6 +245,8 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
         return false;
     case QEvent::Show:
     case QEvent::Hide:
+        if (e->type() == QEvent::Show && self->isWindow())
+            NoteRaised(self);
         SendFromQt(wnd, WM_SHOWWINDOW, e->type() == QEvent::Show, 0, nullptr);
         return false;
     case QEvent::Close:
@@ -261,6 +263,8 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
     }
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
+        if (e->type() == QEvent::WindowActivate && self->isWindow())
+            NoteRaised(self);
         if (self->isWindow())
             SendFromQt(wnd, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0, nullptr);
         return false;

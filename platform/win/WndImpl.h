@@ -89,5 +89,12 @@ LPARAM PointParam(const QPoint& p);
 QPoint GlobalTopLeft(const QWidget* w);
 // Nearest descendants that belong to a window; owned pop-ups only when asked.
 void CollectWindows(const QWidget* w, bool withOwned, std::vector<CWnd*>& out);
+// A top-level window was shown, raised or activated: it now stacks above the others. The rank
+// is kept in the widget's kStackProperty (none: below every ranked window).
+void NoteRaised(QWidget* top);
+extern const char* const kStackProperty;
+// The widget under a screen point across every top-level window that takes the pointer (the
+// drag image and windows transparent for input are passed over).
+QWidget* WidgetAtScreenPoint(const QPoint& p);
 
 }  // namespace wndimpl
