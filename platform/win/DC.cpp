@@ -1,6 +1,9 @@
 #include "platform/win/DC.h"
 
+#include "platform/win/Wnd.h"
+
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
@@ -13,6 +16,55 @@ namespace {
 
 // Marks a widget while a context paints it.
 constexpr char kPaintingProperty[] = "orvaGdiPainting";
+// What client DCs drew on a window outside its paint (a QImage of the widget's size).
+constexpr char kOutsideLayerProperty[] = "orvaOutsideLayer";
+
+// The widget's outside layer; null when it has none or no longer matches its size.
+QImage OutsideLayer(const QWidget* widget)
+{
+    QImage layer = widget->property(kOutsideLayerProperty).value<QImage>();
+    return layer.size() == widget->size() ? layer : QImage();
+}
+
+// While the window's own painting is taken as the base of an outside layer.
+bool g_renderingBase = false;
+
+// The window as its own painting draws it (children and the outside layer left out); black
+// where it draws nothing.
+QImage RenderOwnPainting(QWidget* widget)
+{
+    QImage base(widget->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    base.fill(Qt::black);
+    g_renderingBase = true;
+    widget->render(&base, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    g_renderingBase = false;
+    return base;
+}
+
+// Keeps what a context changed against the window's own painting as the window's outside
+// layer and asks for the repaint that shows it.
+void StoreOutsideLayer(QWidget* widget, const QImage& base, const QImage& drawn)
+{
+    QImage layer(base.size(), QImage::Format_ARGB32_Premultiplied);
+    bool any = false;
+    for (int y = 0; y < base.height(); ++y) {
+        const auto* b = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+        const auto* d = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < base.width(); ++x) {
+            const bool changed = (b[x] ^ d[x]) & 0xFFFFFF;
+            out[x] = changed ? (d[x] | 0xFF000000u) : 0u;
+            any = any || changed;
+        }
+    }
+    const QVariant before = widget->property(kOutsideLayerProperty);
+    if (!any && !before.isValid())
+        return;
+    if (before.isValid() && before.value<QImage>() == layer)
+        return;
+    widget->setProperty(kOutsideLayerProperty, any ? QVariant::fromValue(layer) : QVariant());
+    widget->update();
+}
 
 int Complexity(const QRegion& region)
 {
@@ -198,19 +250,27 @@ BOOL CDC::AttachImage(QImage* image)
     return TRUE;
 }
 
-void CDC::BeginOnWidget(QWidget* widget)
+void CDC::BeginOnWidget(QWidget* widget, bool outsideLayer)
 {
     DeleteDC();
     m_widget = widget;
     m_hDC = this;
     // A widget takes one painter at a time, and only inside its paint event.
-    if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent) && !widget->property(kPaintingProperty).toBool()) {
+    const bool inPaint = widget && widget->testAttribute(Qt::WA_WState_InPaintEvent);
+    if (inPaint && !widget->property(kPaintingProperty).toBool()) {
         m_kind = Kind::Widget;
         BeginPainter(widget);
         if (GetPainter()) {
             widget->setProperty(kPaintingProperty, true);
             return;
         }
+    }
+    if (outsideLayer && !inPaint && dynamic_cast<CWndWidgetLink*>(widget)) {
+        // The window's pixels are taken only when the context first draws or reads.
+        m_kind = Kind::Layer;
+        m_layerWidget = widget;
+        m_image = &m_scratch;
+        return;
     }
     m_kind = Kind::Scratch;
     const QSize size = widget ? widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
@@ -227,6 +287,10 @@ BOOL CDC::DeleteDC()
     EndPainter();
     if (paintedWidget && m_widget)
         m_widget->setProperty(kPaintingProperty, QVariant());
+    if (m_kind == Kind::Layer && m_layerWidget && !m_layerBefore.isNull())
+        StoreOutsideLayer(m_layerWidget, m_layerBefore, m_scratch);
+    m_layerBefore = QImage();
+    m_layerWidget.clear();
     if (m_state.bitmap && m_state.bitmap->drawingDC == this)
         m_state.bitmap->drawingDC = nullptr;
     for (const State& saved : m_saved)
@@ -267,6 +331,10 @@ const QImage* CDC::GetTargetImage() const
     case Kind::Image:
     case Kind::Scratch:
         return m_image;
+    case Kind::Layer:
+        if (!m_painter)
+            const_cast<CDC*>(this)->TakeWindowPixels();
+        return m_image;
     default:
         return nullptr;
     }
@@ -274,6 +342,8 @@ const QImage* CDC::GetTargetImage() const
 
 QRect CDC::DeviceRect() const
 {
+    if (m_kind == Kind::Layer)
+        return m_layerWidget ? QRect(QPoint(), m_layerWidget->size().expandedTo(QSize(1, 1))) : QRect(0, 0, 1, 1);
     if (const QImage* image = GetTargetImage())
         return image->rect();
     if (m_widget)
@@ -283,7 +353,28 @@ QRect CDC::DeviceRect() const
 
 QPainter* CDC::GetPainter() const
 {
+    if (m_kind == Kind::Layer && !m_painter)
+        const_cast<CDC*>(this)->TakeWindowPixels();
     return m_painter && m_painter->isActive() ? m_painter.get() : nullptr;
+}
+
+// A Layer context starts from what the window shows: its own painting with the outside layer
+// over it. What it changes against the own painting becomes the new layer at release.
+void CDC::TakeWindowPixels()
+{
+    if (!m_layerWidget) {
+        m_scratch = QImage(1, 1, QImage::Format_RGB32);
+        m_scratch.fill(Qt::black);
+    } else {
+        m_layerBefore = RenderOwnPainting(m_layerWidget);
+        m_scratch = m_layerBefore.copy();
+        const QImage layer = OutsideLayer(m_layerWidget);
+        if (!layer.isNull()) {
+            QPainter over(&m_scratch);
+            over.drawImage(0, 0, layer);
+        }
+    }
+    BeginPainter(&m_scratch);
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -1202,7 +1293,43 @@ CPaintDC::~CPaintDC()
 
 CClientDC::CClientDC(QWidget* widget)
 {
-    BeginOnWidget(widget);
+    BeginOnWidget(widget, true);
+}
+
+void CWndWidgetLink::PaintOutsideDrawing(QWidget* self, QEvent* event)
+{
+    if (event->type() != QEvent::Paint || g_renderingBase)
+        return;
+    const QVariant stored = self->property(kOutsideLayerProperty);
+    if (!stored.isValid())
+        return;
+    const QImage layer = OutsideLayer(self);
+    if (layer.isNull()) {
+        self->setProperty(kOutsideLayerProperty, QVariant());  // the window changed size
+        return;
+    }
+    QPainter painter(self);
+    if (!painter.isActive())
+        return;
+    painter.setClipRegion(static_cast<QPaintEvent*>(event)->region());
+    painter.drawImage(0, 0, layer);
+}
+
+void ClearOutsideDrawing(QWidget* widget, const QRect* rect)
+{
+    if (!widget || !widget->property(kOutsideLayerProperty).isValid())
+        return;
+    QImage layer = OutsideLayer(widget);
+    if (!rect || layer.isNull() || rect->contains(layer.rect())) {
+        widget->setProperty(kOutsideLayerProperty, QVariant());
+        return;
+    }
+    {
+        QPainter painter(&layer);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(*rect, Qt::transparent);
+    }
+    widget->setProperty(kOutsideLayerProperty, QVariant::fromValue(layer));
 }
 
 CClientDC::~CClientDC()

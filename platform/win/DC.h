@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -265,8 +266,9 @@ public:
     QPainter* GetPainter() const;
 
 protected:
-    // Begins drawing on a widget inside its paint event, or on a scratch image of its size.
-    void BeginOnWidget(QWidget* widget);
+    // Begins drawing on a widget inside its paint event; outside it on the window's outside
+    // layer when asked and the widget is a window's, else on a scratch image of its size.
+    void BeginOnWidget(QWidget* widget, bool outsideLayer = false);
     // Rectangle of the device in device pixels.
     QRect DeviceRect() const;
 
@@ -296,6 +298,7 @@ private:
     void ReplaceHandle(HGDIOBJ& slot, HGDIOBJ object);
     void BeginPainter(QPaintDevice* device);
     void EndPainter();
+    void TakeWindowPixels();
     BOOL BindBitmap(HBITMAP bitmap);
     void ApplyGeometry();
     CPoint ToDevice(int x, int y) const;
@@ -308,10 +311,12 @@ private:
     QFont CurrentFont() const;
     void DrawTextLine(int x, int y, int width, const QString& line, const QFontMetrics& metrics);
 
-    enum class Kind { None, Memory, Image, Widget, Scratch };
+    enum class Kind { None, Memory, Image, Widget, Scratch, Layer };
     Kind m_kind = Kind::None;
-    QImage* m_image = nullptr;     // target of Image and Scratch contexts
+    QImage* m_image = nullptr;     // target of Image, Scratch and Layer contexts
     QImage m_scratch;
+    QImage m_layerBefore;          // the window's own painting under a Layer context
+    QPointer<QWidget> m_layerWidget;  // the window of a Layer context, which may go first
     QWidget* m_widget = nullptr;
     std::unique_ptr<QPainter> m_painter;
     State m_state;
@@ -332,10 +337,16 @@ public:
     PAINTSTRUCT m_ps;
 };
 
-// A context on a widget's client area. Drawing reaches the widget only inside its paint
-// event while no other context paints it; otherwise it lands on a scratch image (usable for
-// measuring text and as the reference of compatible bitmaps), and the window shows what its
-// paint handler draws on the next repaint.
+// A context on a widget's client area. Inside the widget's paint event (while no other context
+// paints it) it draws on the widget. Outside it, on a window's widget, it draws on the window's
+// outside layer. It starts from what the window shows (its own painting, children left out,
+// with the layer over it), taken when the context first draws or reads; what it changes
+// against the window's own painting is shown over that painting from the repaint its release
+// asks for, until the program invalidates that part of the window (Invalidate, InvalidateRect,
+// InvalidateRgn, RedrawWindow) or the window changes size, as drawing outside WM_PAINT does on
+// the system's screen. So XOR outlines and inversions act on the window's real colours and
+// drawing one twice erases it. A context that only measures costs nothing. Other widgets get
+// a scratch image (for measuring and as the reference of compatible bitmaps) not shown.
 class CClientDC : public CDC {
 public:
     explicit CClientDC(QWidget* widget);
@@ -350,6 +361,10 @@ public:
     template <class Window, class = WindowWidgetOf<Window>>
     explicit CWindowDC(Window* wnd) : CClientDC(wnd) {}
 };
+
+// Forgets what client DCs drew outside a paint on the widget, in rect (client coordinates) or
+// everywhere; the window's next paint shows only its own drawing there.
+void ClearOutsideDrawing(QWidget* widget, const QRect* rect = nullptr);
 
 // Free functions over handles, for code that passes an HDC.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

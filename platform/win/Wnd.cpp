@@ -962,30 +962,40 @@ BOOL CWnd::SetForegroundWindow()
     return TRUE;
 }
 
+// Invalidating repaints a part of the window from its own painting: what client DCs drew
+// there outside a paint goes (DC.h).
 void CWnd::Invalidate(BOOL)
 {
-    if (m_widget)
-        m_widget->update();
+    if (!m_widget)
+        return;
+    ClearOutsideDrawing(m_widget);
+    m_widget->update();
 }
 
 void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
 {
     if (!m_widget)
         return;
-    if (lpRect)
-        m_widget->update(CRect(*lpRect).ToQRect());
-    else
-        m_widget->update();
+    if (lpRect) {
+        const QRect r = CRect(*lpRect).ToQRect();
+        ClearOutsideDrawing(m_widget, &r);
+        m_widget->update(r);
+    } else {
+        Invalidate();
+    }
 }
 
 void CWnd::InvalidateRgn(CRgn* pRgn, BOOL)
 {
     if (!m_widget)
         return;
-    if (pRgn)
+    if (pRgn) {
+        for (const QRect& r : pRgn->GetRegion())
+            ClearOutsideDrawing(m_widget, &r);
         m_widget->update(pRgn->GetRegion());
-    else
-        m_widget->update();
+    } else {
+        Invalidate();
+    }
 }
 
 BOOL CWnd::RedrawWindow(const RECT* lpRectUpdate, CRgn* prgnUpdate, UINT flags)
@@ -994,11 +1004,9 @@ BOOL CWnd::RedrawWindow(const RECT* lpRectUpdate, CRgn* prgnUpdate, UINT flags)
         return FALSE;
     if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_INTERNALPAINT)) {
         if (prgnUpdate)
-            m_widget->update(prgnUpdate->GetRegion());
-        else if (lpRectUpdate)
-            m_widget->update(CRect(*lpRectUpdate).ToQRect());
+            InvalidateRgn(prgnUpdate);
         else
-            m_widget->update();
+            InvalidateRect(lpRectUpdate);
     }
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
         UpdateWindow();
@@ -1091,6 +1099,19 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
     }
     return before != m_dwExStyle;
 }
+
+// ---- drawing outside a paint ----
+
+CDC* CWnd::GetDC()
+{
+    if (!m_widget && this != GetDesktopWindow())
+        return nullptr;
+    return ::GetDC(m_hWnd);
+}
+
+CDC* CWnd::GetWindowDC() { return m_widget || this == GetDesktopWindow() ? ::GetWindowDC(m_hWnd) : nullptr; }
+
+int CWnd::ReleaseDC(CDC* pDC) { return ::ReleaseDC(m_hWnd, pDC); }
 
 // ---- relations ----
 

@@ -41,6 +41,9 @@ protected:
     bool DispatchToOwner(QWidget* self, QEvent* event);
     // Called by the widget's destructor while the widget is still whole.
     void WidgetDying(QWidget* self);
+    // After each event: for a paint event, what client DCs drew outside a paint (DC.h) goes
+    // over the widget's own painting.
+    static void PaintOutsideDrawing(QWidget* self, QEvent* event);
 
     CWnd* m_owner = nullptr;
 };
@@ -60,9 +63,9 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (m_owner && DispatchToOwner(this, e))
-            return true;
-        return Base::event(e);
+        const bool done = (m_owner && DispatchToOwner(this, e)) || Base::event(e);
+        PaintOutsideDrawing(this, e);
+        return done;
     }
 };
 
@@ -200,6 +203,12 @@ public:
     BOOL RedrawWindow(const RECT* lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void UpdateWindow();
+    // A client (window) DC of this window until ReleaseDC, for drawing outside a paint: the
+    // drawing reaches the screen when the DC is released (CClientDC in DC.h). The desktop
+    // window's DC is one of the screen's size that shows nothing.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* pDC);
     // Clips the window to the region (window coordinates); null removes the clip.
     int SetWindowRgn(CRgn* pRgn, BOOL bRedraw);
 
@@ -347,6 +356,11 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
 BOOL GetClientRect(HWND hWnd, RECT* lpRect);
 BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+// The DC of a window (0 or the desktop window: the screen) until ReleaseDC; as CWnd::GetDC.
+CDC* GetDC(HWND hWnd);
+CDC* GetWindowDC(HWND hWnd);
+// 1 when the DC came from GetDC/GetWindowDC and is now gone, else 0.
+int ReleaseDC(HWND hWnd, CDC* hDC);
 BOOL ClientToScreen(HWND hWnd, POINT* lpPoint);
 BOOL ScreenToClient(HWND hWnd, POINT* lpPoint);
 HWND GetParent(HWND hWnd);

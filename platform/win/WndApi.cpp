@@ -3,9 +3,15 @@
 
 #include "platform/win/WndImpl.h"
 
+#include "platform/win/DC.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <cassert>
+#include <set>
 
 using namespace wndimpl;
 
@@ -132,6 +138,62 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
         return FALSE;
     w->InvalidateRect(lpRect, bErase);
     return TRUE;
+}
+
+namespace {
+
+// The screen's DC: of the primary monitor's size, drawing on nothing shown.
+class CScreenDC : public CDC {
+public:
+    CScreenDC()
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        m_image = QImage(screen ? screen->size() : QSize(1024, 768), QImage::Format_RGB32);
+        m_image.fill(Qt::black);
+        AttachImage(&m_image);
+    }
+    ~CScreenDC() override { DeleteDC(); }
+
+private:
+    QImage m_image;
+};
+
+// The DCs handed out by GetDC and not yet released (interface thread).
+std::set<CDC*>& OpenDCs()
+{
+    static std::set<CDC*> dcs;
+    return dcs;
+}
+
+CDC* OpenDC(HWND hWnd, bool window)
+{
+    if (!IsGuiThread()) {
+        assert(!"GetDC belongs to the interface thread");
+        return nullptr;
+    }
+    CDC* dc = nullptr;
+    if (hWnd == 0 || hWnd == CWnd::GetDesktopWindow()->m_hWnd) {
+        dc = new CScreenDC;
+    } else if (CWnd* w = ValidWnd(hWnd); w && w->GetQWidget()) {
+        dc = window ? new CWindowDC(w->GetQWidget()) : new CClientDC(w->GetQWidget());
+    }
+    if (dc)
+        OpenDCs().insert(dc);
+    return dc;
+}
+
+}  // namespace
+
+CDC* GetDC(HWND hWnd) { return OpenDC(hWnd, false); }
+
+CDC* GetWindowDC(HWND hWnd) { return OpenDC(hWnd, true); }
+
+int ReleaseDC(HWND, CDC* hDC)
+{
+    if (!hDC || !OpenDCs().erase(hDC))
+        return 0;
+    delete hDC;
+    return 1;
 }
 
 BOOL ClientToScreen(HWND hWnd, POINT* lpPoint)

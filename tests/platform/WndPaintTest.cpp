@@ -3,6 +3,7 @@
 #include "platform/win/Wnd.h"
 
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,75 @@ TEST(WndPaint, WindowRegionClipsTheWidget)
     EXPECT_EQ(w.GetQWidget()->mask(), QRegion(5, 5, 20, 10));
     w.SetWindowRgn(nullptr, TRUE);
     EXPECT_TRUE(w.GetQWidget()->mask().isEmpty());
+}
+
+TEST(WndPaint, DrawingOutsideAPaintReachesTheScreenUntilInvalidated)
+{
+    CPaintedWnd w;
+    w.eraseBlue = true;
+    ASSERT_TRUE(w.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));
+    testsupport::RenderWindow(&w);
+
+    // Immediate feedback drawn from a handler, through a client DC.
+    {
+        CClientDC dc(&w);
+        dc.FillSolidRect(CRect(30, 5, 40, 15), RGB(0, 255, 0));
+    }
+    QImage image = testsupport::RenderWindow(&w);
+    EXPECT_EQ(Pixel(image, 35, 10), 0x00FF00u);
+    EXPECT_EQ(Pixel(image, 15, 15), 0xFF0000u) << "over the window's own painting";
+    EXPECT_EQ(Pixel(image, 2, 2), 0x0000FFu);
+
+    // A rubber band in XOR: drawn, erased by drawing it again, drawn elsewhere.
+    const auto band = [&](const CRect& r) {
+        CDC* dc = w.GetDC();
+        ASSERT_NE(dc, nullptr);
+        dc->SetROP2(R2_XORPEN);
+        CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+        CPen* old = dc->SelectObject(&pen);
+        dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(r);
+        dc->SelectObject(old);
+        EXPECT_EQ(w.ReleaseDC(dc), 1);
+    };
+    band(CRect(2, 20, 22, 35));
+    image = testsupport::RenderWindow(&w);
+    EXPECT_EQ(Pixel(image, 2, 25), 0xFFFF00u) << "white XOR the window's blue";
+    band(CRect(2, 20, 22, 35));
+    band(CRect(40, 20, 55, 35));
+    image = testsupport::RenderWindow(&w);
+    EXPECT_EQ(Pixel(image, 2, 25), 0x0000FFu) << "the first outline is gone";
+    EXPECT_EQ(Pixel(image, 40, 25), 0xFFFF00u);
+    EXPECT_EQ(Pixel(image, 35, 10), 0x00FF00u);
+
+    // Invalidating a part repaints it from the window's painting alone.
+    const CRect feedback(30, 5, 40, 15);
+    w.InvalidateRect(&feedback);
+    image = testsupport::RenderWindow(&w);
+    EXPECT_EQ(Pixel(image, 35, 10), 0x0000FFu);
+    EXPECT_EQ(Pixel(image, 40, 25), 0xFFFF00u) << "outside the invalidated part it stays";
+    w.Invalidate();
+    image = testsupport::RenderWindow(&w);
+    EXPECT_EQ(Pixel(image, 40, 25), 0x0000FFu);
+
+    // A DC that only measures repaints nothing; a DC is released once.
+    testsupport::PumpEvents();
+    const int paints = w.paints;
+    {
+        CClientDC dc(&w);
+        EXPECT_GT(dc.GetTextExtent(QStringLiteral("Channel")).cx, 0);
+    }
+    testsupport::PumpEvents();
+    EXPECT_EQ(w.paints, paints);
+    CDC* dc = w.GetDC();
+    EXPECT_EQ(::ReleaseDC(w.m_hWnd, dc), 1);
+    EXPECT_EQ(::ReleaseDC(w.m_hWnd, dc), 0);
+
+    // The screen's DC has the primary monitor's size.
+    CDC* screen = ::GetDC(0);
+    ASSERT_NE(screen, nullptr);
+    CRect desktop;
+    CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
+    EXPECT_EQ(screen->GetDeviceCaps(HORZRES), desktop.Width());
+    EXPECT_EQ(::ReleaseDC(0, screen), 1);
 }
