@@ -242,6 +242,8 @@ HBRUSH CButton::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CButton::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     QWidget* w = GetQWidget();
     if (auto* b = AsButton(w))
         b->setText(text);
@@ -252,6 +254,8 @@ void CButton::SetWindowText(const QString& text)
 
 QString CButton::GetWindowText() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowText(); });
     QWidget* w = GetQWidget();
     if (auto* b = AsButton(w))
         return b->text();

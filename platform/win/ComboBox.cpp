@@ -357,6 +357,8 @@ HBRUSH CComboBox::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CComboBox::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     QComboBox* box = GetComboBox();
     if (!box)
         return;
@@ -371,6 +373,8 @@ void CComboBox::SetWindowText(const QString& text)
 
 QString CComboBox::GetWindowText() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowText(); });
     QComboBox* box = GetComboBox();
     if (!box)
         return QString();

@@ -305,6 +305,8 @@ HBRUSH CEdit::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CEdit::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     if (auto* line = GetLineEdit())
         line->setText(text.left(line->maxLength()));
     else if (auto* edit = GetTextEdit())
@@ -314,6 +316,8 @@ void CEdit::SetWindowText(const QString& text)
 
 QString CEdit::GetWindowText() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowText(); });
     if (auto* line = GetLineEdit())
         return line->text();
     if (auto* edit = GetTextEdit())

@@ -40,6 +40,8 @@ void CRichEditCtrl::EnforceLimit()
 
 void CRichEditCtrl::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     if (QPlainTextEdit* e = GetTextEdit()) {
         e->setPlainText(text.right(int(m_limit)));
         e->moveCursor(QTextCursor::Start);
@@ -48,6 +50,8 @@ void CRichEditCtrl::SetWindowText(const QString& text)
 
 QString CRichEditCtrl::GetWindowText() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowText(); });
     QPlainTextEdit* e = GetTextEdit();
     return e ? e->toPlainText() : QString();
 }

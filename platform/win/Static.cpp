@@ -147,6 +147,8 @@ HBRUSH CStatic::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CStatic::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     m_text = text;
     CWnd::SetWindowText(text);
     Invalidate();

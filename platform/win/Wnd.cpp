@@ -161,7 +161,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
 BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& windowName, DWORD style,
                     const RECT& rect, CWnd* parent, UINT id, void* createParams)
 {
-    if (m_widget || !IsGuiThread())
+    if (m_widget || RefusedOffGuiThread("CWnd::CreateEx"))
         return FALSE;
     const bool child = style & WS_CHILD;
     if (child && (!parent || !parent->GetChildHost()))
@@ -298,6 +298,8 @@ void CWnd::SendGeometryMessages()
 
 BOOL CWnd::DestroyWindow()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return DestroyWindow(); });
     if (!m_widget)
         return FALSE;
     QPointer<QWidget> widget = m_widget;
@@ -386,6 +388,8 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SendMessageToDescendants(message, wParam, lParam, deep); });
     std::vector<HWND> handles;
     for (CWnd* c : GetChildWindows())
         handles.push_back(c->m_hWnd);
@@ -401,6 +405,8 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void CWnd::SetMessageHandler(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetMessageHandler(message, std::move(handler)); });
     if (handler)
         m_handlers[message] = std::move(handler);
     else
@@ -682,6 +688,8 @@ void CWnd::PostNcDestroy() {}
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return ShowWindow(nCmdShow); });
     if (!m_widget)
         return FALSE;
     const BOOL wasVisible = !m_widget->isHidden();
@@ -721,12 +729,29 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
-BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
-BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
+BOOL CWnd::IsWindowVisible() const
+{
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return IsWindowVisible(); });
+    return m_widget && m_widget->isVisible();
+}
+BOOL CWnd::IsIconic() const
+{
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return IsIconic(); });
+    return m_widget && m_widget->isMinimized();
+}
+BOOL CWnd::IsZoomed() const
+{
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return IsZoomed(); });
+    return m_widget && m_widget->isMaximized();
+}
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { MoveWindow(x, y, nWidth, nHeight); });
     if (!m_widget)
         return;
     SetGeometry(QRect(x, y, std::max(0, nWidth), std::max(0, nHeight)));
@@ -766,6 +791,8 @@ void CWnd::MoveWindow(const RECT* lpRect, BOOL bRepaint)
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetWindowPos(pWndInsertAfter, x, y, cx, cy, nFlags); });
     if (!m_widget)
         return FALSE;
     const HWND h = m_hWnd;
@@ -813,6 +840,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 
 void CWnd::GetClientRect(RECT* lpRect) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { GetClientRect(lpRect); });
     if (!lpRect)
         return;
     if (!m_widget && this == GetDesktopWindow()) {
@@ -824,6 +853,8 @@ void CWnd::GetClientRect(RECT* lpRect) const
 
 void CWnd::GetWindowRect(RECT* lpRect) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { GetWindowRect(lpRect); });
     if (!lpRect)
         return;
     if (!m_widget) {
@@ -837,12 +868,16 @@ void CWnd::GetWindowRect(RECT* lpRect) const
 
 void CWnd::ClientToScreen(POINT* lpPoint) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { ClientToScreen(lpPoint); });
     if (lpPoint && m_widget)
         *lpPoint = CPoint(m_widget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y)));
 }
 
 void CWnd::ClientToScreen(RECT* lpRect) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { ClientToScreen(lpRect); });
     if (!lpRect || !m_widget)
         return;
     const QPoint d = m_widget->mapToGlobal(QPoint(0, 0));
@@ -853,12 +888,16 @@ void CWnd::ClientToScreen(RECT* lpRect) const
 
 void CWnd::ScreenToClient(POINT* lpPoint) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { ScreenToClient(lpPoint); });
     if (lpPoint && m_widget)
         *lpPoint = CPoint(m_widget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y)));
 }
 
 void CWnd::ScreenToClient(RECT* lpRect) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { ScreenToClient(lpRect); });
     if (!lpRect || !m_widget)
         return;
     const QPoint d = m_widget->mapToGlobal(QPoint(0, 0));
@@ -869,6 +908,8 @@ void CWnd::ScreenToClient(RECT* lpRect) const
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { CenterWindow(pAlternateOwner); });
     if (!m_widget)
         return;
     CRect self;
@@ -908,6 +949,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowPlacement(lpwndpl); });
     if (!m_widget || !lpwndpl)
         return FALSE;
     lpwndpl->flags = 0;
@@ -929,6 +972,8 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
 
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetWindowPlacement(lpwndpl); });
     if (!m_widget || !lpwndpl)
         return FALSE;
     const HWND h = m_hWnd;
@@ -944,6 +989,8 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
 
 void CWnd::BringWindowToTop()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { BringWindowToTop(); });
     if (!m_widget)
         return;
     m_widget->raise();
@@ -954,6 +1001,8 @@ void CWnd::BringWindowToTop()
 
 BOOL CWnd::SetForegroundWindow()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetForegroundWindow(); });
     if (!m_widget)
         return FALSE;
     m_widget->window()->raise();
@@ -966,6 +1015,8 @@ BOOL CWnd::SetForegroundWindow()
 // there outside a paint goes (DC.h).
 void CWnd::Invalidate(BOOL)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { Invalidate(); });
     if (!m_widget)
         return;
     ClearOutsideDrawing(m_widget);
@@ -974,6 +1025,8 @@ void CWnd::Invalidate(BOOL)
 
 void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { InvalidateRect(lpRect); });
     if (!m_widget)
         return;
     if (lpRect) {
@@ -987,6 +1040,8 @@ void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
 
 void CWnd::InvalidateRgn(CRgn* pRgn, BOOL)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { InvalidateRgn(pRgn); });
     if (!m_widget)
         return;
     if (pRgn) {
@@ -1000,6 +1055,8 @@ void CWnd::InvalidateRgn(CRgn* pRgn, BOOL)
 
 BOOL CWnd::RedrawWindow(const RECT* lpRectUpdate, CRgn* prgnUpdate, UINT flags)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return RedrawWindow(lpRectUpdate, prgnUpdate, flags); });
     if (!m_widget)
         return FALSE;
     if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_INTERNALPAINT)) {
@@ -1015,12 +1072,16 @@ BOOL CWnd::RedrawWindow(const RECT* lpRectUpdate, CRgn* prgnUpdate, UINT flags)
 
 void CWnd::UpdateWindow()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { UpdateWindow(); });
     if (m_widget && m_widget->isVisible() && !IsInPaint())
         m_widget->repaint();
 }
 
 int CWnd::SetWindowRgn(CRgn* pRgn, BOOL bRedraw)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetWindowRgn(pRgn, bRedraw); });
     if (!m_widget)
         return 0;
     if (pRgn)
@@ -1034,6 +1095,8 @@ int CWnd::SetWindowRgn(CRgn* pRgn, BOOL bRedraw)
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return EnableWindow(bEnable); });
     if (!m_widget)
         return FALSE;
     const BOOL wasDisabled = m_widget->testAttribute(Qt::WA_ForceDisabled);
@@ -1041,18 +1104,32 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_widget && !m_widget->testAttribute(Qt::WA_ForceDisabled); }
+BOOL CWnd::IsWindowEnabled() const
+{
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return IsWindowEnabled(); });
+    return m_widget && !m_widget->testAttribute(Qt::WA_ForceDisabled);
+}
 
 void CWnd::SetWindowText(const QString& text)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetWindowText(text); });
     if (m_widget)
         m_widget->setWindowTitle(text);
 }
 
-QString CWnd::GetWindowText() const { return m_widget ? m_widget->windowTitle() : QString(); }
+QString CWnd::GetWindowText() const
+{
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindowText(); });
+    return m_widget ? m_widget->windowTitle() : QString();
+}
 
 DWORD CWnd::GetStyle() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetStyle(); });
     DWORD style = m_dwStyle;
     if (m_widget && !m_widget->isHidden())
         style |= WS_VISIBLE;
@@ -1063,6 +1140,8 @@ DWORD CWnd::GetStyle() const
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return ModifyStyle(dwRemove, dwAdd); });
     if (!m_widget)
         return FALSE;
     const DWORD before = GetStyle();
@@ -1084,6 +1163,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return ModifyStyleEx(dwRemove, dwAdd); });
     if (!m_widget)
         return FALSE;
     const DWORD before = m_dwExStyle;
@@ -1104,12 +1185,17 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
 
 CDC* CWnd::GetDC()
 {
-    if (!m_widget && this != GetDesktopWindow())
+    if (RefusedOffGuiThread("CWnd::GetDC") || (!m_widget && this != GetDesktopWindow()))
         return nullptr;
     return ::GetDC(m_hWnd);
 }
 
-CDC* CWnd::GetWindowDC() { return m_widget || this == GetDesktopWindow() ? ::GetWindowDC(m_hWnd) : nullptr; }
+CDC* CWnd::GetWindowDC()
+{
+    if (RefusedOffGuiThread("CWnd::GetWindowDC") || (!m_widget && this != GetDesktopWindow()))
+        return nullptr;
+    return ::GetWindowDC(m_hWnd);
+}
 
 int CWnd::ReleaseDC(CDC* pDC) { return ::ReleaseDC(m_hWnd, pDC); }
 
@@ -1117,6 +1203,8 @@ int CWnd::ReleaseDC(CDC* pDC) { return ::ReleaseDC(m_hWnd, pDC); }
 
 std::vector<CWnd*> CWnd::GetChildWindows() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetChildWindows(); });
     std::vector<CWnd*> out;
     if (QWidget* host = GetChildHost())
         CollectWindows(host, false, out);
@@ -1130,6 +1218,8 @@ std::vector<CWnd*> CWnd::GetChildWindows() const
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetDlgItem(nID); });
     for (CWnd* c : GetChildWindows())
         if (int(c->m_nID) == nID)
             return c;
@@ -1145,11 +1235,15 @@ int CWnd::SetDlgCtrlID(int nID)
 
 CWnd* CWnd::GetParent() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetParent(); });
     return m_widget ? FromQWidget(m_widget->parentWidget()) : nullptr;
 }
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetParent(pWndNewParent); });
     if (!m_widget)
         return nullptr;
     CWnd* old = GetParent();
@@ -1165,6 +1259,8 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
 
 CWnd* CWnd::GetTopLevelParent() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetTopLevelParent(); });
     const CWnd* w = this;
     while (CWnd* p = w->GetParent())
         w = p;
@@ -1173,6 +1269,8 @@ CWnd* CWnd::GetTopLevelParent() const
 
 CWnd* CWnd::GetWindow(UINT nCmd) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetWindow(nCmd); });
     if (!m_widget)
         return nullptr;
     if (nCmd == GW_CHILD) {
@@ -1197,6 +1295,8 @@ CWnd* CWnd::GetWindow(UINT nCmd) const
 
 BOOL CWnd::IsChild(const CWnd* pWnd) const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return IsChild(pWnd); });
     return m_widget && pWnd && pWnd->m_widget && pWnd != this && m_widget->isAncestorOf(pWnd->m_widget);
 }
 
@@ -1204,6 +1304,8 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const
 
 CWnd* CWnd::SetFocus()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetFocus(); });
     CWnd* previous = GetFocus();
     if (!m_widget)
         return previous;
@@ -1213,10 +1315,17 @@ CWnd* CWnd::SetFocus()
     return previous;
 }
 
-CWnd* CWnd::GetFocus() { return FromQWidget(QApplication::focusWidget()); }
+CWnd* CWnd::GetFocus()
+{
+    if (NeedsMarshalling(GetDesktopWindow()))
+        return MarshalToWindowThread(GetDesktopWindow(), [&] { return GetFocus(); });
+    return FromQWidget(QApplication::focusWidget());
+}
 
 CWnd* CWnd::SetCapture()
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return SetCapture(); });
     CWnd* previous = GetCapture();
     if (!m_widget)
         return previous;
@@ -1234,9 +1343,19 @@ CWnd* CWnd::SetCapture()
 
 CWnd* CWnd::GetCapture() { return FromHandle(g_capture); }
 
-CWnd* CWnd::GetActiveWindow() { return FromQWidget(QApplication::activeWindow()); }
+CWnd* CWnd::GetActiveWindow()
+{
+    if (NeedsMarshalling(GetDesktopWindow()))
+        return MarshalToWindowThread(GetDesktopWindow(), [&] { return GetActiveWindow(); });
+    return FromQWidget(QApplication::activeWindow());
+}
 
-CWnd* CWnd::WindowFromPoint(POINT point) { return FromQWidget(WidgetAtScreenPoint(CPoint(point).ToQPoint())); }
+CWnd* CWnd::WindowFromPoint(POINT point)
+{
+    if (NeedsMarshalling(GetDesktopWindow()))
+        return MarshalToWindowThread(GetDesktopWindow(), [&] { return WindowFromPoint(point); });
+    return FromQWidget(WidgetAtScreenPoint(CPoint(point).ToQPoint()));
+}
 
 CWnd* CWnd::GetDesktopWindow()
 {
@@ -1286,7 +1405,7 @@ void CWnd::FireTimer(UINT_PTR id)
     if (it == m_timers.end() || it->second->pending)
         return;
     it->second->pending = true;
-    auto* ev = new CMsgEvent(MsgKind::Timer, m_hWnd, WM_TIMER, id, 0);
+    auto* ev = new CQueuedMsg(MsgKind::Timer, m_hWnd, WM_TIMER, id, 0);
     ev->generation = it->second->generation;
     PostToQueue(m_hWnd, ev);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -343,6 +344,36 @@ private:
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_handlers;
 };
 
+// Windows belong to the interface thread. The CWnd members and the handle functions below
+// called on a worker run on the interface thread and wait for it, as SendMessage does (a window
+// gone meanwhile gives 0). Those whose result would be wrong on a worker (creating a window,
+// GetDC) are refused there: they report to this handler and fail. The default handler prints
+// the function's name and, in debug builds, stops the program; tests may install their own.
+using WrongThreadHandler = void (*)(const char* function);
+WrongThreadHandler SetWrongThreadHandler(WrongThreadHandler handler);  // null: the default
+
+// Runs call on the interface thread for window h, as a message sent to h, and waits until it
+// has run; false (not run) when the window went away first. On the interface thread it runs
+// the call at once.
+bool RunOnWindowThread(HWND h, std::function<void()> call);
+// For members of window classes, so they can be called from a worker: a member starts with
+//     if (NeedsMarshalling(this))
+//         return MarshalToWindowThread(this, [&] { return Member(args); });
+// A window without handle needs none (it has no widget to touch).
+bool NeedsMarshalling(const CWnd* wnd);
+template <class F>
+auto MarshalToWindowThread(const CWnd* wnd, F&& call) -> decltype(call())
+{
+    using R = decltype(call());
+    if constexpr (std::is_void_v<R>) {
+        RunOnWindowThread(wnd->m_hWnd, [&] { call(); });
+    } else {
+        R result{};
+        RunOnWindowThread(wnd->m_hWnd, [&] { result = call(); });
+        return result;
+    }
+}
+
 // ---- handle-based free functions ----
 BOOL IsWindow(HWND hWnd);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -376,6 +407,13 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);  // WM_MOUSELEAVE is always sent
 void PostQuitMessage(int nExitCode);
+
+// What waits in the interface thread's queue: the QS_ bits of flags that have messages, in the
+// high word and the low word (the layer keeps no "since the last call" state).
+constexpr UINT QS_POSTMESSAGE = 0x0008;
+constexpr UINT QS_TIMER = 0x0010;
+constexpr UINT QS_SENDMESSAGE = 0x0040;
+DWORD GetQueueStatus(UINT flags);
 
 // Cursors: an HCURSOR is a standard cursor id (IDC_…); 0 hides the cursor.
 HCURSOR LoadCursor(HINSTANCE hInstance, HCURSOR cursorName);

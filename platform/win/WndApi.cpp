@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cassert>
 #include <set>
 
 using namespace wndimpl;
@@ -48,7 +47,7 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hWnd == 0)
         return FALSE;
-    return PostToQueue(hWnd, new CMsgEvent(MsgKind::Posted, hWnd, message, wParam, lParam)) ? TRUE : FALSE;
+    return PostToQueue(hWnd, new CQueuedMsg(MsgKind::Posted, hWnd, message, wParam, lParam)) ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -58,7 +57,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
     }
     auto state = std::make_shared<CResultHandover>();
-    auto* ev = new CMsgEvent(MsgKind::Sent, hWnd, message, wParam, lParam);
+    auto* ev = new CQueuedMsg(MsgKind::Sent, hWnd, message, wParam, lParam);
     ev->state = state;
     if (!PostToQueue(hWnd, ev))
         return 0;
@@ -167,10 +166,8 @@ std::set<CDC*>& OpenDCs()
 
 CDC* OpenDC(HWND hWnd, bool window)
 {
-    if (!IsGuiThread()) {
-        assert(!"GetDC belongs to the interface thread");
+    if (RefusedOffGuiThread(window ? "GetWindowDC" : "GetDC"))
         return nullptr;
-    }
     CDC* dc = nullptr;
     if (hWnd == 0 || hWnd == CWnd::GetDesktopWindow()->m_hWnd) {
         dc = new CScreenDC;
@@ -252,6 +249,8 @@ HWND GetCapture() { return CWnd::GetCapture() ? g_capture : 0; }
 
 BOOL ReleaseCapture()
 {
+    if (CWnd* desktop = CWnd::GetDesktopWindow(); NeedsMarshalling(desktop))
+        return MarshalToWindowThread(desktop, [] { return ReleaseCapture(); });
     CWnd* w = CWnd::GetCapture();
     g_capture = 0;
     if (w) {

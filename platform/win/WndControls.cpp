@@ -4,11 +4,14 @@
 #include "platform/win/Controls.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/WndImpl.h"
 
 #include <QWidget>
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { SetFont(pFont, bRedraw); });
     HFONT font = pFont ? pFont->GetHandle() : nullptr;
     SetWindowFontHandle(this, font, bRedraw);
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), bRedraw);
@@ -17,6 +20,8 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 // Own font, else the nearest ancestor's, else the default GUI font: never null.
 CFont* CWnd::GetFont() const
 {
+    if (NeedsMarshalling(this))
+        return MarshalToWindowThread(this, [&] { return GetFont(); });
     for (const CWnd* w = this; w; w = w->GetParent())
         if (HFONT f = GetWindowFontHandle(w))
             return CFont::FromHandle(f);
@@ -110,6 +115,8 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
+    if (wndimpl::RefusedOffGuiThread("CWnd::SubclassWindow"))
+        return FALSE;
     CWnd* old = FromHandle(hWnd);
     if (!old || old == this || m_widget || !old->m_widget)
         return FALSE;

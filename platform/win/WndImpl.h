@@ -1,7 +1,8 @@
 #pragma once
 // What the files of CWnd share and nothing else includes: the handle table and the interface
 // thread's message queue (WndQueue.cpp), the state of input translation (WndEvents.cpp), and
-// small helpers of the CWnd members (Wnd.cpp) and the handle-based functions (WndApi.cpp).
+// small helpers of the CWnd members (Wnd.cpp, WndControls.cpp) and the handle-based functions
+// (WndApi.cpp).
 
 #include "platform/win/Handover.h"
 #include "platform/win/Wnd.h"
@@ -13,23 +14,26 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace wndimpl {
 
-enum class MsgKind { Posted, Sent, Timer, Quit };
+enum class MsgKind { Posted, Sent, Call, Timer, Quit };
 
-extern const QEvent::Type kMsgEventType;
-
-class CMsgEvent : public QEvent {
-public:
-    CMsgEvent(MsgKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-        : QEvent(kMsgEventType), kind(kind), hwnd(hwnd), message(message), wParam(wParam), lParam(lParam)
+// A message waiting in the interface thread's queue. Sent messages and calls (Sent, Call) are
+// delivered before posted ones (Posted, Timer, Quit), each kind in its order.
+struct CQueuedMsg {
+    CQueuedMsg(MsgKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+        : kind(kind), hwnd(hwnd), message(message), wParam(wParam), lParam(lParam)
     {
     }
-    // A sent message whose window or queue went away still releases its sender.
-    ~CMsgEvent() override
+    CQueuedMsg(const CQueuedMsg&) = delete;
+    CQueuedMsg& operator=(const CQueuedMsg&) = delete;
+    // A sent message or call whose window or queue went away still releases its sender.
+    ~CQueuedMsg()
     {
         if (state)
             state->Complete(0);
@@ -42,6 +46,7 @@ public:
     LPARAM lParam;
     std::uint64_t generation = 0;
     std::shared_ptr<CResultHandover> state;
+    std::function<void()> call;  // MsgKind::Call
 };
 
 bool IsGuiThread();
@@ -50,8 +55,11 @@ bool IsGuiThread();
 HWND AllocHandle(CWnd* wnd);
 void FreeHandle(HWND h);
 CWnd* LookupHandle(HWND h);
-// Posts to the queue if the window is live; takes ownership of the event.
-bool PostToQueue(HWND h, CMsgEvent* ev);
+// Queues the message if its window is live; takes ownership of it.
+bool PostToQueue(HWND h, CQueuedMsg* msg);
+// A window function whose result would be wrong on a worker was called there: reports it
+// through the wrong-thread handler (Wnd.h) and returns true, so the caller refuses the call.
+bool RefusedOffGuiThread(const char* function);
 // Queues WM_QUIT behind the messages already posted (or ends a running loop at once when
 // there is no queue yet).
 void PostQuit(int exitCode);
