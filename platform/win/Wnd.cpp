@@ -339,6 +339,8 @@ void CWnd::DestroyTree(CWnd* wnd)
 void CWnd::DetachFromWidget()
 {
     m_timers.clear();
+    m_hoverTimer.reset();
+    m_mouseTracking = 0;
     if (g_capture == m_hWnd && m_hWnd) {
         g_capture = 0;
         if (m_widget)
@@ -482,6 +484,7 @@ LRESULT CWnd::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         return OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(lParam));
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case WM_MOUSEHOVER: OnMouseHover(UINT(wParam), CPoint(lParam)); return 0;
     case WM_KEYDOWN: OnKeyDown(UINT(wParam), LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam))); return 0;
     case WM_KEYUP: OnKeyUp(UINT(wParam), LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam))); return 0;
     case WM_CHAR: OnChar(UINT(wParam), LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam))); return 0;
@@ -654,6 +657,7 @@ void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return BOOL(Default()); }
 void CWnd::OnMouseLeave() { Default(); }
+void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
@@ -1366,6 +1370,84 @@ CWnd* CWnd::GetDesktopWindow()
         return w;
     }();
     return desktop;
+}
+
+// ---- mouse tracking ----
+
+namespace {
+constexpr int kHoverTimeMs = 400;  // HOVER_DEFAULT
+constexpr int kHoverSlop = 2;      // half the 4-pixel hover rectangle
+}  // namespace
+
+BOOL CWnd::TrackMouse(TRACKMOUSEEVENT* track)
+{
+    if (!m_widget)
+        return FALSE;
+    const DWORD kinds = track->dwFlags & (TME_HOVER | TME_LEAVE);
+    if (track->dwFlags & TME_QUERY) {
+        track->dwFlags = m_mouseTracking;
+        track->hwndTrack = m_hWnd;
+        track->dwHoverTime = m_hoverTimer ? DWORD(m_hoverTimer->interval()) : 0;
+        return TRUE;
+    }
+    if (track->dwFlags & TME_CANCEL) {
+        m_mouseTracking &= ~kinds;
+        if ((kinds & TME_HOVER) && m_hoverTimer)
+            m_hoverTimer->stop();
+        return TRUE;
+    }
+    const QPoint pointer = m_widget->mapFromGlobal(g_lastGlobal);
+    const bool over = m_widget->isVisible() && m_widget->rect().contains(pointer);
+    if (kinds & TME_LEAVE) {
+        if (!over) {
+            PostMessage(WM_MOUSELEAVE);  // the pointer is elsewhere already
+            m_mouseTracking &= ~(TME_LEAVE | TME_HOVER);
+            return TRUE;
+        }
+        m_mouseTracking |= TME_LEAVE;
+    }
+    if (kinds & TME_HOVER) {
+        if (!m_hoverTimer) {
+            m_hoverTimer = std::make_unique<QTimer>();
+            m_hoverTimer->setSingleShot(true);
+            QObject::connect(m_hoverTimer.get(), &QTimer::timeout, [this] { FireHover(); });
+        }
+        m_mouseTracking |= TME_HOVER;
+        m_hoverOrigin = pointer;
+        const DWORD ms = track->dwHoverTime == HOVER_DEFAULT ? kHoverTimeMs : track->dwHoverTime;
+        m_hoverTimer->start(int(std::clamp<DWORD>(ms, 1, 0x7FFFFFFF)));
+    }
+    return TRUE;
+}
+
+// A move beyond the hover rectangle starts the wait again from the new point.
+void CWnd::MouseMovedForHover(const QPoint& client)
+{
+    if (!(m_mouseTracking & TME_HOVER) || !m_hoverTimer)
+        return;
+    if (std::abs(client.x() - m_hoverOrigin.x()) > kHoverSlop || std::abs(client.y() - m_hoverOrigin.y()) > kHoverSlop) {
+        m_hoverOrigin = client;
+        m_hoverTimer->start();
+    }
+}
+
+void CWnd::FireHover()
+{
+    if (!(m_mouseTracking & TME_HOVER) || !m_widget)
+        return;
+    m_mouseTracking &= ~TME_HOVER;
+    const WPARAM keys = MouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+    PostMessage(WM_MOUSEHOVER, keys, PointParam(m_widget->mapFromGlobal(g_lastGlobal)));
+}
+
+// The pointer left: true once per TME_LEAVE request; the hover request ends with it.
+bool CWnd::TakeLeaveRequest()
+{
+    const bool asked = m_mouseTracking & TME_LEAVE;
+    m_mouseTracking &= ~(TME_LEAVE | TME_HOVER);
+    if (m_hoverTimer)
+        m_hoverTimer->stop();
+    return asked;
 }
 
 // ---- timers ----

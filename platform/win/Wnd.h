@@ -154,6 +154,7 @@ public:
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     virtual void OnMouseLeave();
+    virtual void OnMouseHover(UINT nFlags, CPoint point);
     virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -312,6 +313,7 @@ protected:
 private:
     friend class CWndWidgetLink;
     friend class CWndMessageQueue;
+    friend BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);
     struct CurrentMsg {
         UINT message;
         WPARAM wParam;
@@ -330,6 +332,10 @@ private:
     void DetachFromWidget();
     void SendGeometryMessages();
     void BeginCaptionDrag(CPoint screenPoint);
+    BOOL TrackMouse(TRACKMOUSEEVENT* track);
+    void MouseMovedForHover(const QPoint& client);
+    bool TakeLeaveRequest();
+    void FireHover();
     static void DestroyTree(CWnd* wnd);
 
     QWidget* m_widget = nullptr;
@@ -342,6 +348,9 @@ private:
     const CurrentMsg* m_currentMsg = nullptr;
     std::map<UINT_PTR, std::unique_ptr<TimerEntry>> m_timers;
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_handlers;
+    DWORD m_mouseTracking = 0;  // TME_HOVER | TME_LEAVE asked for
+    std::unique_ptr<QTimer> m_hoverTimer;
+    QPoint m_hoverOrigin;       // where the pointer must rest (client coordinates)
 };
 
 // Windows belong to the interface thread. The CWnd members and the handle functions below
@@ -405,7 +414,11 @@ HWND WindowFromPoint(POINT point);
 HWND GetDesktopWindow();
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);  // WM_MOUSELEAVE is always sent
+// Asks for WM_MOUSELEAVE (TME_LEAVE: once the pointer leaves the window; at once when it is
+// not over it) and WM_MOUSEHOVER (TME_HOVER: once the pointer rests dwHoverTime ms, 400 for
+// HOVER_DEFAULT, within 4 pixels); each is sent once per request and ends with the leave.
+// TME_CANCEL ends the given requests, TME_QUERY fills the record with those in force.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);
 void PostQuitMessage(int nExitCode);
 
 // What waits in the interface thread's queue: the QS_ bits of flags that have messages, in the
@@ -426,8 +439,10 @@ BOOL GetCursorPos(POINT* lpPoint);
 short GetKeyState(int nVirtKey);
 short GetAsyncKeyState(int vKey);
 
-// The message an input event stands for (mouse, wheel, key, context menu), addressed to the
-// window of the receiving widget; false for other events or widgets without a window.
+// The message an input event stands for (mouse, wheel, key), addressed to the window of the
+// receiving widget; a key of a widget outside every window (a message box, a plain Qt widget)
+// has hwnd 0. False for other events, keys without a virtual-key code and mouse input outside
+// every window.
 bool QtEventToMsg(QObject* receiver, QEvent* event, MSG* msg);
 
 // Qt key codes and virtual keys.

@@ -281,7 +281,15 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     return w ? w->KillTimer(uIDEvent) : FALSE;
 }
 
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack) { return lpEventTrack && IsWindow(lpEventTrack->hwndTrack); }
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack)
+{
+    CWnd* w = lpEventTrack ? ValidWnd(lpEventTrack->hwndTrack) : nullptr;
+    if (!w)
+        return FALSE;
+    if (NeedsMarshalling(w))
+        return MarshalToWindowThread(w, [&] { return w->TrackMouse(lpEventTrack); });
+    return w->TrackMouse(lpEventTrack);
+}
 
 void PostQuitMessage(int nExitCode) { PostQuit(nExitCode); }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -154,12 +155,45 @@ void TrackKey(UINT vk, bool down, Qt::KeyboardModifiers mods)
     g_keys[VK_MENU] = bool(mods & Qt::AltModifier) || (vk == VK_MENU && down);
 }
 
+// Sends each character of typed text as WM_CHAR (a surrogate pair as its two halves) and
+// returns the text whose characters the handlers let through (they asked for the default
+// processing); *gone when the window went away.
+QString SendChars(QWidget* self, CWnd* wnd, const QString& text, LPARAM flags, bool* gone)
+{
+    const HWND h = wnd->m_hWnd;
+    QString accepted;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        bool all = true;
+        for (qsizetype k = 0; k < n; ++k) {
+            bool d = false;
+            SendFromQt(wnd, WM_CHAR, WPARAM(text[i + k].unicode()), flags, &d);
+            if (!IsLinked(self, h)) {
+                *gone = true;
+                return accepted;
+            }
+            all = all && d;
+        }
+        if (all)
+            accepted += text.mid(i, n);
+        i += n - 1;
+    }
+    return accepted;
+}
+
 bool DispatchKey(QWidget* self, CWnd* wnd, bool plain, QKeyEvent* ke)
 {
     const bool down = ke->type() == QEvent::KeyPress;
     const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
-    if (vk == 0)
-        return false;
+    if (vk == 0) {
+        // Text without a key code (a dead key's character, a key of another layout) comes as
+        // WM_CHAR alone, so character filters see it; what they refuse is not typed.
+        if (!down || ke->text().isEmpty())
+            return false;
+        bool gone = false;
+        const QString accepted = SendChars(self, wnd, ke->text(), KeyParam(ke, true), &gone);
+        return gone || accepted != ke->text();
+    }
     TrackKey(vk, down, ke->modifiers());
     const HWND h = wnd->m_hWnd;
     const bool sys = (ke->modifiers() & Qt::AltModifier) || vk == VK_F10 || vk == VK_MENU;
@@ -170,13 +204,10 @@ bool DispatchKey(QWidget* self, CWnd* wnd, bool plain, QKeyEvent* ke)
         return true;
     bool charDefault = true;
     if (down && !sys && !ke->text().isEmpty()) {
-        for (QChar c : ke->text()) {
-            bool d = false;
-            SendFromQt(wnd, WM_CHAR, WPARAM(c.unicode()), KeyParam(ke, true), &d);
-            charDefault = charDefault && d;
-            if (!IsLinked(self, h))
-                return true;
-        }
+        bool gone = false;
+        charDefault = SendChars(self, wnd, ke->text(), KeyParam(ke, true), &gone) == ke->text();
+        if (gone)
+            return true;
     }
     if (!(keyDefault && charDefault))
         return true;
@@ -196,8 +227,12 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return DispatchMouse(self, wnd, static_cast<QMouseEvent*>(e));
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseMove)
+            wnd->MouseMovedForHover(me->position().toPoint());
+        return DispatchMouse(self, wnd, me);
+    }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(e);
         const int delta = we->angleDelta().y() ? we->angleDelta().y() : we->angleDelta().x();
@@ -211,11 +246,27 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
         return !d;
     }
     case QEvent::Leave:
-        SendFromQt(wnd, WM_MOUSELEAVE, 0, 0, nullptr);
+        // Only a window that asked for it (TrackMouseEvent with TME_LEAVE) hears of the leave.
+        if (wnd->TakeLeaveRequest())
+            SendFromQt(wnd, WM_MOUSELEAVE, 0, 0, nullptr);
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return DispatchKey(self, wnd, wnd->m_plainWidget, static_cast<QKeyEvent*>(e));
+    case QEvent::InputMethod: {
+        // An input method's committed text reaches the window as WM_CHAR per character, as the
+        // system's IME characters do; the widget takes only what the handlers let through.
+        auto* ime = static_cast<QInputMethodEvent*>(e);
+        if (ime->commitString().isEmpty())
+            return false;
+        bool gone = false;
+        const QString accepted = SendChars(self, wnd, ime->commitString(), 1, &gone);
+        if (gone)
+            return true;
+        if (accepted != ime->commitString())
+            ime->setCommitString(accepted, ime->replacementStart(), ime->replacementLength());
+        return false;
+    }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);
         const LPARAM pt = ce->reason() == QContextMenuEvent::Keyboard ? MAKELPARAM(0xFFFF, 0xFFFF)
@@ -337,10 +388,13 @@ bool QtEventToMsg(QObject* receiver, QEvent* event, MSG* msg)
     default:
         return false;
     }
+    // Keys of widgets outside every window (a message box, a plain Qt widget) count too, with
+    // no window.
     CWnd* wnd = CWnd::FromQWidget(widget);
-    if (!wnd)
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!wnd && !key)
         return false;
-    msg->hwnd = wnd->m_hWnd;
+    msg->hwnd = wnd ? wnd->m_hWnd : 0;
     return true;
 }
 

@@ -2,10 +2,14 @@
 #include "platform/win/Wnd.h"
 
 #include "tests/support/Input.h"
+#include "tests/support/InteractionScript.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -99,5 +103,56 @@ TEST(App, AdoptsApplicationAndFeedsInputAsMessages)
     // Destroying the main window forgets it and posts the quit, taken here outside any loop.
     main.DestroyWindow();
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    testsupport::PumpEvents();
+}
+
+namespace {
+
+std::vector<WPARAM> g_hookKeys;
+LRESULT RecordingHook(int code, WPARAM vk, LPARAM flags)
+{
+    if (code == HC_ACTION && !(flags & (LPARAM(1) << 31)))
+        g_hookKeys.push_back(vk);
+    return CallNextHookEx(0, code, vk, flags);
+}
+
+}  // namespace
+
+TEST(App, HookAndPreTranslateSeeKeysOfMessageBoxesAndPlainWidgets)
+{
+    CTestApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    CKeyWnd main;
+    ASSERT_TRUE(main.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    app.m_pMainWnd = &main;
+    main.takeEnter = true;
+    g_hookKeys.clear();
+    const HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, RecordingHook, 0, 0);
+
+    // Escape in a real message box: the hook and the application see it (with no window, so the
+    // main window's filter is not asked), and the box still gets it.
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::MessageBox, QStringLiteral("MessageBox"), [&](ModalRequest& r) {
+        QWidget* focus = r.widget->focusWidget() ? r.widget->focusWidget() : r.widget;
+        testsupport::KeyClick(focus, Qt::Key_Escape);
+    });
+    EXPECT_EQ(main.MessageBox(QStringLiteral("Delete?"), QStringLiteral("System Prompt"), MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(g_hookKeys, std::vector<WPARAM>{VK_ESCAPE});
+    const auto escape = std::find_if(app.seen.begin(), app.seen.end(),
+                                     [](const MSG& m) { return m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE; });
+    ASSERT_NE(escape, app.seen.end());
+    EXPECT_EQ(escape->hwnd, 0u);
+
+    // A plain Qt widget that belongs to no window.
+    QLineEdit plain;
+    plain.show();
+    testsupport::KeyClick(&plain, Qt::Key_Return);
+    testsupport::KeyClick(&plain, Qt::Key_7);
+    EXPECT_EQ(g_hookKeys, (std::vector<WPARAM>{VK_ESCAPE, VK_RETURN, '7'}));
+    EXPECT_EQ(main.preTranslated, 0) << "keys outside the main window's tree stay out of its filter";
+    EXPECT_EQ(plain.text(), QStringLiteral("7"));
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    script.ExpectAllUsed();
+    main.DestroyWindow();
     testsupport::PumpEvents();
 }
