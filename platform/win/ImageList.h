@@ -16,7 +16,6 @@
 
 class CDC;
 class CWnd;
-class QFont;
 
 constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR = 0x0000;
@@ -97,7 +96,8 @@ private:
     std::vector<QPointer<QWidget>> m_views;
 };
 
-// A drag image of an item: its icon (may be null) and its text on the view's background, as
-// trees and lists make them for CreateDragImage. The caller owns the list.
-CImageList* CreateItemDragImage(const QIcon& icon, QSize iconSize, const QString& text, const QFont& font,
-                                const QColor& textColour, const QColor& background);
+// A drag image of an item of a view (a tree or list): its icon (image `image` of `images`, when
+// both are given) and its text in the view's font and colours, as CreateDragImage makes them.
+// The caller owns the list.
+CImageList* CreateItemDragImage(const QWidget* view, const QString& text, const CImageList* images,
+                                const QVariant& image);

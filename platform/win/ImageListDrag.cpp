@@ -159,26 +159,28 @@ CImageList* CImageList::GetDragImage(POINT* lpPoint, POINT* lpPointHotSpot)
 
 QWidget* CImageList::GetDragImageWindow() { return Drag().window.data(); }
 
-CImageList* CreateItemDragImage(const QIcon& icon, QSize iconSize, const QString& text, const QFont& font,
-                                const QColor& textColour, const QColor& background)
+CImageList* CreateItemDragImage(const QWidget* view, const QString& text, const CImageList* images,
+                                const QVariant& image)
 {
-    const QFontMetrics fm(font);
+    const QIcon icon = images && image.isValid() ? images->GetIcon(image.toInt()) : QIcon();
+    const QSize iconSize = icon.isNull() ? QSize() : images->GetIconSize().ToQSize();
+    const QFontMetrics fm(view->font());
     const int gap = icon.isNull() ? 0 : 4;
-    const int iconWidth = icon.isNull() ? 0 : iconSize.width();
-    const int width = std::max(1, iconWidth + gap + fm.horizontalAdvance(text) + 4);
+    const int width = std::max(1, iconSize.width() + gap + fm.horizontalAdvance(text) + 4);
     const int height = std::max({1, iconSize.height(), fm.height() + 2});
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(background);
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(view->palette().color(QPalette::Base));
     {
-        QPainter p(&image);
+        QPainter p(&picture);
         if (!icon.isNull())
             icon.paint(&p, QRect(QPoint(0, (height - iconSize.height()) / 2), iconSize));
-        p.setFont(font);
-        p.setPen(textColour);
-        p.drawText(QRect(iconWidth + gap, 0, width - iconWidth - gap, height), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.setFont(view->font());
+        p.setPen(view->palette().color(QPalette::Text));
+        const int textLeft = iconSize.width() + gap;
+        p.drawText(QRect(textLeft, 0, width - textLeft, height), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     auto list = std::make_unique<CImageList>();
-    if (!list->Create(width, height, ILC_COLOR32, 1, 0) || list->Add(image) < 0)
+    if (!list->Create(width, height, ILC_COLOR32, 1, 0) || list->Add(picture) < 0)
         return nullptr;
     return list.release();
 }

@@ -1009,16 +1009,12 @@ CImageList* CListCtrl::CreateDragImage(int nItem, POINT* lpPoint)
     QTreeWidgetItem* item = Item(nItem);
     if (!t || !item)
         return nullptr;
-    const QVariant image = item->data(0, kImageRole);
-    const QIcon icon = m_smallImages && image.isValid() ? m_smallImages->GetIcon(image.toInt()) : QIcon();
-    const QSize iconSize = m_smallImages ? m_smallImages->GetIconSize().ToQSize() : QSize();
     if (lpPoint) {
         CRect cell;
         GetSubItemRect(nItem, 0, int(LVIR_ICON), cell);
         *lpPoint = cell.TopLeft();
     }
-    return CreateItemDragImage(icon, iconSize, item->text(0), t->font(), t->palette().color(QPalette::Text),
-                               t->palette().color(QPalette::Base));
+    return CreateItemDragImage(t, item->text(0), m_smallImages, item->data(0, kImageRole));
 }
 
 // Sub-item 0 with LVIR_BOUNDS is the whole row, as in the system's control.

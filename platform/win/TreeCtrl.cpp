@@ -967,11 +967,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
     QTreeWidgetItem* item = ItemFromHandle(hItem);
     if (!t || !item)
         return nullptr;
-    const QVariant image = item->data(0, kImageRole);
-    const QIcon icon = m_images && image.isValid() ? m_images->GetIcon(image.toInt()) : QIcon();
-    const QSize iconSize = m_images ? m_images->GetIconSize().ToQSize() : QSize();
-    return CreateItemDragImage(icon, iconSize, item->text(0), t->font(), t->palette().color(QPalette::Text),
-                               t->palette().color(QPalette::Base));
+    return CreateItemDragImage(t, item->text(0), m_images, item->data(0, kImageRole));
 }
 
 namespace {

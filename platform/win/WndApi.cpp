@@ -39,6 +39,17 @@ Qt::CursorShape CursorShape(HCURSOR h)
 
 CWnd* ValidWnd(HWND h) { return CWnd::FromHandle(h); }
 
+// A handle function that does something to a live window: FALSE for a stale handle.
+template <class F>
+BOOL WithWindow(HWND h, F&& action)
+{
+    CWnd* w = ValidWnd(h);
+    if (!w)
+        return FALSE;
+    action(w);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) != nullptr; }
@@ -90,11 +101,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL bRepaint)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->MoveWindow(x, y, cx, cy, bRepaint);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->MoveWindow(x, y, cx, cy, bRepaint); });
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
@@ -114,29 +121,17 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
 
 BOOL GetClientRect(HWND hWnd, RECT* lpRect)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->GetClientRect(lpRect);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->GetClientRect(lpRect); });
 }
 
 BOOL GetWindowRect(HWND hWnd, RECT* lpRect)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->GetWindowRect(lpRect);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->GetWindowRect(lpRect); });
 }
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->InvalidateRect(lpRect, bErase);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->InvalidateRect(lpRect, bErase); });
 }
 
 namespace {
@@ -195,20 +190,12 @@ int ReleaseDC(HWND, CDC* hDC)
 
 BOOL ClientToScreen(HWND hWnd, POINT* lpPoint)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->ClientToScreen(lpPoint);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->ClientToScreen(lpPoint); });
 }
 
 BOOL ScreenToClient(HWND hWnd, POINT* lpPoint)
 {
-    CWnd* w = ValidWnd(hWnd);
-    if (!w)
-        return FALSE;
-    w->ScreenToClient(lpPoint);
-    return TRUE;
+    return WithWindow(hWnd, [&](CWnd* w) { w->ScreenToClient(lpPoint); });
 }
 
 HWND GetParent(HWND hWnd)
