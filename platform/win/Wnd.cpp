@@ -55,9 +55,11 @@ std::uint64_t g_stackCounter = 0;
 
 std::uint64_t StackRank(const QWidget* top) { return top->property(kStackProperty).toULongLong(); }
 
+// Tooltips, like the system's, let the pointer through to the window below.
 bool TakesPointer(const QWidget* top)
 {
-    return top->isVisible() && !top->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+    return top->isVisible() && top->windowType() != Qt::ToolTip &&
+           !top->testAttribute(Qt::WA_TransparentForMouseEvents) &&
            !(top->windowFlags() & Qt::WindowTransparentForInput) && top != CImageList::GetDragImageWindow();
 }
 
