@@ -28,6 +28,8 @@ TEST(LangCheck, ListsKeysTheLanguageFileLacks)
     EXPECT_FALSE(out.contains(QStringLiteral("\"Table key\"")));
     EXPECT_FALSE(out.contains(QStringLiteral("Not a key")));
     EXPECT_TRUE(out.contains(QStringLiteral("4 missing key(s)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("English.ini: duplicate \"present KEY\"")));
+    EXPECT_TRUE(out.contains(QStringLiteral("1 duplicate key(s)")));
 }
 
 TEST(LangCheck, LinkLoopInTheTreeIsSkipped)

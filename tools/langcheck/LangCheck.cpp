@@ -166,8 +166,9 @@ void CollectTips(const fs::path& file, const std::string& display, std::map<std:
     }
 }
 
-// Keys of section [String], lower-cased (profile keys are case-insensitive).
-std::set<std::string> LanguageKeys(const fs::path& file)
+// Keys of section [String], lower-cased (profile keys are case-insensitive). A key given twice
+// goes to `duplicates`: only its first value is ever read, so the second is a merge left-over.
+std::set<std::string> LanguageKeys(const fs::path& file, std::vector<std::string>& duplicates)
 {
     std::string text = ReadAll(file);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -186,8 +187,8 @@ std::set<std::string> LanguageKeys(const fs::path& file)
             continue;
         }
         const auto eq = t.find('=');
-        if (inString && eq != std::string::npos)
-            keys.insert(Lower(Trim(t.substr(0, eq))));
+        if (inString && eq != std::string::npos && !keys.insert(Lower(Trim(t.substr(0, eq)))).second)
+            duplicates.push_back(Trim(t.substr(0, eq)));
     }
     return keys;
 }
@@ -245,8 +246,13 @@ int main(int argc, char** argv)
     }
 
     int missing = 0;
+    int duplicated = 0;
     for (const fs::path& file : files) {
-        const std::set<std::string> present = LanguageKeys(file);
+        std::vector<std::string> duplicates;
+        const std::set<std::string> present = LanguageKeys(file, duplicates);
+        for (const std::string& key : duplicates)
+            std::printf("%s: duplicate \"%s\"\n", file.filename().string().c_str(), key.c_str());
+        duplicated += int(duplicates.size());
         for (const auto& [key, use] : keys) {
             if (present.count(Lower(key)))
                 continue;
@@ -255,8 +261,9 @@ int main(int argc, char** argv)
             ++missing;
         }
     }
-    if (missing) {
-        std::printf("langcheck: %d missing key(s) over %zu language file(s)\n", missing, files.size());
+    if (missing || duplicated) {
+        std::printf("langcheck: %d missing key(s), %d duplicate key(s) over %zu language file(s)\n", missing,
+                    duplicated, files.size());
         return 1;
     }
     std::printf("langcheck: %zu keys present in %zu language file(s)\n", keys.size(), files.size());
