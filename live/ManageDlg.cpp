@@ -198,6 +198,7 @@ void CManageDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
     }
     if (mask == 4)
         menu->EnableMenuItem(ID_VW_CLOSE_WINDOW, MF_BYCOMMAND | MF_GRAYED);
+    UpdateTalkMenuItem(video);
     UpdateRecordMenuItem(selected);
 }
 

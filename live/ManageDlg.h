@@ -183,6 +183,7 @@ public:
     void OnAudio();
     void StopChannelRecording(const char* pszDeviceId, int nChannel);
     void UpdateRecordMenuItem(HWND hWnd);
+    void UpdateTalkMenuItem(BOOL bHasVideo);
     void OnSendToPlayback();
     virtual void UpdateWindowToolBar();
     virtual void LoadSavedLayout();

@@ -244,10 +244,13 @@ void CManageDlg::SelectWindowByNumber(int n)
 
 void CManageDlg::SetFullScreen(BOOL bOn)
 {
-    if (!m_pBottomToolDlg || !m_pBottomToolDlg->GetSafeHwnd() || !m_pRightToolDlg || !m_pRightToolDlg->GetSafeHwnd())
-        return;
+    // The grid takes the monitor whatever the tool bars; each bar takes part once it has a
+    // window (both always do once their folders plug in).
+    CWnd* bar = m_pBottomToolDlg && m_pBottomToolDlg->GetSafeHwnd() ? m_pBottomToolDlg.get() : nullptr;
+    CWnd* strip = m_pRightToolDlg && m_pRightToolDlg->GetSafeHwnd() ? m_pRightToolDlg.get() : nullptr;
     m_bFullScreen = bOn;
-    m_pRightToolDlg->m_bFullScreen = bOn;
+    if (m_pRightToolDlg)
+        m_pRightToolDlg->m_bFullScreen = bOn;
     if (m_ptzDlg)
         m_ptzDlg->SetLayoutMode(bOn ? 1 : 0);
     SetPanelsFullScreen(bOn);
@@ -256,22 +259,26 @@ void CManageDlg::SetFullScreen(BOOL bOn)
             return;
         const CRect screen = App() ? App()->m_rcScreen : m_rcMaximized;
         m_videoWnd.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-        CRect bar;
-        m_pBottomToolDlg->GetWindowRect(&bar);
-        m_pBottomToolDlg->SetWindowPos(nullptr, screen.left + (screen.Width() - bar.Width()) / 2,
-                                       screen.bottom - bar.Height(), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-        CRect strip;
-        m_pRightToolDlg->GetWindowRect(&strip);
-        m_pRightToolDlg->SetWindowPos(nullptr, screen.right - strip.Width(),
-                                      screen.top + (screen.Height() - strip.Height()) / 2, 0, 0,
-                                      SWP_NOSIZE | SWP_NOACTIVATE);
-        m_pBottomToolDlg->ShowWindow(SW_HIDE);
-        m_pRightToolDlg->ShowWindow(SW_HIDE);
+        if (bar) {
+            CRect rc;
+            bar->GetWindowRect(&rc);
+            bar->SetWindowPos(nullptr, screen.left + (screen.Width() - rc.Width()) / 2, screen.bottom - rc.Height(), 0,
+                              0, SWP_NOSIZE | SWP_NOACTIVATE);
+            bar->ShowWindow(SW_HIDE);
+        }
+        if (strip) {
+            CRect rc;
+            strip->GetWindowRect(&rc);
+            strip->SetWindowPos(nullptr, screen.right - rc.Width(), screen.top + (screen.Height() - rc.Height()) / 2,
+                                0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+            strip->ShowWindow(SW_HIDE);
+        }
         m_videoWnd.MoveWindow(0, 0, screen.Width(), screen.Height(), TRUE);
         return;
     }
-    m_pBottomToolDlg->ShowWindow(SW_HIDE);
-    m_pRightToolDlg->ShowWindow(SW_HIDE);
+    for (CWnd* w : {bar, strip})
+        if (w)
+            w->ShowWindow(SW_HIDE);
     FitGrid();
     LayoutPanels();
 }

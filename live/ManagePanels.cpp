@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/ConfigDlg.h"
+#include "core/OrvaZevirEvaradaApp.h"
 #include "live/DevStateShowDlg.h"
 #include "live/MenuDlg.h"
 #include "live/PTZControlDlg.h"
@@ -42,12 +43,15 @@ void CManageDlg::CreatePopups()
     // window (152, parent this, hidden); the send-to-VMS (205) and save-to-task (1504)
     // dialogs (parent this, hidden).
     m_screenDlg = std::make_unique<CScreenDlg>();
+    m_screenDlg->Create(this);
     m_alarmVideoDlg = std::make_unique<CAlarmVideoWndDlg>();
     auto systemText = std::make_unique<CSystemTextInfoDlg>();
     systemText->CreateSystemTextWindow();
     m_systemTextDlg = std::move(systemText);
     m_menuDlg = std::make_unique<CMenuDlg>();
+    m_menuDlg->Create();
     m_windowToolBar = std::make_unique<CWindowToolBarDlg>();
+    m_windowToolBar->Create();
     m_remoteDlg = std::make_unique<CRemoteDlg>();
     // The log window is the application's one object; the workspace makes its window.
     if (CLogDlg* log = GetLogDlg())
@@ -64,6 +68,7 @@ void CManageDlg::CreatePanels()
     m_configDlg = std::make_unique<CConfigDlg>();
     m_configDlg->CreatePanel(this);
     m_devStateDlg = std::make_unique<CDevStateShowDlg>();
+    m_devStateDlg->Create(this);
 }
 
 // ---- side panels
@@ -95,9 +100,13 @@ void CManageDlg::PrepareConfigPanel(int extraHeight)
 
 void CManageDlg::ApplyRightsToPanels()
 {
-    // m_monitorDlg->EnableByRights(), and the window tool bar's playback button by right 6.
+    // m_monitorDlg->EnableByRights().
     if (m_configDlg && m_configDlg->GetSafeHwnd())
         m_configDlg->EnableByRights();
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const bool playback = app && (app->m_bAdminMode || app->m_rights.Has(RightPlaybackType));
+    if (m_windowToolBar && m_windowToolBar->m_skin.m_btnPlayback.GetSafeHwnd())
+        m_windowToolBar->m_skin.m_btnPlayback.EnableWindow(playback ? TRUE : FALSE);
 }
 
 void CManageDlg::SetPanelsFullScreen(BOOL bOn)
@@ -251,14 +260,42 @@ void CManageDlg::UpdateDeviceStateCell(const LogicNotify& /*notify*/, int /*flag
 
 // ---- the window menu
 
-void CManageDlg::PrepareWindowMenu(int /*index*/)
+void CManageDlg::PrepareWindowMenu(int index)
 {
-    // The title "Window:%d", the enabled items and the visible alternatives for the window.
+    // The colour dialog closes first when it is open (its OnClose, once it is built).
+    if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
+        return;
+    CMenuDlg& menu = *m_menuDlg;
+    menu.Translate();
+    menu.Item(ID_MENU_WINDOW)->SetCaption(WindowMenuTitle(index));
+    for (UINT id : {ID_MENU_TALK, ID_MENU_RECORD, ID_MENU_AUDIO})
+        menu.Item(id)->ShowWindow(SW_SHOW);
+    for (UINT id : {ID_MENU_TALK_ALT, ID_MENU_RECORD_ALT, ID_MENU_AUDIO_ALT})
+        menu.Item(id)->ShowWindow(SW_HIDE);
+
+    const HWND handle = HWND(m_videoWnd.GetWindowHwnd(index));
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const auto may = [app](int right) { return app && (app->m_bAdminMode || app->m_rights.Has(right)); };
+    WindowMenuFacts facts;
+    facts.hasVideo = handle != 0 && WindowHasVideo(handle);
+    facts.reserved = handle != 0 && m_videoWnd.GetWindowState(long(handle)) == 2;
+    facts.vmsSyncActive = IsVmsSyncActive();
+    facts.mayTask = may(RightTask);
+    facts.mayPlayback = facts.hasVideo && may(RightPlaybackType) && CanPlayBackWindow(handle);
+    facts.mayLocate = facts.hasVideo && may(RightEmap) && IsChannelOnMap(handle);
+    for (const auto& [id, enabled] : PlanWindowMenu(facts))
+        menu.Item(id)->EnableWindow(enabled ? TRUE : FALSE);
+
+    UpdateTalkMenuItem(facts.hasVideo);
+    UpdateRecordMenuItem(handle);
 }
 
-void CManageDlg::ShowWindowMenuAt(const CRect& /*rect*/)
+void CManageDlg::ShowWindowMenuAt(const CRect& rect)
 {
-    // m_menuDlg shown at the rectangle, 135 x 240.
+    if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
+        return;
+    m_menuDlg->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+    m_menuDlg->SetForegroundWindow();
 }
 
 // ---- queries of the menus

@@ -2,6 +2,13 @@
 // TV-wall features fill in; their callers can reach them already. Until then they do nothing.
 #include "live/ManageDlg.h"
 
+#include "core/AppContext.h"
+#include "live/WindowToolBarDlg.h"
+#include "model/FLNodes.h"
+#include "model/OrganizationStore.h"
+
+#include <cstring>
+
 void CManageDlg::RecheckVoiceTalk(BOOL /*bForce*/, HWND /*hStopped*/) {}
 
 void CManageDlg::OnTalkNotify(int /*nFamily*/, int /*bStart*/, int /*bOk*/, const char* /*pszDeviceId*/,
@@ -31,9 +38,26 @@ void CManageDlg::StopChannelRecording(const char* /*pszDeviceId*/, int /*nChanne
 
 void CManageDlg::UpdateRecordMenuItem(HWND /*hWnd*/) {}
 
+void CManageDlg::UpdateTalkMenuItem(BOOL /*bHasVideo*/) {}
+
 void CManageDlg::OnSendToPlayback() {}
 
-void CManageDlg::UpdateWindowToolBar() {}
+void CManageDlg::UpdateWindowToolBar()
+{
+    if (!m_windowToolBar || !m_windowToolBar->GetSafeHwnd())
+        return;
+    char deviceId[512] = {};
+    int channel = -1;
+    GetWindowChannel(m_nSelWindow, deviceId, &channel);
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    CFLDevice* device = store && channel >= 0 ? store->FindDeviceById(deviceId) : nullptr;
+    const bool sameDevice = std::strncmp(m_talk.deviceId, deviceId, sizeof m_talk.deviceId) == 0;
+    const int talk = WindowToolBarTalkState(device && device->m_rights.CanTalk(), m_talk.state, sameDevice);
+    ILogicMdl* logic = context ? context->LogicMdl() : nullptr;
+    const bool recording = logic && channel >= 0 && logic->IsChannelRecording(deviceId, channel, 1);
+    m_windowToolBar->SetState(talk, recording ? TRUE : FALSE);
+}
 
 void CManageDlg::LoadSavedLayout() {}
 

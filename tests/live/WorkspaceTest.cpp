@@ -102,9 +102,8 @@ TEST_F(WorkspaceWithLimit, MaxScreenLimitsTheGridAndDisablesLargerDivisions)
 
 TEST_F(Workspace, SidePanelsGoToTheirPlacesAndATabLaysOutOnce)
 {
-    // Plug windows into the tree and lamp places as their folders will.
+    // Plug a window into the tree's place as its folder will.
     ASSERT_TRUE(workspace->m_deviceTreeDlg->Create(QString(), QString(), WS_CHILD, CRect(), workspace.get(), 104));
-    ASSERT_TRUE(workspace->m_devStateDlg->Create(QString(), QString(), WS_CHILD, CRect(), workspace.get(), 307));
     Command(IDC_TAB_DEV_RUNNING);
     EXPECT_EQ(workspace->m_nActivePanel, 5);
     CRect rc;
@@ -140,6 +139,7 @@ TEST(WorkspaceTabs, TheShownTabDoesNotLayOutAgain)
     ASSERT_TRUE(parent.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 1024, 768), nullptr, 0));
     TManageDlg workspace(&parent);
     ASSERT_TRUE(workspace.Create(IDD_MANAGE_DLG, &parent));
+    workspace.layouts = 0;  // the first placing of the frame lays the panels out too
     workspace.SendMessage(WM_COMMAND, 5275, 0);
     workspace.SendMessage(WM_COMMAND, 5275, 0);
     EXPECT_EQ(workspace.layouts, 1);

@@ -440,6 +440,8 @@ void DivisionIcon(QPainter& p, const QRect& box, int count, const QColor& c)
     p.restore();
 }
 
+bool LiveGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
+
 bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
 {
     const QRectF r(box);
@@ -486,7 +488,7 @@ bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const Q
         p.drawArc(QRectF(m.x() - s * 0.28, m.y() - s * 0.28, s * 0.56, s * 0.56), 60 * 16, 300 * 16);
         Triangle(p, QRectF(m.x() - s * 0.05, m.y() - s * 0.5, s * 0.4, s * 0.4), QStringLiteral("right"), c);
     } else {
-        return false;
+        return LiveGlyph(p, box, glyph, c);
     }
     return true;
 }
@@ -525,9 +527,204 @@ QImage DrawLamp(const QJsonObject& recipe)
     const QRectF r = QRectF(image.rect()).adjusted(3, 4, -3, -4);
     const double d = std::min(r.width(), r.height());
     const QRectF lamp(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
-    p.setPen(QPen(on ? QColor(255, 120, 110) : QColor(80, 80, 84), 1));
-    p.setBrush(on ? QColor(224, 40, 32) : QColor(56, 56, 60));
+    // "lit" gives the colour of a lit lamp (red by default); "dim" draws an unavailable one.
+    const QColor lit = ColorFromJson(recipe.value(QLatin1String("lit")), QColor(224, 40, 32));
+    const bool dim = recipe.value(QLatin1String("dim")).toBool();
+    p.setPen(QPen(on ? lit.lighter(150) : dim ? QColor(52, 52, 54) : QColor(80, 80, 84), 1));
+    p.setBrush(on ? lit : dim ? QColor(38, 38, 40) : QColor(56, 56, 60));
     p.drawEllipse(lamp);
+    p.end();
+    return image;
+}
+
+// ---- the live pop-ups: the window menu's items, the state lamps and their glyphs
+
+// Glyphs of the window menu, the window tool bar and the state lamps. False for other names.
+bool LiveGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
+{
+    const QRectF r(box);
+    const QPointF m = r.center();
+    const double s = std::min(r.width(), r.height());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(c, std::max(1.3, s / 11.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const auto slash = [&] {
+        p.setPen(QPen(c, std::max(1.5, s / 9.0), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(m.x() - s * 0.4, m.y() + s * 0.4), QPointF(m.x() + s * 0.4, m.y() - s * 0.4));
+    };
+    const auto speaker = [&] {
+        QPolygonF body;
+        body << QPointF(m.x() - s * 0.4, m.y() - s * 0.14) << QPointF(m.x() - s * 0.2, m.y() - s * 0.14)
+             << QPointF(m.x(), m.y() - s * 0.36) << QPointF(m.x(), m.y() + s * 0.36)
+             << QPointF(m.x() - s * 0.2, m.y() + s * 0.14) << QPointF(m.x() - s * 0.4, m.y() + s * 0.14);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(body);
+    };
+    const auto microphone = [&] {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(m.x() - s * 0.13, m.y() - s * 0.42, s * 0.26, s * 0.5), s * 0.13, s * 0.13);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(m.x() - s * 0.26, m.y() - s * 0.3, s * 0.52, s * 0.5), 200 * 16, 140 * 16);
+        p.drawLine(QPointF(m.x(), m.y() + s * 0.2), QPointF(m.x(), m.y() + s * 0.4));
+        p.drawLine(QPointF(m.x() - s * 0.16, m.y() + s * 0.4), QPointF(m.x() + s * 0.16, m.y() + s * 0.4));
+    };
+    const auto disk = [&] {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(m.x() - s * 0.36, m.y() - s * 0.26, s * 0.72, s * 0.52), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(m.x() + s * 0.2, m.y() + s * 0.1), s * 0.05, s * 0.05);
+    };
+    if (glyph == QLatin1String("window")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m.x() - s * 0.38, m.y() - s * 0.32, s * 0.76, s * 0.64));
+        p.drawLine(QPointF(m.x() - s * 0.38, m.y() - s * 0.14), QPointF(m.x() + s * 0.38, m.y() - s * 0.14));
+    } else if (glyph == QLatin1String("talk") || glyph == QLatin1String("talk_off")) {
+        microphone();
+        if (glyph == QLatin1String("talk_off"))
+            slash();
+    } else if (glyph == QLatin1String("record")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(m, s * 0.3, s * 0.3);
+    } else if (glyph == QLatin1String("record_stop")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRect(QRectF(m.x() - s * 0.26, m.y() - s * 0.26, s * 0.52, s * 0.52));
+    } else if (glyph == QLatin1String("speaker") || glyph == QLatin1String("speaker_off")) {
+        speaker();
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (glyph == QLatin1String("speaker")) {
+            p.drawArc(QRectF(m.x() - s * 0.2, m.y() - s * 0.22, s * 0.44, s * 0.44), -50 * 16, 100 * 16);
+            p.drawArc(QRectF(m.x() - s * 0.32, m.y() - s * 0.38, s * 0.76, s * 0.76), -50 * 16, 100 * 16);
+        } else {
+            p.drawLine(QPointF(m.x() + s * 0.12, m.y() - s * 0.14), QPointF(m.x() + s * 0.4, m.y() + s * 0.14));
+            p.drawLine(QPointF(m.x() + s * 0.12, m.y() + s * 0.14), QPointF(m.x() + s * 0.4, m.y() - s * 0.14));
+        }
+    } else if (glyph == QLatin1String("palette")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(m, s * 0.38, s * 0.38);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (int i = 0; i < 3; ++i) {
+            const double a = M_PI * (0.9 + 0.45 * i);
+            p.drawEllipse(QPointF(m.x() + s * 0.18 * std::cos(a), m.y() + s * 0.18 * std::sin(a)), s * 0.07, s * 0.07);
+        }
+    } else if (glyph == QLatin1String("save")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QRectF f(m.x() - s * 0.36, m.y() - s * 0.36, s * 0.72, s * 0.72);
+        p.drawRect(f);
+        p.drawRect(QRectF(f.left() + s * 0.16, f.top(), s * 0.36, s * 0.22));
+        p.drawRect(QRectF(f.left() + s * 0.12, f.top() + s * 0.42, s * 0.48, s * 0.3));
+    } else if (glyph == QLatin1String("pin")) {
+        QPainterPath path;
+        path.moveTo(m.x(), m.y() + s * 0.44);
+        path.cubicTo(m.x() - s * 0.1, m.y() + s * 0.2, m.x() - s * 0.34, m.y() + s * 0.02, m.x() - s * 0.3, m.y() - s * 0.16);
+        path.arcTo(QRectF(m.x() - s * 0.3, m.y() - s * 0.44, s * 0.6, s * 0.56), 190, -200);
+        path.cubicTo(m.x() + s * 0.34, m.y() + s * 0.02, m.x() + s * 0.1, m.y() + s * 0.2, m.x(), m.y() + s * 0.44);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPath(path);
+        p.setBrush(kBody);
+        p.drawEllipse(QPointF(m.x(), m.y() - s * 0.16), s * 0.1, s * 0.1);
+    } else if (glyph == QLatin1String("tv")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m.x() - s * 0.4, m.y() - s * 0.3, s * 0.8, s * 0.5));
+        p.drawLine(QPointF(m.x() - s * 0.18, m.y() + s * 0.36), QPointF(m.x() + s * 0.18, m.y() + s * 0.36));
+    } else if (glyph == QLatin1String("task")) {
+        p.setPen(pen);
+        for (int i = -1; i <= 1; ++i) {
+            const double y = m.y() + i * s * 0.28;
+            p.drawLine(QPointF(m.x() - s * 0.38, y), QPointF(m.x() - s * 0.26, y));
+            p.drawLine(QPointF(m.x() - s * 0.12, y), QPointF(m.x() + s * 0.38, y));
+        }
+    } else if (glyph == QLatin1String("favstar")) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            const double radius = (i % 2 ? 0.19 : 0.44) * s;
+            star << QPointF(m.x() + radius * std::cos(a), m.y() + radius * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(star);
+    } else if (glyph == QLatin1String("play") || glyph == QLatin1String("sendplay")) {
+        const bool send = glyph == QLatin1String("sendplay");
+        Triangle(p, QRectF(m.x() - s * (send ? 0.6 : 0.5), m.y() - s * 0.5, s, s), QStringLiteral("right"), c);
+        if (send) {
+            p.setPen(pen);
+            p.drawLine(QPointF(m.x() + s * 0.08, m.y()), QPointF(m.x() + s * 0.42, m.y()));
+            p.drawLine(QPointF(m.x() + s * 0.28, m.y() - s * 0.14), QPointF(m.x() + s * 0.42, m.y()));
+            p.drawLine(QPointF(m.x() + s * 0.28, m.y() + s * 0.14), QPointF(m.x() + s * 0.42, m.y()));
+        }
+    } else if (glyph == QLatin1String("unlink")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(m.x() - s * 0.44, m.y() - s * 0.16, s * 0.4, s * 0.32), 90 * 16, 180 * 16);
+        p.drawArc(QRectF(m.x() + s * 0.04, m.y() - s * 0.16, s * 0.4, s * 0.32), -90 * 16, 180 * 16);
+        slash();
+    } else if (glyph == QLatin1String("disk") || glyph == QLatin1String("diskfull")) {
+        disk();
+        if (glyph == QLatin1String("diskfull")) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRect(QRectF(m.x() - s * 0.26, m.y() - s * 0.16, s * 0.36, s * 0.14));
+        } else {
+            slash();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One item of a skinned pop-up menu over its rectangle: a highlight while hovered or
+// pressed, the glyph in a box at the left (the item's caption is drawn from x 45 by the
+// program), a triangle at the right for an item that opens a sub-menu. "title" items do
+// not light up; "glyphColor" colours the glyph of an item that shows a running action.
+void DrawMenuItem(QPainter& p, const QRect& r, State state, const QJsonObject& item)
+{
+    const bool title = item.value(QLatin1String("title")).toBool();
+    const bool lit = !title && (state == State::Hover || state == State::Pressed);
+    FillRect(p, r, lit ? ButtonLook(state).fill : kBody);
+    if (title)
+        FillRect(p, QRect(r.left() + 4, r.bottom(), r.width() - 8, 1), kPanelEdge);
+    QColor glyph = ColorFromJson(item.value(QLatin1String("glyphColor")), lit ? QColor(255, 255, 255) : kGlyph);
+    if (state == State::Disabled)
+        glyph = kGlyphDisabled;
+    const int side = std::min(15, r.height() - 4);
+    Glyph(p, QRect(r.left() + 16, r.top() + (r.height() - side) / 2, side, side), item.value(QLatin1String("glyph")).toString(),
+          glyph);
+    if (item.value(QLatin1String("arrow")).toBool())
+        Triangle(p, QRectF(r.right() - 14, r.top(), 12, r.height()), QStringLiteral("right"),
+                 state == State::Disabled ? kGlyphDisabled : glyph);
+}
+
+// A device lamp: the glyph on a dark tile, lit in its "lit" colour when down, greyed when
+// disabled.
+QImage DrawLampButton(const QJsonObject& recipe, State state)
+{
+    const QJsonArray size = recipe.value(QLatin1String("size")).toArray();
+    QImage image(std::max(1, size.at(0).toInt()), std::max(1, size.at(1).toInt()), QImage::Format_RGB32);
+    image.fill(kPanel);
+    QPainter p(&image);
+    const QRect r(QPoint(0, 0), image.size());
+    const QColor lit = ColorFromJson(recipe.value(QLatin1String("lit")), QColor(224, 40, 32));
+    const bool down = state == State::Pressed;
+    const bool off = state == State::Disabled;
+    const QRect tile = r.adjusted(3, 3, -3, -3);
+    FillRect(p, tile, down ? lit : off ? QColor(58, 58, 60) : QColor(96, 96, 100));
+    FillRect(p, Inner(tile, 1), down ? lit.darker(260) : off ? QColor(40, 40, 42) : QColor(56, 56, 60));
+    const QColor glyph = down ? lit.lighter(130) : off ? QColor(86, 86, 88) : QColor(176, 176, 180);
+    Glyph(p, tile.adjusted(7, 7, -7, -7), recipe.value(QLatin1String("glyph")).toString(), glyph);
     p.end();
     return image;
 }
@@ -630,6 +827,8 @@ QImage DrawDialogBackground(const QJsonObject& dialog, State state)
             DrawField(p, r.adjusted(-1, -1, 1, 1), State::Normal);
         else if (kind == QLatin1String("slider"))
             DrawSliderChannel(p, r);
+        else if (kind == QLatin1String("menuitem"))
+            DrawMenuItem(p, r, state, c);
     }
     Frame(p, all, kFrame);
     p.end();
@@ -643,8 +842,19 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
     const QSize sz(std::max(1, size.at(0).toInt()), std::max(1, size.at(1).toInt()));
     const QString kind = recipe.value(QLatin1String("kind")).toString();
     const QString glyph = recipe.value(QLatin1String("glyph")).toString();
+    // A piece drawn like a dialog background (panels, controls, texts) under a name of its own.
+    if (kind == QLatin1String("dialog"))
+        return DrawDialogBackground(recipe, state);
+    if (kind == QLatin1String("lampButton"))
+        return DrawLampButton(recipe, state);
     QImage image(sz, QImage::Format_RGB32);
     image.fill(StateColor(recipe, "color", kBody));
+    if (kind == QLatin1String("menuitem")) {
+        QPainter p(&image);
+        DrawMenuItem(p, QRect(QPoint(0, 0), sz), state, recipe);
+        p.end();
+        return image;
+    }
     if (kind == QLatin1String("thumbSlider"))
         return DrawThumb(sz, state);
     if (kind == QLatin1String("sprite"))
