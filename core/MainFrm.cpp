@@ -108,15 +108,10 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
-    if (m_bFullScreen) {
-        lpMMI->ptMaxSize = {m_rcFullScreen.Width(), m_rcFullScreen.Height()};
-        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
-    } else if (m_bPlaced) {
-        lpMMI->ptMaxSize = {m_rcPlaced.Width(), m_rcPlaced.Height()};
-        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
-    } else {
-        lpMMI->ptMaxSize = {kMainFrameWidth, kMainFrameHeight};
-        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    const CSize limit = MaxTrackSize();
+    lpMMI->ptMaxSize = {limit.cx, limit.cy};
+    lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    if (!m_bFullScreen && !m_bPlaced) {
         const int spareX = GetSystemMetrics(SM_CXSCREEN) - kMainFrameWidth;
         const int spareY = GetSystemMetrics(SM_CYSCREEN) - kMainFrameHeight;
         lpMMI->ptMaxPosition = {spareX > 0 ? spareX / 2 : spareX, spareY > 0 ? spareY / 2 : spareY};
@@ -146,6 +141,7 @@ void CMainFrame::EnterFullScreen(int left, int top, int right, int bottom)
     GetWindowPlacement(&m_fullScreenPlacement);
     m_rcFullScreen = CRect(left, top, right, bottom);
     m_bFullScreen = 1;
+    ApplySizeLimit();
     const WINDOWPLACEMENT wp = PlacementFor(m_rcFullScreen);
     SetWindowPlacement(&wp);
 }
@@ -158,6 +154,7 @@ void CMainFrame::ExitFullScreen()
         m_pView->SendMessage(WM_LEAVE_FULLSCREEN);
     m_bFullScreen = 0;
     SetWindowPlacement(&m_fullScreenPlacement);
+    ApplySizeLimit();
 }
 
 BOOL CMainFrame::PlaceWindow(int left, int top, int right, int bottom, BOOL save)
@@ -166,6 +163,7 @@ BOOL CMainFrame::PlaceWindow(int left, int top, int right, int bottom, BOOL save
         GetWindowPlacement(&m_savedPlacement);
     m_rcPlaced = CRect(left, top, right, bottom);
     m_bPlaced = 1;
+    ApplySizeLimit();
     const WINDOWPLACEMENT wp = PlacementFor(m_rcPlaced);
     return SetWindowPlacement(&wp);
 }
@@ -176,6 +174,26 @@ void CMainFrame::RestorePlacement()
         return;
     m_bPlaced = 0;
     SetWindowPlacement(&m_savedPlacement);
+    ApplySizeLimit();
+}
+
+CSize CMainFrame::MaxTrackSize() const
+{
+    if (m_bFullScreen)
+        return m_rcFullScreen.Size();
+    if (m_bPlaced)
+        return m_rcPlaced.Size();
+    return CSize(kMainFrameWidth, kMainFrameHeight);
+}
+
+void CMainFrame::ApplySizeLimit()
+{
+    // The window takes the frame's size limit when it is shown; a new state sets the limit of
+    // that state at once, so the frame can grow to a monitor (and back).
+    if (QWidget* widget = GetQWidget()) {
+        const CSize limit = MaxTrackSize();
+        widget->setMaximumSize(std::max(0, int(limit.cx)), std::max(0, int(limit.cy)));
+    }
 }
 
 void CMainFrame::SendViewEscape()

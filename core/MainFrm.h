@@ -54,6 +54,11 @@ public:
     CRect RectToKeep() const;
 
 private:
+    // The largest size of the frame in its state: the full-screen or placed rectangle's, else
+    // 1024 x 768.
+    CSize MaxTrackSize() const;
+    void ApplySizeLimit();
+
     WINDOWPLACEMENT m_fullScreenPlacement {};
     WINDOWPLACEMENT m_savedPlacement {};
     CRect m_rcFullScreen;

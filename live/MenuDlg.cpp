@@ -8,6 +8,10 @@
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinLayout.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 namespace {
 
 CManageDlg* Workspace()
@@ -250,11 +254,13 @@ BOOL CMenuSubDlg::PreTranslateMessage(MSG* pMsg)
 void CMenuSubDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CDialog::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE)
-        return;
+    // A sub-menu hidden already (by the menu) has nothing to close; a window system that
+    // passes through "no window" on the way is left to the menu's press watch.
     CWnd* other = pWndOther ? pWndOther : CWnd::GetActiveWindow();
+    if (nState != WA_INACTIVE || !IsWindowVisible() || !other)
+        return;
     ShowWindow(SW_HIDE);
-    if (m_pMenu && other != m_pMenu && !m_pMenu->IsSubMenu(other))
+    if (m_pMenu && !m_pMenu->IsOwnWindow(other))
         m_pMenu->ShowWindow(SW_HIDE);
 }
 
@@ -276,11 +282,37 @@ HBRUSH CMenuSubDlg::OnCtlColor(CDC*, CWnd*, UINT)
 
 // ---- the menu
 
+// Closes the menu on a press outside it and its sub-menus and when the application loses the
+// activation. Window systems pass the activation between the menu's own windows through "no
+// window", so a press outside is what tells a choice elsewhere.
+class CMenuDlg::OutsidePressWatch : public QObject {
+public:
+    explicit OutsidePressWatch(CMenuDlg* menu) : m_menu(menu) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationDeactivate) {
+            m_menu->Close();
+        } else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            const QWidget* top = static_cast<QWidget*>(watched)->window();
+            if (!m_menu->IsOwnWindow(CWnd::FromQWidget(top)))
+                m_menu->Close();
+        }
+        return false;
+    }
+
+private:
+    CMenuDlg* m_menu;
+};
+
 CMenuDlg::CMenuDlg() : CDialog(PopupTemplate(IDD_MENU_DLG, kWidth, kHeight))
 {
 }
 
-CMenuDlg::~CMenuDlg() = default;
+CMenuDlg::~CMenuDlg()
+{
+    if (m_watch)
+        qApp->removeEventFilter(m_watch.get());
+}
 
 BOOL CMenuDlg::Create(CWnd* pParent)
 {
@@ -326,18 +358,17 @@ bool CMenuDlg::IsSubMenu(const CWnd* window) const
     return window && (window == &m_locateMenu || window == &m_outMenu || window == &m_saveMenu || window == &m_tvWallMenu);
 }
 
+bool CMenuDlg::IsOwnWindow(const CWnd* window) const
+{
+    return window == this || IsSubMenu(window);
+}
+
 void CMenuDlg::HideSubMenus()
 {
     for (CMenuSubDlg* sub : {static_cast<CMenuSubDlg*>(&m_locateMenu), static_cast<CMenuSubDlg*>(&m_outMenu),
-                             static_cast<CMenuSubDlg*>(&m_saveMenu), static_cast<CMenuSubDlg*>(&m_tvWallMenu)}) {
-        if (!sub->GetSafeHwnd() || !sub->IsWindowVisible())
-            continue;
-        // An active sub-menu gives the activation back to the menu first, as a hidden owned
-        // window does, so its deactivation keeps the menu open.
-        if (CWnd::GetActiveWindow() == sub && IsWindowVisible())
-            SetForegroundWindow();
-        sub->ShowWindow(SW_HIDE);
-    }
+                             static_cast<CMenuSubDlg*>(&m_saveMenu), static_cast<CMenuSubDlg*>(&m_tvWallMenu)})
+        if (sub->GetSafeHwnd() && sub->IsWindowVisible())
+            sub->ShowWindow(SW_HIDE);
 }
 
 void CMenuDlg::Close()
@@ -359,8 +390,8 @@ void CMenuDlg::ShowSubMenuBeside(CMenuSubDlg& menu, UINT itemId, int width, int 
                                static_cast<CMenuSubDlg*>(&m_saveMenu), static_cast<CMenuSubDlg*>(&m_tvWallMenu)})
         if (other != &menu && other->GetSafeHwnd())
             other->ShowWindow(SW_HIDE);
-    menu.SetWindowPos(&CWnd::wndTop, rc.right, rc.top, width, height, SWP_SHOWWINDOW);
-    menu.SetForegroundWindow();
+    // Shown without taking the activation, so the menu stays the active window.
+    menu.SetWindowPos(&CWnd::wndTop, rc.right, rc.top, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 void CMenuDlg::OnMouseMove(UINT nFlags, CPoint point)
@@ -423,18 +454,23 @@ BOOL CMenuDlg::PreTranslateMessage(MSG* pMsg)
 void CMenuDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CDialog::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE)
-        return;
     CWnd* other = pWndOther ? pWndOther : CWnd::GetActiveWindow();
-    if (!IsSubMenu(other))
-        ShowWindow(SW_HIDE);
+    if (nState == WA_INACTIVE && IsWindowVisible() && other && !IsOwnWindow(other))
+        Close();
 }
 
 void CMenuDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialog::OnShowWindow(bShow, nStatus);
-    if (!bShow)
-        HideSubMenus();
+    if (bShow) {
+        if (!m_watch)
+            m_watch = std::make_unique<OutsidePressWatch>(this);
+        qApp->installEventFilter(m_watch.get());
+        return;
+    }
+    if (m_watch)
+        qApp->removeEventFilter(m_watch.get());
+    HideSubMenus();
 }
 
 void CMenuDlg::Translate()

@@ -197,6 +197,8 @@ public:
     CMenuButton* Item(UINT id);
     // Whether a window is one of the four sub-menus the menu creates.
     bool IsSubMenu(const CWnd* window) const;
+    // The menu or one of its sub-menus.
+    bool IsOwnWindow(const CWnd* window) const;
     void HideSubMenus();
     // Hides the sub-menus and the menu.
     void Close();
@@ -213,9 +215,11 @@ public:
     CMenuTvWallDlg m_tvWallMenu;
 
 private:
+    class OutsidePressWatch;
     void ShowSubMenuBeside(CMenuSubDlg& menu, UINT itemId, int width, int height);
 
     CBrush m_brush {RGB(255, 255, 255)};
+    std::unique_ptr<OutsidePressWatch> m_watch;
 };
 
 // Runs an item's workspace operation; false for an item without one.

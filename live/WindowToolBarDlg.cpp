@@ -182,8 +182,23 @@ void CWindowToolBarDlg::OnPaint()
     const QString figure = RateFigureText(SelectedWindowRate());
     if (figure.isEmpty())
         return;
+    // Height 15; the installed face stands in for the Windows one and is wider, so a figure
+    // that would pass its rectangle takes a smaller height.
+    const auto rateFont = [](CFont& font, int height) {
+        font.CreateFont(height, 0, 0, 0, FW_THIN, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+    };
+    int height = 15;
+    for (; height > 9; --height) {
+        CFont probe;
+        rateFont(probe, height);
+        CFont* previous = dc.SelectObject(&probe);
+        const int width = dc.GetTextExtent(figure).cx;
+        dc.SelectObject(previous);
+        if (width <= kRateFigureRect.Width())
+            break;
+    }
     CFont font;
-    font.CreateFont(15, 0, 0, 0, 100, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+    rateFont(font, height);
     CFont* old = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kRateColour);

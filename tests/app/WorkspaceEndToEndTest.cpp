@@ -6,21 +6,29 @@
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/MainFrm.h"
+#include "live/DevStateShowDlg.h"
 #include "live/ManageDlg.h"
+#include "live/MenuDlg.h"
+#include "live/ScreenDlg.h"
+#include "live/WindowToolBarDlg.h"
 #include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Screens.h"
+#include "tests/support/Input.h"
 #include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 #include "users/LoginDlg.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QFile>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -145,6 +153,46 @@ protected:
         return shot.pixel(rc.CenterPoint().x, rc.CenterPoint().y) & 0xFFFFFF;
     }
 
+    // A right click on grid window `index` with the pointer at a screen point.
+    void RightClick(int index, QPoint global)
+    {
+        QWidget* pane = CWnd::FromHandle(HWND(Grid().GetWindowHwnd(index)))->GetQWidget();
+        const QPoint local = pane->mapFromGlobal(global);
+        testsupport::MouseMove(pane, local);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, global);
+        QApplication::sendEvent(pane, &event);
+    }
+    // The workspace as the user sees it with pop-ups over it: each drawn at its place.
+    QImage WithPopups(const std::vector<CWnd*>& popups)
+    {
+        QImage shot = testsupport::RenderWindow(Workspace());
+        CRect origin;
+        Workspace()->GetWindowRect(&origin);
+        QPainter p(&shot);
+        for (CWnd* popup : popups) {
+            CRect rc;
+            popup->GetWindowRect(&rc);
+            // The window's shape leaves out its magenta corners.
+            QImage image = testsupport::RenderWindow(popup).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF)
+                        image.setPixel(x, y, 0);
+            p.drawImage(rc.left - origin.left, rc.top - origin.top, image);
+        }
+        p.end();
+        return shot;
+    }
+    // Pixels of a rectangle of an image that are light (text on the dark skin).
+    static int LightPixels(const QImage& image, const CRect& rc)
+    {
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
+        return n;
+    }
+
     testsupport::TempProgramDir m_dir;
 };
 
@@ -203,6 +251,8 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
     EXPECT_TRUE(Workspace()->m_bMaximized);
     EXPECT_EQ(Workspace()->m_rcMaximized, CRect(0, 0, 1920, 1080));
     EXPECT_TRUE(app.GetMainFrame()->IsPlaced());
+    app.GetMainFrame()->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 1920, 1080)) << "the frame itself covers the monitor";
     Workspace()->GetClientRect(&rc);
     EXPECT_EQ(rc.Size(), CSize(1920, 1080));
     Workspace()->FrameButton(IDC_FRAME_QUIT)->GetWindowRect(&rc);
@@ -249,6 +299,135 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheDivisionsWithVideo)
         EXPECT_FALSE(
             testsupport::SaveScreenshot(Workspace(), QStringLiteral("workspace_division_%1").arg(division)).isEmpty());
     }
+    app.ExitInstance();
+}
+
+TEST_F(WorkspaceEndToEnd, FullScreenCoversTheMonitorUnderTheWorkspaceAndEscapeLeavesIt)
+{
+    // Two monitors; the frame stands on the second.
+    const CRect second(1280, 0, 3200, 1080);
+    SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}, {second, CRect(1280, 0, 3200, 1040), false}});
+    testsupport::ScopedInteractionScript script;
+    COrvaZevirEvaradaApp app;
+    LogIn(*script, app);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->MoveWindow(1600, 100, 1024, 768, TRUE);
+    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+
+    Workspace()->SendMessage(WM_COMMAND, IDC_FULL_SCREEN, 0);
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_TRUE(Workspace()->m_bFullScreen);
+    EXPECT_TRUE(Workspace()->m_screenDlg->m_bFullScreen);
+    EXPECT_EQ(app.m_rcScreen, second);
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, second);
+    Workspace()->GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), second.Size());
+    Grid().GetWindowRect(&rc);
+    EXPECT_EQ(rc, second) << "the grid covers the whole monitor";
+    ASSERT_TRUE(RenderAndPaint(4));
+    QImage shot = testsupport::RenderWindow(frame);
+    EXPECT_EQ(shot.size(), QSize(1920, 1080));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ShowsItsFrame(shot, i)) << i;
+    // Where the frame's quit button stood, the top-right window's video is shown.
+    EXPECT_NE(shot.pixel(1920 - 40, 12) & 0xFFFFFF, kEmptyLook);
+    EXPECT_FALSE(testsupport::SaveScreenshot(frame, QStringLiteral("workspace_full_screen")).isEmpty());
+
+    // Escape, pressed over the video, leaves it; the frame goes back to where it was.
+    testsupport::KeyClick(CWnd::FromHandle(HWND(Grid().GetWindowHwnd(0)))->GetQWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_FALSE(Workspace()->m_bFullScreen);
+    EXPECT_FALSE(Workspace()->m_screenDlg->m_bFullScreen);
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(1600, 100, 2624, 868));
+    Grid().GetWindowRect(&rc);
+    Workspace()->ScreenToClient(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(14, 39));
+    EXPECT_TRUE(Workspace()->FrameButton(IDC_FRAME_QUIT)->IsWindowVisible());
+
+    // The picker's own command toggles: in and out, and in again after the view left.
+    CScreenDlg& picker = *Workspace()->m_screenDlg;
+    picker.OnFullScreen();
+    EXPECT_TRUE(frame->IsFullScreen());
+    picker.OnFullScreen();
+    EXPECT_FALSE(frame->IsFullScreen());
+    picker.OnFullScreen();
+    frame->ExitFullScreen();
+    EXPECT_FALSE(picker.m_bFullScreen);
+    picker.OnFullScreen();
+    EXPECT_TRUE(frame->IsFullScreen());
+    picker.OnFullScreen();
+    SetMonitorsForTest({});
+    app.ExitInstance();
+}
+
+TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheWindowMenuThePickerTheToolBarAndTheLamps)
+{
+    testsupport::ScopedInteractionScript script;
+    COrvaZevirEvaradaApp app;
+    LogIn(*script, app);
+    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+    ASSERT_TRUE(RenderAndPaint(4));
+    CRect origin;
+    Workspace()->GetWindowRect(&origin);
+
+    // The window menu with its output sub-menu open.
+    const QPoint click(origin.left + 300, origin.top + 200);
+    RightClick(0, click);
+    CMenuDlg& menu = *Workspace()->m_menuDlg;
+    ASSERT_TRUE(menu.IsWindowVisible());
+    QWidget* out = menu.Item(ID_MENU_OUT)->GetQWidget();
+    testsupport::MouseMove(out, out->rect().center());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return menu.m_outMenu.IsWindowVisible() != FALSE; }));
+    QImage shot = WithPopups({&menu, &menu.m_outMenu});
+    EXPECT_EQ(menu.Item(ID_MENU_WINDOW)->Caption(), QStringLiteral("Window:1"));
+    const QImage menuShot = testsupport::RenderWindow(&menu);
+    for (UINT id : {ID_MENU_WINDOW, ID_MENU_TALK, ID_MENU_CLOSE}) {
+        CRect item;
+        menu.Item(id)->GetWindowRect(&item);
+        menu.ScreenToClient(&item);
+        EXPECT_GT(LightPixels(menuShot, CRect(item.left + CMenuButton::kCaptionLeft, item.top, item.right, item.bottom)), 20)
+            << "the caption of " << id << " is drawn";
+    }
+    EXPECT_TRUE(shot.save(testsupport::ScreenshotPath(QStringLiteral("window_menu"))));
+    menu.Close();
+
+    // The division picker, as its skin draws it.
+    CScreenDlg& picker = *Workspace()->m_screenDlg;
+    const QImage pickerShot = testsupport::RenderWindow(&picker);
+    EXPECT_EQ(pickerShot.size(), QSize(142, 308));
+    for (const CxSkinButton& button : picker.m_skin.m_btnDivisions) {
+        CRect b;
+        button.GetWindowRect(&b);
+        picker.ScreenToClient(&b);
+        EXPECT_GT(LightPixels(pickerShot, b), 20) << button.GetButtonText().toStdString();
+    }
+    EXPECT_TRUE(pickerShot.save(testsupport::ScreenshotPath(QStringLiteral("division_picker"))));
+
+    // The window tool bar over the selected window.
+    Workspace()->SelectWindow(0);
+    Workspace()->OnVideoMouseMove(0, 0, 8, 30);
+    CWindowToolBarDlg& bar = *Workspace()->m_windowToolBar;
+    ASSERT_TRUE(bar.IsWindowVisible());
+    shot = WithPopups({&bar});
+    EXPECT_TRUE(shot.save(testsupport::ScreenshotPath(QStringLiteral("window_toolbar"))));
+    bar.ShowWindow(SW_HIDE);
+
+    // The lamp panel of the clicked window's device, with alarms on two channels.
+    Sim()->InjectAlarm("101", 3, 1, 3);
+    Sim()->InjectAlarm("101", 1, 1, 9);
+    ASSERT_TRUE(Sim()->WaitIdle());
+    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_DEV_RUNNING, 0);
+    CDevStateShowDlg& lamps = *Workspace()->m_devStateDlg;
+    ASSERT_TRUE(lamps.IsWindowVisible());
+    Workspace()->OnVideoClick();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return lamps.m_skin.m_cells[1][2].m_bPressedLook != FALSE; }));
+    EXPECT_TRUE(lamps.m_skin.m_cells[3][8].m_bPressedLook);
+    EXPECT_EQ(lamps.m_skin.m_labels[0].GetStaticText(), QStringLiteral("HQ recorder"));
+    EXPECT_FALSE(testsupport::SaveScreenshot(&lamps, QStringLiteral("lamp_panel")).isEmpty());
+    EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("workspace_lamp_panel")).isEmpty());
     app.ExitInstance();
 }
 

@@ -111,16 +111,23 @@ TEST_F(MainFrameTest, FullScreenAndPlacedStatesDecideWhatQuitKeeps)
     frame.EnterFullScreen(0, 0, 1920, 1080);
     EXPECT_TRUE(frame.IsFullScreen());
     EXPECT_EQ(frame.RectToKeep(), before);
+    CRect now;
+    frame.GetWindowRect(&now);
+    EXPECT_EQ(now, CRect(0, 0, 1920, 1080)) << "the frame grows past its design size";
     MSG esc {};
     esc.hwnd = frame.GetSafeHwnd();
     esc.message = WM_KEYDOWN;
     esc.wParam = VK_RETURN;
     EXPECT_TRUE(frame.PreTranslateMessage(&esc));
     EXPECT_FALSE(frame.IsFullScreen());
+    frame.GetWindowRect(&now);
+    EXPECT_EQ(now, before);
     EXPECT_TRUE(frame.PreTranslateMessage(&esc)) << "Enter outside full screen is consumed";
 
     frame.PlaceWindow(0, 0, 1920, 1040, TRUE);
     EXPECT_TRUE(frame.IsPlaced());
+    frame.GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), CSize(1920, 1040));
     frame.PlaceWindow(10, 10, 500, 500, FALSE);
     EXPECT_EQ(frame.RectToKeep(), before) << "the placement saved by the first PlaceWindow";
     MINMAXINFO mmi {};

@@ -17,6 +17,8 @@
 #include "tests/support/InteractionScript.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +56,8 @@ protected:
     void SetUp() override
     {
         ResetSessionFlagsForTest();
+        // The skin's layout files, as beside the program.
+        QFile::link(testsupport::BuildPath(QStringLiteral("Interface")), dir.file(QStringLiteral("Interface")));
         LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
         InstallSimulatedLogicModule(testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")),
                                     SimOptions {false});
@@ -63,7 +67,7 @@ protected:
         ASSERT_TRUE(parent.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 1024, 768), nullptr, 0));
         parent.ShowWindow(SW_SHOW);
         BeforeCreate();
-        workspace = std::make_unique<CManageDlg>(&parent);
+        workspace = MakeWorkspace();
         ASSERT_TRUE(workspace->Create(IDD_MANAGE_DLG, &parent));
         workspace->ShowWindow(SW_SHOW);
         const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
@@ -83,6 +87,8 @@ protected:
     }
     // Settings a test changes before the workspace is created.
     virtual void BeforeCreate() {}
+    // A test double of the workspace, where a test needs one.
+    virtual std::unique_ptr<CManageDlg> MakeWorkspace() { return std::make_unique<CManageDlg>(&parent); }
 
     HWND Window(int index) { return HWND(workspace->m_videoWnd.GetWindowHwnd(index)); }
     // Opens a channel in a grid window through the scheduler, as the tree pane does, and
@@ -99,6 +105,8 @@ protected:
         }));
     }
     CVideowindowctrl1& Grid() { return workspace->m_videoWnd; }
+    // Takes a window over as a running task does.
+    void Reserve(int index) { Grid().SetWindowState(long(Window(index)), 1, 6, 2); }
 
     testsupport::TempProgramDir dir;
     testsupport::ScopedInteractionScript boxes;

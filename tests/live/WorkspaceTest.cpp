@@ -35,7 +35,6 @@ protected:
                 out.push_back(c);
         return out;
     }
-    void Reserve(int index) { Grid().SetWindowState(long(Window(index)), 1, 6, 2); }
     LogicNotify Notice(UINT code, int result, HWND window, const char* device, int channel)
     {
         LogicNotify n = MakeLogicCommand(code);
