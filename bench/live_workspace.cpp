@@ -1,0 +1,269 @@
+// The monitoring workspace on the demo platform.
+// BM_LoginToFirstFrames36: from pressing OK in the login dialog to the first painted frame in
+// all 36 windows, the channels opened through the scheduler as the tree pane opens them;
+// against, in the same run, the same 36 streams opened straight on a bare video-window control
+// after a login straight on the logic module (target <= 1.5x).
+// BM_WorkspaceFrames36At25fps: 36 windows at 25 fps for 10 s in the full workspace: frames
+// painted over frames produced (target >= 98 %).
+
+#include "core/AppContext.h"
+#include "core/MainFrm.h"
+#include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "core/VideoRequestScheduler.h"
+#include "live/ManageDlg.h"
+#include "platform/logic/SimModule.h"
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/videownd/Videowindowctrl1.h"
+#include "platform/win/Interaction.h"
+#include "platform/win/Paths.h"
+#include "users/LoginDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString g_buildDir;
+
+// The 36 channels the windows show: the recorder's sixteen, the cameras, the domes, the small
+// recorder's four, then six of the first again.
+std::vector<std::pair<const char*, int>> Channels()
+{
+    std::vector<std::pair<const char*, int>> channels;
+    for (int c = 1; c <= 16; ++c)
+        channels.push_back({"101", c});
+    for (const char* ipc : {"103", "104", "202", "203", "301", "302", "303"})
+        channels.push_back({ipc, 0});
+    for (const char* dome : {"102", "204", "304"})
+        channels.push_back({dome, 1});
+    for (int c = 1; c <= 4; ++c)
+        channels.push_back({"201", c});
+    for (int c = 1; c <= 6; ++c)
+        channels.push_back({"101", c});
+    return channels;
+}
+
+void CopyProgramData(const QString& to)
+{
+    for (const char* folder : {"Interface", "Language", "platform", "ocx"}) {
+        const QString from = g_buildDir + QString::fromLatin1(folder) + '/';
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + QString::fromLatin1(folder) + '/' + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+    }
+    for (const char* file : {"LoginWait.ini", "Bmp.ini"})
+        QFile::copy(g_buildDir + QString::fromLatin1(file), to + QString::fromLatin1(file));
+}
+
+// Processes events until `done`, at most `ms` milliseconds.
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool AllPainted(CVideowindowctrl1& grid)
+{
+    for (long i = 0; i < 36; ++i)
+        if (grid.GetWindowStats(i).framesPainted == 0)
+            return false;
+    return true;
+}
+
+// One run of the program: logs in through the dialog, then `inWorkspace` runs with the
+// workspace; `okPressed` restarts when OK is pressed.
+void RunProgram(QElapsedTimer& okPressed, const std::function<void(CManageDlg&)>& inWorkspace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + '/';
+    CopyProgramData(path);
+    SetAppDirectoryForTest(path);
+    SetSecretKeyPathForTest(path + QStringLiteral("secret.key"));
+    SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+    InstallSimulatedLogicModule(QString(), SimOptions {true});
+    ResetSessionFlagsForTest();
+    auto script = std::make_unique<CInteractionScript>();
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [&](ModalRequest& r) {
+        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
+        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
+        okPressed.restart();
+        r.window->SendMessage(WM_COMMAND, IDC_LOGIN_OK);
+    });
+    std::unique_ptr<IInteractionService> previous = SetInteraction(std::move(script));
+    {
+        COrvaZevirEvaradaApp app;
+        app.AdoptApplication();
+        okPressed.start();
+        if (app.InitInstance() && PumpUntil([] { return g_bSessionReady.load() != 0; })) {
+            CAppContext* context = GetAppContext();
+            if (CManageDlg* workspace = context->m_windows.pManageDlg)
+                inWorkspace(*workspace);
+        }
+        app.ExitInstance();
+    }
+    SetInteraction(std::move(previous));
+    SetHostAddressResolver({});
+    SetSecretKeyPathForTest(QString());
+    SetAppDirectoryForTest(g_buildDir);
+    ResetSessionFlagsForTest();
+}
+
+// Opens the 36 channels through the scheduler, as the tree pane does.
+void OpenInWorkspace(CManageDlg& workspace)
+{
+    workspace.SetDivision(36);
+    const auto channels = Channels();
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(workspace.m_videoWnd.GetWindowHwnd(long(k))),
+                                                            channels[k].first, channels[k].second));
+}
+
+double WorkspaceSeconds()
+{
+    QElapsedTimer okPressed;
+    double seconds = 0;
+    RunProgram(okPressed, [&](CManageDlg& workspace) {
+        OpenInWorkspace(workspace);
+        if (PumpUntil([&] { return AllPainted(workspace.m_videoWnd); }))
+            seconds = double(okPressed.nsecsElapsed()) / 1e9;
+    });
+    return seconds;
+}
+
+std::atomic<bool> g_bareReady {false};
+void BareCallback(const LogicNotify* n, void*)
+{
+    if (n && n->code == LogicNtf::OrganizationLoaded)
+        g_bareReady = true;
+}
+
+// The same road without the client: a login straight on the module, then the 36 opens
+// straight into a bare control's windows.
+double BareSeconds()
+{
+    SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+    InstallSimulatedLogicModule(g_buildDir + QStringLiteral("platform/platform.xml"), SimOptions {true});
+    InitLogicMdl();
+    ILogicMdl* logic = CreateLogicMdl();
+    double seconds = 0;
+    if (logic) {
+        g_bareReady = false;
+        logic->SetMsgCallback(&BareCallback, nullptr);
+        CWnd host;
+        host.CreateEx(0, QString(), QStringLiteral("bare"), WS_POPUP | WS_VISIBLE, CRect(14, 39, 827, 688), nullptr, 0);
+        CVideowindowctrl1 grid;
+        grid.Create(QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 813, 649), &host, 1001);
+        grid.SetDivision(36);
+        QElapsedTimer timer;
+        timer.start();
+        const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("admin123"));
+        logic->PostCommand(&login);
+        if (PumpUntil([] { return g_bareReady.load(); })) {
+            const auto channels = Channels();
+            for (std::size_t k = 0; k < channels.size(); ++k) {
+                const LogicCommand open = BuildOpenVideoCommand(1, HWND(grid.GetWindowHwnd(long(k))),
+                                                                channels[k].second, 0, 0, channels[k].first);
+                logic->PostCommand(&open);
+            }
+            if (PumpUntil([&] { return AllPainted(grid); }))
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+        }
+        logic->SetMsgCallback(nullptr, nullptr);
+        grid.DestroyWindow();
+        host.DestroyWindow();
+        DeleteLogicMdl(logic);
+    }
+    UnInitLogicMdl();
+    SetHostAddressResolver({});
+    return seconds;
+}
+
+void BM_LoginToFirstFrames36(benchmark::State& state)
+{
+    double workspace = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        const double w = WorkspaceSeconds();
+        const double b = BareSeconds();
+        workspace += w;
+        bare += b;
+        state.SetIterationTime(w);
+    }
+    const double n = double(state.iterations());
+    state.counters["workspace_ms"] = 1000 * workspace / n;
+    state.counters["bare_ms"] = 1000 * bare / n;
+    state.counters["ratio"] = bare > 0 ? workspace / bare : 0.0;
+}
+
+void BM_WorkspaceFrames36At25fps(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer unused;
+        std::uint64_t received = 0;
+        std::uint64_t painted = 0;
+        RunProgram(unused, [&](CManageDlg& workspace) {
+            OpenInWorkspace(workspace);
+            CVideowindowctrl1& grid = workspace.m_videoWnd;
+            if (!PumpUntil([&] { return AllPainted(grid); }))
+                return;
+            std::vector<VideoPaneStats> before;
+            for (long i = 0; i < 36; ++i)
+                before.push_back(grid.GetWindowStats(i));
+            QEventLoop loop;
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            for (long i = 0; i < 36; ++i) {
+                const VideoPaneStats s = grid.GetWindowStats(i);
+                received += s.framesReceived - before[std::size_t(i)].framesReceived;
+                painted += s.framesPainted - before[std::size_t(i)].framesPainted;
+            }
+        });
+        state.counters["frames_produced"] = double(received);
+        state.counters["frames_painted"] = double(painted);
+        state.counters["painted_ratio"] = received ? double(painted) / double(received) : 0.0;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoginToFirstFrames36)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkspaceFrames36At25fps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication qapp(argc, argv);
+    g_buildDir = GetAppDirectory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
