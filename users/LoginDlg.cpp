@@ -12,6 +12,7 @@
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
+#include "live/ScreenDlg.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/db/DbRecords.h"
 #include "platform/db/OrvaSQLite.h"
@@ -467,6 +468,10 @@ void CLoginDlg::FinishLogin()
         app->m_strAlarmConfigName = AlarmSettingsName(m_strUser, m_strServer);
     if (CAppContext* context = PeekAppContext())
         PostAlarmCommand(context->AlarmEngine(), ALARM_CMD_LOAD_XML_STORE, 0, 0);
+    // The monitoring area starts in full screen when the settings ask for it.
+    CAppContext* context = PeekAppContext();
+    if (app && context && context->m_windows.pScreenDlg && app->m_settings.StartFullScreen != QStringLiteral("0"))
+        context->m_windows.pScreenDlg->OnFullScreen();
     if (app && app->m_nBoard) {
         const LocalSettings& s = app->m_settings;
         if (OpenBoardPort(GetBoardControl(), s.CommPort, s.BaudRate, s.Parity, s.ByteSize, s.StopBits) != 0) {

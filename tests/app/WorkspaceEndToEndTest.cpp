@@ -11,6 +11,7 @@
 #include "live/MenuDlg.h"
 #include "live/ScreenDlg.h"
 #include "live/WindowToolBarDlg.h"
+#include "platform/db/OrvaSQLite.h"
 #include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/system/SecretProtector.h"
@@ -20,6 +21,8 @@
 #include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
+#include "platform/win/Text.h"
+#include "users/LocalConfigRecord.h"
 #include "users/LoginDlg.h"
 
 #include <QApplication>
@@ -360,6 +363,36 @@ TEST_F(WorkspaceEndToEnd, FullScreenCoversTheMonitorUnderTheWorkspaceAndEscapeLe
     EXPECT_TRUE(frame->IsFullScreen());
     picker.OnFullScreen();
     SetMonitorsForTest({});
+    app.ExitInstance();
+}
+
+TEST_F(WorkspaceEndToEnd, TheStartFullScreenSettingEntersFullScreenAtLogin)
+{
+    // A local settings record that asks for full screen, as the settings dialog stores it.
+    ASSERT_GE(orva_SQLite_Initialize(), 0);
+    OrvaSqliteDb* db = nullptr;
+    ASSERT_GE(orva_SQLite_Connect(WideToAnsi(m_dir.file(QStringLiteral("OrvaSoft_Sqlite.db"))).constData(), &db), 0);
+    orva_SQLite_CreateTab(db);
+    LocalConfigRecord record = EmptyLocalConfigRecord();
+    record.StartFullScreen = 1;
+    ASSERT_TRUE(StoreLocalConfigRecord(db, record));
+    orva_SQLite_DisConnect(db);
+    orva_SQLite_UnInitialize();
+
+    testsupport::ScopedInteractionScript script;
+    COrvaZevirEvaradaApp app;
+    LogIn(*script, app);
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_TRUE(Workspace()->m_bFullScreen);
+    CRect rc;
+    Grid().GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), app.m_rcScreen.Size());
+    frame->ExitFullScreen();
+    EXPECT_FALSE(Workspace()->m_bFullScreen);
+    Grid().GetWindowRect(&rc);
+    Workspace()->ScreenToClient(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(14, 39));
     app.ExitInstance();
 }
 
