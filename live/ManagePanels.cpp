@@ -267,10 +267,10 @@ void CManageDlg::PrepareWindowMenu(int index)
         return;
     CMenuDlg& menu = *m_menuDlg;
     menu.Translate();
-    menu.Item(ID_MENU_WINDOW)->SetCaption(WindowMenuTitle(index));
-    for (UINT id : {ID_MENU_TALK, ID_MENU_RECORD, ID_MENU_AUDIO})
+    menu.Item(ID_WMENU_WINDOW)->SetCaption(WindowMenuTitle(index));
+    for (UINT id : {ID_WMENU_TALK, ID_WMENU_RECORD, ID_WMENU_AUDIO})
         menu.Item(id)->ShowWindow(SW_SHOW);
-    for (UINT id : {ID_MENU_TALK_ALT, ID_MENU_RECORD_ALT, ID_MENU_AUDIO_ALT})
+    for (UINT id : {ID_WMENU_TALK_ALT, ID_WMENU_RECORD_ALT, ID_WMENU_AUDIO_ALT})
         menu.Item(id)->ShowWindow(SW_HIDE);
 
     const HWND handle = HWND(m_videoWnd.GetWindowHwnd(index));

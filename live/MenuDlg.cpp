@@ -45,9 +45,9 @@ struct AlternativeRow {
     const char* caption;
 };
 const AlternativeRow kAlternativeRows[3] = {
-    {ID_MENU_TALK_ALT, "menutalkSel", CRect(3, 40, 132, 61), LANG_KEY("VoiceTalk")},
-    {ID_MENU_RECORD_ALT, "menurecordSel", CRect(3, 84, 132, 105), LANG_KEY("Record")},
-    {ID_MENU_AUDIO_ALT, "menuaudioSel", CRect(3, 10, 132, 31), LANG_KEY("Audio")},
+    {ID_WMENU_TALK_ALT, "menutalkSel", CRect(3, 40, 132, 61), LANG_KEY("VoiceTalk")},
+    {ID_WMENU_RECORD_ALT, "menurecordSel", CRect(3, 84, 132, 105), LANG_KEY("Record")},
+    {ID_WMENU_AUDIO_ALT, "menuaudioSel", CRect(3, 10, 132, 31), LANG_KEY("Audio")},
 };
 
 }  // namespace
@@ -58,19 +58,19 @@ std::map<UINT, bool> PlanWindowMenu(const WindowMenuFacts& f)
 {
     const bool video = f.hasVideo;
     return {
-        {ID_MENU_TALK, video},
-        {ID_MENU_PIC, video},
-        {ID_MENU_RECORD, video},
-        {ID_MENU_OUT, video},
-        {ID_MENU_ORIENT, video},
-        {ID_MENU_AUDIO, video},
-        {ID_MENU_COLOR, video},
-        {ID_MENU_TASK, video && f.mayTask},
-        {ID_MENU_PLAY_NOW, false},
-        {ID_MENU_SEND_PLAYBACK, video && f.mayPlayback},
-        {ID_MENU_EMAP, video && f.mayLocate},
-        {ID_MENU_SYNC_CANCEL, f.vmsSyncActive},
-        {ID_MENU_CLOSE, !f.reserved},
+        {ID_WMENU_TALK, video},
+        {ID_WMENU_PIC, video},
+        {ID_WMENU_RECORD, video},
+        {ID_WMENU_OUT, video},
+        {ID_WMENU_ORIENT, video},
+        {ID_WMENU_AUDIO, video},
+        {ID_WMENU_COLOR, video},
+        {ID_WMENU_TASK, video && f.mayTask},
+        {ID_WMENU_PLAY_NOW, false},
+        {ID_WMENU_SEND_PLAYBACK, video && f.mayPlayback},
+        {ID_WMENU_EMAP, video && f.mayLocate},
+        {ID_WMENU_SYNC_CANCEL, f.vmsSyncActive},
+        {ID_WMENU_CLOSE, !f.reserved},
     };
 }
 
@@ -117,42 +117,42 @@ CMenuButton* CMenuItemsBmp::Item(UINT id)
 }
 
 CMenuBmp::CMenuBmp()
-    : CMenuItemsBmp({{"Window", ID_MENU_WINDOW, ""},
-                     {"Talk", ID_MENU_TALK, LANG_KEY("VoiceTalk")},
-                     {"Pic", ID_MENU_PIC, LANG_KEY("CatchPIC")},
-                     {"Record", ID_MENU_RECORD, LANG_KEY("Record")},
-                     {"Out", ID_MENU_OUT, LANG_KEY("Output")},
-                     {"Save", ID_MENU_SAVE, LANG_KEY("Saveto...")},
-                     {"Orient", ID_MENU_ORIENT, LANG_KEY("SwitchTo")},
-                     {"Wall", ID_MENU_WALL, LANG_KEY("TvWall")},
-                     {"Close", ID_MENU_CLOSE, LANG_KEY("CloseCurrentWnd")}})
+    : CMenuItemsBmp({{"Window", ID_WMENU_WINDOW, ""},
+                     {"Talk", ID_WMENU_TALK, LANG_KEY("VoiceTalk")},
+                     {"Pic", ID_WMENU_PIC, LANG_KEY("CatchPIC")},
+                     {"Record", ID_WMENU_RECORD, LANG_KEY("Record")},
+                     {"Out", ID_WMENU_OUT, LANG_KEY("Output")},
+                     {"Save", ID_WMENU_SAVE, LANG_KEY("Saveto...")},
+                     {"Orient", ID_WMENU_ORIENT, LANG_KEY("SwitchTo")},
+                     {"Wall", ID_WMENU_WALL, LANG_KEY("TvWall")},
+                     {"Close", ID_WMENU_CLOSE, LANG_KEY("CloseCurrentWnd")}})
 {
 }
 
 CMenuOutBmp::CMenuOutBmp()
-    : CMenuItemsBmp({{"Audio", ID_MENU_AUDIO, LANG_KEY("Audio")}, {"Color", ID_MENU_COLOR, LANG_KEY("Colour")}})
+    : CMenuItemsBmp({{"Audio", ID_WMENU_AUDIO, LANG_KEY("Audio")}, {"Color", ID_WMENU_COLOR, LANG_KEY("Colour")}})
 {
 }
 
 CMenuSaveBmp::CMenuSaveBmp()
-    : CMenuItemsBmp({{"Task", ID_MENU_TASK, LANG_KEY("Mission")}, {"Fav", ID_MENU_FAVORITE, LANG_KEY("Favorite")}})
+    : CMenuItemsBmp({{"Task", ID_WMENU_TASK, LANG_KEY("Mission")}, {"Fav", ID_WMENU_FAVORITE, LANG_KEY("Favorite")}})
 {
 }
 
 CMenuLocateBmp::CMenuLocateBmp()
-    : CMenuItemsBmp({{"PlayPb", ID_MENU_PLAY_NOW, LANG_KEY("PbNow")},
-                     {"SendPb", ID_MENU_SEND_PLAYBACK, LANG_KEY("SendPb")},
-                     {"Emap", ID_MENU_EMAP, LANG_KEY("MapPos")}})
+    : CMenuItemsBmp({{"PlayPb", ID_WMENU_PLAY_NOW, LANG_KEY("PbNow")},
+                     {"SendPb", ID_WMENU_SEND_PLAYBACK, LANG_KEY("SendPb")},
+                     {"Emap", ID_WMENU_EMAP, LANG_KEY("MapPos")}})
 {
 }
 
 CMenuTvWallBmp::CMenuTvWallBmp()
-    : CMenuItemsBmp({{"Vms", ID_MENU_SEND_VMS, LANG_KEY("SendVideo")}, {"Syn", ID_MENU_SYNC_CANCEL, LANG_KEY("SynCancel")}})
+    : CMenuItemsBmp({{"Vms", ID_WMENU_SEND_VMS, LANG_KEY("SendVideo")}, {"Syn", ID_WMENU_SYNC_CANCEL, LANG_KEY("SynCancel")}})
 {
 }
 
 CMenuCloseBmp::CMenuCloseBmp()
-    : CMenuItemsBmp({{"Cur", ID_MENU_CLOSE_CURRENT, LANG_KEY("CurWnd")}, {"All", ID_MENU_CLOSE_ALL, LANG_KEY("TotalWnd")}})
+    : CMenuItemsBmp({{"Cur", ID_WMENU_CLOSE_CURRENT, LANG_KEY("CurWnd")}, {"All", ID_WMENU_CLOSE_ALL, LANG_KEY("TotalWnd")}})
 {
 }
 
@@ -178,23 +178,23 @@ bool RunWindowMenuCommand(UINT id)
     if (!w)
         return false;
     switch (id) {
-    case ID_MENU_TALK:
-    case ID_MENU_TALK_ALT: w->OnStartVoiceTalk(); return true;
-    case ID_MENU_PIC: w->OnCatchPic(); return true;
-    case ID_MENU_RECORD:
-    case ID_MENU_RECORD_ALT: w->OnRecord(); return true;
-    case ID_MENU_CLOSE:
-    case ID_MENU_CLOSE_CURRENT: w->OnCloseWindow(); return true;
-    case ID_MENU_CLOSE_ALL: w->OnCloseAllWindow(); return true;
-    case ID_MENU_AUDIO:
-    case ID_MENU_AUDIO_ALT: w->OnAudio(); return true;
-    case ID_MENU_COLOR: w->OnColor(); return true;
-    case ID_MENU_TASK: w->OnSaveToTask(); return true;
-    case ID_MENU_FAVORITE: w->ShowAddToFavourites(); return true;
-    case ID_MENU_SEND_PLAYBACK: w->OnSendToPlayback(); return true;
-    case ID_MENU_EMAP: w->LocateSelectedOnMap(); return true;
-    case ID_MENU_SEND_VMS: w->ShowSendToVmsDlg(1); return true;
-    case ID_MENU_SYNC_CANCEL:
+    case ID_WMENU_TALK:
+    case ID_WMENU_TALK_ALT: w->OnStartVoiceTalk(); return true;
+    case ID_WMENU_PIC: w->OnCatchPic(); return true;
+    case ID_WMENU_RECORD:
+    case ID_WMENU_RECORD_ALT: w->OnRecord(); return true;
+    case ID_WMENU_CLOSE:
+    case ID_WMENU_CLOSE_CURRENT: w->OnCloseWindow(); return true;
+    case ID_WMENU_CLOSE_ALL: w->OnCloseAllWindow(); return true;
+    case ID_WMENU_AUDIO:
+    case ID_WMENU_AUDIO_ALT: w->OnAudio(); return true;
+    case ID_WMENU_COLOR: w->OnColor(); return true;
+    case ID_WMENU_TASK: w->OnSaveToTask(); return true;
+    case ID_WMENU_FAVORITE: w->ShowAddToFavourites(); return true;
+    case ID_WMENU_SEND_PLAYBACK: w->OnSendToPlayback(); return true;
+    case ID_WMENU_EMAP: w->LocateSelectedOnMap(); return true;
+    case ID_WMENU_SEND_VMS: w->ShowSendToVmsDlg(1); return true;
+    case ID_WMENU_SYNC_CANCEL:
         w->m_vmsTargets.clear();
         w->m_nVmsMode = -1;
         w->m_nVmsWindow = -1;
@@ -330,18 +330,18 @@ int CMenuDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     for (CMenuSubDlg* sub : {static_cast<CMenuSubDlg*>(&m_locateMenu), static_cast<CMenuSubDlg*>(&m_outMenu),
                              static_cast<CMenuSubDlg*>(&m_saveMenu), static_cast<CMenuSubDlg*>(&m_tvWallMenu)})
         sub->Create(this);
-    if (CMenuButton* wall = m_skin.Item(ID_MENU_WALL))
+    if (CMenuButton* wall = m_skin.Item(ID_WMENU_WALL))
         wall->EnableWindow(FALSE);
-    if (CMenuButton* vms = m_tvWallMenu.Item(ID_MENU_SEND_VMS))
+    if (CMenuButton* vms = m_tvWallMenu.Item(ID_WMENU_SEND_VMS))
         vms->EnableWindow(FALSE);
     return 0;
 }
 
 CMenuButton* CMenuDlg::Item(UINT id)
 {
-    if (id == ID_MENU_TALK_ALT)
+    if (id == ID_WMENU_TALK_ALT)
         return &m_altTalk;
-    if (id == ID_MENU_RECORD_ALT)
+    if (id == ID_WMENU_RECORD_ALT)
         return &m_altRecord;
     if (CMenuButton* item = m_skin.Item(id))
         return item;
@@ -402,10 +402,10 @@ void CMenuDlg::OnMouseMove(UINT nFlags, CPoint point)
         CMenuSubDlg* menu;
         int height;
     } places[] = {
-        {ID_MENU_OUT, &m_outMenu, 68},
-        {ID_MENU_SAVE, &m_saveMenu, 68},
-        {ID_MENU_ORIENT, &m_locateMenu, 100},
-        {ID_MENU_WALL, nullptr, 0},
+        {ID_WMENU_OUT, &m_outMenu, 68},
+        {ID_WMENU_SAVE, &m_saveMenu, 68},
+        {ID_WMENU_ORIENT, &m_locateMenu, 100},
+        {ID_WMENU_WALL, nullptr, 0},
     };
     for (const auto& place : places) {
         CMenuButton* item = m_skin.Item(place.item);
@@ -428,20 +428,20 @@ BOOL CMenuDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     switch (id) {
-    case ID_MENU_TALK:
-    case ID_MENU_TALK_ALT:
-    case ID_MENU_PIC:
-    case ID_MENU_RECORD:
-    case ID_MENU_RECORD_ALT:
-    case ID_MENU_CLOSE:
+    case ID_WMENU_TALK:
+    case ID_WMENU_TALK_ALT:
+    case ID_WMENU_PIC:
+    case ID_WMENU_RECORD:
+    case ID_WMENU_RECORD_ALT:
+    case ID_WMENU_CLOSE:
         RunWindowMenuCommand(id);
         Close();
         return TRUE;
-    case ID_MENU_WINDOW:
-    case ID_MENU_OUT:
-    case ID_MENU_SAVE:
-    case ID_MENU_ORIENT:
-    case ID_MENU_WALL: return TRUE;
+    case ID_WMENU_WINDOW:
+    case ID_WMENU_OUT:
+    case ID_WMENU_SAVE:
+    case ID_WMENU_ORIENT:
+    case ID_WMENU_WALL: return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
     }
 }

@@ -15,29 +15,29 @@
 #include <vector>
 
 // Items of the menu (the nine items and their two alternatives) and of its sub-menus.
-constexpr UINT ID_MENU_WINDOW = 4949;
-constexpr UINT ID_MENU_TALK = 4950;
-constexpr UINT ID_MENU_TALK_ALT = 4951;
-constexpr UINT ID_MENU_PIC = 4952;
-constexpr UINT ID_MENU_RECORD = 4953;
-constexpr UINT ID_MENU_RECORD_ALT = 4954;
-constexpr UINT ID_MENU_OUT = 4955;
-constexpr UINT ID_MENU_SAVE = 4956;
-constexpr UINT ID_MENU_ORIENT = 4957;
-constexpr UINT ID_MENU_WALL = 4958;
-constexpr UINT ID_MENU_CLOSE = 4959;
-constexpr UINT ID_MENU_AUDIO = 4960;
-constexpr UINT ID_MENU_AUDIO_ALT = 4961;
-constexpr UINT ID_MENU_COLOR = 4962;
-constexpr UINT ID_MENU_TASK = 4963;
-constexpr UINT ID_MENU_FAVORITE = 4964;
-constexpr UINT ID_MENU_PLAY_NOW = 4965;
-constexpr UINT ID_MENU_SEND_PLAYBACK = 4966;
-constexpr UINT ID_MENU_EMAP = 4967;
-constexpr UINT ID_MENU_SEND_VMS = 4968;
-constexpr UINT ID_MENU_SYNC_CANCEL = 4969;
-constexpr UINT ID_MENU_CLOSE_CURRENT = 4970;
-constexpr UINT ID_MENU_CLOSE_ALL = 4971;
+constexpr UINT ID_WMENU_WINDOW = 4949;
+constexpr UINT ID_WMENU_TALK = 4950;
+constexpr UINT ID_WMENU_TALK_ALT = 4951;
+constexpr UINT ID_WMENU_PIC = 4952;
+constexpr UINT ID_WMENU_RECORD = 4953;
+constexpr UINT ID_WMENU_RECORD_ALT = 4954;
+constexpr UINT ID_WMENU_OUT = 4955;
+constexpr UINT ID_WMENU_SAVE = 4956;
+constexpr UINT ID_WMENU_ORIENT = 4957;
+constexpr UINT ID_WMENU_WALL = 4958;
+constexpr UINT ID_WMENU_CLOSE = 4959;
+constexpr UINT ID_WMENU_AUDIO = 4960;
+constexpr UINT ID_WMENU_AUDIO_ALT = 4961;
+constexpr UINT ID_WMENU_COLOR = 4962;
+constexpr UINT ID_WMENU_TASK = 4963;
+constexpr UINT ID_WMENU_FAVORITE = 4964;
+constexpr UINT ID_WMENU_PLAY_NOW = 4965;
+constexpr UINT ID_WMENU_SEND_PLAYBACK = 4966;
+constexpr UINT ID_WMENU_EMAP = 4967;
+constexpr UINT ID_WMENU_SEND_VMS = 4968;
+constexpr UINT ID_WMENU_SYNC_CANCEL = 4969;
+constexpr UINT ID_WMENU_CLOSE_CURRENT = 4970;
+constexpr UINT ID_WMENU_CLOSE_ALL = 4971;
 
 constexpr UINT IDD_MENU_DLG = 180;
 constexpr UINT IDD_MENU_OUT = 237;

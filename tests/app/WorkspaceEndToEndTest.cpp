@@ -411,13 +411,13 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheWindowMenuThePickerTheToolBarAndTheLam
     RightClick(0, click);
     CMenuDlg& menu = *Workspace()->m_menuDlg;
     ASSERT_TRUE(menu.IsWindowVisible());
-    QWidget* out = menu.Item(ID_MENU_OUT)->GetQWidget();
+    QWidget* out = menu.Item(ID_WMENU_OUT)->GetQWidget();
     testsupport::MouseMove(out, out->rect().center());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return menu.m_outMenu.IsWindowVisible() != FALSE; }));
     QImage shot = WithPopups({&menu, &menu.m_outMenu});
-    EXPECT_EQ(menu.Item(ID_MENU_WINDOW)->Caption(), QStringLiteral("Window:1"));
+    EXPECT_EQ(menu.Item(ID_WMENU_WINDOW)->Caption(), QStringLiteral("Window:1"));
     const QImage menuShot = testsupport::RenderWindow(&menu);
-    for (UINT id : {ID_MENU_WINDOW, ID_MENU_TALK, ID_MENU_CLOSE}) {
+    for (UINT id : {ID_WMENU_WINDOW, ID_WMENU_TALK, ID_WMENU_CLOSE}) {
         CRect item;
         menu.Item(id)->GetWindowRect(&item);
         menu.ScreenToClient(&item);

@@ -27,25 +27,25 @@ TEST(WindowMenuPlan, WhatTheWindowAllows)
     reserved.reserved = true;
     WindowMenuFacts video;
     video.hasVideo = true;
-    const std::vector<UINT> live = {ID_MENU_TALK,  ID_MENU_PIC,   ID_MENU_RECORD, ID_MENU_OUT,
-                                    ID_MENU_ORIENT, ID_MENU_AUDIO, ID_MENU_COLOR,  ID_MENU_CLOSE};
+    const std::vector<UINT> live = {ID_WMENU_TALK,  ID_WMENU_PIC,   ID_WMENU_RECORD, ID_WMENU_OUT,
+                                    ID_WMENU_ORIENT, ID_WMENU_AUDIO, ID_WMENU_COLOR,  ID_WMENU_CLOSE};
     std::vector<UINT> everything = live;
-    everything.insert(everything.end(), {ID_MENU_TASK, ID_MENU_SEND_PLAYBACK, ID_MENU_EMAP, ID_MENU_SYNC_CANCEL});
+    everything.insert(everything.end(), {ID_WMENU_TASK, ID_WMENU_SEND_PLAYBACK, ID_WMENU_EMAP, ID_WMENU_SYNC_CANCEL});
     const struct {
         const char* name;
         WindowMenuFacts facts;
         std::vector<UINT> enabled;
     } rows[] = {
-        {"an empty window", WindowMenuFacts(), {ID_MENU_CLOSE}},
+        {"an empty window", WindowMenuFacts(), {ID_WMENU_CLOSE}},
         {"a window a task holds", reserved, {}},
         {"a window with video and no rights", video, live},
         {"a window with video and every right", all, everything},
-        {"rights without video", rightsWithoutVideo, {ID_MENU_CLOSE, ID_MENU_SYNC_CANCEL}},
+        {"rights without video", rightsWithoutVideo, {ID_WMENU_CLOSE, ID_WMENU_SYNC_CANCEL}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::map<UINT, bool> plan = PlanWindowMenu(row.facts);
-        EXPECT_FALSE(plan.at(ID_MENU_PLAY_NOW)) << "playing back at once is never offered";
+        EXPECT_FALSE(plan.at(ID_WMENU_PLAY_NOW)) << "playing back at once is never offered";
         for (const auto& [id, enabled] : plan)
             EXPECT_EQ(enabled, std::count(row.enabled.begin(), row.enabled.end(), id) == 1) << id;
     }
@@ -130,26 +130,26 @@ TEST_F(Popups, AMenuForAWindowWithoutVideoOpensAboveAndLeftOfTheCursorAtTheMonit
     EXPECT_EQ(workspace->m_nSelWindow, 3);
     ASSERT_TRUE(Menu().IsWindowVisible());
     EXPECT_EQ(ScreenRect(&Menu()), CRect(665, 420, 800, 660));
-    EXPECT_EQ(Menu().Item(ID_MENU_WINDOW)->Caption(), QStringLiteral("Window:4"));
-    EXPECT_EQ(Menu().Item(ID_MENU_TALK)->Caption(), QStringLiteral("VoiceTalk"));
-    for (UINT id : {ID_MENU_TALK, ID_MENU_PIC, ID_MENU_RECORD, ID_MENU_OUT, ID_MENU_ORIENT, ID_MENU_WALL})
+    EXPECT_EQ(Menu().Item(ID_WMENU_WINDOW)->Caption(), QStringLiteral("Window:4"));
+    EXPECT_EQ(Menu().Item(ID_WMENU_TALK)->Caption(), QStringLiteral("VoiceTalk"));
+    for (UINT id : {ID_WMENU_TALK, ID_WMENU_PIC, ID_WMENU_RECORD, ID_WMENU_OUT, ID_WMENU_ORIENT, ID_WMENU_WALL})
         EXPECT_FALSE(Enabled(id)) << id;
-    for (UINT id : {ID_MENU_WINDOW, ID_MENU_SAVE, ID_MENU_CLOSE})
+    for (UINT id : {ID_WMENU_WINDOW, ID_WMENU_SAVE, ID_WMENU_CLOSE})
         EXPECT_TRUE(Enabled(id)) << id;
-    EXPECT_TRUE(Shown(ID_MENU_TALK));
-    EXPECT_FALSE(Shown(ID_MENU_TALK_ALT));
-    EXPECT_FALSE(Shown(ID_MENU_RECORD_ALT));
+    EXPECT_TRUE(Shown(ID_WMENU_TALK));
+    EXPECT_FALSE(Shown(ID_WMENU_TALK_ALT));
+    EXPECT_FALSE(Shown(ID_WMENU_RECORD_ALT));
 
     // Over a disabled item nothing opens; over "Save" its sub-menu opens beside the item,
     // "Favorite" usable and "Mission" only with the right "Task".
-    MoveOver(ID_MENU_OUT);
+    MoveOver(ID_WMENU_OUT);
     EXPECT_FALSE(Menu().m_outMenu.IsWindowVisible());
-    MoveOver(ID_MENU_SAVE);
+    MoveOver(ID_WMENU_SAVE);
     ASSERT_TRUE(Menu().m_saveMenu.IsWindowVisible());
-    const CRect save = ScreenRect(Menu().Item(ID_MENU_SAVE));
+    const CRect save = ScreenRect(Menu().Item(ID_WMENU_SAVE));
     EXPECT_EQ(ScreenRect(&Menu().m_saveMenu), CRect(save.right, save.top, save.right + 136, save.top + 68));
-    EXPECT_TRUE(Enabled(ID_MENU_FAVORITE));
-    EXPECT_FALSE(Enabled(ID_MENU_TASK));
+    EXPECT_TRUE(Enabled(ID_WMENU_FAVORITE));
+    EXPECT_FALSE(Enabled(ID_WMENU_TASK));
 
     // At the monitor's top-left corner the menu opens at the cursor. Saving as a task needs
     // video in the window as well as the right.
@@ -157,37 +157,37 @@ TEST_F(Popups, AMenuForAWindowWithoutVideoOpensAboveAndLeftOfTheCursorAtTheMonit
     app.m_rights.flags[RightTask] = 1;
     RightClick(0, QPoint(100, 100));
     EXPECT_EQ(ScreenRect(&Menu()), CRect(100, 100, 235, 340));
-    EXPECT_FALSE(Enabled(ID_MENU_TASK));
+    EXPECT_FALSE(Enabled(ID_WMENU_TASK));
     Open(0, "101", 1);
     RightClick(0, QPoint(100, 100));
-    EXPECT_TRUE(Enabled(ID_MENU_TASK)) << "the right is asked at each opening";
+    EXPECT_TRUE(Enabled(ID_WMENU_TASK)) << "the right is asked at each opening";
 }
 
 TEST_F(Popups, SubMenusFollowThePointerAndTheItemsRunOnTheSelectedWindow)
 {
     Open(0, "101", 1);
     RightClick(0, QPoint(100, 100));
-    for (UINT id : {ID_MENU_TALK, ID_MENU_PIC, ID_MENU_RECORD, ID_MENU_OUT, ID_MENU_ORIENT, ID_MENU_AUDIO, ID_MENU_COLOR})
+    for (UINT id : {ID_WMENU_TALK, ID_WMENU_PIC, ID_WMENU_RECORD, ID_WMENU_OUT, ID_WMENU_ORIENT, ID_WMENU_AUDIO, ID_WMENU_COLOR})
         EXPECT_TRUE(Enabled(id)) << id;
-    EXPECT_FALSE(Enabled(ID_MENU_SEND_PLAYBACK)) << "without the right PlaybackType";
-    EXPECT_FALSE(Enabled(ID_MENU_SYNC_CANCEL));
+    EXPECT_FALSE(Enabled(ID_WMENU_SEND_PLAYBACK)) << "without the right PlaybackType";
+    EXPECT_FALSE(Enabled(ID_WMENU_SYNC_CANCEL));
 
     // From "Output" to "TvWall" the sub-menu stays; on "Close" it goes.
-    MoveOver(ID_MENU_OUT);
+    MoveOver(ID_WMENU_OUT);
     EXPECT_TRUE(Menu().m_outMenu.IsWindowVisible());
-    MoveOver(ID_MENU_WALL);
+    MoveOver(ID_WMENU_WALL);
     EXPECT_TRUE(Menu().m_outMenu.IsWindowVisible());
-    MoveOver(ID_MENU_CLOSE);
+    MoveOver(ID_WMENU_CLOSE);
     EXPECT_FALSE(Menu().m_outMenu.IsWindowVisible());
     EXPECT_TRUE(Menu().IsWindowVisible());
-    MoveOver(ID_MENU_ORIENT);
+    MoveOver(ID_WMENU_ORIENT);
     ASSERT_TRUE(Menu().m_locateMenu.IsWindowVisible());
     EXPECT_EQ(ScreenRect(&Menu().m_locateMenu).Height(), 100);
     EXPECT_FALSE(Menu().m_tvWallMenu.IsWindowVisible()) << "the wall sub-menu is never shown";
 
     // "PbNow" only closes the menu.
     Sim()->ClearReceivedCommands();
-    Menu().m_locateMenu.SendMessage(WM_COMMAND, ID_MENU_PLAY_NOW, 0);
+    Menu().m_locateMenu.SendMessage(WM_COMMAND, ID_WMENU_PLAY_NOW, 0);
     EXPECT_FALSE(Menu().m_locateMenu.IsWindowVisible());
     EXPECT_FALSE(Menu().IsWindowVisible());
 
@@ -196,15 +196,15 @@ TEST_F(Popups, SubMenusFollowThePointerAndTheItemsRunOnTheSelectedWindow)
     workspace->m_nVmsWindow = 3;
     workspace->m_vmsTargets.resize(1);
     RightClick(0, QPoint(100, 100));
-    EXPECT_TRUE(Enabled(ID_MENU_SYNC_CANCEL));
-    Menu().m_tvWallMenu.SendMessage(WM_COMMAND, ID_MENU_SYNC_CANCEL, 0);
+    EXPECT_TRUE(Enabled(ID_WMENU_SYNC_CANCEL));
+    Menu().m_tvWallMenu.SendMessage(WM_COMMAND, ID_WMENU_SYNC_CANCEL, 0);
     EXPECT_EQ(workspace->m_nVmsMode, -1);
     EXPECT_EQ(workspace->m_nVmsWindow, -1);
     EXPECT_TRUE(workspace->m_vmsTargets.empty());
 
     // "Close" closes the selected window and the menu.
     RightClick(0, QPoint(100, 100));
-    Menu().SendMessage(WM_COMMAND, ID_MENU_CLOSE, 0);
+    Menu().SendMessage(WM_COMMAND, ID_WMENU_CLOSE, 0);
     EXPECT_FALSE(Menu().IsWindowVisible());
     ASSERT_TRUE(testsupport::PumpUntil([] { return Count(LogicReq::CloseVideo) == 1; }));
     EXPECT_EQ(Count(LogicReq::OpenVideo), 0);
@@ -212,13 +212,13 @@ TEST_F(Popups, SubMenusFollowThePointerAndTheItemsRunOnTheSelectedWindow)
     // A window a running task holds cannot be closed from its menu.
     Reserve(1);
     RightClick(1, QPoint(500, 100));
-    EXPECT_FALSE(Enabled(ID_MENU_CLOSE));
+    EXPECT_FALSE(Enabled(ID_WMENU_CLOSE));
 }
 
 TEST_F(Popups, TheMenuClosesWhenAnotherWindowIsActivatedOrPressed)
 {
     RightClick(0, QPoint(100, 100));
-    MoveOver(ID_MENU_SAVE);
+    MoveOver(ID_WMENU_SAVE);
     CMenuSubDlg& save = Menu().m_saveMenu;
     ASSERT_TRUE(save.IsWindowVisible());
     // The sub-menu losing the activation to the menu hides only itself.
@@ -228,7 +228,7 @@ TEST_F(Popups, TheMenuClosesWhenAnotherWindowIsActivatedOrPressed)
     // The menu losing it to one of its sub-menus stays; to another window it closes.
     Menu().SendMessage(WM_ACTIVATE, WA_INACTIVE, LPARAM(Menu().m_outMenu.GetSafeHwnd()));
     EXPECT_TRUE(Menu().IsWindowVisible());
-    MoveOver(ID_MENU_SAVE);
+    MoveOver(ID_WMENU_SAVE);
     save.SendMessage(WM_ACTIVATE, WA_INACTIVE, LPARAM(parent.GetSafeHwnd()));
     EXPECT_FALSE(save.IsWindowVisible());
     EXPECT_FALSE(Menu().IsWindowVisible());
@@ -238,13 +238,13 @@ TEST_F(Popups, TheMenuClosesWhenAnotherWindowIsActivatedOrPressed)
 
     // A press in a sub-menu keeps the menu; a press anywhere else closes both.
     RightClick(0, QPoint(100, 100));
-    MoveOver(ID_MENU_SAVE);
-    QWidget* favourite = Menu().Item(ID_MENU_FAVORITE)->GetQWidget();
+    MoveOver(ID_WMENU_SAVE);
+    QWidget* favourite = Menu().Item(ID_WMENU_FAVORITE)->GetQWidget();
     testsupport::MousePress(favourite, Qt::LeftButton, Qt::NoModifier, favourite->rect().center());
     testsupport::MouseRelease(favourite, Qt::LeftButton, Qt::NoModifier, favourite->rect().center());
     EXPECT_FALSE(Menu().IsWindowVisible()) << "the chosen item closes the menu";
     RightClick(0, QPoint(100, 100));
-    MoveOver(ID_MENU_SAVE);
+    MoveOver(ID_WMENU_SAVE);
     testsupport::MousePress(parent.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(Menu().IsWindowVisible());
     EXPECT_FALSE(save.IsWindowVisible());
