@@ -6,6 +6,7 @@
 // BM_WorkspaceFrames36At25fps: 36 windows at 25 fps for 10 s in the full workspace: frames
 // painted over frames produced (target >= 98 %).
 
+#include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
@@ -60,22 +61,6 @@ std::vector<std::pair<const char*, int>> Channels()
     return channels;
 }
 
-void CopyProgramData(const QString& to)
-{
-    for (const char* folder : {"Interface", "Language", "platform", "ocx"}) {
-        const QString from = g_buildDir + QString::fromLatin1(folder) + '/';
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = to + QString::fromLatin1(folder) + '/' + QDir(from).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
-    }
-    for (const char* file : {"LoginWait.ini", "Bmp.ini"})
-        QFile::copy(g_buildDir + QString::fromLatin1(file), to + QString::fromLatin1(file));
-}
-
 // Processes events until `done`, at most `ms` milliseconds.
 bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
 {
@@ -103,7 +88,7 @@ void RunProgram(QElapsedTimer& okPressed, const std::function<void(CManageDlg&)>
 {
     QTemporaryDir dir;
     const QString path = dir.path() + '/';
-    CopyProgramData(path);
+    bench::CopyProgramData(g_buildDir, path);
     SetAppDirectoryForTest(path);
     SetSecretKeyPathForTest(path + QStringLiteral("secret.key"));
     SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });

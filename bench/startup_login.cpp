@@ -2,6 +2,7 @@
 // platform and a generated platform of 5,000 devices; the baseline is a bare QApplication
 // showing an empty window in the same run. Target: 1 s each.
 
+#include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
@@ -27,22 +28,6 @@
 namespace {
 
 QString g_buildDir;
-
-void CopyProgramData(const QString& to)
-{
-    for (const char* folder : {"Interface", "Language", "platform", "ocx"}) {
-        const QString from = g_buildDir + QString::fromLatin1(folder) + '/';
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = to + QString::fromLatin1(folder) + '/' + QDir(from).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
-    }
-    for (const char* file : {"LoginWait.ini", "Bmp.ini"})
-        QFile::copy(g_buildDir + QString::fromLatin1(file), to + QString::fromLatin1(file));
-}
 
 // The demo platform's users and 5,000 devices of one channel each.
 void WriteLargePlatform(const QString& dir)
@@ -74,7 +59,7 @@ struct Run {
 double TimeStart(bool large, bool login)
 {
     Run run;
-    CopyProgramData(run.path());
+    bench::CopyProgramData(g_buildDir, run.path());
     if (large)
         WriteLargePlatform(run.path());
     SetAppDirectoryForTest(run.path());
