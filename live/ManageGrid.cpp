@@ -259,19 +259,25 @@ void CManageDlg::SetFullScreen(BOOL bOn)
             return;
         const CRect screen = App() ? App()->m_rcScreen : m_rcMaximized;
         m_videoWnd.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        // A bar that is the workspace's child goes into its client area, which is about to
+        // cover the monitor from the monitor's top-left corner.
+        const auto place = [&screen](CWnd* w, int x, int y) {
+            if (w->GetStyle() & WS_CHILD) {
+                x -= screen.left;
+                y -= screen.top;
+            }
+            w->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+            w->ShowWindow(SW_HIDE);
+        };
         if (bar) {
             CRect rc;
             bar->GetWindowRect(&rc);
-            bar->SetWindowPos(nullptr, screen.left + (screen.Width() - rc.Width()) / 2, screen.bottom - rc.Height(), 0,
-                              0, SWP_NOSIZE | SWP_NOACTIVATE);
-            bar->ShowWindow(SW_HIDE);
+            place(bar, screen.left + (screen.Width() - rc.Width()) / 2, screen.bottom - rc.Height());
         }
         if (strip) {
             CRect rc;
             strip->GetWindowRect(&rc);
-            strip->SetWindowPos(nullptr, screen.right - rc.Width(), screen.top + (screen.Height() - rc.Height()) / 2,
-                                0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-            strip->ShowWindow(SW_HIDE);
+            place(strip, screen.right - rc.Width(), screen.top + (screen.Height() - rc.Height()) / 2);
         }
         m_videoWnd.MoveWindow(0, 0, screen.Width(), screen.Height(), TRUE);
         return;

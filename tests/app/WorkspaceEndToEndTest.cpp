@@ -3,6 +3,7 @@
 // screenshots of the divisions with video.
 
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/MainFrm.h"
@@ -337,6 +338,21 @@ TEST_F(WorkspaceEndToEnd, FullScreenCoversTheMonitorUnderTheWorkspaceAndEscapeLe
     // Where the frame's quit button stood, the top-right window's video is shown.
     EXPECT_NE(shot.pixel(1920 - 40, 12) & 0xFFFFFF, kEmptyLook);
     EXPECT_FALSE(testsupport::SaveScreenshot(frame, QStringLiteral("workspace_full_screen")).isEmpty());
+
+    // The main tool bar waits, hidden, centred at the monitor's bottom, and shows while the
+    // pointer is in its band.
+    CWnd* bar = Workspace()->m_pBottomToolDlg.get();
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    EXPECT_FALSE(bar->IsWindowVisible());
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    EXPECT_EQ(barRect.bottom, second.bottom);
+    EXPECT_EQ(barRect.left, second.left + (second.Width() - barRect.Width()) / 2);
+    QWidget* lowerPane = CWnd::FromHandle(HWND(Grid().GetWindowHwnd(2)))->GetQWidget();
+    testsupport::MouseMove(lowerPane, lowerPane->mapFromGlobal(QPoint(barRect.left + 20, second.bottom - 5)));
+    EXPECT_TRUE(bar->IsWindowVisible());
+    testsupport::MouseMove(lowerPane, lowerPane->mapFromGlobal(QPoint(barRect.left + 20, barRect.top - 50)));
+    EXPECT_FALSE(bar->IsWindowVisible());
 
     // Escape, pressed over the video, leaves it; the frame goes back to where it was.
     testsupport::KeyClick(CWnd::FromHandle(HWND(Grid().GetWindowHwnd(0)))->GetQWidget(), Qt::Key_Escape);
