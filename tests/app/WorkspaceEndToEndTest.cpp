@@ -475,8 +475,13 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheWindowMenuThePickerTheToolBarAndTheLam
     ASSERT_TRUE(testsupport::PumpUntil([&] { return lamps.m_skin.m_cells[1][2].m_bPressedLook != FALSE; }));
     EXPECT_TRUE(lamps.m_skin.m_cells[3][8].m_bPressedLook);
     EXPECT_EQ(lamps.m_skin.m_labels[0].GetStaticText(), QStringLiteral("HQ recorder"));
-    EXPECT_FALSE(testsupport::SaveScreenshot(&lamps, QStringLiteral("lamp_panel")).isEmpty());
-    EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("workspace_lamp_panel")).isEmpty());
+    // The panel as it stands in the workspace.
+    CRect panel;
+    lamps.GetWindowRect(&panel);
+    Workspace()->ScreenToClient(&panel);
+    const QImage workspaceShot = testsupport::RenderWindow(Workspace());
+    EXPECT_TRUE(workspaceShot.copy(panel.ToQRect()).save(testsupport::ScreenshotPath(QStringLiteral("lamp_panel"))));
+    EXPECT_TRUE(workspaceShot.save(testsupport::ScreenshotPath(QStringLiteral("workspace_lamp_panel"))));
     app.ExitInstance();
 }
 
