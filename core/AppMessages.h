@@ -31,3 +31,7 @@ constexpr UINT WM_LEAVE_FULLSCREEN = 0x617;
 constexpr UINT WM_LISTCELL_CLICK = 0x619;
 constexpr UINT WM_VIEW_ESCAPE = 0x62A;
 constexpr UINT WM_APP_QUIT = 0x62C;
+
+// ---- the remote keypad
+// Posted to the main tool bar whenever the keypad is hidden (the same number as WM_REMOTE_KEY).
+constexpr UINT WM_REMOTE_CLOSED = 0x613;

@@ -77,7 +77,8 @@ void CreateSkinButtonFromRow(SkinRowTable& table, int rowIndex, CWnd* parent, CD
     }
 }
 
-void CreateSkinComboFromRow(SkinRowTable& table, int rowIndex, CSkinCbx* combo, CDC* reference, CWnd* parent)
+void CreateSkinComboFromRow(SkinRowTable& table, int rowIndex, CSkinCbx* combo, CDC* reference, CWnd* parent,
+                            DWORD style)
 {
     if (!combo || rowIndex < 0 || rowIndex >= table.rowLimit || rowIndex >= int(table.rows.size()))
         return;
@@ -88,7 +89,7 @@ void CreateSkinComboFromRow(SkinRowTable& table, int rowIndex, CSkinCbx* combo, 
     const CRect face(row.left, row.top, row.right, row.bottom);
     CRect created = face;
     created.bottom += 50;
-    combo->Create(0x54310242, created, parent, UINT(row.id));
+    combo->Create(style, created, parent, UINT(row.id));
     combo->SetFaceHeight(created, face.Height());
 }
 

@@ -53,7 +53,10 @@ CBitmap* GetSkinBitmapByIndex(SkinRowTable& table, int index);
 BOOL CutSubBitmap(CDC* reference, const RECT& source, const CBitmap* bitmap, CBitmap* out);
 void CreateSkinButtonFromRow(SkinRowTable& table, int rowIndex, CWnd* parent, CDC* reference, CxSkinButton* button,
                              const QString* caption, COLORREF captionColour);
-void CreateSkinComboFromRow(SkinRowTable& table, int rowIndex, CSkinCbx* combo, CDC* reference, CWnd* parent);
+// The combo box is a drop-down (0x54310242) unless the caller asks for another style, such as
+// the drop-down list 0x54310243.
+void CreateSkinComboFromRow(SkinRowTable& table, int rowIndex, CSkinCbx* combo, CDC* reference, CWnd* parent,
+                            DWORD style = 0x54310242);
 // The channel is the normal state of channelRow, the thumbs the states of thumbRow, which also
 // gives the slider's rectangle and identifier.
 void CreateSkinSliderFromRow(SkinRowTable& table, CSkinSlider* slider, CDC* reference, CWnd* parent,

@@ -153,6 +153,12 @@ public:
     PtzPosition GetPtzPosition(const QByteArray& deviceId, int channel) const;
     std::vector<PresetRecord> GetPresets(const QByteArray& deviceId, int channel) const;
     std::vector<QByteArray> TunnelTexts() const;                        // texts of 901/804/805
+    // ---- PTZ domes (SimPtz.cpp)
+    // 604 with the dome's presets (it also follows every set and delete).
+    void PushPresetList(const QByteArray& deviceId, int channel);
+    // 605 with a cruise document for the channel; 606 with a result for the cruise editor.
+    void SendCruiseDocument(const QByteArray& deviceId, int channel, const QByteArray& text);
+    void SendCruiseResult(int result);
     const PlatformDescription& Description() const { return m_desc; }
 
 private:
@@ -214,6 +220,7 @@ private:
     void PublishEnds(const std::vector<SimStream>& ended);
     Outgoing StreamNotice(UINT code, const SimStream& s, int result, int source) const;
     Outgoing TvWallNotice() const;
+    Outgoing PresetListNoticeLocked(const QByteArray& deviceId, int channel) const;   // SimPtz.cpp
     void FillDepartment(CFLDepartment* node, const SimDepartment& dep) const;
 
     // Frames (SimLive.cpp).

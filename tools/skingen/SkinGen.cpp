@@ -30,6 +30,10 @@ const QColor kBlue(0, 122, 204);
 const QColor kGlyph(214, 214, 216);
 const QColor kGlyphDisabled(108, 108, 110);
 
+// ---- the PTZ windows' glyphs and faced bitmaps (defined at the end of the file)
+bool PtzGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
+QImage DrawFacedRecipe(const QJsonObject& recipe, State state);
+
 struct Look {
     QColor fill;
     QColor edge;
@@ -108,7 +112,7 @@ bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const Q
 
 void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
 {
-    if (glyph.isEmpty())
+    if (glyph.isEmpty() || PtzGlyph(p, box, glyph, c))
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -847,6 +851,8 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
         return DrawDialogBackground(recipe, state);
     if (kind == QLatin1String("lampButton"))
         return DrawLampButton(recipe, state);
+    if (recipe.contains(QLatin1String("face")))
+        return DrawFacedRecipe(recipe, state);
     QImage image(sz, QImage::Format_RGB32);
     image.fill(StateColor(recipe, "color", kBody));
     if (kind == QLatin1String("menuitem")) {
@@ -1038,5 +1044,169 @@ void GenerateDescription(const QString& descriptionPath, const QString& outDir, 
             SaveBmp(DrawBitmapRecipe(recipe, StateFromName(it.key())), QDir(bmpDir).filePath(it.value().toString()), out);
     }
 }
+
+namespace {
+
+// ---- the PTZ windows: the panel's pad and lens glyphs, the keypad, the strip and the
+//      pop-up video window's icons, and bitmaps whose face is drawn inside a larger image
+
+// A filled triangle pointing from the centre towards (dx, dy), each -1, 0 or 1.
+void PointingTriangle(QPainter& p, const QRectF& r, int dx, int dy, const QColor& c)
+{
+    const double s = std::min(r.width(), r.height()) * 0.3;
+    const QPointF m = r.center();
+    const double len = std::sqrt(double(dx * dx + dy * dy));
+    const QPointF dir(dx / len, dy / len);
+    const QPointF side(-dir.y(), dir.x());
+    QPolygonF poly;
+    poly << m + dir * s << m - dir * (s * 0.5) + side * s << m - dir * (s * 0.5) - side * s;
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(poly);
+}
+
+void Gear(QPainter& p, const QPointF& m, double s, const QColor& c)
+{
+    QPainterPath path;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a = 3.14159265358979 * i / teeth;
+        const double radius = (i % 2 == 0) ? s * 0.34 : s * 0.26;
+        const QPointF q(m.x() + radius * std::cos(a), m.y() + radius * std::sin(a));
+        if (i == 0)
+            path.moveTo(q);
+        else
+            path.lineTo(q);
+    }
+    path.closeSubpath();
+    path.addEllipse(m, s * 0.1, s * 0.1);
+    path.setFillRule(Qt::OddEvenFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(path);
+}
+
+bool PtzGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
+{
+    static const struct {
+        const char* name;
+        int dx, dy;
+    } diagonals[] = {{"upleft", -1, -1}, {"upright", 1, -1}, {"downleft", -1, 1}, {"downright", 1, 1}};
+    const QRectF r(box);
+    const QPointF m = r.center();
+    const double s = std::min(r.width(), r.height());
+    QPen pen(c, std::max(1.5, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    bool drawn = true;
+    bool diagonal = false;
+    for (const auto& d : diagonals)
+        if (glyph == QLatin1String(d.name)) {
+            PointingTriangle(p, r, d.dx, d.dy, c);
+            diagonal = true;
+        }
+    if (diagonal) {
+    } else if (glyph == QLatin1String("plus") || glyph == QLatin1String("minus")) {
+        p.setPen(QPen(c, std::max(2.0, s / 8.0), Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(QPointF(m.x() - s * 0.22, m.y()), QPointF(m.x() + s * 0.22, m.y()));
+        if (glyph == QLatin1String("plus"))
+            p.drawLine(QPointF(m.x(), m.y() - s * 0.22), QPointF(m.x(), m.y() + s * 0.22));
+    } else if (glyph == QLatin1String("close")) {
+        p.setPen(QPen(c, std::max(1.6, s / 9.0), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(m.x() - s * 0.2, m.y() - s * 0.2), QPointF(m.x() + s * 0.2, m.y() + s * 0.2));
+        p.drawLine(QPointF(m.x() + s * 0.2, m.y() - s * 0.2), QPointF(m.x() - s * 0.2, m.y() + s * 0.2));
+    } else if (glyph == QLatin1String("hand")) {
+        // Simulated PTZ: a cross of four arrows.
+        p.setPen(pen);
+        p.drawLine(QPointF(m.x() - s * 0.3, m.y()), QPointF(m.x() + s * 0.3, m.y()));
+        p.drawLine(QPointF(m.x(), m.y() - s * 0.3), QPointF(m.x(), m.y() + s * 0.3));
+        const QRectF head(0, 0, s * 0.3, s * 0.3);
+        PointingTriangle(p, head.translated(m.x() - s * 0.45, m.y() - s * 0.15), -1, 0, c);
+        PointingTriangle(p, head.translated(m.x() + s * 0.15, m.y() - s * 0.15), 1, 0, c);
+        PointingTriangle(p, head.translated(m.x() - s * 0.15, m.y() - s * 0.45), 0, -1, c);
+        PointingTriangle(p, head.translated(m.x() - s * 0.15, m.y() + s * 0.15), 0, 1, c);
+    } else if (glyph == QLatin1String("box3d")) {
+        // 3D positioning: a dashed box with a plus inside.
+        QPen dashed(c, std::max(1.2, s / 16.0), Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m.x() - s * 0.32, m.y() - s * 0.26, s * 0.64, s * 0.52));
+        p.setPen(pen);
+        p.drawLine(QPointF(m.x() - s * 0.12, m.y()), QPointF(m.x() + s * 0.12, m.y()));
+        p.drawLine(QPointF(m.x(), m.y() - s * 0.12), QPointF(m.x(), m.y() + s * 0.12));
+    } else if (glyph == QLatin1String("dome")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRect(QRectF(m.x() - s * 0.3, m.y() - s * 0.22, s * 0.6, s * 0.1));
+        p.drawChord(QRectF(m.x() - s * 0.24, m.y() - s * 0.36, s * 0.48, s * 0.56), 180 * 16, 180 * 16);
+        p.setBrush(QColor(0, 122, 204));
+        p.drawEllipse(QPointF(m.x(), m.y() + s * 0.02), s * 0.07, s * 0.07);
+    } else if (glyph == QLatin1String("send")) {
+        // Send to the grid: four windows and an arrow.
+        p.setPen(QPen(c, std::max(1.2, s / 16.0)));
+        p.setBrush(Qt::NoBrush);
+        const double g = s * 0.16;
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(m.x() - s * 0.04 + (i % 2) * (g + 2), m.y() - s * 0.3 + (i / 2) * (g + 2), g, g));
+        p.setPen(pen);
+        p.drawLine(QPointF(m.x() - s * 0.34, m.y() + s * 0.22), QPointF(m.x() - s * 0.08, m.y() - s * 0.02));
+        PointingTriangle(p, QRectF(m.x() - s * 0.2, m.y() - s * 0.16, s * 0.24, s * 0.24), 1, -1, c);
+    } else if (glyph == QLatin1String("mic")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(m.x() - s * 0.1, m.y() - s * 0.32, s * 0.2, s * 0.4), s * 0.1, s * 0.1);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(m.x() - s * 0.2, m.y() - s * 0.18, s * 0.4, s * 0.36), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(m.x(), m.y() + s * 0.18), QPointF(m.x(), m.y() + s * 0.32));
+    } else if (glyph == QLatin1String("tree")) {
+        p.setPen(pen);
+        const double x0 = m.x() - s * 0.3;
+        p.drawLine(QPointF(x0, m.y() - s * 0.26), QPointF(x0 + s * 0.5, m.y() - s * 0.26));
+        p.drawLine(QPointF(x0 + s * 0.14, m.y()), QPointF(x0 + s * 0.6, m.y()));
+        p.drawLine(QPointF(x0 + s * 0.14, m.y() + s * 0.26), QPointF(x0 + s * 0.6, m.y() + s * 0.26));
+        p.drawLine(QPointF(x0 + s * 0.04, m.y() - s * 0.18), QPointF(x0 + s * 0.04, m.y() + s * 0.26));
+    } else if (glyph == QLatin1String("task")) {
+        p.setPen(pen);
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(m.x() - s * 0.3, m.y() + (i - 1) * s * 0.22), QPointF(m.x() + s * 0.02, m.y() + (i - 1) * s * 0.22));
+        PointingTriangle(p, QRectF(m.x() + s * 0.04, m.y() - s * 0.18, s * 0.34, s * 0.36), 1, 0, c);
+    } else if (glyph == QLatin1String("setting")) {
+        Gear(p, m, s, c);
+    } else if (glyph == QLatin1String("remote")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(m.x() - s * 0.18, m.y() - s * 0.36, s * 0.36, s * 0.72), s * 0.08, s * 0.08);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (int i = 0; i < 6; ++i)
+            p.drawEllipse(QPointF(m.x() + ((i % 2) ? s * 0.07 : -s * 0.07), m.y() - s * 0.12 + (i / 2) * s * 0.13), s * 0.035,
+                          s * 0.035);
+        p.drawEllipse(QPointF(m.x(), m.y() - s * 0.25), s * 0.05, s * 0.05);
+    } else {
+        drawn = false;
+    }
+    p.restore();
+    return drawn;
+}
+
+// A bitmap of the recipe's size in the body colour with a button or combo face drawn in its
+// "face" rectangle, for skins cut from a source rectangle of a shared bitmap.
+QImage DrawFacedRecipe(const QJsonObject& recipe, State state)
+{
+    const QJsonArray size = recipe.value(QLatin1String("size")).toArray();
+    QImage image(QSize(std::max(1, size.at(0).toInt()), std::max(1, size.at(1).toInt())), QImage::Format_RGB32);
+    image.fill(kBody);
+    QPainter p(&image);
+    const QRect face = RectFromJson(recipe.value(QLatin1String("face")));
+    if (recipe.value(QLatin1String("kind")).toString() == QLatin1String("combo"))
+        DrawCombo(p, face, state);
+    else
+        DrawButton(p, face, state, recipe.value(QLatin1String("glyph")).toString());
+    p.end();
+    return image;
+}
+
+}  // namespace
 
 }  // namespace skingen
