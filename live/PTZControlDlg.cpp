@@ -55,7 +55,7 @@ DlgTemplate PtzPanelTemplate()
 
 BOOL CPTZControlDlg::CreatePanel(CWnd* parent)
 {
-    return Create(IDD_PTZ_CONTROL, parent);
+    return CreateIndirect(PtzPanelTemplate(), parent);
 }
 
 void CPTZControlDlg::SetWorkspace(IPtzWorkspace* workspace)

@@ -34,7 +34,7 @@ DlgTemplate SetPresetTemplate()
 
 const char* CheckPresetNumberText(const QString& text)
 {
-    bool digits = !text.isEmpty() && text.size() <= 3;
+    bool digits = !text.isEmpty();
     for (QChar c : text)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!digits || !IsPresetNumber(text.toInt()))
