@@ -7,6 +7,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/LangKey.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
 #include "skin/ListCtrlEditBase.h"
@@ -122,8 +123,10 @@ CCuriseDlg::CCuriseDlg(CPTZControlDlg* panel)
 
 CCuriseDlg::~CCuriseDlg()
 {
-    if (GetSafeHwnd())
+    if (GetSafeHwnd()) {
+        RemoveSwndProp(GetSafeHwnd());
         DestroyWindow();
+    }
 }
 
 BOOL CCuriseDlg::CreateEditor()
@@ -153,12 +156,9 @@ BOOL CCuriseDlg::OnInitDialog()
     m_pointList.InsertColumn(0, TranslateText(QStringLiteral("NO.")), LVCFMT_CENTER, 50);
     m_pointList.InsertColumn(1, TranslateText(QStringLiteral("Name")), LVCFMT_CENTER, 80);
     m_pointList.InsertColumn(2, TranslateText(QStringLiteral("StayTime(s)")), LVCFMT_CENTER, 80);
-    for (CListCtrl* list : {&m_presetList, &m_pointList}) {
+    for (CListCtrl* list : {&m_presetList, &m_pointList})
         list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-        list->SetBkColor(0x1E1E1E);
-        list->SetTextBkColor(0x1E1E1E);
-        list->SetTextColor(0xE0E0E0);
-    }
+    SetSwndProp(GetSafeHwnd(), 1, 0);
     m_stayEditor->m_nUpper = kStayUpper;
     m_stayEditor->m_nLower = kStayLower;
     m_nameEdit.EnableWindow(FALSE);

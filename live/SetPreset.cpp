@@ -8,6 +8,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/LangKey.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "platform/win/Paths.h"
 #include "skin/SkinLayout.h"
 
@@ -80,8 +81,10 @@ CSetPreset::CSetPreset(CPTZControlDlg* panel)
 
 CSetPreset::~CSetPreset()
 {
-    if (GetSafeHwnd())
+    if (GetSafeHwnd()) {
+        RemoveSwndProp(GetSafeHwnd());
         DestroyWindow();
+    }
 }
 
 BOOL CSetPreset::CreateEditor()
@@ -105,9 +108,7 @@ BOOL CSetPreset::OnInitDialog()
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
     m_list.InsertColumn(0, TranslateText(QStringLiteral("No.")), LVCFMT_CENTER, 40);
     m_list.InsertColumn(1, TranslateText(QStringLiteral("Name")), LVCFMT_CENTER, 160);
-    m_list.SetBkColor(0x1E1E1E);
-    m_list.SetTextBkColor(0x1E1E1E);
-    m_list.SetTextColor(0xE0E0E0);
+    SetSwndProp(GetSafeHwnd(), 1, 0);
     SetDefID(IDC_PRESET_SET);
     m_editNumber.SetWindowText(QString());
     m_editName.SetWindowText(QString());

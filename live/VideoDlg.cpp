@@ -223,6 +223,7 @@ int CVideoDlg::SetChannel(int channel, int streamParam, const char* deviceId)
         m_video.GetClientRect(&m_rcVideo);
         m_video.SetWindowIdle(0, TRUE);
         m_video.ClearWindow(0);
+        UpdateMenuStates();
     }
     return 0;
 }

@@ -33,6 +33,7 @@ const QColor kGlyphDisabled(108, 108, 110);
 // ---- the PTZ windows' glyphs and faced bitmaps (defined at the end of the file)
 bool PtzGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
 QImage DrawFacedRecipe(const QJsonObject& recipe, State state);
+void DrawTab(QPainter& p, const QRect& r, State state);
 
 struct Look {
     QColor fill;
@@ -821,6 +822,8 @@ QImage DrawDialogBackground(const QJsonObject& dialog, State state)
         const QRect r = RectFromJson(c.value(QLatin1String("rect")));
         if (kind == QLatin1String("button"))
             DrawButton(p, r, state, c.value(QLatin1String("glyph")).toString());
+        else if (kind == QLatin1String("tab"))
+            DrawTab(p, r, state);
         else if (kind == QLatin1String("check"))
             DrawCheck(p, r, state, false);
         else if (kind == QLatin1String("radio"))
@@ -1188,6 +1191,19 @@ bool PtzGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor&
     }
     p.restore();
     return drawn;
+}
+
+// A page button: a flat tab; pressed, it is the page's dark face with a blue line under it,
+// so a blue caption stays readable on it.
+void DrawTab(QPainter& p, const QRect& r, State state)
+{
+    if (state != State::Pressed) {
+        DrawButton(p, r, state, QString());
+        return;
+    }
+    FillRect(p, r, kPanelEdge);
+    FillRect(p, Inner(r, 1), kPanel);
+    FillRect(p, QRect(r.left() + 1, r.bottom() - 2, r.width() - 2, 2), kBlue);
 }
 
 // A bitmap of the recipe's size in the body colour with a button or combo face drawn in its
