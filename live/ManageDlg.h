@@ -10,6 +10,7 @@
 #include "live/FrameLayout.h"
 #include "live/GridRules.h"
 #include "live/ManageIds.h"
+#include "live/PtzWorkspace.h"
 #include "live/WorkspaceRecords.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/logicapi/WindowChannelInfo.h"
@@ -199,6 +200,9 @@ public:
     int FindVmsChannel(const char* pszServer, int nChannel) const;
 
     // ---- members, in the order of the original's class
+    // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;
+    // declared first, so it outlives them.
+    std::unique_ptr<IPtzWorkspace> m_ptzWorkspace;
     std::unique_ptr<CRightToolDlg> m_pRightToolDlg;    // template 131, the right tool strip
     std::unique_ptr<CBottomToolDlg> m_pBottomToolDlg;  // template 132, the main tool bar
     std::unique_ptr<CAlarmVideoWndDlg> m_alarmVideoDlg; // template 116

@@ -24,8 +24,12 @@
 
 void CManageDlg::CreateToolBars()
 {
-    // The right tool strip: Create(IDD_RIGHT_TOOL, this), hidden.
+    // The right tool strip (131), hidden until full screen shows it.
+    m_ptzWorkspace = MakeManagePtzWorkspace(this);
     m_pRightToolDlg = std::make_unique<CRightToolDlg>();
+    m_pRightToolDlg->SetWorkspace(m_ptzWorkspace.get());
+    if (m_pRightToolDlg->CreateStrip(this))
+        m_pRightToolDlg->ShowWindow(SW_HIDE);
     // The main tool bar: a hidden child that runs tasks over this workspace's grid and places
     // its pages over this workspace.
     m_pBottomToolDlg = std::make_unique<CBottomToolDlg>(this);
@@ -53,6 +57,10 @@ void CManageDlg::CreatePopups()
     m_windowToolBar = std::make_unique<CWindowToolBarDlg>();
     m_windowToolBar->Create();
     m_remoteDlg = std::make_unique<CRemoteDlg>();
+    m_remoteDlg->SetWorkspace(m_ptzWorkspace.get());
+    m_remoteDlg->CreateKeypad(this);
+    if (m_pRightToolDlg)
+        m_pRightToolDlg->SetKeypad(m_remoteDlg.get());
     // The log window is the application's one object; the workspace makes its window.
     if (CLogDlg* log = GetLogDlg())
         log->CreateLogWindow(this);
@@ -64,6 +72,8 @@ void CManageDlg::CreatePanels()
     // the running-project panel (243), the settings panel (244), the state lamps (307) and
     // the save-to-favourites dialog (222).
     m_ptzDlg = std::make_unique<CPTZControlDlg>();
+    m_ptzDlg->SetWorkspace(m_ptzWorkspace.get());
+    m_ptzDlg->CreatePanel(this);
     m_deviceTreeDlg = std::make_unique<CDeviceTreeDlg>();
     m_configDlg = std::make_unique<CConfigDlg>();
     m_configDlg->CreatePanel(this);

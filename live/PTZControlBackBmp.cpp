@@ -33,7 +33,11 @@ void CPTZControlBackBmp::CreateControls()
         CreateSkinStatic(QLatin1String(l.key), kInfoBox, file, l.label);
         l.label.SetStaticText(SkinTranslate(QLatin1String(l.text)));
     }
-    CreateSkinSlider(QStringLiteral("StepLength"), kSlider, file, m_slider, IDC_PTZ_STEP);
+    // A layout without thumb images (no skin at all) still gets its slider, without pictures.
+    if (ReadSkinString(kSlider, kBackImageNormal, file).isEmpty())
+        m_slider.CreateSlider(ReadSkinControlRect(QStringLiteral("StepLength"), kSlider, file), Owner(), IDC_PTZ_STEP);
+    else
+        CreateSkinSlider(QStringLiteral("StepLength"), kSlider, file, m_slider, IDC_PTZ_STEP);
     m_slider.m_nMin = kPtzSpeedMin;
     m_slider.m_nMax = kPtzSpeedMax;
     m_slider.SetPos(kPtzSpeedStart);

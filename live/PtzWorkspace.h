@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+class CManageDlg;
 class CVideowindowctrl1;
 class CWnd;
 
@@ -44,3 +47,6 @@ public:
     // The device-state list scrolls to the device.
     virtual void FindDeviceState(const char* deviceId) = 0;
 };
+
+// The monitoring workspace as the PTZ windows see it.
+std::unique_ptr<IPtzWorkspace> MakeManagePtzWorkspace(CManageDlg* workspace);

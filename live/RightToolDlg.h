@@ -4,6 +4,7 @@
 // a small area at its top left that opens the remote keypad. It also owns the device-state
 // list panel and the TV-wall configuration dialog, which other parts open through it.
 
+#include "live/ManageIds.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Rgn.h"
 #include "skin/LoadBmp.h"
@@ -18,7 +19,6 @@ class CDeviceState;
 class CRemoteDlg;
 class IPtzWorkspace;
 
-constexpr UINT IDD_RIGHT_TOOL = 131;
 constexpr UINT IDC_RIGHT_TREE = 10006;
 constexpr UINT IDC_RIGHT_PTZ = 10007;
 constexpr UINT IDC_RIGHT_TASK = 5014;

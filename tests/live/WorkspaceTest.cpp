@@ -316,9 +316,10 @@ TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
 {
     Open(0, "102", 1);
     workspace->SelectWindow(0);
+    workspace->m_ptzDlg.reset();
     workspace->BoardPtzCommand(3, 7, LogicReq::PtzMove);
     ASSERT_TRUE(Sim()->WaitIdle());
-    EXPECT_EQ(Count(LogicReq::PtzMove), 0) << "the panel does not take the window as a PTZ window";
+    EXPECT_EQ(Count(LogicReq::PtzMove), 0) << "without a PTZ panel no window is a PTZ window";
 
     auto* panel = new TPtzPanel;
     workspace->m_ptzDlg.reset(panel);

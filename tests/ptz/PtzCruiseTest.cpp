@@ -56,7 +56,7 @@ protected:
     QString RunButtonText() { return Panel().TextButton(IDC_PTZ_CRUISE_RUN).GetButtonText(); }
     bool Shown(const QString& text)
     {
-        for (const auto& r : boxes->Shown())
+        for (const auto& r : Boxes().Shown())
             if (r.text.contains(text))
                 return true;
         return false;
@@ -222,7 +222,7 @@ TEST_F(PtzCruises, NewCruiseIsWrittenAsTheWholeBlockAndShownEverywhere)
     EXPECT_EQ(cruise->GetPrePointCount(), 2);
     EXPECT_EQ(Panel().CruiseCombo().GetLBText(0), QStringLiteral("1  NewCurise1"));
     EXPECT_EQ(EditorNames(), (QStringList {"NewCurise1", "Round", "Gone"}));
-    EXPECT_EQ(boxes->UnexpectedCount(), 0u);
+    EXPECT_EQ(Boxes().UnexpectedCount(), 0u);
 }
 
 TEST_F(PtzCruises, AFailedWriteLeavesTheSetAsItWasAndTheEditorUsable)
@@ -247,7 +247,7 @@ TEST_F(PtzCruises, AFailedWriteLeavesTheSetAsItWasAndTheEditorUsable)
     EXPECT_TRUE(Shown(QStringLiteral("Failed to modify this cruise!")));
     EXPECT_EQ(CruiseNameText(Panel().CruiseConfigOf(Key())->FindCruiseById(4)->name), QStringLiteral("Round"));
 
-    boxes->AnswerMessageBox(QStringLiteral("delete this cruise"), IDYES);
+    Boxes().AnswerMessageBox(QStringLiteral("delete this cruise"), IDYES);
     Editor().NameCombo().SetCurSel(0);
     Editor().OnDelete();
     EXPECT_TRUE(Shown(QStringLiteral("Failed to delete this cruise!")));
@@ -300,9 +300,9 @@ TEST_F(PtzCruises, DeletingACruiseFreesItsIdForTheNextNew)
         four += "<Cruise id=\"" + QByteArray::number(id) + "\" name=\"C" + QByteArray::number(id) + "\" pointId=\"0\"/>";
     four += "</CruiseConfig>";
     Panel().SetChannelCruisesText(four, Key());
-    boxes->AnswerMessageBox(QStringLiteral("cancel this cruise edit?"), IDYES);
-    boxes->AnswerMessageBox(QStringLiteral("delete this cruise"), IDYES);
-    boxes->AnswerMessageBox(QStringLiteral("cancel this cruise edit?"), IDYES);
+    Boxes().AnswerMessageBox(QStringLiteral("cancel this cruise edit?"), IDYES);
+    Boxes().AnswerMessageBox(QStringLiteral("delete this cruise"), IDYES);
+    Boxes().AnswerMessageBox(QStringLiteral("cancel this cruise edit?"), IDYES);
     Panel().OpenCruiseEditor();
     Editor().OnNew();
     EXPECT_EQ(Editor().NameEdit().GetWindowText(), QStringLiteral("NewCurise5"));
@@ -329,7 +329,7 @@ TEST_F(PtzCruises, ShowingAStoppedCruiseDropsPointsWhosePresetWent)
         n.param1 = result;
         CMsgWnd::Dispatch(n);
     }
-    EXPECT_TRUE(boxes->Shown().empty());
+    EXPECT_TRUE(Boxes().Shown().empty());
     EXPECT_EQ(EditorNames().size(), 2);
 }
 

@@ -1,14 +1,9 @@
 #include "tests/ptz/PtzFixture.h"
 
 #include "model/OrganizationStore.h"
-#include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
-#include "skin/SkinBitmapStore.h"
-#include "skin/SkinPackFile.h"
 #include "tests/support/EventWait.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace ptztest {
 
@@ -85,25 +80,29 @@ std::vector<LogicCommand> Sent(UINT code)
 
 namespace {
 
-void CopyFolder(const QString& from, const QString& to)
+// The whole test runs on the fake clock: the context's workers wait on it from the start and
+// are stopped before it goes.
+testsupport::ClientOptions PtzOptions()
 {
-    QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files))
-        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+    testsupport::ClientOptions options;
+    options.clock = true;
+    options.skin = true;
+    options.simulated = true;
+    options.context = true;
+    return options;
 }
 
 }  // namespace
 
+PtzTest::PtzTest() : ClientTest(PtzOptions())
+{
+}
+
 void PtzTest::SetUp()
 {
-    ResetSessionFlagsForTest();
-    clock = std::make_unique<testsupport::FakeClock>();
-    CopyFolder(testsupport::BuildPath(QStringLiteral("Interface")), dir.file(QStringLiteral("Interface")));
-    LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
-    InstallSimulatedLogicModule(testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")), SimOptions {false});
-    context = GetAppContext();
+    ClientTest::SetUp();
+    context = client().context();
     ASSERT_NE(context->LogicMdl(), nullptr);
-    ASSERT_TRUE(context->CreateMsgWnd(nullptr));
     workspace = std::make_unique<CTestWorkspace>();
     const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
                                                  QStringLiteral("admin123"));
@@ -116,17 +115,12 @@ void PtzTest::TearDown()
 {
     panel.reset();
     workspace.reset();
-    if (PeekAppContext())
-        PeekAppContext()->m_windows = CWindowTable();
-    DeleteAppContext();
-    SetLogicModuleProvider(nullptr);
-    ResetSessionFlagsForTest();
-    clock.reset();
+    ClientTest::TearDown();
 }
 
 void PtzTest::Advance(std::uint64_t ms, CPtzTimers* timers)
 {
-    clock->Advance(ms);
+    client().clock().Advance(ms);
     if (panel)
         panel->Timers().Poll();
     if (timers)

@@ -1,7 +1,7 @@
 #pragma once
 // The PTZ windows against the simulated platform, logged in as the demo administrator, on a
-// plain host window holding a video grid that stands in for the workspace. The program folder
-// is a temporary one holding a copy of the default skin's layout files.
+// plain host window holding a video grid that stands in for the workspace; the client fixture
+// gives the program folder with the default skin, the fake clock, the context and the script.
 
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
@@ -11,8 +11,7 @@
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Wnd.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/InteractionScript.h"
+#include "tests/support/ClientFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +74,9 @@ CSimLogicMdl* Sim();
 // The requests of a code the module received since the last ClearReceivedCommands.
 std::vector<LogicCommand> Sent(UINT code);
 
-class PtzTest : public ::testing::Test {
+class PtzTest : public testsupport::ClientTest {
 protected:
+    PtzTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -90,11 +90,8 @@ protected:
     // Advances the fake clock and fires what fell due on the panel's timers and a button's.
     void Advance(std::uint64_t ms, CPtzTimers* timers = nullptr);
 
-    testsupport::TempProgramDir dir;
-    testsupport::ScopedInteractionScript boxes;
-    // The whole test runs on a fake clock: the context's workers wait on it from the start and
-    // are stopped before it goes.
-    std::unique_ptr<testsupport::FakeClock> clock;
+    CInteractionScript& Boxes() { return client().script(); }
+
     CAppContext* context = nullptr;
     std::unique_ptr<CTestWorkspace> workspace;
     std::unique_ptr<CPTZControlDlg> panel;

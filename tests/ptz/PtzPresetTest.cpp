@@ -64,7 +64,7 @@ protected:
     }
     bool Shown(const QString& text)
     {
-        for (const auto& r : boxes->Shown())
+        for (const auto& r : Boxes().Shown())
             if (r.text.contains(text))
                 return true;
         return false;
@@ -91,19 +91,19 @@ TEST_F(PtzPresets, AdditionsGoToTheFileTheListsAndTheDomeInNumberOrder)
     EXPECT_TRUE(Panel().PendingPresetEdits().empty());
     EXPECT_EQ(Rows().size(), 3);
     EXPECT_EQ(Panel().Presets().size(), 3u);
-    EXPECT_EQ(boxes->UnexpectedCount(), 0u);
+    EXPECT_EQ(Boxes().UnexpectedCount(), 0u);
 }
 
 TEST_F(PtzPresets, AnExistingNumberAsksBeforeItIsOverwrittenAndAPickedRowOnlyRenames)
 {
     Set("5", "Gate");
-    boxes->AnswerMessageBox(QStringLiteral("already been existed"), IDNO);
+    Boxes().AnswerMessageBox(QStringLiteral("already been existed"), IDNO);
     Set("5", "Other");
     EXPECT_TRUE(Editor().NumberBox().GetWindowText().isEmpty());
     EXPECT_EQ(Rows(), QStringList {"5 Gate"});
     EXPECT_EQ(Sent(LogicReq::PtzPreset).size(), 1u);
 
-    boxes->AnswerMessageBox(QStringLiteral("already been existed"), IDYES);
+    Boxes().AnswerMessageBox(QStringLiteral("already been existed"), IDYES);
     Set("5", "Other");
     EXPECT_EQ(Rows(), QStringList {"5 Other"});
     EXPECT_EQ(ComboEntries(), QStringList {"5  Other"});
@@ -116,7 +116,7 @@ TEST_F(PtzPresets, AnExistingNumberAsksBeforeItIsOverwrittenAndAPickedRowOnlyRen
     EXPECT_EQ(Rows(), QStringList {"5 Renamed"});
     EXPECT_STREQ(FileRecords().at(5).name, "Renamed");
     EXPECT_FALSE(Editor().NumberBox().GetStyle() & ES_READONLY);
-    EXPECT_EQ(boxes->UnexpectedCount(), 0u);
+    EXPECT_EQ(Boxes().UnexpectedCount(), 0u);
 }
 
 TEST_F(PtzPresets, InvalidInputIsRefusedWithItsMessage)

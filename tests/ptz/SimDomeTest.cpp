@@ -117,7 +117,7 @@ TEST_F(SimDome, ItTellsItsPresetListAndDeliversCruiseDocuments)
     EXPECT_EQ(Panel().CruiseCombo().GetLBText(0), QStringLiteral("2  Dome tour"));
     Sim()->SendCruiseResult(0);
     Settle();
-    EXPECT_TRUE(boxes->Shown().empty());
+    EXPECT_TRUE(Boxes().Shown().empty());
 }
 
 }  // namespace
