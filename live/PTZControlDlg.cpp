@@ -452,6 +452,14 @@ void CPTZControlDlg::SendLensCommand(int nButtonCode, int nSubOperation, int nSp
 
 void CPTZControlDlg::SendPtz3DPosition(int nXOffset, int nYOffset, int nRatio)
 {
+    // A box in a window without area (hidden beyond the division) has no place to go to.
+    CRect client;
+    CWnd* window = CWnd::FromHandle(SelectedHandle());
+    if (!window)
+        return;
+    window->GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0)
+        return;
     SendPtzRequest(LogicReq::PtzPosition3D, nRatio, nXOffset, nYOffset);
 }
 

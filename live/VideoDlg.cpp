@@ -17,7 +17,6 @@
 #include "skin/SkinLayout.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -86,17 +85,6 @@ const char* PopupErrorText(int index)
                                          LANG_KEY("the channel is not existed!"),
                                          LANG_KEY("the stream stop as we not except")};
     return index >= 0 && index < 4 ? texts[index] : nullptr;
-}
-
-WheelStep CPopupWheel::Add(int delta)
-{
-    m_rest += delta;
-    const int whole = std::abs(m_rest) / 120;
-    if (whole == 0)
-        return {};
-    WheelStep step {m_rest > 0 ? 1 : 2, whole};
-    m_rest -= (m_rest > 0 ? 1 : -1) * whole * 120;
-    return step;
 }
 
 // ---- the skin
@@ -437,7 +425,7 @@ void CVideoDlg::OnMove(int x, int y)
 
 BOOL CVideoDlg::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
-    const WheelStep step = m_wheel.Add(zDelta);
+    const WheelNotches::Steps step = m_wheel.Add(zDelta);
     if (step.steps == 0 || !AcceptsPtz() || !m_video.GetSimulateMode(0))
         return TRUE;
     const QByteArray id(m_szDeviceId, qsizetype(strnlen(m_szDeviceId, sizeof m_szDeviceId)));

@@ -4,6 +4,7 @@
 // voice talk, close), a right-click menu, PTZ steering and zoom with the mouse. The e-map page
 // sets the channel, places and shows the window and opens the stream; the window closes it.
 
+#include "live/GridRules.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
@@ -44,18 +45,6 @@ enum class PopupNotice { Ignore, Clear, StreamLost, Close };
 PopupNotice ClassifyPopupNotice(const LogicNotify& notify, const QByteArray& deviceId, int channel);
 // The four error texts of ShowVideoErrorText; null outside 0..3.
 const char* PopupErrorText(int index);
-// Wheel deltas add up; each whole notch of 120 is a zoom step (direction 1 forward, 2 back).
-struct WheelStep {
-    int direction = 0;
-    int steps = 0;
-};
-class CPopupWheel {
-public:
-    WheelStep Add(int delta);
-
-private:
-    int m_rest = 0;
-};
 
 // The skin ("\popup_video.ini"): the four buttons.
 class CVideoBmp : public CLoadBmp {
@@ -144,5 +133,5 @@ private:
     CMenu m_menu;
     CVideoBmp m_skin;
     BOOL m_bSimulate = FALSE;
-    CPopupWheel m_wheel;
+    WheelNotches m_wheel;  // sub-notch deltas add up to whole notches
 };

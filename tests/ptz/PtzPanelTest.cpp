@@ -3,6 +3,7 @@
 #include "tests/ptz/PtzFixture.h"
 
 #include "core/AppMessages.h"
+#include "live/GridRules.h"
 #include "live/PTZControlBackBmp.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "skin/SkinSlider.h"
@@ -232,6 +233,40 @@ TEST_F(PtzPanel, AuxiliarySwitchesSendTheirRequestsAndTheDomeKeepsThem)
     EXPECT_TRUE(dome.light);
     EXPECT_FALSE(dome.aux1);
     EXPECT_TRUE(dome.aux2);
+}
+
+TEST_F(PtzPanel, PositioningFromABoxAndNothingForAWindowWithoutArea)
+{
+    struct Row {
+        int x1, y1, x2, y2;
+        bool zoomOut;
+        int xOffset, yOffset, ratio;
+    };
+    const Row rows[] = {
+        {10, 10, 10, 50, false, -7782, -6553, 0},   // no width: no ratio
+        {0, 0, 400, 300, false, 0, 0, 1},           // the whole window
+        {0, 0, 200, 150, true, -4096, -4096, -4},   // a quarter, drawn to zoom out
+        {200, 150, 0, 0, false, -4096, -4096, 4},   // drawn the other way round
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x2);
+        const PtzBoxZoom zoom = ComputeBoxZoom(400, 300, r.x1, r.y1, r.x2, r.y2, r.zoomOut);
+        EXPECT_EQ(zoom.xOffset, r.xOffset);
+        EXPECT_EQ(zoom.yOffset, r.yOffset);
+        EXPECT_EQ(zoom.ratio, r.ratio);
+    }
+    Panel().SendPtz3DPosition(-4096, -4096, -4);
+    ASSERT_EQ(Sent(LogicReq::PtzPosition3D).size(), 1u);
+    const LogicCommand box = Sent(LogicReq::PtzPosition3D)[0];
+    EXPECT_EQ(box.param1, -4);
+    EXPECT_EQ(box.value1, -4096);
+    EXPECT_EQ(box.value2, -4096);
+    // A window beyond the division has no area: nothing goes out.
+    Open(5, kDome, kDomeChannel);
+    workspace->Select(5);
+    Sim()->ClearReceivedCommands();
+    Panel().SendPtz3DPosition(0, 0, 2);
+    EXPECT_TRUE(Sent(LogicReq::PtzPosition3D).empty());
 }
 
 TEST_F(PtzPanel, HidingOrClosingResumesTheToolBarsCycle)

@@ -339,17 +339,4 @@ TEST(PopupVideo, NotificationTable)
     EXPECT_STREQ(PopupErrorText(3), "the stream stop as we not except");
 }
 
-TEST(PopupVideo, SubNotchWheelDeltasAddUpToWholeNotches)
-{
-    CPopupWheel wheel;
-    EXPECT_EQ(wheel.Add(60).steps, 0);
-    const WheelStep first = wheel.Add(60);
-    EXPECT_EQ(first.direction, 1);
-    EXPECT_EQ(first.steps, 1);
-    EXPECT_EQ(wheel.Add(-100).steps, 0);
-    const WheelStep back = wheel.Add(-380);
-    EXPECT_EQ(back.direction, 2);
-    EXPECT_EQ(back.steps, 4);
-}
-
 }  // namespace
