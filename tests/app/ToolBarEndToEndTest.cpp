@@ -187,10 +187,7 @@ TEST_F(ToolBarEndToEnd, RunsATaskLocksUnlocksAndQuitsFromTheBar)
     ASSERT_TRUE(RenderAndPaint(3));
     EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("toolbar_workspace_normal")).isEmpty());
 
-    // Full screen: the bar stands at the bottom centre with its buttons and status area. The
-    // right tool strip is not built yet; a plain window stands in for it.
-    Workspace()->m_pRightToolDlg->CreateEx(0, QString(), QStringLiteral("strip"), WS_CHILD, CRect(0, 0, 40, 400),
-                                           Workspace(), 0);
+    // Full screen: the bar stands at the bottom centre with its buttons and status area.
     Workspace()->SetFullScreen(TRUE);
     EXPECT_EQ(Bar()->m_bFullScreen, 1);
     Bar()->ShowWindow(SW_SHOWNOACTIVATE);  // as the cursor's band at the bottom edge does

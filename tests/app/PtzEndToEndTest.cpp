@@ -1,0 +1,192 @@
+// The PTZ panel in the whole program on the fake clock: log in, open the demo's front dome in
+// the workspace, select it, dock the panel, hold "up" for a second and see the dome's picture
+// move; set preset 3, move away, call preset 3 and see the picture come back; make a cruise of
+// two presets in the cruise editor and run it.
+
+#include "tests/app/AppStartFixture.h"
+
+#include "core/VideoRequestScheduler.h"
+#include "live/CuriseDlg.h"
+#include "live/ManageDlg.h"
+#include "live/PTZControlDlg.h"
+#include "live/SetPreset.h"
+#include "platform/win/File.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Screens.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/Input.h"
+#include "skin/SkinSlider.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace apptest {
+namespace {
+
+// Pixels of a window's picture away from the overlays (name and clock at the top, position
+// text and the moving marker at the bottom, the cross-hair in the middle).
+std::vector<QRgb> ViewSamples(const QImage& image)
+{
+    std::vector<QRgb> samples;
+    const int w = image.width();
+    const int h = image.height();
+    for (int y = h / 5; y < h * 4 / 5; y += std::max(1, h / 12))
+        for (int x = w / 10; x < w * 9 / 10; x += std::max(1, w / 14))
+            if (std::abs(x - w / 2) > w / 16 && std::abs(y - h / 2) > h / 16)
+                samples.push_back(image.pixel(x, y));
+    return samples;
+}
+
+class PtzEndToEnd : public AppStartFixture {
+protected:
+    void SetUp() override
+    {
+        AppStartFixture::SetUp();
+        SetLanguage("English");
+        SetMonitorsForTest({{CRect(0, 0, 1024, 768), CRect(0, 0, 1024, 728), true}});
+    }
+    void TearDown() override
+    {
+        SetMonitorsForTest({});
+        AppStartFixture::TearDown();
+    }
+    void LogIn(COrvaZevirEvaradaApp& app)
+    {
+        m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+            TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+        });
+        ASSERT_TRUE(app.AdoptApplication());
+        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    }
+    // Pumps with the fake clock moving a few milliseconds a round (the scheduler's passes).
+    bool PumpWithClock(const std::function<bool()>& done)
+    {
+        return testsupport::PumpUntil([&] {
+            m_clock.Advance(5);
+            return done();
+        });
+    }
+    CManageDlg* Workspace() { return GetAppContext()->m_windows.pManageDlg; }
+    CPTZControlDlg* Panel() { return Workspace()->m_ptzDlg.get(); }
+    CVideowindowctrl1& Grid() { return Workspace()->m_videoWnd; }
+    CWnd* Pane() { return CWnd::FromHandle(HWND(Grid().GetWindowHwnd(0))); }
+    // The dome's picture as window 0 paints it, once the module has done what it was asked.
+    QImage Picture()
+    {
+        EXPECT_TRUE(Sim()->WaitIdle());
+        const std::uint64_t painted = Grid().GetWindowStats(0).framesPainted;
+        Sim()->RenderFrames();
+        EXPECT_TRUE(PumpWithClock([&] { return Grid().GetWindowStats(0).framesPainted > painted; }));
+        return testsupport::RenderWindow(Pane());
+    }
+    // Holds a press-and-hold button for the time, the clock moving 60 ms a step.
+    void Hold(UINT id, int ms)
+    {
+        CPtzButton* button = Panel()->Holder(0).PtzButton(id);
+        testsupport::MousePress(button->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        for (int t = 60; t <= ms; t += 60) {
+            m_clock.Advance(60);
+            button->Timers().Poll();
+        }
+        testsupport::MouseRelease(button->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+    void Click(UINT id) { Panel()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    void SetPreset(const char* number, const char* name)
+    {
+        CSetPreset* editor = Panel()->SetPresetDlg();
+        editor->NumberBox().SetWindowText(QString::fromLatin1(number));
+        editor->NameBox().SetWindowText(QString::fromLatin1(name));
+        ASSERT_TRUE(testsupport::PressDlgButton(editor, IDC_PRESET_SET));
+        ASSERT_TRUE(Sim()->WaitIdle());
+    }
+    int ComboIndexOf(CComboBox& combo, int number)
+    {
+        for (int i = 0; i < combo.GetCount(); ++i)
+            if (int(combo.GetItemData(i)) == number)
+                return i;
+        return -1;
+    }
+
+    testsupport::FakeClock m_clock;
+    testsupport::ScopedInteractionScript m_script;
+};
+
+TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
+{
+    COrvaZevirEvaradaApp app;
+    LogIn(app);
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 1));
+    ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
+
+    // The operator clicks the dome's window; the PTZ tab docks the panel beside the grid.
+    testsupport::MouseClick(Pane()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    ASSERT_TRUE(Panel()->IsWindowVisible());
+    EXPECT_TRUE(Panel()->ControlsEnabled());
+    CRect docked;
+    Panel()->GetWindowRect(&docked);
+    Workspace()->ScreenToClient(&docked);
+    EXPECT_EQ(docked, CRect(1024 - 183, 110, 1024 - 13, 610));
+    EXPECT_EQ(Panel()->CurrentChannelKey(), MakePtzChannelKey("102", 1));
+
+    // Holding "up" for a second at speed 2 turns the dome by 17 requests of 2 degrees, and its
+    // picture moves.
+    Panel()->SendMessage(WM_SKINSLIDER_POS, 0, MAKELONG(2, 0));
+    const QImage start = Picture();
+    Hold(1306, 1000);
+    EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, 2 * 17);
+    const QImage raised = Picture();
+    EXPECT_NE(ViewSamples(raised), ViewSamples(start));
+    EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("ptz_workspace_docked")).isEmpty());
+
+    // Preset 3 here, through the preset editor; the file is the user's and server's.
+    Click(IDC_PTZ_PRESET_SET);
+    ASSERT_TRUE(Panel()->SetPresetDlg()->IsWindowVisible());
+    SetPreset("3", "Gate");
+    EXPECT_TRUE(PathFileExists(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_1.Preset")));
+    // Away from it and back: "Move to" with preset 3 brings the picture back.
+    Hold(1309, 600);
+    const QImage away = Picture();
+    EXPECT_NE(ViewSamples(away), ViewSamples(raised));
+    Panel()->PresetCombo().SetCurSel(ComboIndexOf(Panel()->PresetCombo(), 3));
+    Click(IDC_PTZ_GOTO);
+    EXPECT_EQ(ViewSamples(Picture()), ViewSamples(raised));
+
+    // A second preset, then a cruise of the two made in the cruise editor, run on the clock.
+    Hold(1411, 600);
+    SetPreset("4", "Yard");
+    const PtzPosition yard = Sim()->GetPtzPosition("102", 1);
+    Panel()->SetPresetDlg()->ShowWindow(SW_HIDE);
+    Panel()->ShowPage(1);
+    Click(IDC_PTZ_CRUISE_SET);
+    CCuriseDlg* editor = Panel()->GetCuriseDlg();
+    ASSERT_TRUE(editor->IsWindowVisible());
+    editor->OnNew();
+    for (int row = 0; row < 2; ++row)
+        editor->PresetList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    editor->OnAddPoints();
+    editor->SaveCruise();
+    ASSERT_EQ(editor->EditState(), 0);
+    editor->OnExit();
+    QByteArray block;
+    ASSERT_TRUE(ReadWholeFile(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_1.Cruise"), block));
+    EXPECT_EQ(block.size(), 7168);
+    Panel()->CruiseCombo().SetCurSel(ComboIndexOf(Panel()->CruiseCombo(), 1));
+    Click(IDC_PTZ_CRUISE_RUN);
+    EXPECT_EQ(ViewSamples(Picture()), ViewSamples(raised));  // at preset 3
+    m_clock.Advance(5000);
+    Panel()->Timers().Poll();
+    ASSERT_TRUE(Sim()->WaitIdle());
+    EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, yard.tilt);  // on to preset 4
+    m_clock.Advance(5000);
+    Panel()->Timers().Poll();
+    EXPECT_EQ(ViewSamples(Picture()), ViewSamples(raised));  // and round again
+    Click(IDC_PTZ_CRUISE_RUN);
+    EXPECT_FALSE(Panel()->IsCruiseRunning(MakePtzChannelKey("102", 1)));
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace apptest
