@@ -217,9 +217,13 @@ private:
     void ClearPresetViews();
     void EmptyPresetEditorList();
     void RollBackPresetEdit(const PendingPresetEdit& edit);
+    // The presets of a channel: the map when it is the one shown, else its file.
+    std::map<int, PresetRecord> PresetsOf(const MyChannelDeviceIDIndex& key) const;
     BOOL WritePresetFile(const MyChannelDeviceIDIndex& key, const std::map<int, PresetRecord>& presets);
-    QString PresetFilePath(const MyChannelDeviceIDIndex& key) const;
-    QString CruiseFilePath(const MyChannelDeviceIDIndex& key) const;
+    // The channel's ".Preset" or ".Cruise" file of the present login.
+    QString ChannelFilePath(const MyChannelDeviceIDIndex& key, const QString& ending) const;
+    // The key of the selected window's active stream, whatever it shows.
+    std::optional<MyChannelDeviceIDIndex> SelectedChannelKey();
     void ArmCruiseStep(const MyChannelDeviceIDIndex& key);
     void StopCruiseEntry(std::map<MyChannelDeviceIDIndex, RunningCruise>::iterator it);
 

@@ -135,21 +135,13 @@ void CPTZControlDlg::RefreshCruiseCombo()
 
 // ---- the file
 
-QString CPTZControlDlg::CruiseFilePath(const MyChannelDeviceIDIndex& key) const
-{
-    QString server, user;
-    GetLoginServerAndUser(server, user);
-    return PtzFilePath(user, server, key.deviceId, PtzKeyChannel(key), kCruiseEnding);
-}
-
 void CPTZControlDlg::ReadPtzCruiseFile()
 {
-    QByteArray id;
-    int channel = 0;
-    if (!GetSelectedChannel(&id, &channel))
+    const std::optional<MyChannelDeviceIDIndex> selected = SelectedChannelKey();
+    if (!selected)
         return;
-    const MyChannelDeviceIDIndex key = MakeChannelKey(AnsiToWide(id), channel);
-    const QString path = CruiseFilePath(key);
+    const MyChannelDeviceIDIndex& key = *selected;
+    const QString path = ChannelFilePath(key, kCruiseEnding);
     QByteArray bytes;
     if (!PathFileExists(path)) {
         // The first look at a channel leaves an empty cruise file behind.
@@ -168,7 +160,7 @@ BOOL CPTZControlDlg::WriteCruiseFile(const MyChannelDeviceIDIndex& key, XMLCruis
     if (block.isEmpty() || key.deviceId.isEmpty())
         return FALSE;
     CreateDirectory(PtzFolder());
-    return AtomicWriteFile(CruiseFilePath(key), block) ? TRUE : FALSE;
+    return AtomicWriteFile(ChannelFilePath(key, kCruiseEnding), block) ? TRUE : FALSE;
 }
 
 // ---- the runner

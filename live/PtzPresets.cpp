@@ -89,21 +89,29 @@ void CPTZControlDlg::EmptyPresetEditorList()
 
 // ---- the file
 
-QString CPTZControlDlg::PresetFilePath(const MyChannelDeviceIDIndex& key) const
+QString CPTZControlDlg::ChannelFilePath(const MyChannelDeviceIDIndex& key, const QString& ending) const
 {
     QString server, user;
     GetLoginServerAndUser(server, user);
-    return PtzFilePath(user, server, key.deviceId, PtzKeyChannel(key), kPresetEnding);
+    return PtzFilePath(user, server, key.deviceId, PtzKeyChannel(key), ending);
 }
 
-void CPTZControlDlg::ReadPtzPresetFile()
+std::optional<MyChannelDeviceIDIndex> CPTZControlDlg::SelectedChannelKey()
 {
     QByteArray id;
     int channel = 0;
     if (!GetSelectedChannel(&id, &channel))
+        return std::nullopt;
+    return MakeChannelKey(AnsiToWide(id), channel);
+}
+
+void CPTZControlDlg::ReadPtzPresetFile()
+{
+    const std::optional<MyChannelDeviceIDIndex> selected = SelectedChannelKey();
+    if (!selected)
         return;
     QByteArray bytes;
-    const bool read = ReadWholeFile(PresetFilePath(MakeChannelKey(AnsiToWide(id), channel)), bytes);
+    const bool read = ReadWholeFile(ChannelFilePath(*selected, kPresetEnding), bytes);
     CSingleLock lock(&m_csPreset, TRUE);
     m_presets = read ? ParsePresetFile(bytes) : std::map<int, PresetRecord>();
     if (SelectedWindowHasVideo())
@@ -113,7 +121,7 @@ void CPTZControlDlg::ReadPtzPresetFile()
 BOOL CPTZControlDlg::WritePresetFile(const MyChannelDeviceIDIndex& key, const std::map<int, PresetRecord>& presets)
 {
     CreateDirectory(PtzFolder());
-    return AtomicWriteFile(PresetFilePath(key), BuildPresetFile(presets)) ? TRUE : FALSE;
+    return AtomicWriteFile(ChannelFilePath(key, kPresetEnding), BuildPresetFile(presets)) ? TRUE : FALSE;
 }
 
 BOOL CPTZControlDlg::SavePtzPresetFile(const QByteArray& deviceId, int channel)
@@ -124,6 +132,15 @@ BOOL CPTZControlDlg::SavePtzPresetFile(const QByteArray& deviceId, int channel)
 
 // ---- the editor's edits
 
+std::map<int, PresetRecord> CPTZControlDlg::PresetsOf(const MyChannelDeviceIDIndex& key) const
+{
+    if (m_shown == Shown::Channel && key == m_currentKey)
+        return m_presets;
+    QByteArray bytes;
+    return ReadWholeFile(ChannelFilePath(key, kPresetEnding), bytes) ? ParsePresetFile(bytes)
+                                                                      : std::map<int, PresetRecord>();
+}
+
 BOOL CPTZControlDlg::CommitPresetEdit(int operation, const PresetRecord& record)
 {
     const PtzSelection selection = QuerySelectedKey();
@@ -133,14 +150,7 @@ BOOL CPTZControlDlg::CommitPresetEdit(int operation, const PresetRecord& record)
     const int number = int(record.number & 0xFF);
     CSingleLock lock(&m_csPreset, TRUE);
     const bool shown = m_shown == Shown::Channel && key == m_currentKey;
-    std::map<int, PresetRecord> presets;
-    if (shown) {
-        presets = m_presets;
-    } else {
-        QByteArray bytes;
-        if (ReadWholeFile(PresetFilePath(key), bytes))
-            presets = ParsePresetFile(bytes);
-    }
+    std::map<int, PresetRecord> presets = PresetsOf(key);
     PendingPresetEdit edit {operation, key, number, std::nullopt};
     if (auto it = presets.find(number); it != presets.end())
         edit.before = it->second;
@@ -167,14 +177,7 @@ void CPTZControlDlg::RollBackPresetEdit(const PendingPresetEdit& edit)
 {
     CSingleLock lock(&m_csPreset, TRUE);
     const bool shown = m_shown == Shown::Channel && edit.key == m_currentKey;
-    std::map<int, PresetRecord> presets;
-    if (shown) {
-        presets = m_presets;
-    } else {
-        QByteArray bytes;
-        if (ReadWholeFile(PresetFilePath(edit.key), bytes))
-            presets = ParsePresetFile(bytes);
-    }
+    std::map<int, PresetRecord> presets = PresetsOf(edit.key);
     if (edit.before)
         presets[edit.number] = *edit.before;
     else

@@ -15,6 +15,7 @@
 #include "platform/win/Screens.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
+#include "tests/support/PictureSamples.h"
 #include "skin/SkinSlider.h"
 
 #include <QImage>
@@ -24,19 +25,7 @@
 namespace apptest {
 namespace {
 
-// Pixels of a window's picture away from the overlays (name and clock at the top, position
-// text and the moving marker at the bottom, the cross-hair in the middle).
-std::vector<QRgb> ViewSamples(const QImage& image)
-{
-    std::vector<QRgb> samples;
-    const int w = image.width();
-    const int h = image.height();
-    for (int y = h / 5; y < h * 4 / 5; y += std::max(1, h / 12))
-        for (int x = w / 10; x < w * 9 / 10; x += std::max(1, w / 14))
-            if (std::abs(x - w / 2) > w / 16 && std::abs(y - h / 2) > h / 16)
-                samples.push_back(image.pixel(x, y));
-    return samples;
-}
+using testsupport::ViewSamples;
 
 class PtzEndToEnd : public AppStartFixture {
 protected:

@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         PtzTest::SetUp();
-        Open(0, kDome, kDomeChannel);
-        workspace->Select(0);
-        Panel().OnWindowSelected(TRUE);
+        SelectDomeInFirstWindow();
         const PresetRecord presets[3] = {MakePresetRecord(1, QStringLiteral("North")),
                                          MakePresetRecord(2, QStringLiteral("East")),
                                          MakePresetRecord(3, QStringLiteral("South"))};
@@ -54,13 +52,6 @@ protected:
         Panel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_CRUISE_RUN, BN_CLICKED), 0);
     }
     QString RunButtonText() { return Panel().TextButton(IDC_PTZ_CRUISE_RUN).GetButtonText(); }
-    bool Shown(const QString& text)
-    {
-        for (const auto& r : Boxes().Shown())
-            if (r.text.contains(text))
-                return true;
-        return false;
-    }
     CCuriseDlg& Editor() { return *Panel().GetCuriseDlg(); }
     QStringList EditorNames()
     {

@@ -155,3 +155,22 @@ CPTZControlDlg& PtzTest::Panel()
 }
 
 }  // namespace ptztest
+
+namespace ptztest {
+
+void PtzTest::SelectDomeInFirstWindow()
+{
+    Open(0, kDome, kDomeChannel);
+    workspace->Select(0);
+    Panel().OnWindowSelected(TRUE);
+}
+
+bool PtzTest::Shown(const QString& text)
+{
+    for (const auto& r : Boxes().Shown())
+        if (r.text.contains(text))
+            return true;
+    return false;
+}
+
+}  // namespace ptztest

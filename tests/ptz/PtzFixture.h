@@ -84,8 +84,12 @@ protected:
     void Open(int index, const char* device, int channel);
     // Lets the module answer and the notification window hand the answers out.
     void Settle();
-    // The panel, created and shown on the host, following window `index` once opened.
+    // The panel, created and shown on the host.
     CPTZControlDlg& Panel();
+    // The dome open in window 0, selected, and the panel following it.
+    void SelectDomeInFirstWindow();
+    // Whether a message box showed a text containing this.
+    bool Shown(const QString& text);
 
     // Advances the fake clock and fires what fell due on the panel's timers and a button's.
     void Advance(std::uint64_t ms, CPtzTimers* timers = nullptr);

@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         PtzTest::SetUp();
-        Open(0, kDome, kDomeChannel);
-        workspace->Select(0);
-        Panel().OnWindowSelected(TRUE);
+        SelectDomeInFirstWindow();
         Sim()->ClearReceivedCommands();
     }
     CPtzButton& Button(UINT id, int layout = 0) { return *Panel().Holder(layout).PtzButton(id); }

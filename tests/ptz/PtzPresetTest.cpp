@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         PtzTest::SetUp();
-        Open(0, kDome, kDomeChannel);
-        workspace->Select(0);
-        Panel().OnWindowSelected(TRUE);
+        SelectDomeInFirstWindow();
         Editor().OpenEditor();
         Sim()->ClearReceivedCommands();
     }
@@ -61,13 +59,6 @@ protected:
         Editor().List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         Editor().List().SetSelectionMark(row);
         Editor().OnListClick();
-    }
-    bool Shown(const QString& text)
-    {
-        for (const auto& r : Boxes().Shown())
-            if (r.text.contains(text))
-                return true;
-        return false;
     }
 };
 

@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         PtzTest::SetUp();
-        Open(0, kDome, kDomeChannel);
-        workspace->Select(0);
-        Panel().OnWindowSelected(TRUE);
+        SelectDomeInFirstWindow();
         const PresetRecord presets[3] = {MakePresetRecord(1, QStringLiteral("North gate")),
                                          MakePresetRecord(2, QStringLiteral("Car park")),
                                          MakePresetRecord(12, QStringLiteral("Loading bay"))};

@@ -8,28 +8,17 @@
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 
+#include "tests/support/PictureSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdlib>
 
 namespace ptztest {
 namespace {
 
-// Pixels of the view away from the overlays (name and clock at the top, position text and the
-// moving marker at the bottom, the cross-hair in the middle).
-std::vector<QRgb> ViewSamples(const QImage& image)
-{
-    std::vector<QRgb> samples;
-    const int w = image.width();
-    const int h = image.height();
-    for (int y = h / 5; y < h * 4 / 5; y += h / 12)
-        for (int x = w / 10; x < w * 9 / 10; x += w / 14)
-            if (std::abs(x - w / 2) > 24 && std::abs(y - h / 2) > 24)
-                samples.push_back(image.pixel(x, y));
-    return samples;
-}
+using testsupport::ViewSamples;
 
 class SimDome : public PtzTest {
 protected:
