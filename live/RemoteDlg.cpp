@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "live/PtzWorkspace.h"
 #include "model/OrganizationStore.h"
@@ -154,8 +155,11 @@ void CRemoteDlg::ShowKeypad()
     }
     CAppContext* context = GetAppContext();
     context->HideRegisteredPopups();
-    if (m_pWorkspace && m_pWorkspace->BottomToolWindow())
-        ::SendMessage(m_pWorkspace->BottomToolWindow(), WM_BAR_PAUSE_CYCLE, WPARAM(GetSafeHwnd()), 0);
+    if (const HWND barWindow = m_pWorkspace ? m_pWorkspace->BottomToolWindow() : 0) {
+        if (auto* bar = dynamic_cast<CBottomToolDlg*>(CWnd::FromHandle(barWindow)))
+            bar->PauseTaskByName(bar->m_strRunningTask);
+        ::SendMessage(barWindow, WM_BAR_PAUSE_CYCLE, WPARAM(GetSafeHwnd()), 0);
+    }
     CRect workspace;
     if (CWnd* w = m_pWorkspace ? m_pWorkspace->WorkspaceWindow() : nullptr; w && w->GetSafeHwnd())
         w->GetWindowRect(&workspace);
