@@ -4,6 +4,7 @@
 #include "alarm/AlarmEngine.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
 #include "core/TreeIcons.h"
 #include "model/OrganizationStore.h"
 #include "playback/PlaybackDlg.h"
@@ -13,6 +14,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
+#include "skin/DeviceTreeFill.h"
 
 #include <atomic>
 #include <cstring>
@@ -115,6 +117,18 @@ CAppContext::CAppContext()
 
     CreateFonts();
     FillImageList();
+    ConnectDeviceTrees();
+}
+
+// The device-tree fill reads the store, the module and the "TreeLevel" setting.
+void CAppContext::ConnectDeviceTrees()
+{
+    SetTreeOrganizationStore(m_pOrgStore.get());
+    SetTreeLogicMdl(m_pLogicMdl);
+    SetTreeLevelReader([] {
+        const COrvaZevirEvaradaApp* app = GetOrvaApp();
+        return app ? app->m_settings.TreeLevel.toInt() : 0;
+    });
 }
 
 CAppContext::~CAppContext()
@@ -122,6 +136,9 @@ CAppContext::~CAppContext()
     // The administration library is closed by its bridge once it exists.
     m_pScheduler->StopThread();
     m_pAlarmEngine->Stop();
+    SetTreeOrganizationStore(nullptr);
+    SetTreeLogicMdl(nullptr);
+    SetTreeLevelReader(nullptr);
     m_smallFont.DeleteObject();
     m_calendarFont.DeleteObject();
     m_pOrgStore->SetLogicMdl(nullptr);

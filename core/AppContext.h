@@ -190,6 +190,7 @@ public:
 private:
     void CreateFonts();
     void FillImageList();
+    void ConnectDeviceTrees();
 
     DWORD m_dwPopupMask = 0;
     HWND m_hPopups[kPopupSlots] = {};

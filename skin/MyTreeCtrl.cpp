@@ -136,7 +136,7 @@ HTREEITEM CMyTreeCtrl::FindItemInMap2(const QString& key) const
 
 void CMyTreeCtrl::AddDeviceSubtree(int mode, int streamMask)
 {
-    CMyTreeCtrl* tree = GetDeviceTreeFillProfile().tree;
+    CMyTreeCtrl* tree = GetDeviceTreeFillProfile().targetTree;
     (tree ? tree : this)->RefreshDevices(mode, streamMask);
 }
 

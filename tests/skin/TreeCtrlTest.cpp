@@ -86,7 +86,7 @@ protected:
         for (HTREEITEM i : {camItem, dvrItem, serverItem})
             tree.Expand(i, TVE_EXPAND);
     }
-    void TearDown() override { GetDeviceTreeFillProfile().tree = nullptr; }
+    void TearDown() override { GetDeviceTreeFillProfile().targetTree = nullptr; }
     bool Expanded(HTREEITEM item) const { return tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED; }
     int Image(HTREEITEM item) const
     {
@@ -138,7 +138,7 @@ TEST_F(TreeCtrl, RefreshSetsIconsTitlesAndCollapsesOffline)
     logic.states["1001"] = 0;  // offline
     logic.states["2002"] = 1;
     logic.states["5"] = 1;
-    GetDeviceTreeFillProfile().tree = &tree;
+    GetDeviceTreeFillProfile().targetTree = &tree;
     tree.AddDeviceSubtree(1, ORG_ANY_LEVEL);
     EXPECT_EQ(Image(camItem), 16);
     EXPECT_FALSE(Expanded(camItem));

@@ -1,0 +1,667 @@
+#include "skin/DeviceTreeFill.h"
+
+#include "model/FLNodes.h"
+#include "model/OrganizationStore.h"
+#include "platform/logicapi/LogicMdl.h"
+#include "platform/win/Text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<ILogicMdl*> g_treeLogic{nullptr};
+
+std::function<int()>& TreeLevelReader()
+{
+    static std::function<int()> reader;
+    return reader;
+}
+
+// Alarm types asked by IsChannelInAlarm, in order.
+constexpr int kVideoAlarmTypes[] = {3, 4, 1};  // motion detection, video cover, video loss
+constexpr int kTelvAlarmTypes[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202, 203,
+                                   204, 205, 206, 207, 208, 209, 210, 211, 300, 301, 400, 401};
+constexpr int kExternalAlarm = 2;
+constexpr int kCategoryDevice = 1;
+constexpr int kCategoryHost = 2;
+constexpr int kCategoryTelv = 3;
+constexpr int kWholeHost = -2;
+
+// The device's "other" right beside live view and playback: the alarm right, by word and by
+// channel the table after the playback table.
+constexpr int kOtherRightValue = 8;
+constexpr int kOtherRightTable = 2;
+
+bool OtherWord(const CFLRights& r) { return r.Value(kOtherRightValue) != 0; }
+bool OtherByte(const CFLRights& r, int number) { return r.NumberByte(kOtherRightTable, number) != 0; }
+bool AnyWord(const CFLRights& r) { return r.CanLiveView() || r.CanPlayback() || OtherWord(r); }
+bool AnyByte(const CFLRights& r, int number)
+{
+    return r.CanLiveViewChannel(number) || r.CanPlaybackChannel(number) || OtherByte(r, number);
+}
+bool AnyTelvByte(const CFLTelvRights& r, int number)
+{
+    for (int table = 0; table < CFLTelvRights::kArrays; ++table)
+        if (r.ChannelByte(table, number))
+            return true;
+    return false;
+}
+
+bool IsIpcType(const char* type) { return std::strcmp(type, "IPC") == 0; }
+
+template <std::size_t N>
+QString Wide(const char (&field)[N])
+{
+    return FieldText(field, N);
+}
+
+template <std::size_t N>
+QString JoinedKey(const char (&id)[N], int number)
+{
+    return Wide(id) + QLatin1Char('|') + QString::number(number);
+}
+
+bool AlarmStateActive(const char* id, int number, int type, int category)
+{
+    ILogicMdl* logic = GetTreeLogicMdl();
+    if (!logic || !id)
+        return false;
+    BYTE flag = 0;
+    logic->QueryAlarmState(id, number, type, &flag, category);
+    return flag != 0;
+}
+
+bool HostInAlarm(const CFLAlarmHost* host)
+{
+    return AlarmStateActive(host->m_szId, kWholeHost, kExternalAlarm, kCategoryHost);
+}
+
+CMyTreeCtrl* Target() { return GetDeviceTreeFillProfile().targetTree; }
+
+// The item in the position after `after` (the first child of parent, or the first root item),
+// overwritten, or a new item at the end of the parent's children.
+HTREEITEM PlaceItem(HTREEITEM parent, HTREEITEM after, const QString& text, int image, CFLXmlNode* node)
+{
+    CMyTreeCtrl* tree = Target();
+    const int shown = TreeItemImage(image);
+    HTREEITEM at = after ? tree->GetNextSiblingItem(after) : (parent ? tree->GetChildItem(parent) : tree->GetRootItem());
+    if (at) {
+        tree->SetItemImage(at, shown, shown);
+        if (tree->GetItemText(at) != text)
+            tree->SetItemText(at, text);
+        tree->SetItemData(at, reinterpret_cast<DWORD_PTR>(node));
+        return at;
+    }
+    return tree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, shown, shown, 0, 0,
+                            reinterpret_cast<LPARAM>(node), parent ? parent : TVI_ROOT, TVI_LAST);
+}
+
+// After the children of `parent` were built up to `last`: the items after it go; with no
+// child built, all children go.
+void DeleteStaleChildren(HTREEITEM parent, HTREEITEM last)
+{
+    CMyTreeCtrl* tree = Target();
+    if (last) {
+        while (HTREEITEM next = tree->GetNextSiblingItem(last))
+            DeleteTreeBranch(next);
+        return;
+    }
+    while (HTREEITEM first = parent ? tree->GetChildItem(parent) : tree->GetRootItem())
+        DeleteTreeBranch(first);
+}
+
+void DeleteAllChildren(HTREEITEM item) { DeleteStaleChildren(item, nullptr); }
+
+// Nodes of one group in ascending byte order of their names (equal names keep their order).
+template <typename T, std::size_t N>
+std::vector<T*> SortedByName(const std::vector<T*>& nodes, char (T::*name)[N])
+{
+    std::vector<T*> sorted = nodes;
+    std::stable_sort(sorted.begin(), sorted.end(), [name](const T* a, const T* b) {
+        return std::strncmp(a->*name, b->*name, N) < 0;
+    });
+    return sorted;
+}
+
+template <typename T, typename Listed>
+std::vector<T*> ListedChildren(const FLNodeMap& map, Listed listed)
+{
+    std::vector<T*> out;
+    ForEachChildAs<T>(map, [&](T* node) {
+        if (listed(*node))
+            out.push_back(node);
+    });
+    return out;
+}
+
+int ItemLevel(HTREEITEM item)
+{
+    int level = 1;
+    for (HTREEITEM p = Target()->GetParentItem(item); p; p = Target()->GetParentItem(p))
+        ++level;
+    return level;
+}
+
+bool ContentHasAlarmSources(int content)
+{
+    return content == TreeContentAlarm || content == TreeContentAlarmCfg || content == TreeContentLog;
+}
+
+bool ContentHasAlarmInputs(int content) { return content == TreeContentAlarm || content == TreeContentAlarmCfg; }
+
+bool ChannelPassesRights(const CFLRights& rights, int number, int purpose)
+{
+    if (purpose == TreePurposeLive)
+        return rights.CanLiveViewChannel(number);
+    if (purpose == TreePurposePlayback)
+        return rights.CanPlaybackChannel(number);
+    return AnyByte(rights, number);
+}
+
+bool DevicePasses(const CFLDevice* d, int content, int purpose, int alarmFilter)
+{
+    const CFLRights& r = d->m_rights;
+    if (IsIpcType(d->m_szType)) {
+        if (alarmFilter == kTreeAlarmOnly && !IsChannelInAlarm(0, d->m_szId, 0))
+            return false;
+        if (purpose == TreePurposeLive)
+            return r.CanLiveView();
+        if (purpose == TreePurposePlayback)
+            return r.CanPlayback();
+        return AnyWord(r);
+    }
+    for (const auto& [number, channel] : d->Channels()) {
+        if (!channel)
+            continue;
+        if (alarmFilter == kTreeAlarmOnly && !IsChannelInAlarm(0, d->m_szId, channel->m_nNumber))
+            continue;
+        if (ChannelPassesRights(r, channel->m_nNumber, purpose))
+            return true;
+    }
+    if (ContentHasAlarmInputs(content)) {
+        for (const auto& [number, input] : d->Alarms()) {
+            if (!input)
+                continue;
+            if (alarmFilter == kTreeAlarmOnly &&
+                !AlarmStateActive(d->m_szId, input->m_nNumber, kExternalAlarm, kCategoryDevice))
+                continue;
+            if (r.CanAlarmInput(input->m_nNumber))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool DepartmentPasses(const CFLXmlNode* dep, int content, int purpose, int sourceClass, int alarmFilter)
+{
+    auto anyPasses = [&](const FLNodeMap& map) {
+        for (const auto& [key, child] : map)
+            if (child && NodePassesTreeProfile(child, content, purpose, sourceClass, alarmFilter))
+                return true;
+        return false;
+    };
+    if (sourceClass != TreeSourceAlarmHosts && sourceClass != TreeSourceTelv && anyPasses(dep->Devices()))
+        return true;
+    if (content == TreeContentServers && anyPasses(dep->Servers()))
+        return true;
+    if (ContentHasAlarmSources(content) && sourceClass != TreeSourceDevices) {
+        if (sourceClass != TreeSourceTelv && anyPasses(dep->AlarmHosts()))
+            return true;
+        if (sourceClass != TreeSourceAlarmHosts && anyPasses(dep->Telvs()))
+            return true;
+    }
+    return anyPasses(dep->Departments());
+}
+
+// ---- the channel children of a device
+
+HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEITEM deviceItem, int& deviceImage)
+{
+    const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    CMyTreeCtrl* tree = Target();
+    HTREEITEM last = nullptr;
+    const bool readsStates = p.purpose != TreePurposeAlarm && p.purpose != TreePurposeTvWall &&
+                             p.purpose != TreePurposePlayback;
+    for (const auto& [key, channel] : device->Channels()) {
+        if (!channel)
+            continue;
+        const int number = channel->m_nNumber;
+        if (p.alarmFilter == kTreeAlarmOnly && !IsChannelInAlarm(0, device->m_szId, number))
+            continue;
+        if (p.purpose == TreePurposeLive ? !device->m_rights.CanLiveViewChannel(number)
+                                         : p.purpose != TreePurposeTvWall && !AnyByte(device->m_rights, number))
+            continue;
+        int play = 0;
+        int recording = 0;
+        if (number >= 0 && readsStates) {
+            recording = store->QueryChannelFlag(device->m_szId, number);
+            play = store->GetChannelPlayState(device->m_szId, number, p.streamMask);
+        }
+        if (recording == 1)
+            deviceImage = GetDeviceIconIndex(device->m_szType, 1, play, 1);
+        const int image = GetChannelIconIndex(channel->m_szKind, 1, play, recording);
+        HTREEITEM item = PlaceItem(deviceItem, last, Wide(channel->m_szName), image, channel);
+        if (!item)
+            continue;
+        last = item;
+        tree->Map(CMyTreeCtrl::MapChannel)[QString::number(channel->m_nId)] = item;
+        DeleteAllChildren(item);
+    }
+    if (!ContentHasAlarmInputs(p.content))
+        return last;
+    for (const auto& [key, input] : device->Alarms()) {
+        if (!input)
+            continue;
+        if (p.alarmFilter == kTreeAlarmOnly &&
+            !AlarmStateActive(device->m_szId, input->m_nNumber, kExternalAlarm, kCategoryDevice))
+            continue;
+        if (!device->m_rights.CanAlarmInput(input->m_nNumber))
+            continue;
+        HTREEITEM item = PlaceItem(deviceItem, last, Wide(input->m_szName), kTreeImageAlarmPoint, input);
+        if (!item)
+            continue;
+        last = item;
+        tree->Map(CMyTreeCtrl::MapAlarm)[JoinedKey(device->m_szId, input->m_nNumber)] = item;
+    }
+    return last;
+}
+
+// The device states its icon shows for the profile's purpose.
+struct DeviceLook {
+    int online = 0;
+    int play = 0;
+    int recording = 0;
+};
+
+DeviceLook ReadDeviceLook(COrganizationStore* store, const CFLDevice* device, int purpose, int streamMask)
+{
+    DeviceLook look;
+    look.online = store->GetDeviceState(device->m_szId);
+    if (IsIpcType(device->m_szType)) {
+        look.play = store->GetChannelPlayState(device->m_szId, 0, streamMask);
+        look.recording = store->QueryChannelFlag(device->m_szId, 0);
+    }
+    if (purpose == TreePurposeAlarm || purpose == TreePurposeLog) {
+        look = DeviceLook{1, 0, 0};
+    } else if (purpose == TreePurposeTvWall || purpose == TreePurposePlayback) {
+        look.play = 0;
+        look.recording = 0;
+    }
+    return look;
+}
+
+}  // namespace
+
+// ---- sources
+
+void SetTreeLogicMdl(ILogicMdl* logic)
+{
+    g_treeLogic.store(logic);
+}
+
+ILogicMdl* GetTreeLogicMdl()
+{
+    return g_treeLogic.load();
+}
+
+void SetTreeLevelReader(std::function<int()> reader)
+{
+    TreeLevelReader() = std::move(reader);
+}
+
+int ReadTreeLevel()
+{
+    const int level = TreeLevelReader() ? TreeLevelReader()() : 0;
+    return level >= 0 && level <= 9 ? level : 0;
+}
+
+// ---- the fill
+
+void RefreshDeviceTree()
+{
+    CMyTreeCtrl* tree = Target();
+    COrganizationStore* store = tree ? tree->Store() : nullptr;
+    if (!store || !tree->GetSafeHwnd())
+        return;
+    const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    HTREEITEM last = nullptr;
+    ForEachChildAs<CFLDepartment>(store->GetOrganization()->Departments(), [&](CFLDepartment* dep) {
+        if (NodePassesTreeProfile(dep, p.content, p.purpose, p.sourceClass, p.alarmFilter))
+            last = BuildDepartmentItem(dep, nullptr, last, store);
+    });
+    DeleteStaleChildren(nullptr, last);
+}
+
+BOOL NodePassesTreeProfile(CFLXmlNode* node, int content, int purpose, int sourceClass, int alarmFilter)
+{
+    if (!node)
+        return FALSE;
+    switch (node->GetType()) {
+    case FL_NODE_DEPARTMENT:
+        return DepartmentPasses(node, content, purpose, sourceClass, alarmFilter);
+    case FL_NODE_DEVICE:
+        return DevicePasses(static_cast<CFLDevice*>(node), content, purpose, alarmFilter);
+    case FL_NODE_SERVER: {
+        const auto* server = static_cast<CFLServer*>(node);
+        for (const auto& [key, channel] : server->Channels())
+            if (channel && server->m_rights.CanLiveViewChannel(channel->m_nNumber))
+                return TRUE;
+        return FALSE;
+    }
+    case FL_NODE_ALARMHOST: {
+        const auto* host = static_cast<CFLAlarmHost*>(node);
+        if (alarmFilter == kTreeAlarmOnly && !HostInAlarm(host))
+            return FALSE;
+        return host->GetZoneCount() > 0;
+    }
+    case FL_NODE_TELV: {
+        const auto* telv = static_cast<CFLTelv*>(node);
+        for (const auto& [key, channel] : telv->Channels()) {
+            if (!channel)
+                continue;
+            if (alarmFilter == kTreeAlarmOnly && !IsChannelInAlarm(3, telv->m_szId, channel->m_nNumber))
+                continue;
+            if (AnyTelvByte(telv->m_rights, channel->m_nNumber))
+                return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+HTREEITEM BuildDepartmentItem(CFLDepartment* department, HTREEITEM parent, HTREEITEM after, COrganizationStore* store)
+{
+    if (!department)
+        return after;
+    const DeviceTreeFillProfile p = GetDeviceTreeFillProfile();
+    HTREEITEM item = PlaceItem(parent, after, Wide(department->m_szTitle), kTreeImageDepartment, department);
+    if (!item)
+        return after;
+    auto passes = [&](CFLXmlNode* n) { return NodePassesTreeProfile(n, p.content, p.purpose, p.sourceClass, p.alarmFilter); };
+    HTREEITEM last = nullptr;
+    ForEachChildAs<CFLDepartment>(department->Departments(), [&](CFLDepartment* sub) {
+        if (passes(sub))
+            last = BuildDepartmentItem(sub, item, last, store);
+    });
+    if (p.sourceClass != TreeSourceAlarmHosts && p.sourceClass != TreeSourceTelv) {
+        auto devices = ListedChildren<CFLDevice>(department->Devices(), [](const CFLDevice& d) { return d.m_rights.IsListed(); });
+        for (CFLDevice* device : SortedByName(devices, &CFLDevice::m_szTitle))
+            if (passes(device))
+                last = BuildDeviceItem(store, device, item, last);
+    }
+    if (ContentHasAlarmSources(p.content) && p.sourceClass != TreeSourceDevices) {
+        if (p.sourceClass != TreeSourceTelv) {
+            auto hosts = ListedChildren<CFLAlarmHost>(department->AlarmHosts(),
+                                                      [](const CFLAlarmHost& h) { return h.m_rights.IsListed(); });
+            for (CFLAlarmHost* host : SortedByName(hosts, &CFLAlarmHost::m_szTitle))
+                if (passes(host))
+                    last = BuildAlarmHostItem(host, item, last);
+        }
+        if (p.sourceClass != TreeSourceAlarmHosts) {
+            auto telvs = ListedChildren<CFLTelv>(department->Telvs(), [](const CFLTelv& t) { return t.m_rights.CanUseChannels(); });
+            for (CFLTelv* telv : SortedByName(telvs, &CFLTelv::m_szName))
+                if (passes(telv))
+                    last = BuildTelvServerItem(telv, item, last);
+        }
+    }
+    if (p.content == TreeContentServers || p.content == TreeContentLog) {
+        auto servers = ListedChildren<CFLServer>(department->Servers(), [](const CFLServer& s) { return s.m_rights.IsListed(); });
+        for (CFLServer* server : SortedByName(servers, &CFLServer::m_szTitle))
+            if (passes(server))
+                last = BuildServerItem(server, last, item);
+    }
+    DeleteStaleChildren(item, last);
+    const int treeLevel = ReadTreeLevel();
+    if (treeLevel == 0 || ItemLevel(item) < treeLevel)
+        Target()->Expand(item, TVE_EXPAND);
+    return item;
+}
+
+HTREEITEM BuildDeviceItem(COrganizationStore* store, CFLDevice* device, HTREEITEM parent, HTREEITEM after)
+{
+    if (!device || !store)
+        return after;
+    const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    const DeviceLook look = ReadDeviceLook(store, device, p.purpose, p.streamMask);
+    int image = GetDeviceIconIndex(device->m_szType, look.online, look.play, look.recording);
+    HTREEITEM item = PlaceItem(parent, after, Wide(device->m_szTitle), image, device);
+    if (!item)
+        return after;
+    Target()->Map(CMyTreeCtrl::MapDevice)[Wide(device->m_szId)] = item;
+    if (p.content == TreeContentLog) {
+        DeleteAllChildren(item);
+        return item;
+    }
+    const int before = image;
+    HTREEITEM last = BuildChannelItems(store, device, item, image);
+    if (image != before)
+        Target()->SetItemImage(item, TreeItemImage(image), TreeItemImage(image));
+    DeleteStaleChildren(item, last);
+    return item;
+}
+
+HTREEITEM BuildServerItem(CFLServer* server, HTREEITEM after, HTREEITEM parent)
+{
+    ILogicMdl* logic = GetTreeLogicMdl();
+    if (!server || !logic)
+        return after;
+    int state = 0;
+    if (logic->FindByName(server->m_szName, &state) != 0)
+        return after;
+    const int purpose = GetDeviceTreeFillProfile().purpose;
+    const bool online = state == 1 || purpose == TreePurposeAlarm || purpose == TreePurposeLog;
+    HTREEITEM item = PlaceItem(parent, after, Wide(server->m_szTitle),
+                               online ? kTreeImageServerOnline : kTreeImageServerOffline, server);
+    if (!item)
+        return after;
+    CMyTreeCtrl* tree = Target();
+    tree->Map(CMyTreeCtrl::MapServer)[Wide(server->m_szName)] = item;
+    HTREEITEM last = nullptr;
+    if (GetDeviceTreeFillProfile().content != TreeContentLog) {
+        for (const auto& [key, channel] : server->Channels()) {
+            if (!channel || !server->m_rights.CanLiveViewChannel(channel->m_nNumber))
+                continue;
+            HTREEITEM ch = PlaceItem(item, last, Wide(channel->m_szName), kTreeImageServerChannel, channel);
+            if (!ch)
+                continue;
+            last = ch;
+            tree->Map(CMyTreeCtrl::MapServerChannel)[JoinedKey(server->m_szName, channel->m_nNumber)] = ch;
+            DeleteAllChildren(ch);
+        }
+    }
+    DeleteStaleChildren(item, last);
+    tree->Expand(item, TVE_COLLAPSE);
+    return item;
+}
+
+HTREEITEM BuildAlarmHostItem(CFLAlarmHost* host, HTREEITEM parent, HTREEITEM after)
+{
+    if (!host)
+        return after;
+    HTREEITEM item = PlaceItem(parent, after, Wide(host->m_szTitle), kTreeImageHost, host);
+    if (!item)
+        return after;
+    CMyTreeCtrl* tree = Target();
+    tree->Map(CMyTreeCtrl::MapAlarmHost)[Wide(host->m_szId)] = item;
+    const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    HTREEITEM last = nullptr;
+    if (p.content == TreeContentAlarm && (p.alarmFilter != kTreeAlarmOnly || HostInAlarm(host))) {
+        for (const auto& [key, zone] : host->Zones()) {
+            if (!zone)
+                continue;
+            HTREEITEM z = PlaceItem(item, last, Wide(zone->m_szName), kTreeImageAlarmPoint, zone);
+            if (!z)
+                continue;
+            last = z;
+            tree->Map(CMyTreeCtrl::MapHostZone)[JoinedKey(host->m_szId, zone->m_nNumber)] = z;
+        }
+    }
+    DeleteStaleChildren(item, last);
+    return item;
+}
+
+HTREEITEM BuildTelvServerItem(CFLTelv* telv, HTREEITEM parent, HTREEITEM after)
+{
+    if (!telv)
+        return after;
+    HTREEITEM item = PlaceItem(parent, after, Wide(telv->m_szName), kTreeImageHost, telv);
+    if (!item)
+        return after;
+    CMyTreeCtrl* tree = Target();
+    tree->Map(CMyTreeCtrl::MapTelv)[Wide(telv->m_szId)] = item;
+    const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    HTREEITEM last = nullptr;
+    if (ContentHasAlarmInputs(p.content)) {
+        for (const auto& [key, channel] : telv->Channels()) {
+            if (!channel)
+                continue;
+            if (p.alarmFilter == kTreeAlarmOnly && !IsChannelInAlarm(3, telv->m_szId, channel->m_nNumber))
+                continue;
+            if (!AnyTelvByte(telv->m_rights, channel->m_nNumber))
+                continue;
+            HTREEITEM ch = PlaceItem(item, last, Wide(channel->m_szName), kTreeImageAlarmPoint, channel);
+            if (!ch)
+                continue;
+            last = ch;
+            tree->Map(CMyTreeCtrl::MapTelvChannel)[Wide(channel->m_szId)] = ch;
+        }
+    }
+    DeleteStaleChildren(item, last);
+    return item;
+}
+
+void DeleteTreeBranch(HTREEITEM item)
+{
+    CMyTreeCtrl* tree = Target();
+    if (!tree || !item)
+        return;
+    while (HTREEITEM child = tree->GetChildItem(item))
+        DeleteTreeBranch(child);
+    tree->DeleteItem(item);
+}
+
+// ---- node updates
+
+void UpdateDeviceTreeNode(int purpose, int content, int streamMask, CMyTreeCtrl* tree, const char* deviceId)
+{
+    DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
+    p.targetTree = tree;
+    p.purpose = purpose;
+    p.content = content;
+    p.streamMask = streamMask;
+    COrganizationStore* store = tree ? tree->Store() : nullptr;
+    if (!tree || !tree->GetSafeHwnd() || !deviceId || tree->GetCount() == 0 || !store)
+        return;
+    HTREEITEM item = tree->FindItemByName(FL_NODE_DEVICE, deviceId);
+    auto* node = item ? reinterpret_cast<CFLXmlNode*>(tree->GetItemData(item)) : nullptr;
+    if (!node || node->GetType() != FL_NODE_DEVICE)
+        return;
+    const auto* device = static_cast<CFLDevice*>(node);
+    const DeviceLook look = ReadDeviceLook(store, device, purpose, streamMask);
+    const int image = TreeItemImage(GetDeviceIconIndex(device->m_szType, look.online, look.play, look.recording));
+    tree->SetItemImage(item, image, image);
+    if (!(look.online && device->m_rights.CanLiveView()))
+        tree->Expand(item, TVE_COLLAPSE);
+}
+
+void UpdateServerTreeNode(CMyTreeCtrl* tree, const char* serverId)
+{
+    GetDeviceTreeFillProfile().targetTree = tree;
+    ILogicMdl* logic = GetTreeLogicMdl();
+    if (!tree || !tree->GetSafeHwnd() || !serverId || tree->GetCount() == 0 || !logic)
+        return;
+    HTREEITEM item = tree->FindItemByName(FL_NODE_SERVER, serverId);
+    auto* node = item ? reinterpret_cast<CFLXmlNode*>(tree->GetItemData(item)) : nullptr;
+    if (!node || node->GetType() != FL_NODE_SERVER)
+        return;
+    int state = 0;
+    if (logic->FindByName(serverId, &state) != 0)
+        return;
+    const int image = state == 1 ? kTreeImageServerOnline : kTreeImageServerOffline;
+    tree->SetItemImage(item, image, image);
+    if (!(state != 0 && static_cast<CFLServer*>(node)->m_rights.CanLiveView()))
+        tree->Expand(item, TVE_COLLAPSE);
+}
+
+// ---- alarms and channels
+
+bool IsChannelInAlarm(int kind, const char* sourceId, int channel)
+{
+    switch (kind) {
+    case 0:
+        for (int type : kVideoAlarmTypes)
+            if (AlarmStateActive(sourceId, channel, type, kCategoryDevice))
+                return true;
+        return false;
+    case 1: return AlarmStateActive(sourceId, channel, kExternalAlarm, kCategoryDevice);
+    case 2: return AlarmStateActive(sourceId, channel, kExternalAlarm, kCategoryHost);
+    case 3:
+        for (int type : kTelvAlarmTypes)
+            if (AlarmStateActive(sourceId, channel, type, kCategoryTelv))
+                return true;
+        return false;
+    default: return false;
+    }
+}
+
+void CollectNodeChannels(COrganizationStore* store, CFLXmlNode* node, std::vector<QByteArray>& ids,
+                         std::vector<int>& channels, int limit)
+{
+    if (!store || !node)
+        return;
+    auto add = [&](const char* id, int channel) {
+        if (int(ids.size()) < limit) {
+            ids.push_back(QByteArray(id));
+            channels.push_back(channel);
+        }
+    };
+    switch (node->GetType()) {
+    case FL_NODE_DEVICE: {
+        const auto* device = static_cast<CFLDevice*>(node);
+        if (store->GetDeviceState(device->m_szId) != 1)
+            return;
+        if (IsIpcType(device->m_szType)) {
+            if (device->m_rights.CanLiveView())
+                add(device->m_szId, 0);
+            return;
+        }
+        std::vector<int> numbers;
+        for (const auto& [key, channel] : device->Channels())
+            if (channel && device->m_rights.CanLiveViewChannel(channel->m_nNumber))
+                numbers.push_back(channel->m_nNumber);
+        std::sort(numbers.begin(), numbers.end());
+        for (int number : numbers)
+            add(device->m_szId, number);
+        return;
+    }
+    case FL_NODE_CHANNEL: {
+        const auto* channel = static_cast<CFLChannel*>(node);
+        CFLXmlNode* parent = store->GetParent(channel);
+        if (!parent || parent->GetType() != FL_NODE_DEVICE)
+            return;
+        const auto* device = static_cast<CFLDevice*>(parent);
+        if (store->GetDeviceState(device->m_szId) == 1 && device->m_rights.CanLiveViewChannel(channel->m_nNumber))
+            add(device->m_szId, channel->m_nNumber);
+        return;
+    }
+    case FL_NODE_ORGANIZATION:
+    case FL_NODE_DEPARTMENT:
+        for (const auto& [key, sub] : node->Departments()) {
+            if (int(ids.size()) >= limit)
+                return;
+            CollectNodeChannels(store, sub, ids, channels, limit);
+        }
+        for (const auto& [key, device] : node->Devices()) {
+            if (int(ids.size()) >= limit)
+                return;
+            CollectNodeChannels(store, device, ids, channels, limit);
+        }
+        return;
+    default:
+        return;
+    }
+}
