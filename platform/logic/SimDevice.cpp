@@ -1,4 +1,7 @@
-// Devices of the simulated platform: lookups, online states and their faults, state records.
+// Devices of the simulated platform: lookups, online states and their faults, state records,
+// and the device operations: reboot (416), the device clock (417, 418), the module's device
+// login, stopping a server's alarms (902). Maintenance is for administrators only; the
+// platform refuses it to others whatever the client shows.
 #include "platform/logic/SimLogicMdl.h"
 
 #include "platform/logicapi/LogicCodes.h"
@@ -26,7 +29,12 @@ bool CSimLogicMdl::Visible(const DeviceEntry& entry) const
 
 bool CSimLogicMdl::DeviceOnlineLocked(const QByteArray& id) const
 {
-    return m_connected && m_devices.count(id) && !m_offline.count(id);
+    return m_connected && m_devices.count(id) && !m_offline.count(id) && !m_rebooting.count(id);
+}
+
+bool CSimLogicMdl::MayMaintainDevicesLocked() const
+{
+    return m_user >= 0 && m_desc.users[size_t(m_user)].level == 0;
 }
 
 int CSimLogicMdl::ResolveChannel(const DeviceEntry& entry, int channel, SimChannel* out) const
@@ -69,7 +77,7 @@ int CSimLogicMdl::FindByName(const char* pszName, int* pState)
     if (m_devices.count(id))
         state = DeviceOnlineLocked(id) ? 1 : 0;
     else if (auto s = m_servers.find(id); s != m_servers.end())
-        state = (m_connected && s->second->online) ? 1 : 0;
+        state = (m_connected && s->second->online && !m_serversOffline.count(id)) ? 1 : 0;
     else if (auto h = m_hosts.find(id); h != m_hosts.end())
         state = (m_connected && h->second->online) ? 1 : 0;
     else if (auto t = m_telvs.find(id); t != m_telvs.end())
@@ -162,13 +170,20 @@ void CSimLogicMdl::LoginDevice(const char* pszDeviceId, int bLogin)
     // The set holds devices logged out by the client.
     const QByteArray id(pszDeviceId ? pszDeviceId : "");
     std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (!MayMaintainDevicesLocked())
+        return;
     if (bLogin)
         m_deviceLogins.erase(id);
     else if (m_devices.count(id))
         m_deviceLogins.insert(id);
 }
 
-bool CSimLogicMdl::IsDeviceRebooting(const char*) { return false; }
+bool CSimLogicMdl::IsDeviceRebooting(const char* pszDeviceId)
+{
+    const QByteArray id(pszDeviceId ? pszDeviceId : "");
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_rebooting.count(id) != 0;
+}
 
 void CSimLogicMdl::HandleDeviceRequest(const LogicCommand& cmd, Outbox& out)
 {
@@ -176,29 +191,114 @@ void CSimLogicMdl::HandleDeviceRequest(const LogicCommand& cmd, Outbox& out)
     if (cmd.code == LogicReq::SetDeviceTime && id.isEmpty())
         return;     // two local settings handed over; nothing to answer
     int result = LogicResult::Ok;
+    std::int64_t clock = GetClock().WallMs() / 1000;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
         if (!entry || !Visible(*entry))
             result = LogicResult::DeviceNotExist;
+        else if (!MayMaintainDevicesLocked())
+            result = LogicResult::NoRight;
         else if (!DeviceOnlineLocked(id))
             result = LogicResult::ConnectError;
+        if (result == LogicResult::Ok) {
+            if (cmd.code == LogicReq::RebootDevice)
+                m_rebooting[id] = GetClock().TickMs() + kRebootMs;
+            else if (cmd.code == LogicReq::SetDeviceTime)
+                m_clockOffsets.erase(id);
+            else if (auto it = m_clockOffsets.find(id); it != m_clockOffsets.end())
+                clock += it->second;
+        }
     }
-    if (cmd.code == LogicReq::RebootDevice)
-        return;     // the simulated device comes back at once
+    if (cmd.code == LogicReq::RebootDevice) {
+        // No answer of its own: the device drops off and comes back.
+        if (result == LogicResult::Ok)
+            PublishReachability(id, out);
+        return;
+    }
     Outgoing o = Notice(cmd.code);
     o.rec.param1 = result;
     std::memcpy(o.rec.deviceId, cmd.deviceId, LOGIC_TEXT_FIELD);
-    if (cmd.code == LogicReq::ReadDeviceTime)
-        o.rec.value1 = GetClock().WallMs() / 1000;
+    if (cmd.code == LogicReq::ReadDeviceTime && result == LogicResult::Ok)
+        o.rec.value1 = clock;
     out.push_back(o);
+}
+
+void CSimLogicMdl::HandleStopServerAlarm(const LogicCommand& cmd)
+{
+    ServerAlarmStop stop;
+    stop.server = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
+    std::memcpy(stop.channels.data(), cmd.text2, stop.channels.size());
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (m_user < 0 || !m_servers.count(stop.server))
+        return;
+    const SimUser& user = m_desc.users[size_t(m_user)];
+    if (user.level == 0 || user.alarm)
+        m_serverAlarmStops.push_back(stop);
+}
+
+std::vector<CSimLogicMdl::ServerAlarmStop> CSimLogicMdl::ServerAlarmStops() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_serverAlarmStops;
+}
+
+void CSimLogicMdl::SetDeviceClockOffset(const QByteArray& deviceId, std::int64_t seconds)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_clockOffsets[deviceId] = seconds;
+}
+
+// 403 for one device after its reachability changed; its streams pause or run again (209: 1
+// paused with the device, 2 running again).
+void CSimLogicMdl::PublishReachability(const QByteArray& deviceId, Outbox& out)
+{
+    std::vector<SimStream> affected;
+    bool online = false;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        online = DeviceOnlineLocked(deviceId);
+        for (SimStream& s : m_streams)
+            if (s.deviceId == deviceId && s.paused == online) {
+                s.paused = !online;
+                affected.push_back(s);
+            }
+    }
+    Outgoing state = Notice(LogicNtf::DeviceOnline);
+    state.rec.param1 = 1;
+    CopyTextToField(state.rec.deviceId, LOGIC_TEXT_FIELD, deviceId, CP_ACP);
+    out.push_back(state);
+    for (const SimStream& s : affected)
+        out.push_back(StreamNotice(LogicNtf::VideoPaused, s, online ? 2 : 1, s.level));
+}
+
+int CSimLogicMdl::ExpireReboots()
+{
+    std::vector<QByteArray> back;
+    {
+        const std::uint64_t now = GetClock().TickMs();
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        for (auto it = m_rebooting.begin(); it != m_rebooting.end();) {
+            if (now >= it->second) {
+                back.push_back(it->first);
+                it = m_rebooting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const QByteArray& id : back) {
+        Job job;
+        job.fn = [this, id](Outbox& out) { PublishReachability(id, out); };
+        Enqueue(std::move(job));
+    }
+    return int(back.size());
 }
 
 void CSimLogicMdl::SetDeviceOnline(const QByteArray& deviceId, bool online)
 {
     Job job;
     job.fn = [this, deviceId, online](Outbox& out) {
-        std::vector<SimStream> affected;
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             if (!m_devices.count(deviceId))
@@ -207,21 +307,29 @@ void CSimLogicMdl::SetDeviceOnline(const QByteArray& deviceId, bool online)
                 m_offline.erase(deviceId);
             else
                 m_offline.insert(deviceId);
-            for (SimStream& s : m_streams)
-                if (s.deviceId == deviceId && s.paused == online) {
-                    s.paused = !online;
-                    affected.push_back(s);
-                }
         }
-        Outgoing state = Notice(LogicNtf::DeviceOnline);
+        PublishReachability(deviceId, out);
+    };
+    Enqueue(std::move(job));
+}
+
+void CSimLogicMdl::SetServerOnline(const QByteArray& serverId, bool online)
+{
+    Job job;
+    job.fn = [this, serverId, online](Outbox& out) {
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            if (!m_servers.count(serverId))
+                return;
+            if (online)
+                m_serversOffline.erase(serverId);
+            else
+                m_serversOffline.insert(serverId);
+        }
+        Outgoing state = Notice(LogicNtf::ServerNodeCheck);
         state.rec.param1 = 1;
-        CopyTextToField(state.rec.deviceId, LOGIC_TEXT_FIELD, deviceId, CP_ACP);
+        CopyTextToField(state.rec.deviceId, LOGIC_TEXT_FIELD, serverId, CP_ACP);
         out.push_back(state);
-        // 209: 1 the stream paused with its device, 2 it runs again.
-        for (const SimStream& s : affected) {
-            Outgoing o = StreamNotice(LogicNtf::VideoPaused, s, online ? 2 : 1, s.level);
-            out.push_back(o);
-        }
     };
     Enqueue(std::move(job));
 }

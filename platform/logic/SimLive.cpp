@@ -363,5 +363,6 @@ void CSimLogicMdl::FrameLoop()
         }
         RenderDueFrames(false);
         ExpireRecordings();
+        ExpireReboots();
     }
 }

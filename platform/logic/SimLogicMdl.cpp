@@ -203,6 +203,7 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::RebootDevice:
     case LogicReq::ReadDeviceTime:
     case LogicReq::SetDeviceTime: HandleDeviceRequest(cmd, out); break;
+    case LogicReq::DeviceTreeRequest: HandleStopServerAlarm(cmd); break;
     case LogicReq::SendTvWallConfig: HandleTvWall(cmd, out); break;
     case LogicReq::VmsTunnel:
     case LogicReq::AlarmTunnel:

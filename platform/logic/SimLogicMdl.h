@@ -161,6 +161,19 @@ public:
     void SendCruiseResult(int result);
     const PlatformDescription& Description() const { return m_desc; }
 
+    // Device operations (SimDevice.cpp). A reboot takes the device offline for kRebootMs of the
+    // module's clock; ExpireReboots (called on every frame round) brings it back.
+    static constexpr std::uint64_t kRebootMs = 20000;
+    int ExpireReboots();
+    void SetServerOnline(const QByteArray& serverId, bool online);     // 404 for the server
+    // The device's clock runs this many seconds off the platform's until 418 sets it.
+    void SetDeviceClockOffset(const QByteArray& deviceId, std::int64_t seconds);
+    struct ServerAlarmStop {
+        QByteArray server;
+        std::array<BYTE, 32> channels{};
+    };
+    std::vector<ServerAlarmStop> ServerAlarmStops() const;             // each 902 carried out
+
 private:
     struct Outgoing {
         LogicNotify rec;
@@ -204,6 +217,9 @@ private:
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
+    void HandleStopServerAlarm(const LogicCommand& cmd);
+    bool MayMaintainDevicesLocked() const;
+    void PublishReachability(const QByteArray& deviceId, Outbox& out);
     void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
     void HandleTunnel(const LogicCommand& cmd);
     // The log text of a request carried out, from its answer (SimLog.cpp); empty for the
@@ -272,6 +288,10 @@ private:
     std::set<std::tuple<QByteArray, int, int>> m_activeAlarms;    // id, number, type
     std::set<std::pair<QByteArray, int>> m_bypassed;
     std::set<QByteArray> m_deviceLogins;
+    std::map<QByteArray, std::uint64_t> m_rebooting;   // device -> tick at which it is back
+    std::set<QByteArray> m_serversOffline;
+    std::map<QByteArray, std::int64_t> m_clockOffsets;
+    std::vector<ServerAlarmStop> m_serverAlarmStops;
     QByteArray m_runningTask;
     QByteArray m_runningPlan;
     bool m_taskPaused = false;
