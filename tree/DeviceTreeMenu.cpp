@@ -489,8 +489,7 @@ void CDeviceTreeDlg::OnVerifyTimeResult(const LogicNotify* pNotify)
 {
     if (!pNotify)
         return;
-    ShowPrompt(this,
-               TranslateText(pNotify->param1 == 0 ? QStringLiteral("Success to verify the device time!")
-                                                  : QStringLiteral("Failed to verify the device time!")),
-               MB_ICONEXCLAMATION);
+    const char* key = pNotify->param1 == 0 ? LANG_KEY("Success to verify the device time!")
+                                           : LANG_KEY("Failed to verify the device time!");
+    ShowPrompt(this, TranslateText(QString::fromLatin1(key)), MB_ICONEXCLAMATION);
 }

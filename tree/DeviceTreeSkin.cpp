@@ -1,5 +1,6 @@
 #include "tree/DeviceTreeSkin.h"
 
+#include "core/InitLanguage.h"
 #include "platform/win/DC.h"
 #include "skin/SkinBitmapStore.h"
 
@@ -46,15 +47,15 @@ QString StateBitmapName(int set, int state)
 }  // namespace treeskin
 
 const TreeSkinControl kTreeSkinControls[9] = {
-    {1228, {88, 6, 105, 22}, {88, 6, 105, 22}, treeskin::SetHead, "DeviceTree"},
-    {145, {114, 6, 130, 22}, {114, 6, 130, 22}, treeskin::SetHead, "Favorite"},
-    {1245, {140, 6, 157, 22}, {140, 6, 157, 22}, treeskin::SetHead, "History"},
-    {5011, {81, 4, 98, 20}, {81, 4, 98, 20}, treeskin::SetQuit, "DeviceTree"},
-    {5012, {107, 4, 123, 20}, {107, 4, 123, 20}, treeskin::SetQuit, "Favorite"},
-    {5013, {133, 4, 150, 20}, {133, 4, 150, 20}, treeskin::SetQuit, "History"},
+    {1228, {88, 6, 105, 22}, {88, 6, 105, 22}, treeskin::SetHead, LANG_KEY("DeviceTree")},
+    {145, {114, 6, 130, 22}, {114, 6, 130, 22}, treeskin::SetHead, LANG_KEY("Favorite")},
+    {1245, {140, 6, 157, 22}, {140, 6, 157, 22}, treeskin::SetHead, LANG_KEY("History")},
+    {5011, {81, 4, 98, 20}, {81, 4, 98, 20}, treeskin::SetQuit, LANG_KEY("DeviceTree")},
+    {5012, {107, 4, 123, 20}, {107, 4, 123, 20}, treeskin::SetQuit, LANG_KEY("Favorite")},
+    {5013, {133, 4, 150, 20}, {133, 4, 150, 20}, treeskin::SetQuit, LANG_KEY("History")},
     {1097, {2, 476, 144, 495}, {2, 15, 144, 34}, treeskin::SetTree, nullptr},
     {1096, {146, 476, 166, 495}, {146, 15, 166, 34}, treeskin::SetTree, nullptr},
-    {1095, {162, 4, 176, 18}, {162, 4, 176, 18}, treeskin::SetQuit, "Close"},
+    {1095, {162, 4, 176, 18}, {162, 4, 176, 18}, treeskin::SetQuit, LANG_KEY("Close")},
 };
 
 DeviceTreeLayout ComputeDeviceTreeLayout(bool compact, int h)

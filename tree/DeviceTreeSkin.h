@@ -36,7 +36,8 @@ struct TreeSkinControl {
 };
 // In creation order: normal tabs, compact tabs, the search combo, the find button, close.
 extern const TreeSkinControl kTreeSkinControls[9];
-inline const CRect kTreeTabTitleRect(7, 7, 59, 20);
+// The tab title, as far as the first tab button so that "DeviceList" fits.
+inline const CRect kTreeTabTitleRect(7, 7, 86, 20);
 
 struct DeviceTreeLayout {
     CSize size;                  // the pane's window size

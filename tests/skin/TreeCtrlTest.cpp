@@ -170,6 +170,6 @@ TEST(TreeIcons, DeviceRows)
         int kind, online, play, rec, image;
     };
     for (const Case& c : {Case{1, 1, 1, 0, 15}, Case{1, 1, 2, 1, 22}, Case{1, 0, 1, 1, 16}, Case{2, 1, 0, 0, 0},
-                          Case{2, 0, 0, 0, 1}, Case{2, 2, 0, 0, -1}, Case{3, 1, 0, 0, -1}})
+                          Case{2, 0, 0, 0, 1}, Case{2, 2, 0, 0, -1}, Case{6, 1, 0, 0, -1}})
         EXPECT_EQ(GetTreeIconIndex(c.kind, c.online, c.play, c.rec), c.image) << c.kind << c.online << c.play << c.rec;
 }

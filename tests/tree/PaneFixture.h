@@ -9,9 +9,11 @@
 #include "core/MsgWnd.h"
 #include "model/OrganizationStore.h"
 #include "platform/logic/SimModule.h"
+#include "platform/skinlib/SkinScheme.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/videownd/Videowindowctrl1.h"
+#include "skin/ScrollSkin.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinPackFile.h"
 #include "tests/support/InteractionScript.h"
@@ -114,6 +116,7 @@ protected:
         if (CAppContext* context = PeekAppContext())
             context->m_windows = CWindowTable();
         DeleteAppContext();
+        SetSkinScheme(nullptr);
         SetLogicModuleProvider(nullptr);
         FakeModule() = nullptr;
         ResetSessionFlagsForTest();
@@ -160,6 +163,8 @@ protected:
 
     void OpenPane()
     {
+        InitSkinDll();
+        SetSkinScheme(&scrollSkin);
         host = std::make_unique<CWnd>();
         ASSERT_TRUE(host->CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
         grid = std::make_unique<CVideowindowctrl1>();
@@ -198,6 +203,7 @@ protected:
 
     testsupport::TempProgramDir dir;
     testsupport::ScopedInteractionScript boxes;
+    CScrollSkin scrollSkin;
     std::unique_ptr<PaneLogic> fake;
     CSimLogicMdl* sim = nullptr;
     std::unique_ptr<CWnd> host;

@@ -111,6 +111,46 @@ void Triangle(QPainter& p, const QRectF& r, const QString& dir, const QColor& c)
 
 bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
 
+// Glyphs of the side panes: list, star, clock, search. False for other names.
+bool DrawPaneGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c)
+{
+    const double s = std::min(r.width(), r.height());
+    const QPointF m = r.center();
+    QPen pen(c, std::max(1.4, s / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (glyph == QLatin1String("list")) {
+        p.setPen(pen);
+        for (int i = -1; i <= 1; ++i) {
+            const double y = m.y() + i * s * 0.28;
+            p.drawPoint(QPointF(m.x() - s * 0.34, y));
+            p.drawLine(QPointF(m.x() - s * 0.14, y), QPointF(m.x() + s * 0.38, y));
+        }
+    } else if (glyph == QLatin1String("star")) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            const double rad = (i % 2 ? 0.2 : 0.46) * s;
+            star << QPointF(m.x() + rad * std::cos(a), m.y() + rad * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(star);
+    } else if (glyph == QLatin1String("clock")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(m, s * 0.4, s * 0.4);
+        p.drawLine(m, QPointF(m.x(), m.y() - s * 0.26));
+        p.drawLine(m, QPointF(m.x() + s * 0.2, m.y()));
+    } else if (glyph == QLatin1String("search")) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(m.x() - s * 0.08, m.y() - s * 0.08), s * 0.26, s * 0.26);
+        p.drawLine(QPointF(m.x() + s * 0.12, m.y() + s * 0.12), QPointF(m.x() + s * 0.36, m.y() + s * 0.36));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
 {
     if (glyph.isEmpty() || PtzGlyph(p, box, glyph, c))
@@ -181,6 +221,7 @@ void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
         if (glyph == QLatin1String("admin_in"))
             p.drawLine(QPointF(m.x(), m.y() - s * 0.12), QPointF(m.x(), m.y() + s * 0.12));
     } else if (WorkspaceGlyph(p, box, glyph, c)) {
+    } else if (DrawPaneGlyph(p, r, glyph, c)) {
     } else if (glyph == QLatin1String("grip_v") || glyph == QLatin1String("grip_h")) {
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int i = -1; i <= 1; ++i) {
@@ -265,10 +306,13 @@ QColor StateColor(const QJsonObject& o, const char* key, const QColor& fallback)
 
 // A rectangle with magenta outside its rounded corners (radius r), without antialiasing so
 // the key colour never blends.
-void CutCorners(QImage& image, int radius)
+void CutCorners(QImage& image, int radius, const QString& edges = QString())
 {
     if (radius <= 0)
         return;
+    // "top" or "bottom" cuts only that edge's two corners.
+    const bool top = edges != QLatin1String("bottom");
+    const bool bottom = edges != QLatin1String("top");
     const int w = image.width();
     const int h = image.height();
     for (int y = 0; y < radius; ++y) {
@@ -277,10 +321,14 @@ void CutCorners(QImage& image, int radius)
             const double dy = radius - y - 0.5;
             if (dx * dx + dy * dy <= double(radius) * radius)
                 continue;
-            image.setPixelColor(x, y, kKey);
-            image.setPixelColor(w - 1 - x, y, kKey);
-            image.setPixelColor(x, h - 1 - y, kKey);
-            image.setPixelColor(w - 1 - x, h - 1 - y, kKey);
+            if (top) {
+                image.setPixelColor(x, y, kKey);
+                image.setPixelColor(w - 1 - x, y, kKey);
+            }
+            if (bottom) {
+                image.setPixelColor(x, h - 1 - y, kKey);
+                image.setPixelColor(w - 1 - x, h - 1 - y, kKey);
+            }
         }
     }
 }
@@ -837,9 +885,10 @@ QImage DrawDialogBackground(const QJsonObject& dialog, State state)
         else if (kind == QLatin1String("menuitem"))
             DrawMenuItem(p, r, state, c);
     }
-    Frame(p, all, kFrame);
+    if (dialog.value(QLatin1String("frame")).toBool(true))
+        Frame(p, all, kFrame);
     p.end();
-    CutCorners(image, dialog.value(QLatin1String("corner")).toInt(0));
+    CutCorners(image, dialog.value(QLatin1String("corner")).toInt(0), dialog.value(QLatin1String("cornerEdges")).toString());
     return image;
 }
 
