@@ -1,5 +1,7 @@
 #include "tree/TreeSearch.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 std::vector<HTREEITEM> CollectSearchMatches(const std::vector<tagSearchItem>& index, const QString& text,
@@ -7,8 +9,9 @@ std::vector<HTREEITEM> CollectSearchMatches(const std::vector<tagSearchItem>& in
                                             const std::function<bool(const tagSearchItem&)>& keep)
 {
     std::vector<HTREEITEM> matches;
+    const QStringMatcher matcher(text, cs);
     for (const tagSearchItem& entry : index)
-        if (entry.text.contains(text, cs) && (!keep || keep(entry)))
+        if (matcher.indexIn(entry.text) >= 0 && (!keep || keep(entry)))
             matches.push_back(entry.item);
     return matches;
 }
