@@ -327,3 +327,25 @@ TEST_F(TreeMenu, DeviceTooltip)
     pane->OnGetInfoTip(&tip);
     EXPECT_TRUE(tip.pszText.isEmpty());
 }
+
+// The confirmation box runs the message loop; an organisation reload meanwhile replaces every
+// node, and the reboot still goes to the device by its identifier.
+TEST_F(TreeMenu, ReloadDuringTheRebootQuestion)
+{
+    StartWithSim();
+    bool reloaded = false;
+    boxes->AnswerWhen(ModalKind::MessageBox, QStringLiteral("reboot"), IDYES, [&] {
+        if (!reloaded) {
+            GetAppContext()->ReloadOrganization();
+            pane->SendMessage(WM_REFRESH_DEVICE_LISTS);
+            reloaded = true;
+        }
+        return true;
+    });
+    pane->m_deviceTree.SelectItem(Item("Visitor desk"));
+    pane->OnReboot();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(reloaded);
+    ASSERT_EQ(Sent(LogicReq::RebootDevice).size(), 1u);
+    EXPECT_STREQ(Sent(LogicReq::RebootDevice)[0].deviceId, "104");
+}
