@@ -98,6 +98,16 @@ HTREEITEM PlaceItem(HTREEITEM parent, HTREEITEM after, const QString& text, int 
                             reinterpret_cast<LPARAM>(node), parent ? parent : TVI_ROOT, TVI_LAST);
 }
 
+// PlaceItem, then the item is entered in one of the tree's maps under the key.
+HTREEITEM PlaceMapped(HTREEITEM parent, HTREEITEM after, const QString& text, int image, CFLXmlNode* node, int map,
+                      const QString& key)
+{
+    HTREEITEM item = PlaceItem(parent, after, text, image, node);
+    if (item)
+        Target()->Map(map)[key] = item;
+    return item;
+}
+
 // After the children of `parent` were built up to `last`: the items after it go; with no
 // child built, all children go.
 void DeleteStaleChildren(HTREEITEM parent, HTREEITEM last)
@@ -220,7 +230,6 @@ bool DepartmentPasses(const CFLXmlNode* dep, int content, int purpose, int sourc
 HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEITEM deviceItem, int& deviceImage)
 {
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
-    CMyTreeCtrl* tree = Target();
     HTREEITEM last = nullptr;
     const bool readsStates = p.purpose != TreePurposeAlarm && p.purpose != TreePurposeTvWall &&
                              p.purpose != TreePurposePlayback;
@@ -242,11 +251,11 @@ HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEI
         if (recording == 1)
             deviceImage = GetDeviceIconIndex(device->m_szType, 1, play, 1);
         const int image = GetChannelIconIndex(channel->m_szKind, 1, play, recording);
-        HTREEITEM item = PlaceItem(deviceItem, last, Wide(channel->m_szName), image, channel);
+        HTREEITEM item = PlaceMapped(deviceItem, last, Wide(channel->m_szName), image, channel, CMyTreeCtrl::MapChannel,
+                                     QString::number(channel->m_nId));
         if (!item)
             continue;
         last = item;
-        tree->Map(CMyTreeCtrl::MapChannel)[QString::number(channel->m_nId)] = item;
         DeleteAllChildren(item);
     }
     if (!ContentHasAlarmInputs(p.content))
@@ -259,11 +268,9 @@ HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEI
             continue;
         if (!device->m_rights.CanAlarmInput(input->m_nNumber))
             continue;
-        HTREEITEM item = PlaceItem(deviceItem, last, Wide(input->m_szName), kTreeImageAlarmPoint, input);
-        if (!item)
-            continue;
-        last = item;
-        tree->Map(CMyTreeCtrl::MapAlarm)[JoinedKey(device->m_szId, input->m_nNumber)] = item;
+        if (HTREEITEM item = PlaceMapped(deviceItem, last, Wide(input->m_szName), kTreeImageAlarmPoint, input,
+                                         CMyTreeCtrl::MapAlarm, JoinedKey(device->m_szId, input->m_nNumber)))
+            last = item;
     }
     return last;
 }
@@ -290,6 +297,14 @@ DeviceLook ReadDeviceLook(COrganizationStore* store, const CFLDevice* device, in
         look.recording = 0;
     }
     return look;
+}
+
+// The node of the item the tree's map holds for an identifier, when it is of that type.
+CFLXmlNode* MappedNode(const CMyTreeCtrl& tree, int type, const char* id, HTREEITEM& item)
+{
+    item = tree.FindItemByName(type, id);
+    auto* node = item ? reinterpret_cast<CFLXmlNode*>(tree.GetItemData(item)) : nullptr;
+    return node && node->GetType() == type ? node : nullptr;
 }
 
 }  // namespace
@@ -428,10 +443,10 @@ HTREEITEM BuildDeviceItem(COrganizationStore* store, CFLDevice* device, HTREEITE
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
     const DeviceLook look = ReadDeviceLook(store, device, p.purpose, p.streamMask);
     int image = GetDeviceIconIndex(device->m_szType, look.online, look.play, look.recording);
-    HTREEITEM item = PlaceItem(parent, after, Wide(device->m_szTitle), image, device);
+    HTREEITEM item = PlaceMapped(parent, after, Wide(device->m_szTitle), image, device, CMyTreeCtrl::MapDevice,
+                                 Wide(device->m_szId));
     if (!item)
         return after;
-    Target()->Map(CMyTreeCtrl::MapDevice)[Wide(device->m_szId)] = item;
     if (p.content == TreeContentLog) {
         DeleteAllChildren(item);
         return item;
@@ -454,27 +469,26 @@ HTREEITEM BuildServerItem(CFLServer* server, HTREEITEM after, HTREEITEM parent)
         return after;
     const int purpose = GetDeviceTreeFillProfile().purpose;
     const bool online = state == 1 || purpose == TreePurposeAlarm || purpose == TreePurposeLog;
-    HTREEITEM item = PlaceItem(parent, after, Wide(server->m_szTitle),
-                               online ? kTreeImageServerOnline : kTreeImageServerOffline, server);
+    HTREEITEM item = PlaceMapped(parent, after, Wide(server->m_szTitle),
+                                 online ? kTreeImageServerOnline : kTreeImageServerOffline, server, CMyTreeCtrl::MapServer,
+                                 Wide(server->m_szName));
     if (!item)
         return after;
-    CMyTreeCtrl* tree = Target();
-    tree->Map(CMyTreeCtrl::MapServer)[Wide(server->m_szName)] = item;
     HTREEITEM last = nullptr;
     if (GetDeviceTreeFillProfile().content != TreeContentLog) {
         for (const auto& [key, channel] : server->Channels()) {
             if (!channel || !server->m_rights.CanLiveViewChannel(channel->m_nNumber))
                 continue;
-            HTREEITEM ch = PlaceItem(item, last, Wide(channel->m_szName), kTreeImageServerChannel, channel);
+            HTREEITEM ch = PlaceMapped(item, last, Wide(channel->m_szName), kTreeImageServerChannel, channel,
+                                       CMyTreeCtrl::MapServerChannel, JoinedKey(server->m_szName, channel->m_nNumber));
             if (!ch)
                 continue;
             last = ch;
-            tree->Map(CMyTreeCtrl::MapServerChannel)[JoinedKey(server->m_szName, channel->m_nNumber)] = ch;
             DeleteAllChildren(ch);
         }
     }
     DeleteStaleChildren(item, last);
-    tree->Expand(item, TVE_COLLAPSE);
+    Target()->Expand(item, TVE_COLLAPSE);
     return item;
 }
 
@@ -482,22 +496,19 @@ HTREEITEM BuildAlarmHostItem(CFLAlarmHost* host, HTREEITEM parent, HTREEITEM aft
 {
     if (!host)
         return after;
-    HTREEITEM item = PlaceItem(parent, after, Wide(host->m_szTitle), kTreeImageHost, host);
+    HTREEITEM item = PlaceMapped(parent, after, Wide(host->m_szTitle), kTreeImageHost, host, CMyTreeCtrl::MapAlarmHost,
+                                 Wide(host->m_szId));
     if (!item)
         return after;
-    CMyTreeCtrl* tree = Target();
-    tree->Map(CMyTreeCtrl::MapAlarmHost)[Wide(host->m_szId)] = item;
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
     HTREEITEM last = nullptr;
     if (p.content == TreeContentAlarm && (p.alarmFilter != kTreeAlarmOnly || HostInAlarm(host))) {
         for (const auto& [key, zone] : host->Zones()) {
             if (!zone)
                 continue;
-            HTREEITEM z = PlaceItem(item, last, Wide(zone->m_szName), kTreeImageAlarmPoint, zone);
-            if (!z)
-                continue;
-            last = z;
-            tree->Map(CMyTreeCtrl::MapHostZone)[JoinedKey(host->m_szId, zone->m_nNumber)] = z;
+            if (HTREEITEM z = PlaceMapped(item, last, Wide(zone->m_szName), kTreeImageAlarmPoint, zone,
+                                          CMyTreeCtrl::MapHostZone, JoinedKey(host->m_szId, zone->m_nNumber)))
+                last = z;
         }
     }
     DeleteStaleChildren(item, last);
@@ -508,11 +519,10 @@ HTREEITEM BuildTelvServerItem(CFLTelv* telv, HTREEITEM parent, HTREEITEM after)
 {
     if (!telv)
         return after;
-    HTREEITEM item = PlaceItem(parent, after, Wide(telv->m_szName), kTreeImageHost, telv);
+    HTREEITEM item = PlaceMapped(parent, after, Wide(telv->m_szName), kTreeImageHost, telv, CMyTreeCtrl::MapTelv,
+                                 Wide(telv->m_szId));
     if (!item)
         return after;
-    CMyTreeCtrl* tree = Target();
-    tree->Map(CMyTreeCtrl::MapTelv)[Wide(telv->m_szId)] = item;
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
     HTREEITEM last = nullptr;
     if (ContentHasAlarmInputs(p.content)) {
@@ -523,11 +533,9 @@ HTREEITEM BuildTelvServerItem(CFLTelv* telv, HTREEITEM parent, HTREEITEM after)
                 continue;
             if (!AnyTelvByte(telv->m_rights, channel->m_nNumber))
                 continue;
-            HTREEITEM ch = PlaceItem(item, last, Wide(channel->m_szName), kTreeImageAlarmPoint, channel);
-            if (!ch)
-                continue;
-            last = ch;
-            tree->Map(CMyTreeCtrl::MapTelvChannel)[Wide(channel->m_szId)] = ch;
+            if (HTREEITEM ch = PlaceMapped(item, last, Wide(channel->m_szName), kTreeImageAlarmPoint, channel,
+                                           CMyTreeCtrl::MapTelvChannel, Wide(channel->m_szId)))
+                last = ch;
         }
     }
     DeleteStaleChildren(item, last);
@@ -556,11 +564,10 @@ void UpdateDeviceTreeNode(int purpose, int content, int streamMask, CMyTreeCtrl*
     COrganizationStore* store = tree ? tree->Store() : nullptr;
     if (!tree || !tree->GetSafeHwnd() || !deviceId || tree->GetCount() == 0 || !store)
         return;
-    HTREEITEM item = tree->FindItemByName(FL_NODE_DEVICE, deviceId);
-    auto* node = item ? reinterpret_cast<CFLXmlNode*>(tree->GetItemData(item)) : nullptr;
-    if (!node || node->GetType() != FL_NODE_DEVICE)
+    HTREEITEM item = nullptr;
+    const auto* device = static_cast<CFLDevice*>(MappedNode(*tree, FL_NODE_DEVICE, deviceId, item));
+    if (!device)
         return;
-    const auto* device = static_cast<CFLDevice*>(node);
     const DeviceLook look = ReadDeviceLook(store, device, purpose, streamMask);
     const int image = TreeItemImage(GetDeviceIconIndex(device->m_szType, look.online, look.play, look.recording));
     tree->SetItemImage(item, image, image);
@@ -574,16 +581,16 @@ void UpdateServerTreeNode(CMyTreeCtrl* tree, const char* serverId)
     ILogicMdl* logic = GetTreeLogicMdl();
     if (!tree || !tree->GetSafeHwnd() || !serverId || tree->GetCount() == 0 || !logic)
         return;
-    HTREEITEM item = tree->FindItemByName(FL_NODE_SERVER, serverId);
-    auto* node = item ? reinterpret_cast<CFLXmlNode*>(tree->GetItemData(item)) : nullptr;
-    if (!node || node->GetType() != FL_NODE_SERVER)
+    HTREEITEM item = nullptr;
+    const auto* server = static_cast<CFLServer*>(MappedNode(*tree, FL_NODE_SERVER, serverId, item));
+    if (!server)
         return;
     int state = 0;
     if (logic->FindByName(serverId, &state) != 0)
         return;
     const int image = state == 1 ? kTreeImageServerOnline : kTreeImageServerOffline;
     tree->SetItemImage(item, image, image);
-    if (!(state != 0 && static_cast<CFLServer*>(node)->m_rights.CanLiveView()))
+    if (!(state != 0 && server->m_rights.CanLiveView()))
         tree->Expand(item, TVE_COLLAPSE);
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class CFLDevice;
 class CFLXmlNode;
 class COrganizationStore;
 
@@ -185,6 +186,13 @@ private:
     void BuildMenus();
     void ShowPopup(CMenu* popup, CPoint screen);
     HTREEITEM SelectedNodeItem(CFLXmlNode** node) const;
+    struct ChannelTarget {
+        const CFLDevice* device = nullptr;
+        int channel = -1;
+        bool ipc = false;
+        bool isChannel = false;
+    };
+    ChannelTarget SelectedChannelTarget() const;
     bool CanMaintainDevices();
     void LoginOrLogout();
     void PaintSkin(CDC* dc);

@@ -294,20 +294,35 @@ HTREEITEM CDeviceTreeDlg::SelectedNodeItem(CFLXmlNode** node) const
 
 // ---- commands
 
-void CDeviceTreeDlg::OnStartVoiceTalk()
+// The device and channel the selected node stands for: a device with channel 0 ("IPC") or -1,
+// a device's channel with its number; no device for other nodes.
+CDeviceTreeDlg::ChannelTarget CDeviceTreeDlg::SelectedChannelTarget() const
 {
+    ChannelTarget t;
     CFLXmlNode* node = nullptr;
     HTREEITEM item = SelectedNodeItem(&node);
     if (!item)
-        return;
+        return t;
     if (node->GetType() == FL_NODE_DEVICE) {
-        const auto* d = static_cast<CFLDevice*>(node);
-        m_links->StartVoiceTalk(d->m_szId, std::strcmp(d->m_szType, "IPC") == 0 ? 0 : -1);
+        t.device = static_cast<CFLDevice*>(node);
+        t.ipc = std::strcmp(t.device->m_szType, "IPC") == 0;
+        t.channel = t.ipc ? 0 : -1;
     } else if (node->GetType() == FL_NODE_CHANNEL) {
         CFLXmlNode* parent = ItemNode(m_deviceTree.GetParentItem(item));
-        if (parent && parent->GetType() == FL_NODE_DEVICE)
-            m_links->StartVoiceTalk(static_cast<CFLDevice*>(parent)->m_szId, static_cast<CFLChannel*>(node)->m_nNumber);
+        if (parent && parent->GetType() == FL_NODE_DEVICE) {
+            t.device = static_cast<CFLDevice*>(parent);
+            t.channel = static_cast<CFLChannel*>(node)->m_nNumber;
+            t.isChannel = true;
+        }
     }
+    return t;
+}
+
+void CDeviceTreeDlg::OnStartVoiceTalk()
+{
+    const ChannelTarget t = SelectedChannelTarget();
+    if (t.device)
+        m_links->StartVoiceTalk(t.device->m_szId, t.channel);
 }
 
 void CDeviceTreeDlg::OnAddToFavorite()
@@ -349,17 +364,9 @@ void CDeviceTreeDlg::OnGoToPlayback()
 
 void CDeviceTreeDlg::OnGoToEMap()
 {
-    CFLXmlNode* node = nullptr;
-    HTREEITEM item = SelectedNodeItem(&node);
-    if (!item)
-        return;
-    if (node->GetType() == FL_NODE_DEVICE && std::strcmp(static_cast<CFLDevice*>(node)->m_szType, "IPC") == 0) {
-        m_links->ShowEmapAndLocate(static_cast<CFLDevice*>(node)->m_szId, 0);
-    } else if (node->GetType() == FL_NODE_CHANNEL) {
-        CFLXmlNode* parent = ItemNode(m_deviceTree.GetParentItem(item));
-        if (parent && parent->GetType() == FL_NODE_DEVICE)
-            m_links->ShowEmapAndLocate(static_cast<CFLDevice*>(parent)->m_szId, static_cast<CFLChannel*>(node)->m_nNumber);
-    }
+    const ChannelTarget t = SelectedChannelTarget();
+    if (t.device && (t.ipc || t.isChannel))
+        m_links->ShowEmapAndLocate(t.device->m_szId, t.channel);
 }
 
 void CDeviceTreeDlg::OnDevVerifyTime()

@@ -35,6 +35,20 @@ TreeMenuFacts OnlineCamera()
     return f;
 }
 
+// 3 May 2011, 08:04:09 local time.
+INT64 MayThird()
+{
+    std::tm local{};
+    local.tm_year = 2011 - 1900;
+    local.tm_mon = 4;
+    local.tm_mday = 3;
+    local.tm_hour = 8;
+    local.tm_min = 4;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 }  // namespace
 
 TEST(TreeMenuPlan, CompositionByNodeKindStateAndRight)
@@ -92,15 +106,7 @@ TEST(TreeMenuPlan, CompositionByNodeKindStateAndRight)
 
 TEST(TreeMenuPlan, DeviceClockTextAndSaveDialogPlace)
 {
-    std::tm local{};
-    local.tm_year = 2011 - 1900;
-    local.tm_mon = 4;
-    local.tm_mday = 3;
-    local.tm_hour = 8;
-    local.tm_min = 4;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
-    EXPECT_EQ(FormatDeviceTime(std::mktime(&local)), "2011-05-03 08:04:09");
+    EXPECT_EQ(FormatDeviceTime(MayThird()), "2011-05-03 08:04:09");
     EXPECT_EQ(FormatDeviceTime(INT64(1) << 62), "0000-00-00 -1:-1:-1");
     EXPECT_EQ(CenterOnReference(CRect(0, 0, 1024, 768), CSize(301, 200)), CPoint(361, 284));
     EXPECT_EQ(CenterOnReference(CRect(-100, 0, 100, 50), CSize(301, 100)), CPoint(-150, -25));
@@ -241,17 +247,9 @@ TEST_F(TreeMenu, MaintenanceNeedsTheRight)
 TEST_F(TreeMenu, DeviceClockIsReadShownAndSet)
 {
     StartWithSim();
-    std::tm local{};
-    local.tm_year = 2011 - 1900;
-    local.tm_mon = 4;
-    local.tm_mday = 3;
-    local.tm_hour = 8;
-    local.tm_min = 4;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
     LogicNotify read = MakeLogicCommand(LogicNtf::DeviceTimeRead);
     SetDeviceIdField(read, "103");
-    read.value1 = std::mktime(&local);
+    read.value1 = MayThird();
     boxes->AnswerMessageBox(QString(), IDNO);
     pane->VerifyDeviceTime(&read);
     ASSERT_FALSE(boxes->Shown().empty());
