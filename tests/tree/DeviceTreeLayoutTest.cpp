@@ -168,6 +168,7 @@ TEST_F(TreeLayout, Screenshots)
     sim->SetDeviceOnline("202", false);
     ASSERT_TRUE(testsupport::PumpUntil([this] { return Image("Yard east") == 16; }));
     pane->m_deviceTree.SelectItem(Item("Reception"));
+    pane->m_searchCombo.SetWindowText(QStringLiteral("Recep"));
     pane->ApplyLayout(120);
     testsupport::PumpEvents();
     const QImage normal = testsupport::RenderWindow(pane.get());
