@@ -75,6 +75,7 @@ void CManageDlg::CreatePanels()
     m_ptzDlg->SetWorkspace(m_ptzWorkspace.get());
     m_ptzDlg->CreatePanel(this);
     m_deviceTreeDlg = std::make_unique<CDeviceTreeDlg>();
+    m_deviceTreeDlg->CreatePane(this);
     m_configDlg = std::make_unique<CConfigDlg>();
     m_configDlg->CreatePanel(this);
     m_devStateDlg = std::make_unique<CDevStateShowDlg>();
@@ -83,9 +84,10 @@ void CManageDlg::CreatePanels()
 
 // ---- side panels
 
-void CManageDlg::PrepareTreePane(int /*extraHeight*/)
+void CManageDlg::PrepareTreePane(int extraHeight)
 {
-    // m_deviceTreeDlg->ApplyLayout(extraHeight)
+    if (m_deviceTreeDlg && m_deviceTreeDlg->GetSafeHwnd())
+        m_deviceTreeDlg->ApplyLayout(extraHeight);
 }
 
 void CManageDlg::PreparePtzPanel()
@@ -121,11 +123,13 @@ void CManageDlg::ApplyRightsToPanels()
 
 void CManageDlg::SetPanelsFullScreen(BOOL bOn)
 {
-    // The tree pane's and the running-project panel's full-screen flags follow too.
+    // The running-project panel's full-screen flag follows too.
     if (m_pBottomToolDlg)
         m_pBottomToolDlg->m_bFullScreen = bOn ? 1 : 0;
     if (m_configDlg)
         m_configDlg->m_bPopup = bOn ? 1 : 0;
+    if (m_deviceTreeDlg && m_deviceTreeDlg->m_compact != bOn)
+        m_deviceTreeDlg->m_compact = bOn;
 }
 
 // ---- the main tool bar
@@ -239,10 +243,12 @@ CVideowindowctrl1* CManageDlg::VideoInstance(int owner)
     return owner == kOwnerGrid && m_videoWnd.GetSafeHwnd() ? &m_videoWnd : nullptr;
 }
 
-void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int /*nChannel*/)
+void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int nChannel)
 {
-    // The colour dialog refreshes for a changed selection; SelectChannelInDeviceTree
-    // (device, tree pane, channel); the device-state list's FindDeviceState.
+    // The colour dialog refreshes for a changed selection; the device-state list's
+    // FindDeviceState.
+    if (m_deviceTreeDlg && m_deviceTreeDlg->GetSafeHwnd())
+        SelectChannelInDeviceTree(pszDeviceId, m_deviceTreeDlg.get(), nChannel);
     if (m_ptzDlg)
         m_ptzDlg->OnWindowSelected(TRUE);
     if (m_remoteDlg)
@@ -251,16 +257,22 @@ void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int /*nChannel*
         m_devStateDlg->SetDevice(pszDeviceId);
 }
 
-void CManageDlg::OnGridStreamOpened(int /*index*/, const LogicNotify& /*notify*/)
+void CManageDlg::OnGridStreamOpened(int /*index*/, const LogicNotify& notify)
 {
-    // m_deviceTreeDlg->UpdateNodePlayIcon(notify), which also reports a failed open's result
-    // code in the window (ShowStreamWindowText).
+    // The tree pane also reports a failed open's result code in the window.
+    if (m_deviceTreeDlg && m_deviceTreeDlg->GetSafeHwnd())
+        m_deviceTreeDlg->UpdateNodePlayIcon(&notify);
 }
 
-void CManageDlg::OnGridStreamClosed(int /*index*/, const LogicNotify& /*notify*/, bool /*released*/)
+void CManageDlg::OnGridStreamClosed(int /*index*/, const LogicNotify& notify, bool released)
 {
-    // m_deviceTreeDlg->OnWindowClosed (released) or OnPlayStopped; the colour dialog closes
-    // when it is open for the selected window.
+    // The colour dialog closes when it is open for the selected window.
+    if (!m_deviceTreeDlg || !m_deviceTreeDlg->GetSafeHwnd())
+        return;
+    if (released)
+        m_deviceTreeDlg->OnWindowClosed(&notify);
+    else
+        m_deviceTreeDlg->OnPlayStopped(&notify);
 }
 
 void CManageDlg::UpdateDeviceStateCell(const LogicNotify& /*notify*/, int /*flag*/)

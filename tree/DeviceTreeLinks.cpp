@@ -2,6 +2,8 @@
 
 #include "core/AppContext.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "live/RightToolDlg.h"
 #include "model/OrganizationStore.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/videownd/VideoWindowCtrl.h"
@@ -15,12 +17,30 @@ COrganizationStore* CDeviceTreeLinks::Store() const
     return context ? context->OrganizationStore() : nullptr;
 }
 
+CManageDlg* CDeviceTreeLinks::Workspace() const
+{
+    CAppContext* context = PeekAppContext();
+    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+    return workspace && workspace->GetSafeHwnd() ? workspace : nullptr;
+}
+
+CVideoWindowCtrl* CDeviceTreeLinks::Grid() const
+{
+    if (m_grid)
+        return m_grid;
+    CManageDlg* workspace = Workspace();
+    return workspace && workspace->m_videoWnd.GetSafeHwnd() ? &workspace->m_videoWnd : nullptr;
+}
+
 int CDeviceTreeLinks::FirstFreeVideoWindow()
 {
-    if (!m_grid)
+    CVideoWindowCtrl* grid = Grid();
+    if (!grid)
         return -1;
+    if (!m_grid)
+        return Workspace()->FirstFreeVideoWindow();
     for (long i = 0; i < VIDEO_MAX_WINDOWS; ++i) {
-        CVideoPane* pane = m_grid->PaneAt(i);
+        CVideoPane* pane = grid->PaneAt(i);
         if (!pane)
             continue;
         CRect client;
@@ -33,44 +53,60 @@ int CDeviceTreeLinks::FirstFreeVideoWindow()
 
 int CDeviceTreeLinks::SelectedVideoWindow()
 {
-    return m_grid ? int(m_grid->GetSelectedWindow()) : -1;
+    if (!m_grid && Workspace())
+        return Workspace()->m_nSelWindow;
+    return Grid() ? int(Grid()->GetSelectedWindow()) : -1;
 }
 
 int CDeviceTreeLinks::ShownWindowCount()
 {
-    return m_grid ? int(m_grid->GetDivision()) : 0;
+    if (!m_grid && Workspace())
+        return Workspace()->m_nDivision;
+    return Grid() ? int(Grid()->GetDivision()) : 0;
 }
 
 HWND CDeviceTreeLinks::VideoWindowHandle(int index)
 {
-    return m_grid ? HWND(m_grid->GetWindowHwnd(index)) : 0;
+    return Grid() ? HWND(Grid()->GetWindowHwnd(index)) : 0;
 }
 
 int CDeviceTreeLinks::VideoWindowState(HWND window)
 {
-    return m_grid ? int(m_grid->GetWindowState(long(window))) : -1;
+    return Grid() ? int(Grid()->GetWindowState(long(window))) : -1;
 }
 
 int CDeviceTreeLinks::WindowIndexFromPoint(CPoint screen)
 {
-    return m_grid ? int(m_grid->ShownIndexAtScreen(screen)) : -1;
+    if (!m_grid && Workspace())
+        return Workspace()->WindowIndexFromPoint(screen.x, screen.y);
+    return Grid() ? int(Grid()->ShownIndexAtScreen(screen)) : -1;
 }
 
 void CDeviceTreeLinks::SelectWindow(int index)
 {
-    if (m_grid)
-        m_grid->SelectWindow(index);
+    if (!m_grid && Workspace())
+        Workspace()->SelectWindow(index);
+    else if (Grid())
+        Grid()->SelectWindow(index);
+}
+
+void CDeviceTreeLinks::QueueSwitch(const SwitchRecord& record)
+{
+    if (CAppContext* context = PeekAppContext())
+        QueueSwitchRecord(context, record);
 }
 
 int CDeviceTreeLinks::CountWindowsShowing(const char* deviceId, int channel)
 {
+    if (!m_grid && Workspace())
+        return Workspace()->CountWindowsShowing(deviceId, channel);
     COrganizationStore* store = Store();
-    if (!m_grid || !store || !deviceId)
+    if (!Grid() || !store || !deviceId)
         return 0;
     int count = 0;
     for (long i = 0; i < VIDEO_MAX_WINDOWS; ++i) {
         std::vector<tagWindowChannelInfo> streams;
-        store->GetWindowChannels(streams, HWND(m_grid->GetWindowHwnd(i)));
+        store->GetWindowChannels(streams, HWND(Grid()->GetWindowHwnd(i)));
         for (const tagWindowChannelInfo& s : streams) {
             if (std::strncmp(s.szDeviceId, deviceId, sizeof s.szDeviceId) == 0 && s.nChannel == channel) {
                 ++count;
@@ -83,37 +119,54 @@ int CDeviceTreeLinks::CountWindowsShowing(const char* deviceId, int channel)
 
 void CDeviceTreeLinks::SetWindowBusyByHwnd(HWND window)
 {
-    if (m_grid && m_grid->GetWindowIndex(long(window)) >= 0)
-        m_grid->SetWindowIdle(m_grid->GetWindowIndex(long(window)), TRUE);
+    if (!m_grid && Workspace()) {
+        Workspace()->SetWindowBusyByHwnd(window);
+        return;
+    }
+    if (Grid() && Grid()->GetWindowIndex(long(window)) >= 0)
+        Grid()->SetWindowIdle(Grid()->GetWindowIndex(long(window)), TRUE);
 }
 
 void CDeviceTreeLinks::ClearWindowByHwnd(HWND window)
 {
-    if (!m_grid)
+    if (!m_grid && Workspace()) {
+        Workspace()->ClearWindowByHwnd(window);
+        return;
+    }
+    CVideoWindowCtrl* grid = Grid();
+    if (!grid)
         return;
     if (!window) {
         for (long i = 0; i < VIDEO_MAX_WINDOWS; ++i)
-            m_grid->ClearWindow(i);
-    } else if (m_grid->GetWindowIndex(long(window)) >= 0) {
-        m_grid->ClearWindow(m_grid->GetWindowIndex(long(window)));
+            grid->ClearWindow(i);
+    } else if (grid->GetWindowIndex(long(window)) >= 0) {
+        grid->ClearWindow(grid->GetWindowIndex(long(window)));
     }
 }
 
-void CDeviceTreeLinks::QueueSwitch(const SwitchRecord& record)
+int CDeviceTreeLinks::GetVoiceTalkState(const char* deviceId, int channel)
 {
-    if (CAppContext* context = PeekAppContext())
-        QueueSwitchRecord(context, record);
+    return Workspace() ? Workspace()->GetVoiceTalkState(deviceId, channel) : 0;
 }
 
-// The workspace owns the voice talk; until it is there nothing talks.
-int CDeviceTreeLinks::GetVoiceTalkState(const char*, int) { return 0; }
+// The workspace's voice talk by device and channel is not built yet.
 void CDeviceTreeLinks::StartVoiceTalk(const char*, int) {}
-void CDeviceTreeLinks::HideRightToolStrip() {}
 
+void CDeviceTreeLinks::HideRightToolStrip()
+{
+    CManageDlg* workspace = Workspace();
+    CRightToolDlg* strip = workspace ? workspace->m_pRightToolDlg.get() : nullptr;
+    if (strip && strip->GetSafeHwnd() && strip->IsWindowVisible())
+        strip->ShowWindow(SW_HIDE);
+}
+
+// The workspace's rectangle; in full screen it covers the monitor.
 CRect CDeviceTreeLinks::SaveDialogReference()
 {
     CRect rect;
-    if (m_grid && m_grid->GetParent())
+    if (CManageDlg* workspace = Workspace())
+        workspace->GetWindowRect(&rect);
+    else if (m_grid && m_grid->GetParent())
         m_grid->GetParent()->GetWindowRect(&rect);
     return rect;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 
 class CFLXmlNode;
+class CManageDlg;
 class COrganizationStore;
 class CVideoWindowCtrl;
 
@@ -33,7 +34,7 @@ public:
     virtual ~CDeviceTreeLinks() = default;
 
     // ---- the workspace's grid
-    // The grid the pane opens into until the workspace is there (not owned).
+    // A grid the pane opens into instead of the workspace's (not owned).
     void SetVideoGrid(CVideoWindowCtrl* grid) { m_grid = grid; }
     CVideoWindowCtrl* VideoGrid() const { return m_grid; }
     // Index of the first window shown in the division (client more than 1 pixel wide), -1.
@@ -86,5 +87,9 @@ public:
     COrganizationStore* Store() const;
 
 private:
+    // The workspace once it has a window, and the grid in use: the one given, else its grid.
+    CManageDlg* Workspace() const;
+    CVideoWindowCtrl* Grid() const;
+
     CVideoWindowCtrl* m_grid = nullptr;
 };

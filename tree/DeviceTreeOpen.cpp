@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
+#include "platform/win/Text.h"
 #include "skin/DeviceTreeFill.h"
 #include "users/ResultNotice.h"
 
@@ -22,6 +23,11 @@ bool IsIpc(const CFLDevice* d) { return std::strcmp(d->m_szType, "IPC") == 0; }
 bool Shows(const tagWindowChannelInfo& shown, const char* deviceId, int channel)
 {
     return shown.nChannel == channel && std::strncmp(shown.szDeviceId, deviceId, sizeof shown.szDeviceId) == 0;
+}
+
+QByteArray NotifyDeviceId(const LogicNotify* n)
+{
+    return FieldBytes(n->deviceId, LOGIC_TEXT_FIELD);
 }
 
 int SetImages(CMyTreeCtrl& tree, HTREEITEM item, int image)
@@ -289,9 +295,7 @@ void CDeviceTreeDlg::UpdateNodePlayIcon(const LogicNotify* pNotify)
         ReportLogicResult(notice);
         return;
     }
-    char id[32] = {};
-    std::strncpy(id, pNotify->deviceId, sizeof id - 1);
-    SetNodeIcons(id, pNotify->param2, 1);
+    SetNodeIcons(NotifyDeviceId(pNotify).constData(), pNotify->param2, 1);
 }
 
 void CDeviceTreeDlg::ResetNodePlayIcon(const char* deviceId, int channel)
@@ -304,10 +308,9 @@ void CDeviceTreeDlg::OnWindowClosed(const LogicNotify* pNotify)
 {
     if (!pNotify)
         return;
-    char id[32] = {};
-    std::strncpy(id, pNotify->deviceId, sizeof id - 1);
-    if (m_links->CountWindowsShowing(id, pNotify->param2) == 0)
-        ResetNodePlayIcon(id, pNotify->param2);
+    const QByteArray id = NotifyDeviceId(pNotify);
+    if (m_links->CountWindowsShowing(id.constData(), pNotify->param2) == 0)
+        ResetNodePlayIcon(id.constData(), pNotify->param2);
 }
 
 void CDeviceTreeDlg::OnPlayStopped(const LogicNotify* pNotify)

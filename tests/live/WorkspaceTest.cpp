@@ -101,8 +101,8 @@ TEST_F(WorkspaceWithLimit, MaxScreenLimitsTheGridAndDisablesLargerDivisions)
 
 TEST_F(Workspace, SidePanelsGoToTheirPlacesAndATabLaysOutOnce)
 {
-    // Plug a window into the tree's place as its folder will.
-    ASSERT_TRUE(workspace->m_deviceTreeDlg->Create(QString(), QString(), WS_CHILD, CRect(), workspace.get(), 104));
+    // The tree pane is the workspace's own.
+    ASSERT_TRUE(workspace->m_deviceTreeDlg->GetSafeHwnd());
     Command(IDC_TAB_DEV_RUNNING);
     EXPECT_EQ(workspace->m_nActivePanel, 5);
     CRect rc;
