@@ -113,7 +113,9 @@ BOOL CDeviceTreeDlg::OnInitDialog()
         context->m_windows.pDeviceTreeDlg = this;
     SetSwndProp(m_deviceTree.GetSafeHwnd(), 1, 0);
     CreateSkinControls();
-    m_tabCtrl.ShowWindow(SW_HIDE);  // holds the one "Organize" item nothing reads
+    m_tabCtrl.InsertItem(0, TranslateText(QStringLiteral("Organize")));
+    m_tabCtrl.SetCurSel(0);
+    m_tabCtrl.ShowWindow(SW_HIDE);  // nothing reads its one item
     m_deviceTree.ShowWindow(SW_SHOW);
     BuildMenus();
     if (CAppContext* context = PeekAppContext())

@@ -10,8 +10,10 @@
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Rgn.h"
+#include "platform/win/TabCtrl.h"
 #include "skin/MyTreeCtrl.h"
 #include "skin/SkinCbx.h"
 #include "skin/StaticEx.h"
@@ -141,7 +143,7 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
 
-    CWnd m_tabCtrl;
+    CTabCtrl m_tabCtrl;
     CMyTreeCtrl m_deviceTree;
     CMenu m_alarmMenuBar;
     CMenu m_alarmMenu;
@@ -150,6 +152,7 @@ public:
     CUserFavoriteDlg m_favoriteDlg;
     CUserHistoryDlg m_historyDlg;
     int m_dragState = -1;
+    std::unique_ptr<CImageList> m_dragImage;
     HTREEITEM m_dragItem = nullptr;
     int m_refreshStamp = 0;
     int m_dragStamp = 0;

@@ -197,6 +197,17 @@ void CDeviceTreeDlg::BeginTreeDrag(const NMTREEVIEW* info)
     if (!node || (node->GetType() != FL_NODE_DEVICE && node->GetType() != FL_NODE_DEPARTMENT &&
                   node->GetType() != FL_NODE_CHANNEL))
         return;
+    m_dragImage.reset(m_deviceTree.CreateDragImage(item));
+    if (!m_dragImage)
+        return;
+    // Points in the pane's client coordinates place the image 24 pixels below them on screen.
+    CRect window;
+    GetWindowRect(&window);
+    m_dragImage->BeginDrag(0, CPoint(-window.left, -24 - window.top));
+    CPoint start = info->ptDrag;
+    m_deviceTree.ClientToScreen(&start);
+    ScreenToClient(&start);
+    CImageList::DragEnter(CWnd::GetDesktopWindow(), start);
     SetCapture();
     m_dragState = 1;
     m_dragItem = item;
@@ -206,20 +217,26 @@ void CDeviceTreeDlg::MoveTreeDrag(CPoint point)
 {
     if (m_dragState != 1 || m_dragStamp != m_refreshStamp)
         return;
+    CImageList::DragMove(point);
+    CImageList::DragShowNolock(FALSE);
     CPoint inTree = point;
     ClientToScreen(&inTree);
     m_deviceTree.ScreenToClient(&inTree);
     UINT flags = 0;
     if (HTREEITEM target = m_deviceTree.HitTest(inTree, &flags))
         m_deviceTree.SelectDropTarget(target);
+    CImageList::DragShowNolock(TRUE);
 }
 
 void CDeviceTreeDlg::EndTreeDrag(CPoint point)
 {
     if (m_dragState != 1)
         return;
+    CImageList::DragLeave(CWnd::GetDesktopWindow());
+    CImageList::EndDrag();
     ReleaseCapture();
     m_deviceTree.SelectDropTarget(nullptr);
+    m_dragImage.reset();
     if (m_dragStamp == m_refreshStamp) {
         CPoint screen = point;
         ClientToScreen(&screen);
