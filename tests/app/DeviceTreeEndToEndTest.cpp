@@ -1,60 +1,28 @@
 // The tree pane in the whole program: log in, double-click a channel in the workspace's tree,
 // and its synthetic video is painted in the first free window of the grid.
 
-#include "core/AppContext.h"
-#include "core/MsgWnd.h"
-#include "core/OrvaZevirEvaradaApp.h"
+#include "tests/app/AppStartFixture.h"
+
 #include "live/ManageDlg.h"
-#include "platform/logic/SimModule.h"
-#include "platform/system/SecretProtector.h"
-#include "platform/win/Profile.h"
 #include "tests/support/Input.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/TestSupport.h"
 #include "tree/DeviceTreeDlg.h"
-#include "users/LoginDlg.h"
 
-#include <QFile>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
 
-class DeviceTreeEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* entry : {"Interface", "Language", "ocx", "platform", "Bmp.ini", "LoginWait.ini"})
-            QFile::link(testsupport::BuildPath(QString::fromLatin1(entry)), m_dir.file(QString::fromLatin1(entry)));
-        WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QStringLiteral("English"),
-                                  m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
-        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
-        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
-        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform/platform.xml")), SimOptions {false});
-        ResetSessionFlagsForTest();
-    }
-    void TearDown() override
-    {
-        SetLogicModuleProvider(nullptr);
-        SetHostAddressResolver({});
-        SetSecretKeyPathForTest(QString());
-        ResetSessionFlagsForTest();
-    }
+using apptest::AppStartFixture;
 
-    testsupport::TempProgramDir m_dir;
-};
+class DeviceTreeEndToEnd : public AppStartFixture {};
 
 TEST_F(DeviceTreeEndToEnd, DoubleClickedChannelIsPaintedInTheFirstFreeWindow)
 {
+    SetLanguage("English");
     testsupport::ScopedInteractionScript script;
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
-        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
-        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
     });
     COrvaZevirEvaradaApp app;
     ASSERT_TRUE(app.AdoptApplication());
@@ -83,7 +51,7 @@ TEST_F(DeviceTreeEndToEnd, DoubleClickedChannelIsPaintedInTheFirstFreeWindow)
     EXPECT_TRUE(grid.GetWindowTitleText(window).endsWith(QStringLiteral("Reception")))
         << grid.GetWindowTitleText(window).toStdString();
 
-    auto* sim = dynamic_cast<CSimLogicMdl*>(GetAppContext()->LogicMdl());
+    CSimLogicMdl* sim = apptest::Sim();
     ASSERT_NE(sim, nullptr);
     const std::uint64_t painted = grid.GetWindowStats(window).framesPainted;
     sim->RenderFrames();
