@@ -1,12 +1,14 @@
 #include "tree/DeviceTreeLinks.h"
 
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
 #include "model/OrganizationStore.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/videownd/VideoWindowCtrl.h"
+#include "tree/PictureDlg.h"
 
 #include <cstring>
 #include <vector>
@@ -171,12 +173,39 @@ CRect CDeviceTreeLinks::SaveDialogReference()
     return rect;
 }
 
-// The tool bar, the playback and e-map pages, the alarm centre, the history pane and the save
-// dialog answer here once they are built.
-bool CDeviceTreeLinks::IsTaskRunning() { return false; }
-void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString&, int) {}
+CBottomToolDlg* CDeviceTreeLinks::ToolBar() const
+{
+    CAppContext* context = PeekAppContext();
+    CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr;
+    return bar && bar->GetSafeHwnd() ? bar : nullptr;
+}
+
+bool CDeviceTreeLinks::IsTaskRunning()
+{
+    CBottomToolDlg* bar = ToolBar();
+    return bar && bar->GetRunningTask();
+}
+
+// The playback page locates the key and queries its records once it is built.
+void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString&, int)
+{
+    if (CBottomToolDlg* bar = ToolBar())
+        bar->OnPlayback();
+}
+
+// The e-map page answers where a channel stands and locates it once it is built.
 bool CDeviceTreeLinks::FindMapItem(const char*, int) { return false; }
-void CDeviceTreeLinks::ShowEmapAndLocate(const char*, int) {}
+
+void CDeviceTreeLinks::ShowEmapAndLocate(const char*, int)
+{
+    CAppContext* context = PeekAppContext();
+    CPictureDlg* page = context ? context->m_windows.pPictureDlg : nullptr;
+    CBottomToolDlg* bar = ToolBar();
+    if (bar && !(page && page->GetSafeHwnd() && page->IsWindowVisible()))
+        bar->OnEmap();
+}
+
+// The alarm centre, the history pane and the save dialog answer here once they are built.
 void CDeviceTreeLinks::ClearGlobalAlarmTvChannels(int, const BYTE*) {}
 void CDeviceTreeLinks::AddHistoryEntry(CFLXmlNode*) {}
 void CDeviceTreeLinks::ShowSaveToFavorite(const FavoriteSaveOptions&) {}

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class CBottomToolDlg;
 class CFLXmlNode;
 class CManageDlg;
 class COrganizationStore;
@@ -89,6 +90,7 @@ public:
 private:
     // The workspace once it has a window, and the grid in use: the one given, else its grid.
     CManageDlg* Workspace() const;
+    CBottomToolDlg* ToolBar() const;
     CVideoWindowCtrl* Grid() const;
 
     CVideoWindowCtrl* m_grid = nullptr;
