@@ -83,8 +83,6 @@ void CSimLogicMdl::ClearHostAlarm(const char* pszHostId)
 
 void CSimLogicMdl::ConfirmAlarm(const char*, int, int) {}
 
-bool CSimLogicMdl::IsTalkOpen(const char*, int, int) { return false; }
-
 void CSimLogicMdl::SetVideoColour(const char* pszDeviceId, int nChannel, int b, int c, int s, int h)
 {
     const QByteArray id(pszDeviceId ? pszDeviceId : "");

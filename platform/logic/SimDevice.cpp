@@ -343,9 +343,10 @@ void CSimLogicMdl::LoseConnection()
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_connected = false;
             EndStreamsLocked([](const SimStream&) { return true; }, ended);
-            m_recordings.clear();
+            m_talks.clear();
         }
         PublishEnds(ended);
+        CloseAllMediaFiles();
         for (const SimStream& s : ended)
             out.push_back(StreamNotice(LogicNtf::VideoClosed, s, LogicResult::ConnectDiscon, s.level));
         out.push_back(Notice(LogicNtf::DeviceOnline));

@@ -128,6 +128,7 @@ void CSimLogicMdl::HandleCloseVideo(const LogicCommand& cmd, Outbox& out)
     const HWND window = HWND(cmd.param1);
     const int channel = cmd.param2;
     std::vector<SimStream> ended;
+    bool silenced = false;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         EndStreamsLocked(
@@ -135,9 +136,12 @@ void CSimLogicMdl::HandleCloseVideo(const LogicCommand& cmd, Outbox& out)
                 return s.window == window && (deviceId.isEmpty() || (s.deviceId == deviceId && s.channel == channel));
             },
             ended);
-        if (m_soundWindow == window)
+        silenced = m_soundWindow == window;
+        if (silenced)
             m_soundWindow = 0;
     }
+    if (silenced)
+        StopSoundTone();
     PublishEnds(ended);
     SimStream closed;
     closed.deviceId = deviceId;
@@ -152,12 +156,16 @@ void CSimLogicMdl::EndWindowStreams(HWND window)
     Job job;
     job.fn = [this, window](Outbox& out) {
         std::vector<SimStream> ended;
+        bool silenced = false;
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             EndStreamsLocked([window](const SimStream& s) { return s.window == window; }, ended);
-            if (m_soundWindow == window)
+            silenced = m_soundWindow == window;
+            if (silenced)
                 m_soundWindow = 0;
         }
+        if (silenced)
+            StopSoundTone();
         PublishEnds(ended);
         for (const SimStream& s : ended)
             out.push_back(StreamNotice(LogicNtf::VideoPaused, s, 3, s.level));
@@ -253,23 +261,6 @@ int CSimLogicMdl::GetChannelByteRate(const char* pszDeviceId, int nChannel, int,
     return rate < 0 ? -1 : 0;
 }
 
-int CSimLogicMdl::OpenSound(HWND hSound)
-{
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    for (const SimStream& s : m_streams)
-        if (s.window == hSound && s.active) {
-            m_soundWindow = hSound;
-            return 0;
-        }
-    return -1;
-}
-
-void CSimLogicMdl::CloseSound()
-{
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_soundWindow = 0;
-}
-
 int CSimLogicMdl::CapturePicture(HWND hWnd, const char* pszPath)
 {
     if (!pszPath || !*pszPath)
@@ -304,7 +295,12 @@ int CSimLogicMdl::CapturePicture(HWND hWnd, const char* pszPath)
     return frame.image->save(path, "BMP") ? 0 : -1;
 }
 
-int CSimLogicMdl::RenderFrames() { return RenderDueFrames(true); }
+int CSimLogicMdl::RenderFrames()
+{
+    const int published = RenderDueFrames(true);
+    PumpTalkAudio();
+    return published;
+}
 
 int CSimLogicMdl::RenderDueFrames(bool all)
 {
@@ -312,18 +308,24 @@ int CSimLogicMdl::RenderDueFrames(bool all)
         std::uint32_t id;
         HWND window;
         FrameSpec spec;
+        std::vector<FrameTarget> files;     // the channel's recordings this stream feeds
     };
     std::vector<Job> jobs;
     const std::uint64_t now = GetClock().TickMs();
     const std::int64_t wall = GetClock().WallMs();
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
+        // A recorded channel takes the frames of its first drawn stream only.
+        std::set<ChannelKey> fed;
         for (SimStream& s : m_streams) {
-            if (!s.active || s.paused || (!all && s.nextDueMs > now))
+            if (!s.active || s.paused)
+                continue;
+            const bool feeds = fed.insert(ChannelKey(s.deviceId, s.channel)).second;
+            if (!all && s.nextDueMs > now)
                 continue;
             const std::uint64_t period = 1000u / std::uint64_t(s.fps);
             s.nextDueMs = std::max(s.nextDueMs + period, now);
-            Job job{s.id, s.window, FrameSpec{}};
+            Job job{s.id, s.window, FrameSpec{}, {}};
             job.spec.title = s.title;
             job.spec.width = s.width;
             job.spec.height = s.height;
@@ -333,6 +335,8 @@ int CSimLogicMdl::RenderDueFrames(bool all)
             if (ptz != m_ptz.end())
                 job.spec.ptz = ptz->second;
             job.spec.showPtz = s.ptz;
+            if (feeds)
+                job.files = FrameTargetsLocked(ChannelKey(s.deviceId, s.channel));
             jobs.push_back(std::move(job));
         }
     }
@@ -342,6 +346,8 @@ int CSimLogicMdl::RenderDueFrames(bool all)
         frame.image = RenderChannelFrame(job.spec);
         frame.timestampMs = wall;
         frame.sequence = job.spec.sequence;
+        for (const FrameTarget& file : job.files)
+            file.writer->PushFrame(frame.image, std::int64_t(now - file.startedMs));
         std::lock_guard<std::mutex> lock(m_frameMutex);
         if (!m_publishing.count(job.id))
             continue;   // closed while it was drawn
@@ -362,6 +368,7 @@ void CSimLogicMdl::FrameLoop()
                 return;
         }
         RenderDueFrames(false);
+        PumpTalkAudio();
         ExpireRecordings();
         ExpireReboots();
     }

@@ -48,6 +48,10 @@ QByteArray CSimLogicMdl::LogTextOf(const LogicCommand& cmd, const LogicNotify& a
                     answer.param1) +
                Line("DevId", FieldBytes(answer.deviceId, LOGIC_TEXT_FIELD)) +
                Line("Chl", QByteArray::number(answer.param2)) + Line("RecordFile", FieldBytes(answer.text2, LOGIC_TEXT_FIELD));
+    case LogicReq::StartTalk:
+    case LogicReq::StopTalk:
+        return Head(cmd.code == LogicReq::StartTalk ? "AudioTalk_Open" : "AudioTalk_Close", answer.param1) +
+               Line("DevId", FieldBytes(answer.deviceId, LOGIC_TEXT_FIELD)) + Line("Chl", QByteArray::number(answer.param2));
     default: return QByteArray();
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/logic/SimLogicMdl.h"
 
+#include "platform/logic/SimSound.h"
+
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
@@ -104,11 +106,14 @@ void CSimLogicMdl::Shutdown()
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         EndStreamsLocked([](const SimStream&) { return true; }, ended);
-        m_recordings.clear();
+        m_talks.clear();
         m_ready = false;
         m_user = -1;
     }
     PublishEnds(ended);
+    CloseAllMediaFiles();
+    std::lock_guard<std::mutex> sound(m_soundMutex);
+    m_sound.reset();
 }
 
 int CSimLogicMdl::PostCommand(const LogicCommand* pCommand)
@@ -207,7 +212,14 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::SendTvWallConfig: HandleTvWall(cmd, out); break;
     case LogicReq::VmsTunnel:
     case LogicReq::AlarmTunnel:
-    case LogicReq::CdsTunnel: HandleTunnel(cmd); break;
+    case LogicReq::CdsTunnel:
+    case LogicReq::TalkValue: HandleTunnel(cmd); break;
+    case LogicReq::StartTalk:
+    case LogicReq::StopTalk: HandleTalk(cmd, out); break;
+    case LogicReq::TalkRecordOn:
+    case LogicReq::TalkRecordOff:
+    case LogicReq::TalkWindowOn:
+    case LogicReq::TalkWindowOff: HandleTalkRecording(cmd); break;
     default: break;
     }
     LogRequest(cmd, out);

@@ -6,6 +6,7 @@
 
 #include "platform/logic/FrameGenerator.h"
 #include "platform/logic/PlatformDescription.h"
+#include "platform/logic/SimMediaWriter.h"
 #include "platform/logicapi/LogicMdl.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -25,6 +27,7 @@
 #include <vector>
 
 class CFLDepartment;
+class CSimSound;
 
 struct SimOptions {
     bool frameThread = true;    // false: frames only through RenderFrames (tests)
@@ -51,6 +54,17 @@ struct SimStream {
 struct SimPreset {
     PresetRecord record;
     PtzPosition position;
+};
+
+// What the platform does with the sound of a channel made audible (OpenSound): it plays the
+// channel's tone while one is on; without an audio output it stays silent and says why.
+struct SimSoundReport {
+    HWND window = 0;            // 0: no channel is audible
+    QByteArray deviceId;
+    int channel = -1;
+    int frequencyHz = 0;
+    bool playing = false;       // the tone reaches an audio output
+    QString silentReason;       // why not, when a channel is audible but nothing plays
 };
 
 struct SimOperationLogEntry {
@@ -152,7 +166,14 @@ public:
     std::uint64_t FramesPublished() const { return m_framesPublished.load(); }
     PtzPosition GetPtzPosition(const QByteArray& deviceId, int channel) const;
     std::vector<PresetRecord> GetPresets(const QByteArray& deviceId, int channel) const;
-    std::vector<QByteArray> TunnelTexts() const;                        // texts of 901/804/805
+    std::vector<QByteArray> TunnelTexts() const;                        // texts of 901/804/805/907
+    SimSoundReport SoundReport() const;
+    // The device's running talk: its channel and sub-type (1 device level); false for none.
+    bool GetTalk(const QByteArray& deviceId, int* channel, int* subType) const;
+    // The files of a channel's talk recording (".dat" path), empty when none runs.
+    QString TalkRecordingPath(const QByteArray& deviceId, int channel) const;
+    // Appends the talk recordings' audio up to now; the frame thread calls it on every round.
+    void PumpTalkAudio();
     // ---- PTZ domes (SimPtz.cpp)
     // 604 with the dome's presets (it also follows every set and delete).
     void PushPresetList(const QByteArray& deviceId, int channel);
@@ -190,6 +211,29 @@ private:
         std::uint64_t startedMs = 0;
         std::uint64_t endMs = 0;     // 0: no limit
         bool stopping = false;       // its end is queued
+        std::shared_ptr<CSimMediaWriter> writer;
+    };
+    // A talk recording: the ".dat" file (the channel's video while it is shown live, and both
+    // sides of the talk as two audio tracks) and the two sides alone in ".src" (the operator)
+    // and ".des" (the device).
+    struct TalkRecordingState {
+        QString datPath;
+        std::shared_ptr<CSimMediaWriter> dat;
+        std::shared_ptr<CSimMediaWriter> src;
+        std::shared_ptr<CSimMediaWriter> des;
+        std::uint64_t startedMs = 0;
+        std::int64_t samples = 0;    // per track, written so far
+        bool live = false;           // the video of the channel goes into the ".dat" file
+        int frequencyHz = 0;         // of the device's side
+    };
+    struct TalkState {
+        int channel = 0;
+        int subType = 0;             // 1: with the device as a whole
+    };
+    // A file that takes the frames of a channel, and the tick its recording began.
+    struct FrameTarget {
+        std::shared_ptr<CSimMediaWriter> writer;
+        std::uint64_t startedMs = 0;
     };
     struct DeviceEntry {
         const SimDevice* device = nullptr;
@@ -214,6 +258,17 @@ private:
     void HandleStartRecord(const LogicCommand& cmd, Outbox& out);      // SimRecord.cpp
     void HandleStopRecord(const LogicCommand& cmd, Outbox& out);
     void StopRecording(const QByteArray& deviceId, int channel, Outbox& out);
+    std::shared_ptr<CSimMediaWriter> OpenVideoFile(const QString& path, const SimChannel& channel,
+                                                   const SimDevice& device, int audioTracks, LocalFileKind kind);
+    std::vector<FrameTarget> FrameTargetsLocked(const ChannelKey& key) const;
+    // Closes every recording and talk recording (outside the state lock).
+    void CloseAllMediaFiles();
+    void HandleTalk(const LogicCommand& cmd, Outbox& out);             // SimTalk.cpp
+    void HandleTalkRecording(const LogicCommand& cmd);
+    void StopTalkRecording(const QByteArray& deviceId, int channel);
+    static void CloseTalkFiles(TalkRecordingState& talk);
+    CSimSound& Sound() const;
+    void StopSoundTone();
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
@@ -281,6 +336,8 @@ private:
     std::uint32_t m_nextStreamId = 1;
     HWND m_soundWindow = 0;
     std::map<ChannelKey, RecordingState> m_recordings;
+    std::map<QByteArray, TalkState> m_talks;
+    std::map<ChannelKey, TalkRecordingState> m_talkRecordings;
     std::map<ChannelKey, PtzPosition> m_ptz;
     std::map<ChannelKey, std::map<int, SimPreset>> m_presets;
     std::map<ChannelKey, std::array<int, 4>> m_colours;
@@ -304,6 +361,9 @@ private:
     std::set<std::uint32_t> m_publishing;
     std::condition_variable m_frameCv;
     std::atomic<std::uint64_t> m_framesPublished{0};
+
+    mutable std::mutex m_soundMutex;
+    mutable std::unique_ptr<CSimSound> m_sound;     // made on first use
 
     std::thread m_worker;
     std::thread m_frames;

@@ -1,51 +1,33 @@
-// Local recording of live channels by the simulated platform (206, 207).
+// Local recording of live channels by the simulated platform (206, 207): the channel's frames
+// go into a Motion-JPEG file in a Matroska container, closed by the device's vendor tail.
 #include "platform/logic/SimLogicMdl.h"
 
+#include "model/VendorCode.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 
-#include <QDataStream>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
 
-namespace {
-
-// The recording file: a marker, the device, the channel and the start and end times (ms
-// since 1970 UTC), little-endian. The players of local files read their own container.
-bool WriteRecordingHead(const QString& path, const QByteArray& deviceId, int channel, std::int64_t startMs)
+std::shared_ptr<CSimMediaWriter> CSimLogicMdl::OpenVideoFile(const QString& path, const SimChannel& channel,
+                                                             const SimDevice& device, int audioTracks,
+                                                             LocalFileKind kind)
 {
+    MediaWriterOptions options;
+    options.path = path;
+    options.width = channel.width > 0 ? channel.width : 704;
+    options.height = channel.height > 0 ? channel.height : 576;
+    options.fps = channel.fps > 0 ? channel.fps : 25;
+    options.audioTracks = audioTracks;
+    options.tail = BuildLocalFileTail(kind, DeviceVendorCode(device.vendor.constData()));
+    auto writer = std::make_shared<CSimMediaWriter>(options);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("ORVA-SIM-RECORD", 16);
-    QByteArray id = deviceId.left(31);
-    id.resize(32, '\0');
-    out.writeRawData(id.constData(), 32);
-    out << qint32(channel) << qint64(startMs) << qint64(0);
-    return out.status() == QDataStream::Ok;
+    return writer->Open() ? writer : nullptr;
 }
-
-void WriteRecordingEnd(const QString& path, std::int64_t endMs)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    if (file.size() >= 16 + 32 + 4 + 8 + 8 && file.seek(16 + 32 + 4 + 8)) {
-        QDataStream out(&file);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out << qint64(endMs);
-    }
-}
-
-}  // namespace
 
 void CSimLogicMdl::HandleStartRecord(const LogicCommand& cmd, Outbox& out)
 {
@@ -53,10 +35,11 @@ void CSimLogicMdl::HandleStartRecord(const LogicCommand& cmd, Outbox& out)
     const int channel = cmd.param1;
     const QString path = FieldText(cmd.text2, LOGIC_TEXT_FIELD);
     int result = LogicResult::Ok;
+    SimChannel ch;
+    const SimDevice* device = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
-        SimChannel ch;
         if (!entry || ResolveChannel(*entry, channel, &ch) != 0 || !Visible(*entry))
             result = LogicResult::DeviceNotExist;
         else if (!DeviceOnlineLocked(id))
@@ -65,16 +48,22 @@ void CSimLogicMdl::HandleStartRecord(const LogicCommand& cmd, Outbox& out)
             result = LogicResult::HavingBeenRecord;
         else if (path.isEmpty())
             result = LogicResult::ParamError;
+        if (entry)
+            device = entry->device;
     }
-    const std::int64_t now = GetClock().WallMs();
-    if (result == LogicResult::Ok && !WriteRecordingHead(path, id, channel, now))
-        result = LogicResult::WriteFileFailed;
+    std::shared_ptr<CSimMediaWriter> writer;
     if (result == LogicResult::Ok) {
+        writer = OpenVideoFile(path, ch, *device, 0, LocalFileKind::Video);
+        if (!writer)
+            result = LogicResult::WriteFileFailed;
+    }
+    if (writer) {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         RecordingState rec;
         rec.path = path;
         rec.startedMs = GetClock().TickMs();
         rec.endMs = cmd.value2 > 0 ? rec.startedMs + std::uint64_t(cmd.value2) * 60000u : 0;
+        rec.writer = writer;
         m_recordings[ChannelKey(id, channel)] = rec;
     }
     Outgoing o = Notice(LogicNtf::LocalRecordStarted);
@@ -92,7 +81,7 @@ void CSimLogicMdl::HandleStopRecord(const LogicCommand& cmd, Outbox& out)
 
 void CSimLogicMdl::StopRecording(const QByteArray& deviceId, int channel, Outbox& out)
 {
-    QString path;
+    RecordingState rec;
     int result = LogicResult::Ok;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -100,17 +89,18 @@ void CSimLogicMdl::StopRecording(const QByteArray& deviceId, int channel, Outbox
         if (it == m_recordings.end()) {
             result = LogicResult::ParamError;
         } else {
-            path = it->second.path;
+            rec = it->second;
             m_recordings.erase(it);
         }
     }
-    if (!path.isEmpty())
-        WriteRecordingEnd(path, GetClock().WallMs());
+    // Outside the lock: closing writes what is queued and the file's end.
+    if (rec.writer && !rec.writer->Close())
+        result = LogicResult::WriteFileFailed;
     Outgoing o = Notice(LogicNtf::LocalRecordStopped);
     o.rec.param1 = result;
     o.rec.param2 = channel;
     CopyTextToField(o.rec.deviceId, LOGIC_TEXT_FIELD, deviceId, CP_ACP);
-    SetText2Field(o.rec, path);
+    SetText2Field(o.rec, rec.path);
     out.push_back(o);
 }
 
@@ -139,4 +129,32 @@ bool CSimLogicMdl::IsChannelRecording(const char* pszDeviceId, int nChannel, int
     const QByteArray id(pszDeviceId ? pszDeviceId : "");
     std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_recordings.count(ChannelKey(id, nChannel)) != 0;
+}
+
+std::vector<CSimLogicMdl::FrameTarget> CSimLogicMdl::FrameTargetsLocked(const ChannelKey& key) const
+{
+    std::vector<FrameTarget> targets;
+    auto rec = m_recordings.find(key);
+    if (rec != m_recordings.end() && rec->second.writer)
+        targets.push_back({rec->second.writer, rec->second.startedMs});
+    auto talk = m_talkRecordings.find(key);
+    if (talk != m_talkRecordings.end() && talk->second.live && talk->second.dat)
+        targets.push_back({talk->second.dat, talk->second.startedMs});
+    return targets;
+}
+
+void CSimLogicMdl::CloseAllMediaFiles()
+{
+    std::map<ChannelKey, RecordingState> recordings;
+    std::map<ChannelKey, TalkRecordingState> talks;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        recordings.swap(m_recordings);
+        talks.swap(m_talkRecordings);
+    }
+    for (auto& [key, rec] : recordings)
+        if (rec.writer)
+            rec.writer->Close();
+    for (auto& [key, talk] : talks)
+        CloseTalkFiles(talk);
 }
