@@ -7,9 +7,12 @@
 // Panels and pop-ups of other folders plug into the places below (docs/live.md lists them):
 // each is created in live/ManagePanels.cpp and stays null, and is skipped, until then.
 
+#include "live/ColorDlg.h"
 #include "live/FrameLayout.h"
 #include "live/GridRules.h"
+#include "live/LocalMediaFiles.h"
 #include "live/ManageIds.h"
+#include "live/MonitorState.h"
 #include "live/PtzWorkspace.h"
 #include "live/WorkspaceRecords.h"
 #include "platform/logicapi/LogicRecords.h"
@@ -26,6 +29,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CAlarmVideoWndDlg;
@@ -40,6 +44,8 @@ class CRightToolDlg;
 class CScreenDlg;
 class CWindowToolBarDlg;
 struct tagWindowChannelInfo;
+struct PlaybackTarget;
+struct TalkMenuItem;
 
 // Owner kinds of a stream handle: which video-window instance carries it.
 enum StreamOwner : int {
@@ -199,6 +205,22 @@ public:
     void ShowTvWallIn(int target);
     int FindVmsChannel(const char* pszServer, int nChannel) const;
 
+    // ---- talk, snapshots, colour, local recording, audio and monitor state
+    //      (live/ManageTalk.cpp, live/ManageMedia.cpp, live/ManageMonitorState.cpp)
+    // The talk command for a device's channel from a window: 1 when a start went out.
+    int StartVoiceTalk(const char* pszDeviceId, int nChannel, HWND hWnd);
+    void UpdateTalkMenuItem(BOOL bHasVideo);
+    // Points an open colour dialog at a newly selected window (before the selection is kept).
+    void RefreshColorDialog();
+    // Closes the colour dialog when it is open and the window is the selected one.
+    void CloseColorDialogFor(int index);
+    // The colour dialog (made on first use; its window from the Color command on).
+    CColorDlg* ColorDialog();
+    // The saved state of the login's monitor-state choice (1 per user, 2 per server, 0 none).
+    void LoadSavedMonitorState(int nChoice);
+    const SavedMonitorState& SavedState() const { return m_savedMonitor; }
+    std::unique_ptr<CColorDlg> m_colorDlg;
+
     // ---- members, in the order of the original's class
     // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;
     // declared first, so it outlives them.
@@ -309,4 +331,22 @@ private:
 
     WheelNotches m_wheel;
     CRect m_rcFrameButtonsFor;                          // the size the buttons were placed for
+
+    // Talk, local files and monitor state.
+    bool MarkTalkWindows(const char* pszDeviceId, int nChannel, int value, int mark);
+    void SendTalkTunnel(int operation);
+    void ShowTalkMenuItems(const TalkMenuItem& item, bool audible);
+    void ShowRecordMenuItems(bool recording);
+    void RefreshTalkViews();
+    // The new file's path in its day folder under `base` (folders made as needed); None with
+    // an empty path when the organisation cannot name the channel.
+    MediaPathError NewMediaPath(const QString& base, const char* extension, const char* pszDeviceId, int nChannel,
+                                const CTime& now, QString* path);
+    void ShowMediaPathError(MediaPathError error);
+    void LocateInPlayback(const PlaybackTarget& target);
+    void RunningTaskAndPlan(QString& task, QString& plan);
+    void KeepRestoredTaskOrPlan(int kind, const QString& name, int id);
+    SavedMonitorState m_savedMonitor;
+    std::set<QString> m_issuedMediaPaths;               // names handed out in the current second
+    std::int64_t m_mediaPathSecond = -1;
 };

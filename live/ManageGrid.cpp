@@ -451,6 +451,7 @@ void CManageDlg::OnVideoPtzDirection(long index, short direction, short speed)
 
 void CManageDlg::OnVideoClick()
 {
+    RefreshColorDialog();
     m_nSelWindow = int(m_videoWnd.GetSelectedWindow());
     char deviceId[512] = {};
     int channel = -1;

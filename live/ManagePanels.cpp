@@ -264,9 +264,9 @@ void CManageDlg::OnGridStreamOpened(int /*index*/, const LogicNotify& notify)
         m_deviceTreeDlg->UpdateNodePlayIcon(&notify);
 }
 
-void CManageDlg::OnGridStreamClosed(int /*index*/, const LogicNotify& notify, bool released)
+void CManageDlg::OnGridStreamClosed(int index, const LogicNotify& notify, bool released)
 {
-    // The colour dialog closes when it is open for the selected window.
+    CloseColorDialogFor(index);
     if (!m_deviceTreeDlg || !m_deviceTreeDlg->GetSafeHwnd())
         return;
     if (released)

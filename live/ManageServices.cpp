@@ -1,5 +1,7 @@
-// Operations of the workspace that the talk, snapshot, recording, monitor-state, VMS and
-// TV-wall features fill in; their callers can reach them already. Until then they do nothing.
+// Operations of the workspace that the VMS and TV-wall features and the window tool bar fill
+// in; their callers can reach them already. Until then they do nothing. (Talk, snapshots,
+// recording, audio, colour and the monitor state are in ManageTalk.cpp, ManageMedia.cpp and
+// ManageMonitorState.cpp.)
 #include "live/ManageDlg.h"
 
 #include "core/AppContext.h"
@@ -8,39 +10,6 @@
 #include "model/OrganizationStore.h"
 
 #include <cstring>
-
-void CManageDlg::RecheckVoiceTalk(BOOL /*bForce*/, HWND /*hStopped*/) {}
-
-void CManageDlg::OnTalkNotify(int /*nFamily*/, int /*bStart*/, int /*bOk*/, const char* /*pszDeviceId*/,
-                              int /*nChannel*/)
-{
-}
-
-int CManageDlg::GetVoiceTalkState(const char* /*pszDeviceId*/, int /*nChannel*/) { return 0; }
-
-void CManageDlg::StartVoiceTalkOnWindow(HWND /*hWnd*/) {}
-
-void CManageDlg::OnStartVoiceTalk() {}
-
-void CManageDlg::StartTalkRecording(const char* /*pszDeviceId*/, int /*nChannel*/, BOOL /*bLive*/) {}
-
-void CManageDlg::OnCatchPic() {}
-
-void CManageDlg::OnColor() {}
-
-void CManageDlg::OnSaveToTask() {}
-
-void CManageDlg::OnRecord() {}
-
-void CManageDlg::OnAudio() {}
-
-void CManageDlg::StopChannelRecording(const char* /*pszDeviceId*/, int /*nChannel*/) {}
-
-void CManageDlg::UpdateRecordMenuItem(HWND /*hWnd*/) {}
-
-void CManageDlg::UpdateTalkMenuItem(BOOL /*bHasVideo*/) {}
-
-void CManageDlg::OnSendToPlayback() {}
 
 void CManageDlg::UpdateWindowToolBar()
 {
@@ -58,12 +27,6 @@ void CManageDlg::UpdateWindowToolBar()
     const bool recording = logic && channel >= 0 && logic->IsChannelRecording(deviceId, channel, 1);
     m_windowToolBar->SetState(talk, recording ? TRUE : FALSE);
 }
-
-void CManageDlg::LoadSavedLayout() {}
-
-void CManageDlg::RestoreMonitorState() {}
-
-void CManageDlg::SaveMonitorState() {}
 
 void CManageDlg::SendToVms(BOOL /*bForce*/) {}
 

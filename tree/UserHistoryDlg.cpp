@@ -3,3 +3,5 @@
 void CUserHistoryDlg::RefreshStatus(const char* /*pszDeviceId*/)
 {
 }
+
+void CUserHistoryDlg::AddChannelEntry(CFLXmlNode* /*pNode*/) {}
