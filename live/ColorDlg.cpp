@@ -20,6 +20,8 @@ constexpr int kSliders[4] = {IDC_COLOR_BRIGHTNESS, IDC_COLOR_CONTRAST, IDC_COLOR
 constexpr COLORREF kFieldText = RGB(179, 179, 179);
 constexpr COLORREF kFieldBack = RGB(30, 30, 31);
 constexpr int kTitleHeight = 28;
+constexpr int kWidth = 300;
+constexpr int kHeight = 220;
 
 UINT RegisterColorTemplate();
 
@@ -28,13 +30,13 @@ DlgTemplate ColorTemplate()
     DlgTemplate t;
     t.id = IDD_COLOR_DLG;
     t.caption = QString::fromLatin1(LANG_KEY("Color"));
-    t.rect = CRect(0, 0, 300, 220);
+    t.rect = CRect(0, 0, kWidth, kHeight);
     t.style = WS_POPUP;
     for (int row = 0; row < 4; ++row) {
         const int y = 44 + 34 * row;
-        t.items.push_back({QStringLiteral("msctls_trackbar32"), kSliders[row], CRect(100, y, 232, y + 24),
+        t.items.push_back({QStringLiteral("msctls_trackbar32"), kSliders[row], CRect(110, y, 236, y + 24),
                            WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, QString()});
-        t.items.push_back({QStringLiteral("Edit"), IDC_COLOR_BRIGHTNESS_EDIT + row, CRect(242, y + 2, 286, y + 22),
+        t.items.push_back({QStringLiteral("Edit"), IDC_COLOR_BRIGHTNESS_EDIT + row, CRect(244, y + 2, 288, y + 22),
                            WS_VISIBLE | ES_READONLY | ES_CENTER, QString()});
     }
     return t;
@@ -121,6 +123,10 @@ BOOL CColorDlg::OnInitDialog()
     if (CAppContext* context = PeekAppContext())
         context->m_windows.pColorDlg = this;
     m_skin.Load(this, QStringLiteral("\\Color_config.ini"), GetAppDirectory() + QStringLiteral("Interface"));
+    CRect rc;
+    GetWindowRect(&rc);
+    if (rc.IsRectEmpty())
+        MoveWindow(0, 0, kWidth, kHeight);   // no skin: the template's size, plainly painted
     m_skin.m_stTitle.SetStaticText(TranslateText(QStringLiteral("Color")));
     ReadColor();
     return TRUE;

@@ -94,7 +94,7 @@ void CSimLogicMdl::SetVideoColour(const char* pszDeviceId, int nChannel, int b, 
 int CSimLogicMdl::GetVideoColour(const char* pszDeviceId, int nChannel, int* b, int* c, int* s, int* h)
 {
     const QByteArray id(pszDeviceId ? pszDeviceId : "");
-    std::array<int, 4> v{128, 128, 128, 128};
+    std::array<int, 4> v{50, 50, 50, 50};  // the middle of the client's 0..100
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         if (!m_devices.count(id))
