@@ -1,9 +1,11 @@
 #include "core/AppSettings.h"
 
+#include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/CpuUsage.h"
 #include "platform/system/SecretProtector.h"
+#include "live/ManageDlg.h"
 #include "users/LocalConfigRecord.h"
 #include "users/UserRights.h"
 #include "skin/SkinBitmapStore.h"
@@ -199,7 +201,9 @@ void LoadSkinBitmaps(COrvaZevirEvaradaApp&, const QString& programDirectory)
 
 void ReleaseAppResources(COrvaZevirEvaradaApp&)
 {
-    // The workspace saves its monitor state here once it exists.
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
+        workspace->SaveMonitorState();
     GetSkinBitmapStore().ReleaseBitmaps();
 }
 
