@@ -3,6 +3,7 @@
 #include "live/ManageDlg.h"
 
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/ScreenDlg.h"
@@ -126,13 +127,25 @@ void CManageDlg::RestoreMonitorState()
 
 void CManageDlg::RunningTaskAndPlan(QString& task, QString& plan)
 {
-    // The main tool bar's running task and running plan names, once the bar keeps them.
     task.clear();
     plan.clear();
+    if (m_pBottomToolDlg) {
+        task = m_pBottomToolDlg->m_strRunningTask;
+        plan = m_pBottomToolDlg->m_strRunningPlan;
+    }
 }
 
-void CManageDlg::KeepRestoredTaskOrPlan(int /*kind*/, const QString& /*name*/, int /*id*/)
+void CManageDlg::KeepRestoredTaskOrPlan(int kind, const QString& name, int id)
 {
-    // Kind 1 (a task) or 2 (a plan) with its name and id become the application's restored task
-    // or plan, which the post-login start runs.
+    // The post-login start runs the task or plan that was running at quit.
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!app)
+        return;
+    if (kind == 1) {
+        app->m_strSavedTaskName = name;
+        app->m_nSavedTaskId = id;
+    } else if (kind == 2) {
+        app->m_strSavedPlanName = name;
+        app->m_nSavedPlanId = id;
+    }
 }

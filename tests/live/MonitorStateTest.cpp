@@ -1,6 +1,7 @@
 // The monitor state: what is written at quit, what a restore reopens, the division it ends
 // with, and that it reopens only once.
 
+#include "core/BottomToolDlg.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/MonitorState.h"
 #include "live/ScreenDlg.h"
@@ -186,6 +187,19 @@ TEST_F(MonitorState, ARestoreWaitsForTheHistoryAndAnOddDivisionEndsInOneWindow)
     EXPECT_EQ(history.entries[0]->GetType(), FL_NODE_CHANNEL) << "a recorder's channel";
     EXPECT_EQ(history.entries[1]->GetType(), FL_NODE_DEVICE) << "a network camera itself";
     context->m_windows.pUserHistoryDlg = nullptr;
+}
+
+TEST_F(MonitorState, TheRunningTaskIsSavedAndHandedToThePostLoginStart)
+{
+    ASSERT_NE(workspace->m_pBottomToolDlg, nullptr);
+    const int id = app.m_schemeStore.PlanScheme().AddTask("Tour A", 4)->id;
+    workspace->m_pBottomToolDlg->m_strRunningTask = QStringLiteral("Tour A");
+    workspace->SaveMonitorState();
+    workspace->m_pBottomToolDlg->m_strRunningTask.clear();
+    workspace->LoadSavedMonitorState(2);
+    EXPECT_EQ(app.m_strSavedTaskName, QStringLiteral("Tour A"));
+    EXPECT_EQ(app.m_nSavedTaskId, id);
+    EXPECT_EQ(app.m_nSavedPlanId, 0);
 }
 
 TEST_F(MonitorState, NoChoiceOrNoFileRestoresNothing)
