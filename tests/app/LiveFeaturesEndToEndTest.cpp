@@ -1,0 +1,116 @@
+// The live window's features in the whole program: log in, open a channel, take a snapshot,
+// record two seconds and stop; both files are where and what the local-file page expects.
+
+#include "core/AppContext.h"
+#include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "platform/logic/SimMediaWriter.h"
+#include "platform/logic/SimModule.h"
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/system/SecretProtector.h"
+#include "platform/win/Profile.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/InteractionScript.h"
+#include "tests/support/TestSupport.h"
+#include "users/LoginDlg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LiveFeaturesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* entry : {"Interface", "Language", "ocx", "platform", "Bmp.ini", "LoginWait.ini"})
+            QFile::link(testsupport::BuildPath(QString::fromLatin1(entry)), m_dir.file(QString::fromLatin1(entry)));
+        WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QStringLiteral("English"),
+                                  m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
+        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
+        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform/platform.xml")), SimOptions {false});
+        ResetSessionFlagsForTest();
+    }
+    void TearDown() override
+    {
+        SetLogicModuleProvider(nullptr);
+        SetHostAddressResolver({});
+        SetSecretKeyPathForTest(QString());
+        ResetSessionFlagsForTest();
+    }
+    CSimLogicMdl* Sim() { return dynamic_cast<CSimLogicMdl*>(GetAppContext()->LogicMdl()); }
+    CManageDlg* Workspace() { return GetAppContext()->m_windows.pManageDlg; }
+    void Command(UINT id) { Workspace()->SendMessage(WM_COMMAND, id, 0); }
+    int Logged(UINT code)
+    {
+        int n = 0;
+        for (const SimOperationLogEntry& e : Sim()->OperationLog())
+            n += e.code == code;
+        return n;
+    }
+
+    testsupport::TempProgramDir m_dir;
+};
+
+TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
+{
+    testsupport::ScopedInteractionScript script;
+    COrvaZevirEvaradaApp app;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
+        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
+        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+    });
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NE(Workspace(), nullptr);
+    CVideowindowctrl1& grid = Workspace()->m_videoWnd;
+
+    // The tree pane's way of opening a channel: a switch record for the first window.
+    const HWND window = HWND(grid.GetWindowHwnd(0));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, window, "101", 1));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
+    grid.SelectWindow(0);
+    Workspace()->OnVideoClick();
+
+    testsupport::FakeClock clock;   // 2024-01-15 08:00:00
+    Sim()->RenderFrames();
+    Command(ID_VW_CATCH_PIC);
+    const QString stem = QStringLiteral("admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_080000");
+    const QString picture = m_dir.file(QStringLiteral("PIC/") + stem + QStringLiteral(".bmp"));
+    ASSERT_TRUE(QFileInfo::exists(picture)) << picture.toStdString();
+    EXPECT_EQ(QImage(picture).size(), QSize(704, 576));
+
+    Command(ID_VW_RECORD);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Sim()->IsChannelRecording("101", 1, 1); }));
+    for (int t = 0; t < 2000; t += 40) {
+        clock.Advance(40);
+        Sim()->RenderFrames();
+    }
+    Command(ID_VW_RECORD);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Logged(LogicReq::LogStopRecord) == 1; }));
+    const QString recording = m_dir.file(QStringLiteral("Record/") + stem + QStringLiteral(".dav"));
+    ASSERT_TRUE(QFileInfo::exists(recording)) << recording.toStdString();
+    int vendor = -1;
+    EXPECT_EQ(ReadLocalFileTail(recording, &vendor), 0);
+    EXPECT_EQ(vendor, 2) << "the recorder is a hik device";
+    EXPECT_EQ(Logged(LogicReq::LogCatchPicture), 1);
+    EXPECT_EQ(Logged(LogicReq::LogStartRecord), 1);
+
+    // A frame of the recording, as a common player decodes it, for a look.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), recording,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), testsupport::ScreenshotPath("local_recording_frame")});
+    EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    app.ExitInstance();
+}
+
+}  // namespace
