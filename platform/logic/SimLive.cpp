@@ -324,7 +324,9 @@ int CSimLogicMdl::RenderDueFrames(bool all)
             if (!all && s.nextDueMs > now)
                 continue;
             const std::uint64_t period = 1000u / std::uint64_t(s.fps);
-            s.nextDueMs = std::max(s.nextDueMs + period, now);
+            // A stream held up a little catches up, so its recording keeps the channel's rate;
+            // one more than a second behind starts again from now.
+            s.nextDueMs = s.nextDueMs + 1000 < now ? now : s.nextDueMs + period;
             Job job{s.id, s.window, FrameSpec{}, {}};
             job.spec.title = s.title;
             job.spec.width = s.width;

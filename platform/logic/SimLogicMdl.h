@@ -174,6 +174,13 @@ public:
     QString TalkRecordingPath(const QByteArray& deviceId, int channel) const;
     // Appends the talk recordings' audio up to now; the frame thread calls it on every round.
     void PumpTalkAudio();
+    // Frames handed to the media files and frames written into them, over the module's life
+    // (files still open included).
+    struct MediaCounters {
+        std::uint64_t framesQueued = 0;
+        std::uint64_t framesWritten = 0;
+    };
+    MediaCounters GetMediaCounters() const;
     // ---- PTZ domes (SimPtz.cpp)
     // 604 with the dome's presets (it also follows every set and delete).
     void PushPresetList(const QByteArray& deviceId, int channel);
@@ -266,7 +273,9 @@ private:
     void HandleTalk(const LogicCommand& cmd, Outbox& out);             // SimTalk.cpp
     void HandleTalkRecording(const LogicCommand& cmd);
     void StopTalkRecording(const QByteArray& deviceId, int channel);
-    static void CloseTalkFiles(TalkRecordingState& talk);
+    void CloseTalkFiles(TalkRecordingState& talk);
+    // Closes a media file and keeps its counts.
+    bool CloseMediaFile(const std::shared_ptr<CSimMediaWriter>& writer);
     CSimSound& Sound() const;
     void StopSoundTone();
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
@@ -338,6 +347,7 @@ private:
     std::map<ChannelKey, RecordingState> m_recordings;
     std::map<QByteArray, TalkState> m_talks;
     std::map<ChannelKey, TalkRecordingState> m_talkRecordings;
+    MediaCounters m_closedMedia;                    // of the files closed so far
     std::map<ChannelKey, PtzPosition> m_ptz;
     std::map<ChannelKey, std::map<int, SimPreset>> m_presets;
     std::map<ChannelKey, std::array<int, 4>> m_colours;

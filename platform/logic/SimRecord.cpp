@@ -94,7 +94,7 @@ void CSimLogicMdl::StopRecording(const QByteArray& deviceId, int channel, Outbox
         }
     }
     // Outside the lock: closing writes what is queued and the file's end.
-    if (rec.writer && !rec.writer->Close())
+    if (rec.writer && !CloseMediaFile(rec.writer))
         result = LogicResult::WriteFileFailed;
     Outgoing o = Notice(LogicNtf::LocalRecordStopped);
     o.rec.param1 = result;
@@ -153,8 +153,41 @@ void CSimLogicMdl::CloseAllMediaFiles()
         talks.swap(m_talkRecordings);
     }
     for (auto& [key, rec] : recordings)
-        if (rec.writer)
-            rec.writer->Close();
+        CloseMediaFile(rec.writer);
     for (auto& [key, talk] : talks)
         CloseTalkFiles(talk);
+}
+
+bool CSimLogicMdl::CloseMediaFile(const std::shared_ptr<CSimMediaWriter>& writer)
+{
+    if (!writer)
+        return true;
+    const bool ok = writer->Close();
+    const CSimMediaWriter::Stats stats = writer->GetStats();
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_closedMedia.framesQueued += stats.framesQueued;
+    m_closedMedia.framesWritten += stats.framesWritten;
+    return ok;
+}
+
+CSimLogicMdl::MediaCounters CSimLogicMdl::GetMediaCounters() const
+{
+    std::vector<std::shared_ptr<CSimMediaWriter>> open;
+    MediaCounters counters;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        counters = m_closedMedia;
+        for (const auto& [key, rec] : m_recordings)
+            open.push_back(rec.writer);
+        for (const auto& [key, talk] : m_talkRecordings)
+            open.push_back(talk.dat);
+    }
+    for (const auto& writer : open) {
+        if (!writer)
+            continue;
+        const CSimMediaWriter::Stats stats = writer->GetStats();
+        counters.framesQueued += stats.framesQueued;
+        counters.framesWritten += stats.framesWritten;
+    }
+    return counters;
 }

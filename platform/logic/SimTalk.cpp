@@ -163,9 +163,8 @@ void CSimLogicMdl::StopTalkRecording(const QByteArray& deviceId, int channel)
 
 void CSimLogicMdl::CloseTalkFiles(TalkRecordingState& talk)
 {
-    for (auto* writer : {&talk.dat, &talk.src, &talk.des})
-        if (*writer)
-            (*writer)->Close();
+    for (const auto* writer : {&talk.dat, &talk.src, &talk.des})
+        CloseMediaFile(*writer);
 }
 
 void CSimLogicMdl::PumpTalkAudio()
