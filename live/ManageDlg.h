@@ -209,7 +209,6 @@ public:
     //      (live/ManageTalk.cpp, live/ManageMedia.cpp, live/ManageMonitorState.cpp)
     // The talk command for a device's channel from a window: 1 when a start went out.
     int StartVoiceTalk(const char* pszDeviceId, int nChannel, HWND hWnd);
-    void UpdateTalkMenuItem(BOOL bHasVideo);
     // Points an open colour dialog at a newly selected window (before the selection is kept).
     void RefreshColorDialog();
     // Closes the colour dialog when it is open and the window is the selected one.

@@ -8,6 +8,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ColorDlg.h"
 #include "live/LocalMediaFiles.h"
+#include "live/MenuDlg.h"
 #include "live/WindowCommands.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
@@ -200,10 +201,16 @@ void CManageDlg::UpdateRecordMenuItem(HWND hWnd)
     menu->EnableMenuItem(ID_VW_RECORD, MF_BYCOMMAND | (hWnd != 0 && WindowHasVideo(hWnd) ? MF_ENABLED : MF_GRAYED));
 }
 
-void CManageDlg::ShowRecordMenuItems(bool /*recording*/)
+void CManageDlg::ShowRecordMenuItems(bool recording)
 {
-    // The skinned window menu shows its stop-record item while the channel is recorded and its
-    // start-record item otherwise.
+    // The skinned window menu's stop-record item while the channel is recorded, else its
+    // start-record item.
+    if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
+        return;
+    if (CMenuButton* start = m_menuDlg->Item(ID_WMENU_RECORD))
+        start->ShowWindow(recording ? SW_HIDE : SW_SHOW);
+    if (CMenuButton* stop = m_menuDlg->Item(ID_WMENU_RECORD_ALT))
+        stop->ShowWindow(recording ? SW_SHOW : SW_HIDE);
 }
 
 // ---- talk recording

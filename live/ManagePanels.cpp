@@ -284,7 +284,9 @@ void CManageDlg::UpdateDeviceStateCell(const LogicNotify& /*notify*/, int /*flag
 
 void CManageDlg::PrepareWindowMenu(int index)
 {
-    // The colour dialog closes first when it is open (its OnClose, once it is built).
+    // The colour dialog closes first when it is open.
+    if (m_colorDlg && !m_colorDlg->m_bClosed)
+        m_colorDlg->OnClose();
     if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
         return;
     CMenuDlg& menu = *m_menuDlg;

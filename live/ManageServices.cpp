@@ -1,6 +1,6 @@
-// Operations of the workspace that the VMS and TV-wall features and the window tool bar fill
-// in; their callers can reach them already. Until then they do nothing. (Talk, snapshots,
-// recording, audio, colour and the monitor state are in ManageTalk.cpp, ManageMedia.cpp and
+// The window tool bar's state, and the operations the VMS and TV-wall features fill in; their
+// callers can reach them already, and until then they do nothing. (Talk, snapshots, recording,
+// audio, colour and the monitor state are in ManageTalk.cpp, ManageMedia.cpp and
 // ManageMonitorState.cpp.)
 #include "live/ManageDlg.h"
 

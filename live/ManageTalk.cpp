@@ -8,6 +8,7 @@
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/MenuDlg.h"
 #include "live/VoiceTalk.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
@@ -280,11 +281,24 @@ void CManageDlg::UpdateTalkMenuItem(BOOL bHasVideo)
     ShowTalkMenuItems(item, menu && context && channel >= 0 && context->IsCurrentSound(deviceId, channel, 1));
 }
 
-void CManageDlg::ShowTalkMenuItems(const TalkMenuItem& /*item*/, bool /*audible*/)
+void CManageDlg::ShowTalkMenuItems(const TalkMenuItem& item, bool audible)
 {
-    // The skinned window menu: its Talk item or the stop alternative by item.showStop, the
-    // Talk item enabled by item.skinnedEnabled, and the audio-off item instead of audio-on
+    // The skinned window menu: Talk or its stop alternative, and audio-off instead of audio-on
     // while the channel is audible.
+    if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
+        return;
+    CMenuDlg& menu = *m_menuDlg;
+    const auto show = [&menu](UINT id, bool visible) {
+        if (CMenuButton* button = menu.Item(id))
+            button->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+    };
+    show(ID_WMENU_TALK, !item.showStop);
+    show(ID_WMENU_TALK_ALT, item.showStop);
+    for (UINT id : {ID_WMENU_TALK, ID_WMENU_TALK_ALT})
+        if (CMenuButton* button = menu.Item(id))
+            button->EnableWindow(item.skinnedEnabled ? TRUE : FALSE);
+    show(ID_WMENU_AUDIO, !audible);
+    show(ID_WMENU_AUDIO_ALT, audible);
 }
 
 void CManageDlg::RefreshTalkViews()

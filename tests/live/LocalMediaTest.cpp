@@ -3,6 +3,7 @@
 // and the snapshot, recording and audio commands against the simulated platform.
 
 #include "live/LocalMediaFiles.h"
+#include "live/MenuDlg.h"
 #include "platform/win/Paths.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/FakeClock.h"
@@ -160,6 +161,10 @@ TEST_F(LocalMedia, RecordingTogglesWithTheListAndTheMenuItem)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Sim()->IsChannelRecording("103", 0, 1); }));
     workspace->UpdateRecordMenuItem(Window(0));
     EXPECT_EQ(menu->GetMenuString(ID_VW_RECORD, MF_BYCOMMAND), QStringLiteral("End Record"));
+    workspace->OnVideoContextMenu();
+    EXPECT_TRUE(workspace->m_menuDlg->Item(ID_WMENU_RECORD_ALT)->IsWindowVisible());
+    EXPECT_FALSE(workspace->m_menuDlg->Item(ID_WMENU_RECORD)->IsWindowVisible());
+    workspace->m_menuDlg->Close();
 
     workspace->OnRecord();
     const std::vector<LogicCommand> stops = Received(LogicReq::StopLocalRecord);
@@ -208,6 +213,9 @@ TEST_F(LocalMedia, AudioMovesToTheSelectedChannelAndOffAgain)
     workspace->SelectWindow(0);
     workspace->OnAudio();
     EXPECT_EQ(audible.active, 1);
+    CMenu* menu = workspace->m_windowMenu.GetSubMenu(0);
+    workspace->UpdateTalkMenuItem(TRUE);
+    EXPECT_TRUE(menu->GetMenuState(ID_VW_AUDIO, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_EQ(audible.channel, 2);
     EXPECT_EQ(audible.source, 1);
     EXPECT_EQ(Sim()->SoundReport().window, Window(0));

@@ -4,7 +4,6 @@
 #include "core/BottomToolDlg.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/MonitorState.h"
-#include "live/ScreenDlg.h"
 #include "model/FLNodes.h"
 #include "model/MonitorScheme.h"
 #include "platform/win/Text.h"
@@ -48,18 +47,6 @@ TEST(MonitorStateRules, ConfigurationNameAndRestoreDivision)
         EXPECT_EQ(RestoreDivisionCommand(division), command) << division;
 }
 
-// A division picker with a window that keeps the commands it is handed.
-class TScreenDlg : public CScreenDlg {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND)
-            commands.push_back(LOWORD(wParam));
-        return CScreenDlg::WindowProc(message, wParam, lParam);
-    }
-    std::vector<UINT> commands;
-};
-
 class THistoryDlg : public CUserHistoryDlg {
 public:
     void AddChannelEntry(CFLXmlNode* node) override { entries.push_back(node); }
@@ -87,13 +74,6 @@ protected:
         QDir().mkpath(QFileInfo(path).path());
         ASSERT_EQ(doc.Save(WideToAnsi(path).constData()), 0);
     }
-    void UsePicker()
-    {
-        auto picker = std::make_unique<TScreenDlg>();
-        ASSERT_TRUE(picker->Create(QString(), QString(), WS_CHILD, CRect(), workspace.get(), 142));
-        screen = picker.get();
-        workspace->m_screenDlg = std::move(picker);
-    }
     bool Shows(int index, const char* device, int channel)
     {
         for (const tagWindowChannelInfo& e : WindowStreams(index))
@@ -107,7 +87,6 @@ protected:
         context->GetWindowChannels(out, Window(index));
         return out;
     }
-    TScreenDlg* screen = nullptr;
 };
 
 TEST_F(MonitorState, QuittingWithWindowsOneAndFiveWritesThirtySixWindowsTwoOfThemFilled)
@@ -146,7 +125,6 @@ TEST_F(MonitorState, QuittingWithWindowsOneAndFiveWritesThirtySixWindowsTwoOfThe
 
 TEST_F(MonitorState, ARestoreReopensTheFirstChannelOfEachWindowOnce)
 {
-    UsePicker();
     WriteState(16, 4);
     workspace->LoadSavedMonitorState(1);
     ASSERT_EQ(workspace->SavedState().windows.at(0).size(), 2u);
@@ -155,20 +133,21 @@ TEST_F(MonitorState, ARestoreReopensTheFirstChannelOfEachWindowOnce)
     EXPECT_FALSE(Shows(0, "101", 3)) << "only the first channel of a window";
     EXPECT_EQ(WindowStreams(0).size(), 1u);
     EXPECT_EQ(workspace->m_nSelWindow, 4);
-    EXPECT_EQ(screen->commands, (std::vector<UINT> {4724}));
+    EXPECT_EQ(Grid().GetDivision(), 16) << "the picker took the saved division's command";
+    EXPECT_EQ(workspace->m_nDivisionCmd, 4724);
 
     // The history pane's later call (or any other) reopens nothing a second time.
+    workspace->SetDivision(4);
     const int opens = Count(LogicReq::OpenVideo);
     workspace->RestoreMonitorState();
     ASSERT_TRUE(Sim()->WaitIdle());
     testsupport::PumpEvents(50);
     EXPECT_EQ(Count(LogicReq::OpenVideo), opens);
-    EXPECT_EQ(screen->commands.size(), 1u);
+    EXPECT_EQ(Grid().GetDivision(), 4);
 }
 
 TEST_F(MonitorState, ARestoreWaitsForTheHistoryAndAnOddDivisionEndsInOneWindow)
 {
-    UsePicker();
     THistoryDlg history;
     ASSERT_TRUE(history.Create(QString(), QString(), WS_CHILD, CRect(), workspace.get(), 221));
     context->m_windows.pUserHistoryDlg = &history;
@@ -176,12 +155,13 @@ TEST_F(MonitorState, ARestoreWaitsForTheHistoryAndAnOddDivisionEndsInOneWindow)
     workspace->LoadSavedMonitorState(1);
     workspace->RestoreMonitorState();
     EXPECT_TRUE(history.m_bRestorePending);
-    EXPECT_TRUE(screen->commands.empty());
+    EXPECT_EQ(Grid().GetDivision(), 4);
     EXPECT_FALSE(workspace->SavedState().windows.empty()) << "kept for the call after the history loads";
 
     history.m_bHistoryLoaded = TRUE;
     workspace->RestoreMonitorState();
-    EXPECT_EQ(screen->commands, (std::vector<UINT> {4717}));
+    EXPECT_EQ(workspace->m_nDivisionCmd, 4717) << "60 is no division: one window";
+    EXPECT_EQ(Grid().GetDivision(), 1);
     ASSERT_EQ(history.entries.size(), 2u);
     ASSERT_NE(history.entries[0], nullptr);
     EXPECT_EQ(history.entries[0]->GetType(), FL_NODE_CHANNEL) << "a recorder's channel";
@@ -204,13 +184,11 @@ TEST_F(MonitorState, TheRunningTaskIsSavedAndHandedToThePostLoginStart)
 
 TEST_F(MonitorState, NoChoiceOrNoFileRestoresNothing)
 {
-    UsePicker();
     WriteState(16, 4);
     workspace->LoadSavedMonitorState(0);
     EXPECT_TRUE(workspace->SavedState().windows.empty());
     workspace->LoadSavedMonitorState(2);   // the server's file was never written
     workspace->RestoreMonitorState();
-    EXPECT_TRUE(screen->commands.empty());
     EXPECT_EQ(Grid().GetDivision(), 4) << "nothing queued: the division stays";
 }
 

@@ -1,6 +1,7 @@
 // Voice talk: the one-talk rule of the talk record, the answers of the module, the marks of the
 // talking windows, the talk recording and the requests that end it.
 
+#include "live/MenuDlg.h"
 #include "live/VoiceTalk.h"
 #include "platform/win/Paths.h"
 #include "tests/live/WorkspaceFixture.h"
@@ -108,6 +109,15 @@ protected:
         ASSERT_TRUE(testsupport::PumpUntil([&] { return workspace->m_talk.state == 2; }));
     }
     bool TalkMarked(int index) { return Grid().GetWindowMarks(index).test(std::size_t(WindowMark::Talk)); }
+    // The skinned window menu as a right click on the window opens it.
+    bool MenuShows(int index, UINT id)
+    {
+        Grid().SelectWindow(index);
+        workspace->OnVideoContextMenu();
+        const bool shown = workspace->m_menuDlg->Item(id)->IsWindowVisible() != FALSE;
+        workspace->m_menuDlg->Close();
+        return shown;
+    }
 };
 
 TEST_F(Talk, ASecondDeviceStopsTheFirstThenStartsAndTheWindowsAreMarked)
@@ -138,6 +148,14 @@ TEST_F(Talk, ASecondDeviceStopsTheFirstThenStartsAndTheWindowsAreMarked)
     EXPECT_EQ(Received(701)[0].value1, 1);
     EXPECT_EQ(workspace->GetVoiceTalkState("202", -1), 2);
     EXPECT_TRUE(TalkMarked(1));
+    // The menus offer to stop the talk on its device's window and to start one elsewhere.
+    EXPECT_TRUE(MenuShows(1, ID_WMENU_TALK_ALT));
+    EXPECT_FALSE(MenuShows(1, ID_WMENU_TALK));
+    EXPECT_TRUE(MenuShows(0, ID_WMENU_TALK));
+    CMenu* menu = workspace->m_windowMenu.GetSubMenu(0);
+    workspace->SelectWindow(1);
+    workspace->UpdateTalkMenuItem(TRUE);
+    EXPECT_EQ(menu->GetMenuString(ID_VW_VOICE_TALK, MF_BYCOMMAND), QStringLiteral("StopVoiceTalk"));
 }
 
 TEST_F(Talk, AStopAnswerWhileConnectingKeepsTheConnectingRecord)
