@@ -12,6 +12,7 @@
 #include "platform/win/Profile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/InteractionScript.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 #include "users/LoginDlg.h"
 
@@ -94,8 +95,14 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
         clock.Advance(40);
         Sim()->RenderFrames();
     }
+    // The recorded window carries its recording mark.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return grid.GetWindowMarks(0).test(std::size_t(WindowMark::LocalRecording)); }));
+    EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("live_window_recording")).isEmpty());
     Command(ID_VW_RECORD);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Logged(LogicReq::LogStopRecord) == 1; }));
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return !grid.GetWindowMarks(0).test(std::size_t(WindowMark::LocalRecording)); }));
     const QString recording = m_dir.file(QStringLiteral("Record/") + stem + QStringLiteral(".dav"));
     ASSERT_TRUE(QFileInfo::exists(recording)) << recording.toStdString();
     int vendor = -1;
