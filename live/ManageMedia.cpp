@@ -10,6 +10,7 @@
 #include "live/LocalMediaFiles.h"
 #include "live/MenuDlg.h"
 #include "live/WindowCommands.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "platform/logicapi/LogicCodes.h"
@@ -21,21 +22,9 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace workspace_access;
+
 namespace {
-
-CAppContext* Context() { return PeekAppContext(); }
-
-COrganizationStore* Store()
-{
-    CAppContext* context = Context();
-    return context ? context->OrganizationStore() : nullptr;
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = Context();
-    return context ? context->LogicMdl() : nullptr;
-}
 
 QString LoginUser()
 {
@@ -49,12 +38,6 @@ int RecordMinutes()
 {
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
     return app ? app->m_settings.RecordTime.toInt() : 0;
-}
-
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = Context())
-        context->SendLogicCommand(&cmd);
 }
 
 std::string DeviceOf(const tagWindowChannelInfo& e)

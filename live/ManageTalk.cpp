@@ -10,6 +10,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/MenuDlg.h"
 #include "live/VoiceTalk.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "model/TNLProtocol.h"
@@ -21,21 +22,9 @@
 
 #include <cstring>
 
+using namespace workspace_access;
+
 namespace {
-
-CAppContext* Context() { return PeekAppContext(); }
-
-COrganizationStore* Store()
-{
-    CAppContext* context = Context();
-    return context ? context->OrganizationStore() : nullptr;
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = Context();
-    return context ? context->LogicMdl() : nullptr;
-}
 
 int VendorCodeOf(const char* deviceId)
 {
@@ -74,12 +63,6 @@ void SetTalkDevice(TalkRecord& record, const char* deviceId)
 {
     std::memset(record.deviceId, 0, sizeof record.deviceId);
     std::memcpy(record.deviceId, deviceId, strnlen(deviceId, sizeof record.deviceId));
-}
-
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = Context())
-        context->SendLogicCommand(&cmd);
 }
 
 }  // namespace

@@ -90,15 +90,7 @@ TEST(LocalMediaNames, DayFoldersAreMadeFromAbsolutePaths)
 
 class LocalMedia : public WorkspaceTest {
 protected:
-    std::vector<LogicCommand> Received(UINT code)
-    {
-        EXPECT_TRUE(Sim()->WaitIdle());
-        std::vector<LogicCommand> out;
-        for (const LogicCommand& c : Sim()->ReceivedCommands())
-            if (c.code == code)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<LogicCommand> Received(UINT code) { return ReceivedOf(code); }
     QString DayFolder(const char* base)
     {
         return dir.path() + QLatin1String(base) + QLatin1Char('/') + SanitizeFileNamePart(QString()) +

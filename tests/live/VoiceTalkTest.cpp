@@ -93,14 +93,7 @@ TEST(VoiceTalkPlan, StateQueriesAndMenuItem)
 
 class Talk : public WorkspaceTest {
 protected:
-    std::vector<LogicCommand> Received(UINT code)
-    {
-        std::vector<LogicCommand> out;
-        for (const LogicCommand& c : Sim()->ReceivedCommands())
-            if (c.code == code)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<LogicCommand> Received(UINT code) { return ReceivedOf(code); }
     // The talk command on a grid window, then the module's answer.
     void TalkOn(int index)
     {

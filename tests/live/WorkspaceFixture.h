@@ -39,6 +39,17 @@ inline int Count(UINT code)
     return n;
 }
 
+// The requests of one code the platform received, once it has answered all it was sent.
+inline std::vector<LogicCommand> ReceivedOf(UINT code)
+{
+    EXPECT_TRUE(Sim()->WaitIdle());
+    std::vector<LogicCommand> out;
+    for (const LogicCommand& c : Sim()->ReceivedCommands())
+        if (c.code == code)
+            out.push_back(c);
+    return out;
+}
+
 // A PTZ panel that takes every window as a PTZ window and records what it is asked to send.
 class TPtzPanel : public CPTZControlDlg {
 public:
