@@ -85,6 +85,7 @@ struct CSimMediaWriter::Muxer {
     AVFrame* picture = nullptr;
     AVPacket* packet = nullptr;
     std::int64_t lastMs = -1;
+    bool created = false;        // the file was made by this writer
     bool headerWritten = false;
 
     ~Muxer()
@@ -137,6 +138,7 @@ struct CSimMediaWriter::Muxer {
         const int opened = avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE);
         if (opened < 0)
             return fail(AvError(opened));
+        created = true;
         const int head = avformat_write_header(format, nullptr);
         if (head < 0)
             return fail(AvError(head));
@@ -266,8 +268,10 @@ bool CSimMediaWriter::Open(QString* error)
         return m_open;
     auto muxer = std::make_unique<Muxer>();
     if (!muxer->Open(m_options, error)) {
+        const bool created = muxer->created;
         muxer.reset();
-        QFile::remove(m_options.path);
+        if (created)
+            QFile::remove(m_options.path);   // a head that could not be written
         return false;
     }
     m_muxer = std::move(muxer);

@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QProcess>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,8 @@ protected:
 
 TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
 {
+    // The clock goes last, after the program's threads that may wait on it.
+    std::optional<testsupport::FakeClock> clock;
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
@@ -81,7 +85,7 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     grid.SelectWindow(0);
     Workspace()->OnVideoClick();
 
-    testsupport::FakeClock clock;   // 2024-01-15 08:00:00
+    clock.emplace();   // 2024-01-15 08:00:00
     Sim()->RenderFrames();
     Command(ID_VW_CATCH_PIC);
     const QString stem = QStringLiteral("admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_080000");
@@ -92,7 +96,7 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     Command(ID_VW_RECORD);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Sim()->IsChannelRecording("101", 1, 1); }));
     for (int t = 0; t < 2000; t += 40) {
-        clock.Advance(40);
+        clock->Advance(40);
         Sim()->RenderFrames();
     }
     // The recorded window carries its recording mark.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <optional>
+
 namespace livetest {
 namespace {
 
@@ -96,6 +98,9 @@ protected:
         return dir.path() + QLatin1String(base) + QLatin1Char('/') + SanitizeFileNamePart(QString()) +
                QStringLiteral("/20240115/");
     }
+    // Installed by a test once its channels are open (the scheduler paces by the clock); it
+    // goes after TearDown, once no thread waits on it any more.
+    std::optional<testsupport::FakeClock> clock;
     std::size_t Boxes(const char* text)
     {
         std::size_t n = 0;
@@ -111,7 +116,7 @@ TEST_F(LocalMedia, ASnapshotIsThePictureOfTheWindowsFrameAndSecondOnesAreCounted
     ASSERT_GT(Sim()->RenderFrames(), 0);
     const VideoFrame frame = FrameRouter::Instance().LatestFrame(Window(0));
     ASSERT_TRUE(frame.image);
-    testsupport::FakeClock clock;
+    clock.emplace();   // 2024-01-15 08:00:00
     workspace->SelectWindow(0);
     workspace->OnCatchPic();
     workspace->OnCatchPic();
@@ -136,7 +141,7 @@ TEST_F(LocalMedia, ASnapshotIsThePictureOfTheWindowsFrameAndSecondOnesAreCounted
 TEST_F(LocalMedia, RecordingTogglesWithTheListAndTheMenuItem)
 {
     Open(0, "103", 0);
-    testsupport::FakeClock clock;
+    clock.emplace();
     workspace->SelectWindow(0);
     CMenu* menu = workspace->m_windowMenu.GetSubMenu(0);
     workspace->UpdateRecordMenuItem(Window(0));
