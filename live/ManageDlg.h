@@ -7,7 +7,6 @@
 // Panels and pop-ups of other folders plug into the places below (docs/live.md lists them):
 // each is created in live/ManagePanels.cpp and stays null, and is skipped, until then.
 
-#include "live/ColorDlg.h"
 #include "live/FrameLayout.h"
 #include "live/GridRules.h"
 #include "live/LocalMediaFiles.h"
@@ -34,6 +33,7 @@
 
 class CAlarmVideoWndDlg;
 class CBottomToolDlg;
+class CColorDlg;
 class CConfigDlg;
 class CDeviceTreeDlg;
 class CDevStateShowDlg;
@@ -213,12 +213,11 @@ public:
     void RefreshColorDialog();
     // Closes the colour dialog when it is open and the window is the selected one.
     void CloseColorDialogFor(int index);
-    // The colour dialog (made on first use; its window from the Color command on).
+    // The tree pane's colour dialog (null without the pane); its window from the Color command.
     CColorDlg* ColorDialog();
     // The saved state of the login's monitor-state choice (1 per user, 2 per server, 0 none).
     void LoadSavedMonitorState(int nChoice);
     const SavedMonitorState& SavedState() const { return m_savedMonitor; }
-    std::unique_ptr<CColorDlg> m_colorDlg;
 
     // ---- members, in the order of the original's class
     // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;

@@ -248,6 +248,8 @@ void CManageDlg::OnColor()
     if (channel < 0 || !ColorDialogTitle(*store, deviceId, channel, &title))
         return;
     CColorDlg* dialog = ColorDialog();
+    if (!dialog)
+        return;
     dialog->SetChannel(deviceId, channel);
     if (!dialog->GetSafeHwnd())
         dialog->Create(this);
@@ -264,7 +266,7 @@ void CManageDlg::OnColor()
 
 void CManageDlg::RefreshColorDialog()
 {
-    CColorDlg* dialog = m_colorDlg.get();
+    CColorDlg* dialog = ColorDialog();
     const int selected = int(m_videoWnd.GetSelectedWindow());
     if (!dialog || !dialog->GetSafeHwnd() || selected == m_nSelWindow)
         return;
@@ -285,16 +287,14 @@ void CManageDlg::RefreshColorDialog()
 
 void CManageDlg::CloseColorDialogFor(int index)
 {
-    CColorDlg* dialog = m_colorDlg.get();
+    CColorDlg* dialog = ColorDialog();
     if (dialog && dialog->GetSafeHwnd() && !dialog->m_bClosed && index == m_nSelWindow)
         dialog->OnClose();
 }
 
 CColorDlg* CManageDlg::ColorDialog()
 {
-    if (!m_colorDlg)
-        m_colorDlg = std::make_unique<CColorDlg>();
-    return m_colorDlg.get();
+    return m_deviceTreeDlg ? &m_deviceTreeDlg->m_colorDlg : nullptr;
 }
 
 // ---- playback of the selected window

@@ -9,6 +9,7 @@
 #include "core/BottomToolDlg.h"
 #include "core/ConfigDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ColorDlg.h"
 #include "live/DevStateShowDlg.h"
 #include "live/MenuDlg.h"
 #include "live/PTZControlDlg.h"
@@ -285,8 +286,8 @@ void CManageDlg::UpdateDeviceStateCell(const LogicNotify& /*notify*/, int /*flag
 void CManageDlg::PrepareWindowMenu(int index)
 {
     // The colour dialog closes first when it is open.
-    if (m_colorDlg && !m_colorDlg->m_bClosed)
-        m_colorDlg->OnClose();
+    if (CColorDlg* colour = ColorDialog(); colour && !colour->m_bClosed)
+        colour->OnClose();
     if (!m_menuDlg || !m_menuDlg->GetSafeHwnd())
         return;
     CMenuDlg& menu = *m_menuDlg;

@@ -7,6 +7,7 @@
 // layout). Its neighbours are reached through CDeviceTreeLinks.
 
 #include "core/VideoRequestScheduler.h"
+#include "live/ColorDlg.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
@@ -151,6 +152,7 @@ public:
     CSearchDLg m_searchDlg;
     CUserFavoriteDlg m_favoriteDlg;
     CUserHistoryDlg m_historyDlg;
+    CColorDlg m_colorDlg;    // the workspace's colour command opens it (its window from then on)
     int m_dragState = -1;
     std::unique_ptr<CImageList> m_dragImage;
     HTREEITEM m_dragItem = nullptr;

@@ -151,8 +151,11 @@ int CDeviceTreeLinks::GetVoiceTalkState(const char* deviceId, int channel)
     return Workspace() ? Workspace()->GetVoiceTalkState(deviceId, channel) : 0;
 }
 
-// The workspace's voice talk by device and channel is not built yet.
-void CDeviceTreeLinks::StartVoiceTalk(const char*, int) {}
+void CDeviceTreeLinks::StartVoiceTalk(const char* deviceId, int channel)
+{
+    if (CManageDlg* workspace = Workspace())
+        workspace->StartVoiceTalk(deviceId, channel, 0);
+}
 
 void CDeviceTreeLinks::HideRightToolStrip()
 {

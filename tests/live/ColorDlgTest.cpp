@@ -29,7 +29,7 @@ protected:
         QFile::copy(testsupport::BuildPath(QStringLiteral("Interface/Color_config.ini")),
                     dir.file(QStringLiteral("Interface/Color_config.ini")));
     }
-    CColorDlg* Dialog() { return workspace->m_colorDlg.get(); }
+    CColorDlg* Dialog() { return workspace->ColorDialog(); }
     std::array<int, 4> Sent(const char* device, int channel)
     {
         std::array<int, 4> v {};

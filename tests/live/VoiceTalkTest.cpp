@@ -5,6 +5,7 @@
 #include "live/VoiceTalk.h"
 #include "platform/win/Paths.h"
 #include "tests/live/WorkspaceFixture.h"
+#include "tree/DeviceTreeDlg.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -176,6 +177,19 @@ TEST_F(Talk, ATalkCommandOnADeviceTalkingAtChannelLevelStopsThatTalk)
     EXPECT_EQ(Received(702)[0].param2, 3) << "the running talk's channel";
     EXPECT_EQ(Received(701).size(), 0u);
     EXPECT_EQ(workspace->m_talk.state, 0);
+}
+
+TEST_F(Talk, TheTreePanesTalkCommandKeepsTheOneTalkRule)
+{
+    Open(0, "103", 0);
+    TalkOn(0);
+    Sim()->ClearReceivedCommands();
+    workspace->m_deviceTreeDlg->Links().StartVoiceTalk("202", 0);
+    ASSERT_EQ(Received(702).size(), 1u);
+    EXPECT_STREQ(Received(702)[0].deviceId, "103");
+    ASSERT_EQ(Received(701).size(), 1u);
+    EXPECT_STREQ(Received(701)[0].deviceId, "202");
+    EXPECT_EQ(workspace->m_hTalkWindow, HWND(0)) << "no window started it";
 }
 
 class RecordedTalk : public Talk {
