@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 
 QByteArray ToneSamples(int frequencyHz, int sampleRate, std::int64_t firstSample, int count, double amplitude)
@@ -128,7 +129,29 @@ bool CSimSound::EnsureThread()
 
 void CSimSound::RunOnThread(const std::function<void()>& work)
 {
-    QMetaObject::invokeMethod(m_host, work, Qt::BlockingQueuedConnection);
+    // The work and its end pass through m_jobMutex, so what the work reads of its caller and
+    // writes for it is ordered by a lock of our own, not only by Qt's queue.
+    std::unique_lock<std::mutex> lock(m_jobMutex);
+    m_job = &work;
+    m_jobDone = false;
+    QMetaObject::invokeMethod(m_host, [this] { RunJob(); }, Qt::QueuedConnection);
+    m_jobCv.wait(lock, [this] { return m_jobDone; });
+}
+
+void CSimSound::RunJob()
+{
+    const std::function<void()>* job = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        job = m_job;
+    }
+    if (job)
+        (*job)();
+    // Told under the lock: the caller may destroy this object as soon as it has heard.
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_job = nullptr;
+    m_jobDone = true;
+    m_jobCv.notify_all();
 }
 
 bool CSimSound::PlayTone(int frequencyHz)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,9 +45,14 @@ private:
     // Runs on the sound thread and waits; never called with m_mutex held, which the capture
     // takes on that thread.
     void RunOnThread(const std::function<void()>& work);
+    void RunJob();
     void Report(QString* field, const QString& problem);
 
     std::mutex m_operationMutex;        // one operation at a time
+    std::mutex m_jobMutex;              // the work handed to the sound thread
+    std::condition_variable m_jobCv;
+    const std::function<void()>* m_job = nullptr;
+    bool m_jobDone = false;
     mutable std::mutex m_mutex;         // the fields below
     QString m_outputProblem;
     QString m_inputProblem;
