@@ -1,22 +1,12 @@
 // The live window's features in the whole program: log in, open a channel, take a snapshot,
 // record two seconds and stop; both files are where and what the local-file page expects.
 
-#include "core/AppContext.h"
-#include "core/MsgWnd.h"
-#include "core/OrvaZevirEvaradaApp.h"
+#include "tests/app/AppStartFixture.h"
+
 #include "live/ManageDlg.h"
 #include "platform/logic/SimMediaWriter.h"
-#include "platform/logic/SimModule.h"
-#include "platform/logicapi/LogicCodes.h"
-#include "platform/system/SecretProtector.h"
-#include "platform/win/Profile.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/InteractionScript.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/TestSupport.h"
-#include "users/LoginDlg.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -27,38 +17,17 @@
 
 namespace {
 
-class LiveFeaturesEndToEnd : public ::testing::Test {
+class LiveFeaturesEndToEnd : public apptest::AppStartFixture {
 protected:
-    void SetUp() override
-    {
-        for (const char* entry : {"Interface", "Language", "ocx", "platform", "Bmp.ini", "LoginWait.ini"})
-            QFile::link(testsupport::BuildPath(QString::fromLatin1(entry)), m_dir.file(QString::fromLatin1(entry)));
-        WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QStringLiteral("English"),
-                                  m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
-        SetSecretKeyPathForTest(m_dir.file(QStringLiteral("secret.key")));
-        SetHostAddressResolver([] { return QStringLiteral("127.0.0.1"); });
-        InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform/platform.xml")), SimOptions {false});
-        ResetSessionFlagsForTest();
-    }
-    void TearDown() override
-    {
-        SetLogicModuleProvider(nullptr);
-        SetHostAddressResolver({});
-        SetSecretKeyPathForTest(QString());
-        ResetSessionFlagsForTest();
-    }
-    CSimLogicMdl* Sim() { return dynamic_cast<CSimLogicMdl*>(GetAppContext()->LogicMdl()); }
     CManageDlg* Workspace() { return GetAppContext()->m_windows.pManageDlg; }
     void Command(UINT id) { Workspace()->SendMessage(WM_COMMAND, id, 0); }
     int Logged(UINT code)
     {
         int n = 0;
-        for (const SimOperationLogEntry& e : Sim()->OperationLog())
+        for (const SimOperationLogEntry& e : apptest::Sim()->OperationLog())
             n += e.code == code;
         return n;
     }
-
-    testsupport::TempProgramDir m_dir;
 };
 
 TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
@@ -67,10 +36,9 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     std::optional<testsupport::FakeClock> clock;
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
+    SetLanguage("English");
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        r.window->GetDlgItem(IDC_LOGIN_USER)->SetWindowText(QStringLiteral("admin"));
-        r.window->GetDlgItem(IDC_LOGIN_PASSWORD)->SetWindowText(QStringLiteral("admin123"));
-        testsupport::PressDlgButton(r.window, IDC_LOGIN_OK);
+        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
     });
     ASSERT_TRUE(app.AdoptApplication());
     ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
@@ -86,7 +54,7 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     Workspace()->OnVideoClick();
 
     clock.emplace();   // 2024-01-15 08:00:00
-    Sim()->RenderFrames();
+    apptest::Sim()->RenderFrames();
     Command(ID_VW_CATCH_PIC);
     const QString stem = QStringLiteral("admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_080000");
     const QString picture = m_dir.file(QStringLiteral("PIC/") + stem + QStringLiteral(".bmp"));
@@ -94,10 +62,10 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     EXPECT_EQ(QImage(picture).size(), QSize(704, 576));
 
     Command(ID_VW_RECORD);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return Sim()->IsChannelRecording("101", 1, 1); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return apptest::Sim()->IsChannelRecording("101", 1, 1); }));
     for (int t = 0; t < 2000; t += 40) {
         clock->Advance(40);
-        Sim()->RenderFrames();
+        apptest::Sim()->RenderFrames();
     }
     // The recorded window carries its recording mark.
     ASSERT_TRUE(testsupport::PumpUntil(
