@@ -125,6 +125,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Panel()->SendMessage(WM_SKINSLIDER_POS, 0, MAKELONG(2, 0));
     const QImage start = Picture();
     Hold(1306, 1000);
+    ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, 2 * 17);
     const QImage raised = Picture();
     EXPECT_NE(ViewSamples(raised), ViewSamples(start));
@@ -146,6 +147,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     // A second preset, then a cruise of the two made in the cruise editor, run on the clock.
     Hold(1411, 600);
     SetPreset("4", "Yard");
+    ASSERT_TRUE(Sim()->WaitIdle());
     const PtzPosition yard = Sim()->GetPtzPosition("102", 1);
     Panel()->SetPresetDlg()->ShowWindow(SW_HIDE);
     Panel()->ShowPage(1);
@@ -167,6 +169,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     EXPECT_EQ(ViewSamples(Picture()), ViewSamples(raised));  // at preset 3
     m_clock.Advance(5000);
     Panel()->Timers().Poll();
+    ASSERT_TRUE(Sim()->WaitIdle());
     ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, yard.tilt);  // on to preset 4
     m_clock.Advance(5000);
