@@ -830,10 +830,15 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
     enableItem(m_menuOthers, ID_MENU_UPDATE, s.update);
     enableItem(m_menuOthers, ID_MENU_LOG, s.log);
     enableItem(m_menuOthers, ID_MENU_USERRIGHTS, s.userRights);
-    // Then the workspace; the right tool strip's Task and Setting buttons, the playback
+    // Then the workspace and its right tool strip's Task and Setting buttons; the playback
     // window's tabs and the alarm centre take the rights here once they are built.
-    if (CManageDlg* workspace = Workspace())
+    if (CManageDlg* workspace = Workspace()) {
         workspace->ApplyUserRights();
+        if (CRightToolDlg* strip = workspace->m_pRightToolDlg.get()) {
+            enableButton(strip->Skin().m_btnTask, s.stripTask);
+            enableButton(strip->Skin().m_btnSetting, s.stripSetting);
+        }
+    }
     CAppContext* context = Context();
     if (context && context->m_nAdminHandle) {
         const std::array<std::int32_t, 7> flags = AdminLibraryRightFlags(rights, admin);
