@@ -33,6 +33,11 @@ LogicCommand BuildLoginRecord(const QString& logFolder, const QString& server, c
     return command;
 }
 
+LogicCommand BuildLogoutRecord(const QString& server, const QString& user)
+{
+    return BuildOperationLog(LogicReq::LogLogout, LoginLogText(QStringLiteral("Login out the system"), server, user));
+}
+
 AutoStartChoice ChooseAutoStart(int monitorChoice, int savedTaskId, const QString& savedTask, int savedPlanId,
                                 const QString& savedPlan, int autoTaskId, const QString& autoTask)
 {

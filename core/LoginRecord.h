@@ -13,6 +13,8 @@ QString LoginLogText(const QString& actionKey, const QString& server, const QStr
 // Request 1026: text2 the path of "<server>.lts" in the log folder (ANSI), the login text in
 // UTF-8; each cut to its 256-byte field on a character boundary.
 LogicCommand BuildLoginRecord(const QString& logFolder, const QString& server, const QString& user);
+// Request 1027, sent at exit: the login text's shape with "Login out the system".
+LogicCommand BuildLogoutRecord(const QString& server, const QString& user);
 
 // What runs after login: the saved monitor state's task, else its plan, when a monitor state
 // was chosen; otherwise the task of the local settings. id 0 is nothing.

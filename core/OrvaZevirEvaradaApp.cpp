@@ -6,6 +6,7 @@
 #include "core/BoardControl.h"
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
+#include "core/LoginRecord.h"
 #include "core/MainFrm.h"
 #include "core/MsgWnd.h"
 #include "platform/admin/AdminConfig.h"
@@ -153,9 +154,7 @@ void COrvaZevirEvaradaApp::SendLogoutRecord()
     QString server;
     QString user;
     GetLoginServerAndUser(server, user);
-    const QString text = TranslateText(QStringLiteral("Login out the system")) + QStringLiteral(" ServerIP:") +
-                         server + QStringLiteral(" UserName:") + user;
-    const LogicCommand command = BuildOperationLog(LogicReq::LogLogout, text);
+    const LogicCommand command = BuildLogoutRecord(server, user);
     if (CAppContext* context = PeekAppContext())
         context->SendLogicCommand(&command);
 }

@@ -74,5 +74,15 @@ TEST_F(ToolBarTest, FirstOrganisationLoadSendsTheLoginRecordAndStartsTheAutoTask
     EXPECT_EQ(Sim()->GetTaskState().task, QByteArray("morning"));
 }
 
+TEST_F(ToolBarEnv, LogoutRecordTakesTheLoginTextsLabelsInTheRunsLanguage)
+{
+    SelectLanguage("Chinese");
+    const LogicCommand record = BuildLogoutRecord(QStringLiteral("127.0.0.1"), QStringLiteral("operator"));
+    EXPECT_EQ(record.code, LogicReq::LogLogout);
+    EXPECT_EQ(QString::fromUtf8(FieldBytes(record.logText, sizeof record.logText)),
+              QStringLiteral("退出系统 服务器IP:127.0.0.1 用户名:operator"));
+    EXPECT_EQ(record.text2[0], 0) << "only the login record names a file";
+}
+
 }  // namespace
 }  // namespace toolbartest
