@@ -4,11 +4,8 @@
 #include "core/InitLanguage.h"
 #include "model/OrganizationStore.h"
 #include "platform/skinlib/SkinScheme.h"
-#include "platform/win/Controls.h"
 #include "platform/win/Text.h"
 #include "skin/SkinMessages.h"
-
-#include <QTabBar>
 
 #include <cstring>
 
@@ -122,65 +119,6 @@ AlarmCommand BuildSysTextCommand(const SysTextEvent& event, int action)
     cmd.deviceId[sizeof cmd.deviceId - 1] = 0;
     cmd.channel = event.channel;
     return cmd;
-}
-
-// ---- tabs ----
-
-BOOL CSysTextTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CWnd::Create(QStringLiteral("SysTabControl32"), QString(), style, rect, parent, id);
-}
-
-QWidget* CSysTextTabCtrl::CreateWidget(QWidget* parent)
-{
-    auto* bar = new TWndWidget<QTabBar>(this, parent);
-    bar->setExpanding(false);
-    bar->setDrawBase(true);
-    QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int) {
-        NMHDR hdr {};
-        NotifyParent(this, &hdr, TCN_SELCHANGE);
-    });
-    return bar;
-}
-
-QTabBar* CSysTextTabCtrl::GetTabBar() const { return qobject_cast<QTabBar*>(GetQWidget()); }
-
-int CSysTextTabCtrl::InsertItem(int nItem, const QString& text)
-{
-    QTabBar* bar = GetTabBar();
-    if (!bar)
-        return -1;
-    const QSignalBlocker quiet(bar);
-    return bar->insertTab(nItem, text);
-}
-
-int CSysTextTabCtrl::GetItemCount() const
-{
-    QTabBar* bar = GetTabBar();
-    return bar ? bar->count() : 0;
-}
-
-int CSysTextTabCtrl::GetCurSel() const
-{
-    QTabBar* bar = GetTabBar();
-    return bar ? bar->currentIndex() : -1;
-}
-
-int CSysTextTabCtrl::SetCurSel(int nItem)
-{
-    QTabBar* bar = GetTabBar();
-    if (!bar || nItem < 0 || nItem >= bar->count())
-        return -1;
-    const int previous = bar->currentIndex();
-    const QSignalBlocker quiet(bar);
-    bar->setCurrentIndex(nItem);
-    return previous;
-}
-
-QString CSysTextTabCtrl::GetItemText(int nItem) const
-{
-    QTabBar* bar = GetTabBar();
-    return bar ? bar->tabText(nItem) : QString();
 }
 
 // ---- the dialog ----

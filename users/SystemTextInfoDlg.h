@@ -7,6 +7,7 @@
 #include "alarm/AlarmCommand.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
+#include "platform/win/TabCtrl.h"
 #include "skin/ProcessListCtrl.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 #include <map>
 
 class COrganizationStore;
-class QTabBar;
 
 // One alarm event.
 struct SysTextEvent {
@@ -48,22 +48,6 @@ constexpr UINT ID_SYSTEXT_CONFIRM = 10014;
 constexpr UINT ID_SYSTEXT_LINKAGE = 10015;
 constexpr int kSysTextTabHeight = 25;
 
-// The row of tabs: a QTabBar that reports a new selection to its parent as TCN_SELCHANGE.
-class CSysTextTabCtrl : public CWnd {
-public:
-    using CWnd::Create;
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    int InsertItem(int nItem, const QString& text);
-    int GetItemCount() const;
-    int GetCurSel() const;
-    int SetCurSel(int nItem);
-    QString GetItemText(int nItem) const;
-    QTabBar* GetTabBar() const;
-
-protected:
-    QWidget* CreateWidget(QWidget* parent) override;
-};
-
 class CSystemTextInfoDlg : public CDialog {
 public:
     CSystemTextInfoDlg();
@@ -94,13 +78,13 @@ public:
     const std::map<int, SysTextEvent>& Events() const { return m_events; }
     int CurrentTab() const { return m_nCurrentTab; }
     CProcessListCtrl& List() { return m_list; }
-    CSysTextTabCtrl& Tabs() { return m_tabs; }
+    CTabCtrl& Tabs() { return m_tabs; }
 
 private:
     bool AddEventRow(const SysTextEvent& event, int count);
     SysTextEvent* EventOfRow(int nRow);
 
-    CSysTextTabCtrl m_tabs;
+    CTabCtrl m_tabs;
     CProcessListCtrl m_list;
     int m_nCurrentTab = 0;
     CMenu m_menu;

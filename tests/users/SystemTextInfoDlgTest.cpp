@@ -1,11 +1,10 @@
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "skin/SkinMessages.h"
+#include "tests/support/Input.h"
 #include "tests/support/Screenshot.h"
 #include "tests/users/LogFixture.h"
 #include "users/SystemTextInfoDlg.h"
-
-#include <QTabBar>
 
 #include <mutex>
 
@@ -73,8 +72,9 @@ TEST_F(SystemTextList, RowsNumberedPerTabInKeyOrderWithTheirTexts)
     } tabs[] = {{2, {"2", "6"}}, {4, {"3"}}, {1, {"1"}}, {3, {"4"}}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.tab);
-        // As a click on the tab does.
-        m_dlg.Tabs().GetTabBar()->setCurrentIndex(t.tab);
+        CRect tab;
+        ASSERT_TRUE(m_dlg.Tabs().GetItemRect(t.tab, &tab));
+        testsupport::MouseClick(m_dlg.Tabs().GetQWidget(), Qt::LeftButton, Qt::NoModifier, tab.CenterPoint().ToQPoint());
         EXPECT_EQ(m_dlg.CurrentTab(), t.tab);
         std::vector<std::string> keys;
         for (int r = 0; r < m_dlg.List().GetItemCount(); ++r)
