@@ -15,26 +15,13 @@ void CBottomToolBmp::CreateControls()
 {
     using namespace skinlayout;
     const QString file = LayoutFile();
-    struct Entry {
-        const char* key;
-        CxSkinButton& button;
-        UINT id;
-        const char* caption;
-    };
-    const Entry pages[] = {
-        {"Alarm", m_btnAlarm, ID_TB_ALARM, LANG_KEY("AlarmConfigB")},
-        {"Playback", m_btnPlayback, ID_TB_PLAYBACK, LANG_KEY("PlaybackS")},
-        {"Emp", m_btnEmp, ID_TB_EMAP, LANG_KEY("ElectricMapS")},
-        {"State", m_btnState, ID_TB_STATE, LANG_KEY("DevStateS")},
-        {"TvWall", m_btnTvWall, ID_TB_TVWALL, LANG_KEY("TvWallS")},
-        {"Quit", m_btnQuit, ID_TB_QUIT, ""},
-    };
-    for (const Entry& e : pages) {
-        CreateSkinButton(QLatin1String(e.key), kMainButtons, file, e.button, e.id);
-        if (*e.caption)
-            e.button.SetButtonText(TranslateText(QLatin1String(e.caption)));
-        e.button.m_crCaption = RGB(255, 255, 255);
-    }
+    CreateSkinButtons({{"Alarm", m_btnAlarm, ID_TB_ALARM, LANG_KEY("AlarmConfigB")},
+                       {"Playback", m_btnPlayback, ID_TB_PLAYBACK, LANG_KEY("PlaybackS")},
+                       {"Emp", m_btnEmp, ID_TB_EMAP, LANG_KEY("ElectricMapS")},
+                       {"State", m_btnState, ID_TB_STATE, LANG_KEY("DevStateS")},
+                       {"TvWall", m_btnTvWall, ID_TB_TVWALL, LANG_KEY("TvWallS")},
+                       {"Quit", m_btnQuit, ID_TB_QUIT, ""}},
+                      kMainButtons, RGB(255, 255, 255), &TranslateText);
     m_btnTvWall.EnableWindow(FALSE);
     for (int i = 0; i < kDivisionButtonCount; ++i) {
         CreateSkinButton(QLatin1String(kDivisionKeys[i]), kMainButtons, file, m_btnDivision[std::size_t(i)],

@@ -125,6 +125,18 @@ void CLoadBmp::CreateSkinButton(const QString& name, const QString& section, con
         button.SetToolTipText(SkinTranslate(tip));
 }
 
+void CLoadBmp::CreateSkinButtons(std::initializer_list<ButtonSpec> buttons, const QString& section,
+                                 COLORREF captionColour, Translator translate)
+{
+    const QString file = LayoutFile();
+    for (const ButtonSpec& b : buttons) {
+        CreateSkinButton(QLatin1String(b.key), section, file, b.button, b.id);
+        if (*b.caption)
+            b.button.SetButtonText(translate ? translate(QLatin1String(b.caption)) : QLatin1String(b.caption));
+        b.button.m_crCaption = captionColour;
+    }
+}
+
 void CLoadBmp::CreateSkinButton2(const QString& name, const QString& section, const QString& file, CxSkinButton& button,
                                  UINT id)
 {

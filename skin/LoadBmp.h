@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class CDC;
 class CSkinCbx;
 class CSkinSlider;
@@ -53,6 +55,20 @@ public:
     void CreateSkinCombo(const QString& name, const QString& section, const QString& file, CSkinCbx& combo, UINT id,
                          BOOL listOnly);
     void CreateSkinSlider(const QString& name, const QString& section, const QString& file, CSkinSlider& slider, UINT id);
+
+    // One button of a layout section: its key, the member, its command id and the language key
+    // of its caption ("" for none).
+    struct ButtonSpec {
+        const char* key;
+        CxSkinButton& button;
+        UINT id;
+        const char* caption;
+    };
+    using Translator = QString (*)(const QString& key);
+    // Creates each button from the section of the layout file, its caption (when it has one)
+    // through `translate` and every caption drawn in captionColour.
+    void CreateSkinButtons(std::initializer_list<ButtonSpec> buttons, const QString& section, COLORREF captionColour,
+                           Translator translate);
 
 protected:
     // A control object that still has a window from an earlier load loses it first.

@@ -7,24 +7,11 @@ void CQuitDlgBMP::CreateControls()
 {
     using namespace skinlayout;
     const QString file = LayoutFile();
-    struct ButtonEntry {
-        const char* name;
-        CxSkinButton& button;
-        UINT id;
-        const char* caption;
-    };
-    const ButtonEntry buttons[] = {
-        {"Lock", m_btnLock, IDC_QUIT_LOCK, ""},
-        {"Change", m_btnChange, IDC_QUIT_CHANGE, ""},
-        {"Quit", m_btnQuit, IDC_QUIT_QUIT, ""},
-        {"Cancel", m_btnCancel, IDC_QUIT_CANCEL, LANG_KEY("Cancel")},
-    };
-    for (const ButtonEntry& e : buttons) {
-        CreateSkinButton(QLatin1String(e.name), kMainButtons, file, e.button, e.id);
-        if (*e.caption)
-            e.button.SetButtonText(SkinTranslate(QLatin1String(e.caption)));
-        e.button.m_crCaption = RGB(255, 255, 255);
-    }
+    CreateSkinButtons({{"Lock", m_btnLock, IDC_QUIT_LOCK, ""},
+                       {"Change", m_btnChange, IDC_QUIT_CHANGE, ""},
+                       {"Quit", m_btnQuit, IDC_QUIT_QUIT, ""},
+                       {"Cancel", m_btnCancel, IDC_QUIT_CANCEL, LANG_KEY("Cancel")}},
+                      kMainButtons, RGB(255, 255, 255), &SkinTranslate);
     struct LabelEntry {
         const char* name;
         CStaticEx& label;

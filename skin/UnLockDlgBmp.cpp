@@ -7,12 +7,9 @@ void CUnLockDlgBmp::CreateControls()
 {
     using namespace skinlayout;
     const QString file = LayoutFile();
-    CreateSkinButton(QStringLiteral("Ok"), kMainButtons, file, m_btnOk, IDC_UNLOCK_OK);
-    m_btnOk.SetButtonText(SkinTranslate(QStringLiteral("Ok")));
-    m_btnOk.m_crCaption = RGB(255, 255, 255);
-    CreateSkinButton(QStringLiteral("Cancel"), kMainButtons, file, m_btnCancel, IDC_UNLOCK_CANCEL);
-    m_btnCancel.SetButtonText(SkinTranslate(QStringLiteral("Cancel")));
-    m_btnCancel.m_crCaption = RGB(255, 255, 255);
+    CreateSkinButtons({{"Ok", m_btnOk, IDC_UNLOCK_OK, LANG_KEY("Ok")},
+                       {"Cancel", m_btnCancel, IDC_UNLOCK_CANCEL, LANG_KEY("Cancel")}},
+                      kMainButtons, RGB(255, 255, 255), &SkinTranslate);
     CreateSkinStatic(QStringLiteral("Title"), kStaticText, file, m_stTitle);
     m_stTitle.SetStaticText(SkinTranslate(QStringLiteral("UnLock Password")));
     CreateSkinStatic(QStringLiteral("Box"), kStaticText, file, m_stBox);

@@ -14,28 +14,15 @@ void CLoginInterface::CreateControls()
 {
     using namespace skinlayout;
     const QString file = LayoutFile();
-    struct ButtonEntry {
-        const char* name;
-        CxSkinButton& button;
-        UINT id;
-        const char* caption;
-    };
-    const ButtonEntry buttons[] = {
-        {"Ok", m_btnOk, IDC_LOGIN_OK, LANG_KEY("Ok")},
-        {"Cancel", m_btnCancel, IDC_LOGIN_CANCEL, LANG_KEY("Cancel")},
-        {"SavePassword", m_btnSavePassword, IDC_LOGIN_SAVEPASSWORD, ""},
-        {"AutoLogin", m_btnAutoLogin, IDC_LOGIN_AUTOLOGIN, ""},
-        {"Monitor1", m_btnMonitor[0], IDC_LOGIN_MONITOR1, ""},
-        {"Monitor2", m_btnMonitor[1], IDC_LOGIN_MONITOR2, ""},
-        {"Monitor3", m_btnMonitor[2], IDC_LOGIN_MONITOR3, ""},
-        {"High", m_btnHigh, IDC_LOGIN_HIGH, ""},
-    };
-    for (const ButtonEntry& e : buttons) {
-        CreateSkinButton(QLatin1String(e.name), kMainButtons, file, e.button, e.id);
-        if (*e.caption)
-            e.button.SetButtonText(TranslateText(QLatin1String(e.caption)));
-        e.button.m_crCaption = kCaptionColour;
-    }
+    CreateSkinButtons({{"Ok", m_btnOk, IDC_LOGIN_OK, LANG_KEY("Ok")},
+                       {"Cancel", m_btnCancel, IDC_LOGIN_CANCEL, LANG_KEY("Cancel")},
+                       {"SavePassword", m_btnSavePassword, IDC_LOGIN_SAVEPASSWORD, ""},
+                       {"AutoLogin", m_btnAutoLogin, IDC_LOGIN_AUTOLOGIN, ""},
+                       {"Monitor1", m_btnMonitor[0], IDC_LOGIN_MONITOR1, ""},
+                       {"Monitor2", m_btnMonitor[1], IDC_LOGIN_MONITOR2, ""},
+                       {"Monitor3", m_btnMonitor[2], IDC_LOGIN_MONITOR3, ""},
+                       {"High", m_btnHigh, IDC_LOGIN_HIGH, ""}},
+                      kMainButtons, kCaptionColour, &TranslateText);
     CreateSkinCombo(QStringLiteral("ServerIp"), kIPCombo, file, m_cbxServer, IDC_LOGIN_SERVER, TRUE);
     CreateSkinCombo(QStringLiteral("UserName"), kIPCombo, file, m_cbxUser, IDC_LOGIN_USER, FALSE);
 
