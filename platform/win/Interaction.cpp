@@ -37,21 +37,6 @@ bool Matches(const CInteractionScript::Step& step, const ModalRequest& r)
     return r.className == step.match || r.caption.contains(step.match) || r.text.contains(step.match);
 }
 
-// Runs the event loop until done() holds, waking at least every 20 ms; false when the bound ran out.
-bool PumpWhile(const std::function<bool()>& done, int maxRounds)
-{
-    QTimer heartbeat;
-    heartbeat.start(20);
-    for (int i = 0; i < maxRounds; ++i) {
-        if (done())
-            return true;
-        QCoreApplication::sendPostedEvents();
-        QEventLoop loop;
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
-
 // Runs onShown once the real UI of the request is visible. The caller deletes the timer once
 // the real UI has returned.
 QTimer* WhenShown(ModalRequest& request, std::function<void(ModalRequest&)> onShown)
@@ -72,6 +57,20 @@ QTimer* WhenShown(ModalRequest& request, std::function<void(ModalRequest&)> onSh
 }
 
 }  // namespace
+
+bool RunEventLoopUntil(const std::function<bool()>& done, int maxWakeups, int heartbeatMs)
+{
+    QTimer heartbeat;
+    heartbeat.start(heartbeatMs);
+    for (int i = 0; i < maxWakeups; ++i) {
+        if (done())
+            return true;
+        QCoreApplication::sendPostedEvents();
+        QEventLoop loop;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
 
 INT_PTR CRealInteraction::RunModal(ModalRequest& request)
 {
@@ -169,7 +168,7 @@ INT_PTR CInteractionScript::RunModal(ModalRequest& request)
         answer = request.runReal(request);
     } else {
         if (step.waitUntil)
-            m_shown[index].completed = PumpWhile(step.waitUntil, step.maxRounds);
+            m_shown[index].completed = RunEventLoopUntil(step.waitUntil, step.maxRounds, 20);
         if (step.fill)
             step.fill(request);
     }

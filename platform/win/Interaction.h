@@ -83,6 +83,11 @@ IInteractionService& GetInteraction();
 // Installs a service (null: the real one); returns the one it replaces.
 std::unique_ptr<IInteractionService> SetInteraction(std::unique_ptr<IInteractionService> service);
 
+// Runs the event loop, sleeping until the next event arrives (a heartbeat of heartbeatMs bounds
+// each sleep), until `done` holds or maxWakeups wake-ups have passed. Returns whether it held.
+// Scripts wait for their conditions with it, tests for what timers and threads bring about.
+bool RunEventLoopUntil(const std::function<bool()>& done, int maxWakeups, int heartbeatMs);
+
 // A test script: each interaction takes the first pending step that matches it (kind, and
 // `match` found in the class name, caption or text; empty matches anything), and records what
 // was shown. Interactions no step matches are recorded as unexpected and get the answer of
