@@ -3,6 +3,7 @@
 
 #include "live/ManageDlg.h"
 #include "tests/app/AppStartFixture.h"
+#include "tests/support/ClientFixture.h"
 #include "tests/support/CsvReader.h"
 #include "users/LogDlg.h"
 
@@ -13,12 +14,7 @@ std::vector<LogRecord> ReadRecords(const QString& databasePath)
     OrvaSqliteDb* db = nullptr;
     if (orva_SQLite_Connect(WideToAnsi(databasePath).constData(), &db) < 0)
         return {};
-    LogRecord query;
-    std::memset(&query, 0, sizeof query);
-    const int count = orva_SQLite_SelectLogData(db, &query, nullptr, 0);
-    std::vector<LogRecord> records(static_cast<std::size_t>(std::max(count, 0)));
-    const int filled = count > 0 ? orva_SQLite_SelectLogData(db, &query, records.data(), count) : 0;
-    records.resize(static_cast<std::size_t>(std::max(filled, 0)));
+    std::vector<LogRecord> records = testsupport::ReadAllLogRecords(db);
     orva_SQLite_DisConnect(db);
     return records;
 }

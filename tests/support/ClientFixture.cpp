@@ -13,6 +13,9 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+
 namespace testsupport {
 
 namespace {
@@ -85,6 +88,19 @@ ClientFixture::~ClientFixture()
         DeleteLanguageInstance();
     m_script.reset();
     m_clock.reset();
+}
+
+std::vector<LogRecord> ReadAllLogRecords(ORVA_SQLITE_HANDLE db)
+{
+    if (!db)
+        return {};
+    LogRecord query;
+    std::memset(&query, 0, sizeof query);
+    const int count = orva_SQLite_SelectLogData(db, &query, nullptr, 0);
+    std::vector<LogRecord> records(static_cast<std::size_t>(std::max(count, 0)));
+    const int filled = count > 0 ? orva_SQLite_SelectLogData(db, &query, records.data(), count) : 0;
+    records.resize(static_cast<std::size_t>(std::clamp(filled, 0, std::max(count, 0))));
+    return records;
 }
 
 CAppContext* ClientFixture::context() const { return m_options.context ? PeekAppContext() : nullptr; }

@@ -3,6 +3,7 @@
 // built in the order of ClientOptions and torn down in reverse, so a part may use the ones
 // above it (the context finds the program folder, the clock and the logic module).
 
+#include "platform/db/DbRecords.h"
 #include "platform/db/OrvaSQLite.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/InteractionScript.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CAppContext;
 class CSimLogicMdl;
@@ -74,6 +76,9 @@ private:
     bool m_provider = false;
     ORVA_SQLITE_HANDLE m_database = nullptr;
 };
+
+// Every log record the database holds, in the order it gives them (an empty query).
+std::vector<LogRecord> ReadAllLogRecords(ORVA_SQLITE_HANDLE db);
 
 // The fixture as a gtest fixture: the client is set up in SetUp and torn down in TearDown.
 // A derived fixture passes its options to the constructor and calls these if it overrides them.

@@ -8,6 +8,7 @@
 #include "platform/logic/SimModule.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Text.h"
+#include "tests/support/ClientFixture.h"
 #include "users/LogDlg.h"
 #include "users/LogQueue.h"
 
@@ -98,12 +99,7 @@ std::vector<LogRecord> LogFixture::StoredRecords()
     const bool reopened = !db;
     if (reopened && orva_SQLite_Connect("OrvaSoft_Sqlite.db", &db) < 0)
         return {};
-    LogRecord query;
-    std::memset(&query, 0, sizeof query);
-    const int count = orva_SQLite_SelectLogData(db, &query, nullptr, 0);
-    std::vector<LogRecord> records(static_cast<std::size_t>(std::max(count, 0)));
-    const int filled = count > 0 ? orva_SQLite_SelectLogData(db, &query, records.data(), count) : 0;
-    records.resize(static_cast<std::size_t>(std::max(filled, 0)));
+    std::vector<LogRecord> records = testsupport::ReadAllLogRecords(db);
     if (reopened)
         orva_SQLite_DisConnect(db);
     return records;
