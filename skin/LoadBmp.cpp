@@ -96,6 +96,19 @@ void CLoadBmp::PaintBackground(CDC* dc) const
     memory.SelectObject(old);
 }
 
+void CLoadBmp::PaintBackgroundOr(CDC* dc, COLORREF fill) const
+{
+    if (!dc || !m_pOwner)
+        return;
+    if (m_pBackUp && m_pBackUp->GetSafeHandle()) {
+        PaintBackground(dc);
+        return;
+    }
+    CRect client;
+    m_pOwner->GetClientRect(&client);
+    dc->FillSolidRect(&client, fill);
+}
+
 void CLoadBmp::ReleaseBackImages()
 {
     m_pBackUp = m_pBackOver = m_pBackDown = m_pBackDisable = nullptr;

@@ -38,6 +38,8 @@ public:
     void GetMainWindowSize(int* width, int* height) const;
     // The normal background 1:1 at (0, 0), as large as the owner's client area.
     void PaintBackground(CDC* dc) const;
+    // The background, or the owner's client area in `fill` when the skin has none.
+    void PaintBackgroundOr(CDC* dc, COLORREF fill) const;
     // Forgets the backgrounds (they stay the store's).
     void ReleaseBackImages();
 

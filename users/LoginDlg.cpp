@@ -281,13 +281,7 @@ LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CLoginDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_skin.BackImageUp()) {
-        m_skin.PaintBackground(&dc);
-        return;
-    }
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kBackColour);
+    m_skin.PaintBackgroundOr(&dc, kBackColour);
 }
 
 BOOL CLoginDlg::OnEraseBkgnd(CDC*)

@@ -212,13 +212,7 @@ bool CUnLockDlg::IsMessageShown() const
 void CUnLockDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_skin.BackImageUp()) {
-        m_skin.PaintBackground(&dc);
-        return;
-    }
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kUnlockFieldBack);
+    m_skin.PaintBackgroundOr(&dc, kUnlockFieldBack);
 }
 
 BOOL CUnLockDlg::OnEraseBkgnd(CDC*)
