@@ -2,10 +2,10 @@
 
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
-#include "model/OrganizationStore.h"
+#include "model/FLNodes.h"
 #include "platform/skinlib/SkinScheme.h"
 #include "platform/win/Text.h"
-#include "skin/DeviceTreeFillProfile.h"
+#include "skin/DeviceTreeFill.h"
 #include "users/LogDlg.h"
 
 namespace {
@@ -29,55 +29,35 @@ QString Field(const char (&field)[N])
     return FieldText(field, N);
 }
 
-class RowCollector {
-public:
-    RowCollector(std::vector<LogPickerNode>& nodes, std::vector<LogPickerRow>& rows) : m_nodes(nodes), m_rows(rows) {}
-
-    void Department(const CFLDepartment* department, int depth)
-    {
-        if (depth > 64)
-            return;
-        m_rows.push_back({depth, Field(department->m_szTitle), -1});
-        ForEachChildAs<CFLDepartment>(department->Departments(), [&](const CFLDepartment* d) { Department(d, depth + 1); });
-        ForEachChildAs<CFLDevice>(department->Devices(), [&](const CFLDevice* d) {
-            Node(depth + 1, FL_NODE_DEVICE, Field(d->m_szId), Field(d->m_szTitle));
-        });
-        ForEachChildAs<CFLAlarmHost>(department->AlarmHosts(), [&](const CFLAlarmHost* h) {
-            Node(depth + 1, FL_NODE_ALARMHOST, Field(h->m_szId), Field(h->m_szTitle));
-        });
-        ForEachChildAs<CFLTelv>(department->Telvs(), [&](const CFLTelv* t) {
-            Node(depth + 1, FL_NODE_TELV, Field(t->m_szId), Field(t->m_szName));
-        });
-    }
-
-    void Node(int depth, int type, const QString& id, const QString& name)
-    {
-        m_nodes.push_back({type, id, name});
-        m_rows.push_back({depth, name, int(m_nodes.size()) - 1});
-    }
-
-private:
-    std::vector<LogPickerNode>& m_nodes;
-    std::vector<LogPickerRow>& m_rows;
-};
-
 }  // namespace
 
-void CollectLogPickerRows(COrganizationStore& store, std::vector<LogPickerNode>& nodes, std::vector<LogPickerRow>& rows)
+bool LogPickerNodeOf(const CFLXmlNode* node, LogPickerNode& source)
 {
-    nodes.clear();
-    rows.clear();
-    CSingleLock lock(&store.Lock(), TRUE);
-    RowCollector collect(nodes, rows);
-    ForEachChildAs<CFLDepartment>(store.GetOrganization()->Departments(),
-                                  [&](const CFLDepartment* d) { collect.Department(d, 0); });
-    int count = 0;
-    CFLServer** servers = store.GetServerSlots(&count);
-    for (int i = 0; servers && i < count; ++i) {
-        if (const CFLServer* s = servers[i]) {
-            const QString title = Field(s->m_szTitle);
-            collect.Node(0, FL_NODE_SERVER, Field(s->m_szName), title.isEmpty() ? Field(s->m_szName) : title);
-        }
+    if (!node)
+        return false;
+    switch (node->GetType()) {
+    case FL_NODE_DEVICE: {
+        const auto* d = static_cast<const CFLDevice*>(node);
+        source = {FL_NODE_DEVICE, Field(d->m_szId), Field(d->m_szTitle)};
+        return true;
+    }
+    case FL_NODE_SERVER: {
+        const auto* s = static_cast<const CFLServer*>(node);
+        const QString title = Field(s->m_szTitle);
+        source = {FL_NODE_SERVER, Field(s->m_szName), title.isEmpty() ? Field(s->m_szName) : title};
+        return true;
+    }
+    case FL_NODE_ALARMHOST: {
+        const auto* h = static_cast<const CFLAlarmHost*>(node);
+        source = {FL_NODE_ALARMHOST, Field(h->m_szId), Field(h->m_szTitle)};
+        return true;
+    }
+    case FL_NODE_TELV: {
+        const auto* t = static_cast<const CFLTelv*>(node);
+        source = {FL_NODE_TELV, Field(t->m_szId), Field(t->m_szName)};
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -127,39 +107,19 @@ void CLogTreeDlg::RefreshTree()
 {
     if (!m_tree.GetSafeHwnd())
         return;
-    m_tree.DeleteAllItems();
-    m_tree.ResetItems();
-    CAppContext* context = PeekAppContext();
-    if (!context || !context->OrganizationStore())
-        return;
-    std::vector<LogPickerRow> rows;
-    CollectLogPickerRows(*context->OrganizationStore(), m_nodes, rows);
-    std::vector<HTREEITEM> parents;
-    for (const LogPickerRow& row : rows) {
-        parents.resize(std::size_t(row.depth) + 1);
-        const HTREEITEM parent = row.depth == 0 ? TVI_ROOT : parents[std::size_t(row.depth) - 1];
-        int image = 0;
-        if (row.node >= 0 && m_nodes[std::size_t(row.node)].type == FL_NODE_DEVICE)
-            image = std::max(0, GetTreeIconIndex(2, 1, 0, 0));
-        const HTREEITEM item = m_tree.InsertItem(row.text, image, image, parent);
-        m_tree.SetItemData(item, DWORD_PTR(row.node + 1));
-        parents[std::size_t(row.depth)] = item;
-        if (row.depth == 0)
-            m_tree.Expand(item, TVE_EXPAND);
-    }
+    m_tree.ClearItemMaps();
+    SetDeviceTreeFillProfile(&m_tree, TreePurposeLog, TreeContentLog, kTreeAnyStream, TreeSourceAll, -1);
+    RefreshDeviceTree();
 }
 
 BOOL CLogTreeDlg::PickItem(HTREEITEM hItem)
 {
-    if (!hItem)
+    LogPickerNode source;
+    if (!hItem || !LogPickerNodeOf(reinterpret_cast<const CFLXmlNode*>(m_tree.GetItemData(hItem)), source))
         return FALSE;
-    const int index = int(m_tree.GetItemData(hItem)) - 1;
-    if (index < 0 || index >= int(m_nodes.size()))
-        return FALSE;
-    const LogPickerNode node = m_nodes[std::size_t(index)];
     ShowWindow(SW_HIDE);
     if (m_pLogDlg)
-        m_pLogDlg->OnLogSourcePicked(node.type, node.id, node.name);
+        m_pLogDlg->OnLogSourcePicked(source.type, source.id, source.name);
     return TRUE;
 }
 

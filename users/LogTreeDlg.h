@@ -1,37 +1,30 @@
 #pragma once
 // The log window's source picker: a borderless pop-up whose tree fills its client area with
-// the organisation's departments, devices, alarm hosts, Telv servers and servers. A click on
-// one of those nodes hands it to the log window and hides the picker; so does losing the
-// activation (without a choice). A device-list refresh rebuilds the tree.
+// the organisation's departments, devices, alarm hosts, Telv servers and servers, filled by the
+// shared device-tree fill. A click on one of those nodes hands it to the log window and hides
+// the picker; so does losing the activation (without a choice). A device-list refresh rebuilds
+// the tree.
 
 #include "platform/win/Dialog.h"
 #include "skin/MyTreeCtrl.h"
 
 #include <QString>
 
-#include <vector>
-
+class CFLXmlNode;
 class CLogDlg;
-class COrganizationStore;
 
 constexpr UINT IDD_LOG_TREE = 216;
 constexpr int IDC_LOG_TREE_CTRL = 1239;
 
-// One node a picker item stands for; item data is its index + 1 (0 for a department).
+// The source a picked node stands for.
 struct LogPickerNode {
     int type = 0;   // the node type of the organisation (device 2, server 5, alarm host 6, Telv 8)
     QString id;
     QString name;
 };
-// The picker's nodes and the tree they make, as (depth, text, node index or -1) in order:
-// every department with its sub-departments, devices, alarm hosts and Telv servers, then the
-// servers.
-struct LogPickerRow {
-    int depth;
-    QString text;
-    int node;
-};
-void CollectLogPickerRows(COrganizationStore& store, std::vector<LogPickerNode>& nodes, std::vector<LogPickerRow>& rows);
+// The source of a node of the tree: a device, server, alarm host or Telv server; false for any
+// other node (a department) or none.
+bool LogPickerNodeOf(const CFLXmlNode* node, LogPickerNode& source);
 
 class CLogTreeDlg : public CDialog {
 public:
@@ -49,7 +42,7 @@ public:
     void OnOK() override {}
     void OnCancel() override { ShowWindow(SW_HIDE); }
 
-    // Rebuilds the tree from the organisation store.
+    // Refills the tree from the organisation store (the log profile of the fill).
     void RefreshTree();
     // A click on an item: a device, server, alarm host or Telv server goes to the log window.
     BOOL PickItem(HTREEITEM hItem);
@@ -58,5 +51,4 @@ public:
 private:
     CMyTreeCtrl m_tree;
     CLogDlg* m_pLogDlg = nullptr;
-    std::vector<LogPickerNode> m_nodes;
 };

@@ -2,6 +2,7 @@
 #include "core/AppMessages.h"
 #include "core/MsgWnd.h"
 #include "model/FLXmlNode.h"
+#include "model/OrganizationStore.h"
 #include "platform/db/OrvaSQLite.h"
 #include "platform/win/ResizableLayout.h"
 #include "tests/support/CsvReader.h"
@@ -201,18 +202,32 @@ TEST_F(LogViewer, DevicePickerSetsAndRefreshClearsTheSourceFilter)
     EXPECT_EQ(rc.top, field.bottom);
     EXPECT_EQ(rc.Width(), kLogPickerWidth);
     EXPECT_EQ(rc.Height(), kLogPickerHeight);
+    EXPECT_FALSE(testsupport::SaveScreenshot(picker, QStringLiteral("log_source_picker")).isEmpty());
 
     CMyTreeCtrl& tree = picker->Tree();
     HTREEITEM department = tree.GetRootItem();
     ASSERT_EQ(S(tree.GetItemText(department)), "Headquarters");
     EXPECT_FALSE(picker->PickItem(department)) << "a department is no source";
-    HTREEITEM device = tree.GetChildItem(department);
+    ASSERT_EQ(tree.Map(CMyTreeCtrl::MapDevice).count(QStringLiteral("101")), 1u);
+    HTREEITEM device = tree.Map(CMyTreeCtrl::MapDevice).at(QStringLiteral("101"));
     ASSERT_EQ(S(tree.GetItemText(device)), "HQ recorder");
+    EXPECT_EQ(tree.GetParentItem(device), department);
     EXPECT_TRUE(picker->PickItem(device));
     EXPECT_FALSE(picker->IsWindowVisible());
     EXPECT_EQ(S(Dlg().SourceId()), "101");
     EXPECT_EQ(Dlg().SourceKind(), 2);
     EXPECT_EQ(S(Dlg().GetDlgItem(IDC_LOG_SOURCE)->GetWindowText()), "HQ recorder");
+
+    EXPECT_EQ(tree.GetChildItem(device), nullptr) << "sources only, no channels";
+
+    // The shared fill's items carry their nodes: the alarm host is a source of its own kind.
+    const auto hosts = tree.Map(CMyTreeCtrl::MapAlarmHost);
+    ASSERT_EQ(hosts.count(QStringLiteral("205")), 1u);
+    EXPECT_EQ(tree.GetItemData(device), DWORD_PTR(Store().FindDeviceById("101")));
+    EXPECT_TRUE(picker->PickItem(hosts.at(QStringLiteral("205"))));
+    EXPECT_EQ(S(Dlg().SourceId()), "205");
+    EXPECT_EQ(Dlg().SourceKind(), 6);
+    EXPECT_EQ(S(Dlg().GetDlgItem(IDC_LOG_SOURCE)->GetWindowText()), "Warehouse alarm panel");
 
     picker->SendMessage(WM_REFRESH_DEVICE_LISTS);
     EXPECT_TRUE(Dlg().SourceId().isEmpty());
