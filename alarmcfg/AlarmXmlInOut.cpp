@@ -181,10 +181,10 @@ bool FileHasContent(const char* path) { return QFileInfo(AnsiToWide(path)).size(
 // Deepest nesting a store may have; its own documents use four levels.
 constexpr int kMaxStoreDepth = XML_MAX_DEPTH;
 
-bool LoadStoreDocument(TiXmlDocument& document, const char* path)
+bool LoadStoreDocument(TiXmlDocument& document, const char* path, const char** message)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(AnsiToWide(path), bytes) || bytes.isEmpty())
+    if (XmlRead::ReadDocumentFile(AnsiToWide(path), bytes, message) != XML_OK)
         return false;
     return ParseAlarmXmlText(document, bytes);
 }
@@ -193,21 +193,7 @@ bool LoadStoreDocument(TiXmlDocument& document, const char* path)
 
 bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes)
 {
-    std::string text;
-    text.reserve(std::size_t(bytes.size()));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0')
-            break;
-        if (c == '\r') {
-            text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            text += c;
-        }
-    }
-    return XmlRead::ParseDocument(document, text.data(), text.size(), kMaxStoreDepth);
+    return XmlRead::ParseDocumentBytes(document, bytes, kMaxStoreDepth);
 }
 
 CAlarmXmlInOut::CAlarmXmlInOut() { std::memset(m_szError, 0, sizeof m_szError); }
@@ -222,8 +208,9 @@ int CAlarmXmlInOut::LoadAlarmXmlFile(const char* path)
     }
     int result = XML_OK;
     TiXmlDocument document;
-    if (!LoadStoreDocument(document, path)) {
-        SetError(XML_MSG_LOAD_FAILED);
+    const char* why = XML_MSG_LOAD_FAILED;
+    if (!LoadStoreDocument(document, path, &why)) {
+        SetError(why);
         result = XML_LOAD_FAILED;
     } else if (const TiXmlElement* alarm = document.FirstChildElement("Alarm")) {
         result = ParseAlarmXml(alarm);

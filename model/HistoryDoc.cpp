@@ -169,8 +169,9 @@ int XMLHistoryDoc::Load(const char* path)
     m_readFault = false;
     TiXmlDocument doc;
     int result;
-    if (!XmlRead::LoadDocument(doc, path)) {
-        XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_LOAD_FAILED);
+    const char* why = XML_MSG_LOAD_FAILED;
+    if (!XmlRead::LoadDocument(doc, path, &why)) {
+        XmlRead::SetError(m_szError, sizeof(m_szError), why);
         result = XML_LOAD_FAILED;
     } else {
         result = ReadRoot(doc);

@@ -291,8 +291,9 @@ int XMLMaps::Load(const char* path)
     }
     Clear();
     TiXmlDocument doc;
-    if (!XmlRead::LoadDocument(doc, path)) {
-        XmlRead::SetError(m_szError, sizeof(m_szError), XML_MSG_LOAD_FAILED);
+    const char* why = XML_MSG_LOAD_FAILED;
+    if (!XmlRead::LoadDocument(doc, path, &why)) {
+        XmlRead::SetError(m_szError, sizeof(m_szError), why);
         return XML_LOAD_FAILED;
     }
     return ReadDocument(doc);

@@ -468,8 +468,8 @@ int XMLMonitorScheme::Load(const char* path)
     m_failedPath.clear();
 
     TiXmlDocument doc;
-    const int result = XmlRead::LoadDocument(doc, path) ? ReadDocument(doc)
-                                                        : Fail(XML_LOAD_FAILED, XML_MSG_LOAD_FAILED);
+    const char* why = XML_MSG_LOAD_FAILED;
+    const int result = XmlRead::LoadDocument(doc, path, &why) ? ReadDocument(doc) : Fail(XML_LOAD_FAILED, why);
     if (result < 0 && XmlRead::FileHasContent(path))
         m_failedPath = path;
     return result;

@@ -33,8 +33,10 @@ QString CSchemeStore::VmsPath() const { return GetAppDirectory() + UserFileName(
 
 QString CSchemeStore::MonitorStatePath(bool perUser) const
 {
+    // The server-wide name escapes the joiner as the server part of a per-user name does, so
+    // server "a_b" and server "a" with user "b" never share a file.
     const QString name = perUser ? UserFileName(".orvaMonitor")
-                                 : SanitizeFileNamePart(m_server) + QStringLiteral(".orvaMonitor");
+                                 : SanitizeFileNamePart(m_server, QStringLiteral("_")) + QStringLiteral(".orvaMonitor");
     return GetAppDirectory() + QStringLiteral("MonitorState/") + name;
 }
 

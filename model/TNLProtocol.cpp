@@ -130,10 +130,11 @@ bool CTNLProtocolBase::PrintIntoBuffer(const TiXmlDocument& document)
 
 const TiXmlElement* CTNLProtocolBase::ParseTunnel(TiXmlDocument& document, const char* text)
 {
-    if (!text)
+    // The text comes from another server: the safe parse refuses deep nesting and never lets
+    // the parser read past the text. The library's error state is not consulted: a "Tunnel"
+    // found is read as far as it goes.
+    if (!text || !XmlRead::ParseText(document, text, std::strlen(text)))
         return nullptr;
-    // The library's error state is not consulted: a "Tunnel" found is read as far as it goes.
-    document.Parse(text);
     return document.FirstChildElement("Tunnel");
 }
 

@@ -67,8 +67,9 @@ int XMLTvWallDoc::LoadFile(const char* path)
         return Fail(XML_INVALID_PARAM, XML_MSG_INVALID_PARAM);
     Clear();
     TiXmlDocument doc;
-    if (!XmlRead::LoadDocument(doc, path))
-        return Fail(XML_LOAD_FAILED, XML_MSG_LOAD_FAILED);
+    const char* why = XML_MSG_LOAD_FAILED;
+    if (!XmlRead::LoadDocument(doc, path, &why))
+        return Fail(XML_LOAD_FAILED, why);
     return ReadRoot(doc);
 }
 

@@ -12,16 +12,49 @@
 
 namespace XmlRead {
 
-bool LoadDocument(TiXmlDocument& document, const char* path)
+TiXmlEncoding DocumentEncoding()
 {
+    return GetAnsiCodePage() == CP_GBK ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN;
+}
+
+int ReadDocumentFile(const QString& path, QByteArray& bytes, const char** message)
+{
+    bytes.clear();
+    const char* why = XML_MSG_LOAD_FAILED;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        if (file.size() > XML_MAX_FILE_BYTES) {
+            why = XML_MSG_TOO_LARGE;
+        } else {
+            // Read at most one byte beyond the limit: a file that grows meanwhile is refused too.
+            bytes = file.read(XML_MAX_FILE_BYTES + 1);
+            if (bytes.size() > XML_MAX_FILE_BYTES) {
+                bytes.clear();
+                why = XML_MSG_TOO_LARGE;
+            } else if (!bytes.isEmpty()) {
+                return XML_OK;
+            }
+        }
+    }
+    if (message)
+        *message = why;
+    return XML_LOAD_FAILED;
+}
+
+bool LoadDocument(TiXmlDocument& document, const char* path, const char** message)
+{
+    if (message)
+        *message = XML_MSG_LOAD_FAILED;
     if (!path)
         return false;
-    QFile file(AnsiToWide(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (ReadDocumentFile(AnsiToWide(path), bytes, message) != XML_OK)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return false;
+    return ParseDocumentBytes(document, bytes);
+}
+
+bool ParseDocumentBytes(TiXmlDocument& document, const QByteArray& bytes, int maxDepth)
+{
     std::string text;
     text.reserve(std::size_t(bytes.size()));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -31,12 +64,12 @@ bool LoadDocument(TiXmlDocument& document, const char* path)
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
         } else if (c == 0) {
-            break;  // the library reads zero-terminated text
+            break;
         } else {
             text += c;
         }
     }
-    return ParseDocument(document, text.data(), text.size());
+    return ParseDocument(document, text.data(), text.size(), maxDepth);
 }
 
 bool ParseDocument(TiXmlDocument& document, const char* text)
@@ -46,15 +79,20 @@ bool ParseDocument(TiXmlDocument& document, const char* text)
     return ParseDocument(document, text, std::strlen(text));
 }
 
-bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth)
+bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth, TiXmlEncoding encoding)
+{
+    return ParseText(document, text, size, maxDepth, encoding) && !document.Error();
+}
+
+bool ParseText(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth, TiXmlEncoding encoding)
 {
     if (!text || !NestingWithin(text, size, maxDepth))
         return false;
     constexpr std::size_t kPadding = 8;  // longer than any multi-byte sequence the parser steps over
     std::string padded(text, size);
     padded.append(kPadding, '\0');
-    document.Parse(padded.c_str());
-    return !document.Error();
+    document.Parse(padded.c_str(), nullptr, encoding);
+    return true;
 }
 
 namespace {

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class QByteArray;
+class QString;
+
 constexpr int XML_OK = 0;
 constexpr int XML_INVALID_PARAM = -101;
 constexpr int XML_LOAD_FAILED = -102;
@@ -22,6 +25,9 @@ constexpr const char* XML_MSG_SAVE_FAILED = "Save File Failed";
 constexpr const char* XML_MSG_PARSE_FAILED = "Document Parse Data Failed, Maybe Invalid XML Format";
 constexpr const char* XML_MSG_NO_ROOT = "Not Found Root Node";
 constexpr const char* XML_MSG_NO_ATTRIBUTE = "Not Found Attribute=[%s]";
+// A document file larger than this is refused before it is read (its load fails with -102).
+constexpr std::int64_t XML_MAX_FILE_BYTES = 32 * 1024 * 1024;
+constexpr const char* XML_MSG_TOO_LARGE = "File Too Large, At Most 32 MB";
 
 // Deepest nesting the recursive readers (maps, favourites) accept.
 constexpr int XML_MAX_DEPTH = 64;
@@ -30,14 +36,33 @@ constexpr int XML_MAX_PARSE_DEPTH = 256;
 
 namespace XmlRead {
 
-// Reads a file (path in the ANSI code page) and parses it; false for a missing, empty,
-// unreadable or unparsable file. CR LF line ends are read as LF.
-bool LoadDocument(TiXmlDocument& document, const char* path);
-// Parses a zero-terminated text; false when the library reports an error or the text nests
-// deeper than XML_MAX_PARSE_DEPTH. The parser gets a zero-padded copy, so a multi-byte
-// sequence cut off at the end cannot make it read past the text.
+// How the client's documents are parsed. Texts are written byte for byte under a UTF-8
+// declaration, so under the GBK setting they are parsed byte by byte (the library's legacy
+// encoding): a GBK lead byte is never taken for the start of a UTF-8 sequence.
+TiXmlEncoding DocumentEncoding();
+
+// Reads a document file whole (path in the ANSI code page). XML_OK, or XML_LOAD_FAILED with
+// `message` (when given) set to XML_MSG_LOAD_FAILED for a missing, empty or unreadable file
+// and to XML_MSG_TOO_LARGE for a file over XML_MAX_FILE_BYTES, which is not read at all.
+int ReadDocumentFile(const QString& path, QByteArray& bytes, const char** message = nullptr);
+// Reads a file with ReadDocumentFile and parses it with ParseDocumentBytes; false for a
+// missing, empty, unreadable, too large or unparsable file (`message` says which).
+bool LoadDocument(TiXmlDocument& document, const char* path, const char** message = nullptr);
+
+// Hands a text to the parser the safe way: a text nesting deeper than maxDepth is refused
+// (the parser recurses per level), and the parser gets a zero-padded copy, so a multi-byte
+// sequence cut off at the end cannot make it read past the text. True when the text was
+// parsed, whatever the library then reports: readers that must not look at its error state
+// (Tunnel messages) take what it built.
+bool ParseText(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth = XML_MAX_PARSE_DEPTH,
+               TiXmlEncoding encoding = DocumentEncoding());
+// ParseText, and the library reported no error.
 bool ParseDocument(TiXmlDocument& document, const char* text);
-bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth = XML_MAX_PARSE_DEPTH);
+bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, int maxDepth = XML_MAX_PARSE_DEPTH,
+                   TiXmlEncoding encoding = DocumentEncoding());
+// The bytes of a file as a document: CR LF and lone CR read as LF, the text ends at the first
+// zero byte (the library reads zero-terminated text), then ParseDocument.
+bool ParseDocumentBytes(TiXmlDocument& document, const QByteArray& bytes, int maxDepth = XML_MAX_PARSE_DEPTH);
 
 // True when no element of the text nests deeper than maxDepth (comments, CDATA, declarations
 // and quoted attribute values are skipped; empty-element tags do not nest).

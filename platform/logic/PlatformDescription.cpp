@@ -1,8 +1,10 @@
 #include "platform/logic/PlatformDescription.h"
 
+#include "model/XmlRead.h"
 #include "platform/win/Paths.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QList>
 
 #include <tinyxml.h>
 
@@ -203,9 +205,17 @@ private:
 bool ParsePlatformDescription(const QByteArray& xml, PlatformDescription& out, QString& error)
 {
     TiXmlDocument doc;
-    doc.Parse(xml.constData(), nullptr, TIXML_ENCODING_UTF8);
+    // The description is UTF-8 whatever the client's code page; the safe parse refuses deep
+    // nesting and never lets the parser read past the text.
+    if (!XmlRead::ParseText(doc, xml.constData(), std::size_t(xml.size()), XML_MAX_PARSE_DEPTH, TIXML_ENCODING_UTF8)) {
+        error = QStringLiteral("Invalid platform description: nested deeper than %1 levels").arg(XML_MAX_PARSE_DEPTH);
+        return false;
+    }
     if (doc.Error()) {
-        error = QStringLiteral("Invalid platform description: %1").arg(QString::fromUtf8(doc.ErrorDesc()));
+        error = QStringLiteral("Invalid platform description: %1 (line %2, column %3)")
+                    .arg(QString::fromUtf8(doc.ErrorDesc()))
+                    .arg(doc.ErrorRow())
+                    .arg(doc.ErrorCol());
         return false;
     }
     const TiXmlElement* root = doc.RootElement();
@@ -225,12 +235,15 @@ bool ParsePlatformDescription(const QByteArray& xml, PlatformDescription& out, Q
 
 bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read the platform description %1").arg(path);
+    QByteArray bytes;
+    const char* why = XML_MSG_LOAD_FAILED;
+    if (XmlRead::ReadDocumentFile(path, bytes, &why) != XML_OK) {
+        error = why == XML_MSG_TOO_LARGE
+                    ? QStringLiteral("The platform description %1 is larger than %2 MB").arg(path).arg(XML_MAX_FILE_BYTES >> 20)
+                    : QStringLiteral("Cannot read the platform description %1").arg(path);
         return false;
     }
-    return ParsePlatformDescription(file.readAll(), out, error);
+    return ParsePlatformDescription(bytes, out, error);
 }
 
 QString DefaultPlatformDescriptionPath() { return AppPath(QStringLiteral("platform/platform.xml")); }

@@ -50,6 +50,12 @@ TEST(SchemeStore, FileNamesNeverCollide)
             EXPECT_NE(path, other);
         names.push_back(path);
     }
+    // The server-wide monitor state of server "a_b" is not the per-user one of "a" and "b".
+    CSchemeStore serverWide;
+    serverWide.SetLogin("a_b", "c");
+    CSchemeStore perUser;
+    perUser.SetLogin("a", "b");
+    EXPECT_NE(serverWide.MonitorStatePath(false), perUser.MonitorStatePath(true));
     CSchemeStore plain;
     plain.SetLogin("192.168.1.10", "admin");
     EXPECT_TRUE(plain.VmsPath().endsWith("/192.168.1.10_admin.orvaVms"));
