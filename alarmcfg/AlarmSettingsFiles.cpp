@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <tinyxml.h>
+
 #include <cstring>
 
 namespace {
@@ -26,10 +28,31 @@ std::int32_t ReadLe32(const QByteArray& bytes, int offset)
 }
 
 // An XML store file is imported only when it loads whole.
-bool IsLoadableStore(const QString& path)
+bool IsLoadableStore(const QByteArray& bytes)
 {
+    TiXmlDocument document;
+    if (!ParseAlarmXmlText(document, bytes))
+        return false;
+    const TiXmlElement* alarm = document.FirstChildElement("Alarm");
     CAlarmXmlInOut store;
-    return store.LoadAlarmXmlFile(WideToAnsi(path).constData()) == XML_OK;
+    return alarm && store.ParseAlarmXml(alarm) == XML_OK;
+}
+
+// A store holds its texts in the client's code page under a UTF-8 declaration whatever that
+// code page is. A file of the other one (a Windows client's GBK store in a UTF-8 client, or
+// the reverse) is recoded whole; markup and numbers are ASCII in both.
+QByteArray InClientCodePage(const QByteArray& bytes)
+{
+    bool ok = false;
+    DecodeCodePage(bytes, CP_ACP, &ok);
+    if (ok)
+        return bytes;
+    const unsigned other = GetAnsiCodePage() == CP_GBK ? CP_UTF8 : GetLegacyCodePage();
+    const QString text = DecodeCodePage(bytes, other, &ok);
+    if (!ok)
+        return bytes;
+    const QByteArray recoded = EncodeCodePage(text, CP_ACP, &ok);
+    return ok ? recoded : bytes;
 }
 
 AlarmImportResult ImportContainer(QFile& chosen, const QString& alarmFolder, const QString& settingsName)
@@ -58,7 +81,10 @@ AlarmImportResult ImportStore(const QString& chosenPath, const QString& alarmFol
 {
     AlarmImportResult result;
     QByteArray bytes;
-    if (!ReadWholeFile(chosenPath, bytes) || !IsLoadableStore(chosenPath))
+    if (XmlRead::ReadDocumentFile(chosenPath, bytes) != XML_OK)
+        return result;
+    bytes = InClientCodePage(bytes);
+    if (!IsLoadableStore(bytes))
         return result;
     QDir().mkpath(alarmFolder);
     if (!AtomicWriteFile(AlarmSettingsFilePath(alarmFolder, settingsName, AlarmSettingsFile::XmlStore), bytes))

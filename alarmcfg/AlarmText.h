@@ -33,8 +33,9 @@ QString AlarmName(const char16_t (&field)[N])
     return WideFieldText(field, N);
 }
 
-// Text between code pages for files of another code page than the records'. Bytes that do
-// not decode are kept as they are; characters the target cannot hold become '?'.
+// Text between code pages for files of another code page than the records'. A last
+// character cut off at the end of the bytes is dropped and the rest kept; bytes that do not
+// decode otherwise are kept as they are; characters the target cannot hold become '?'.
 QString DecodeAlarmText(const QByteArray& bytes, unsigned codePage);
 QByteArray EncodeAlarmText(const QString& text, unsigned codePage);
 QByteArray RecodeAlarmText(const QByteArray& bytes, unsigned fromCodePage, unsigned toCodePage);

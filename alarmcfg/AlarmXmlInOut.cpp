@@ -446,8 +446,11 @@ int CAlarmXmlInOut::SaveAlarmXmlFile(const char* path)
         return XML_INVALID_PARAM;
     }
     if (!m_refusedPath.empty() && m_refusedPath == path) {
-        SetError(ALARM_XML_MSG_SAVE_REFUSED);
-        return ALARM_XML_SAVE_REFUSED;
+        if (!XmlRead::SetFileAside(path)) {
+            SetError(ALARM_XML_MSG_SAVE_REFUSED);
+            return ALARM_XML_SAVE_REFUSED;
+        }
+        m_refusedPath.clear();
     }
     TiXmlDocument document;
     BuildAlarmXml(document);

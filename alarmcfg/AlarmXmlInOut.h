@@ -14,14 +14,14 @@
 class TiXmlDocument;
 class TiXmlElement;
 
-// A save over a file whose last load failed or stopped part-way is refused, so the
-// user's file is never replaced by what little of it could be read.
+// A file whose last load failed or stopped part-way is never replaced by what little of it
+// could be read: the next save first renames it to "<name>.unreadable", and is refused when
+// that rename fails.
 constexpr int ALARM_XML_SAVE_REFUSED = -103;
 constexpr const char* ALARM_XML_MSG_SAVE_REFUSED = "Save Refused, The File Failed To Load";
 
-// Parses an alarm store's text (CR LF read as LF, text after a NUL ignored); false when it
-// nests too deep or does not parse. The text is padded with NULs: the parser may step a
-// few bytes past the end of a text that ends in a broken multi-byte character.
+// Parses an alarm store's text (CR LF read as LF, text after a NUL ignored) through the
+// model's safe parse; false when it nests too deep or does not parse.
 bool ParseAlarmXmlText(TiXmlDocument& document, const QByteArray& bytes);
 
 class CAlarmXmlInOut {
@@ -33,7 +33,7 @@ public:
     int LoadAlarmXmlFile(const char* path);
     int ParseAlarmXml(const TiXmlElement* alarm);
     // 0; -101 no path; -102 cannot be written; ALARM_XML_SAVE_REFUSED when the path's last
-    // load failed. The file is replaced atomically.
+    // load failed and the file cannot be set aside. The file is replaced atomically.
     int SaveAlarmXmlFile(const char* path);
     int BuildAlarmXml(TiXmlDocument& document) const;
 

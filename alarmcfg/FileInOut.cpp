@@ -21,11 +21,18 @@ bool CFileInOut::Open(const QString& path, const char* mode)
         m_file = std::fopen(target.constData(), mode);
         return m_file != nullptr;
     }
+    // A target that may not be written is refused: a directory or other non-file, one without
+    // write permission, or one marked read-only (no owner write bit, which even root keeps to,
+    // as the read-only attribute on Windows).
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) || ::access(target.constData(), W_OK) != 0))
+        return false;
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);  // a replaced file keeps its permissions
     // The descriptor is fresh and empty: "w+" semantics without truncating anything else.
     m_file = ::fdopen(fd, std::strchr(mode, '+') ? "w+b" : "wb");
     if (!m_file) {
@@ -35,6 +42,8 @@ bool CFileInOut::Open(const QString& path, const char* mode)
     }
     m_target = target;
     m_temporary = temporary;
+    m_targetExisted = exists;
+    m_written = false;
     return true;
 }
 
@@ -61,7 +70,10 @@ void CFileInOut::CloseStream()
     good = std::fclose(m_file) == 0 && good;
     m_file = nullptr;
     if (!m_temporary.isEmpty()) {
-        if (!good || std::rename(m_temporary.constData(), m_target.constData()) != 0)
+        // An existing file is replaced only by what was written: an open for writing that
+        // wrote nothing (a load that found nothing to read) leaves it as it was.
+        const bool replace = good && (m_written || !m_targetExisted);
+        if (!replace || std::rename(m_temporary.constData(), m_target.constData()) != 0)
             ::unlink(m_temporary.constData());
         m_temporary.clear();
         m_target.clear();
@@ -77,7 +89,9 @@ int CFileInOut::Write(const void* buffer, int count)
         return -1;
     if (count <= 0 || !buffer)
         return 0;
-    return int(std::fwrite(buffer, 1, std::size_t(count), m_file));
+    const int written = int(std::fwrite(buffer, 1, std::size_t(count), m_file));
+    m_written = m_written || written > 0;
+    return written;
 }
 
 int CFileInOut::Read(void* buffer, int count)

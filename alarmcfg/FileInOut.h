@@ -1,7 +1,9 @@
 #pragma once
 // One open C stream behind the fixed-record alarm files. A file opened for writing ("w"
 // modes) is written to a temporary file beside it and renamed over the original on Close,
-// so a crash never leaves a half-written file.
+// so a crash never leaves a half-written file. Opening for writing fails where the target
+// may not be written (read-only, not a file), and an existing file is replaced only when
+// something was written, so a failed load never changes it.
 
 #include <QByteArray>
 #include <QString>
@@ -39,4 +41,6 @@ private:
     QByteArray m_target;     // the file a temporary one replaces on Close
     QByteArray m_temporary;  // the temporary file being written
     QByteArray m_buffer;     // the bytes of OpenBuffer
+    bool m_targetExisted = false;
+    bool m_written = false;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace alarmtest;
 
 namespace {
@@ -413,6 +415,95 @@ TEST_F(AlarmFileTest, WritingReplacesTheFileOnlyOnClose)
     file.Close();
     EXPECT_EQ(m_dir.readFile(QStringLiteral("Alarm/keep.orvaa")), QByteArray("new!"));
     EXPECT_FALSE(file.Open(m_dir.file(QStringLiteral("missing/dir/f.orvaa")), "wb+"));
+}
+
+TEST_F(AlarmFileTest, AFieldCutInsideACharacterKeepsItsCompleteCharacters)
+{
+    // The Windows client cut long names to 31 bytes, splitting the 16th GBK character.
+    const QString fifteen = QString::fromUtf8("报警报警报警报警报警报警报警报");
+    const QByteArray gbk = EncodeCodePage(fifteen, CP_GBK);
+    ASSERT_EQ(gbk.size(), 30);
+    const QByteArray cut = gbk + char(0xBE);
+    QByteArray bytes = Header("AlarmTask", 1);
+    PutLe(bytes, 32, 1);
+    PutLe(bytes, 1056, 2084);
+    QByteArray block(64, '\0');
+    PutLe(block, 0, 1);
+    PutText(block, 4, cut);
+    PutLe(block, 36, 1);
+    QByteArray channel(116, '\0');
+    PutText(channel, 0, cut);   // devname
+    PutText(channel, 32, gbk);  // chlname, whole
+    PutLe(channel, 104, 5);
+    bytes += block + channel;
+
+    AlarmTaskMap loaded;
+    CAlarmFileInOut reader;
+    ASSERT_TRUE(LoadBytes(reader, bytes, loaded));
+    EXPECT_EQ(loaded.at(1).Name(), fifteen);
+    // A 32-byte field of the records holds ten of these characters in UTF-8.
+    EXPECT_EQ(AlarmText(loaded.at(1).channels[0].devname), fifteen.left(10).toUtf8());
+    EXPECT_EQ(AlarmText(loaded.at(1).channels[0].chlname), fifteen.left(10).toUtf8());
+}
+
+// The engine's load: "rb+", or "wb+" when that fails, then Load and Close.
+bool EngineLoad(CAlarmFileInOut& file, const QString& path)
+{
+    file.SetMode(ALARM_FILE_MODE_READ);
+    if (!file.Open(path, "rb+") && !file.Open(path, "wb+"))
+        return false;
+    const bool loaded = file.Load();
+    file.Close();
+    return loaded;
+}
+
+TEST_F(AlarmFileTest, ReadOnlyFilesAreNeverOpenedForWriting)
+{
+    const QString path = m_dir.file(QStringLiteral("Alarm/ro.orvaa"));
+    m_dir.writeFile(QStringLiteral("Alarm/ro.orvaa"), "kept");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    CAlarmFileInOut file;
+    EXPECT_FALSE(file.Open(path, "wb+"));
+    EXPECT_FALSE(EngineLoad(file, path));
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("Alarm/ro.orvaa")), QByteArray("kept"));
+    EXPECT_EQ(QFile::permissions(path) & QFileDevice::WriteOwner, 0);
+    // Not a file at all.
+    m_dir.writeFile(QStringLiteral("Alarm/dir.orvaa/x"), "x");
+    EXPECT_FALSE(file.Open(m_dir.file(QStringLiteral("Alarm/dir.orvaa")), "wb+"));
+}
+
+TEST_F(AlarmFileTest, AFailedLoadLeavesTheFileAsItWas)
+{
+    // A write-mode open that writes nothing replaces nothing; a missing file is still created
+    // empty, as "wb+" does.
+    const QString path = m_dir.file(QStringLiteral("Alarm/t.orvaa"));
+    m_dir.writeFile(QStringLiteral("Alarm/t.orvaa"), "short");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    CAlarmFileInOut file;
+    file.SetMode(ALARM_FILE_MODE_READ);
+    ASSERT_TRUE(file.Open(path, "wb+"));
+    EXPECT_FALSE(file.Load());
+    file.Close();
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("Alarm/t.orvaa")), QByteArray("short"));
+    EXPECT_FALSE(EngineLoad(file, path));
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("Alarm/t.orvaa")), QByteArray("short"));
+
+    const QString missing = m_dir.file(QStringLiteral("Alarm/new.orvaa"));
+    EXPECT_FALSE(EngineLoad(file, missing));
+    EXPECT_TRUE(QFile::exists(missing));
+    EXPECT_TRUE(m_dir.readFile(QStringLiteral("Alarm/new.orvaa")).isEmpty());
+
+    // A save replaces the file and keeps its permissions.
+    AlarmTaskMap tasks;
+    tasks[1] = Task(1, QStringLiteral("t"));
+    file.SetMode(ALARM_FILE_MODE_WRITE);
+    ASSERT_TRUE(file.Open(path, "wb+"));
+    file.SetData(tasks);
+    EXPECT_TRUE(file.Save());
+    file.Close();
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("Alarm/t.orvaa")).size(), 2084 + 64);
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "alarmcfg/AlarmFileUtil.h"
 #include "alarmcfg/AlarmSettingsFiles.h"
+#include "alarmcfg/AlarmXmlInOut.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -124,6 +125,34 @@ TEST_F(AlarmSettingsFilesTest, StoreImportReplacesTheStoreByteForByte)
     EXPECT_EQ(result.engineCommands, std::vector<int>{201});
     EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral(".orvaalarm"))), store);
     EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral("-plan.orvaa"))), QByteArray("plan"));
+}
+
+TEST_F(AlarmSettingsFilesTest, AWindowsClientsGbkStoreIsImportedInTheClientsCodePage)
+{
+    // The Windows client writes GBK bytes under the same UTF-8 declaration.
+    const QString task = QString::fromUtf8("仓库报警");
+    const QString device = QString::fromUtf8("东门");
+    const QByteArray store = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Alarm>\r\n"
+                             "    <Task id=\"1\" name=\"" + EncodeCodePage(task, CP_GBK) +
+                             "\" change=\"1\" used=\"0\" show=\"0\" start=\"0\" end=\"0\">\r\n"
+                             "        <Channel id=\"5\" devname=\"" + EncodeCodePage(device, CP_GBK) +
+                             "\" chlindex=\"1\" chlid=\"0\" devtype=\"2\" alarmtype=\"1\" valid=\"1\" />\r\n"
+                             "    </Task>\r\n</Alarm>\r\n";
+    m_dir.writeFile(QStringLiteral("pick/windows.orvaalarm"), store);
+    const AlarmImportResult result =
+        ImportAlarmSettingsFile(m_dir.file(QStringLiteral("pick/windows.orvaalarm")), AlarmFolder(), m_name);
+    ASSERT_TRUE(result.imported);
+
+    CAlarmXmlInOut imported;
+    ASSERT_EQ(imported.LoadAlarmXmlFile(WideToAnsi(m_dir.file(Alarm(QStringLiteral(".orvaalarm")))).constData()), 0);
+    AlarmTaskMap tasks;
+    AlarmPlanMap plans;
+    AlarmGlobalVector globals;
+    AlarmRelateVector relations;
+    imported.GetImportData(tasks, plans, globals, relations);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.at(1).Name(), task);
+    EXPECT_EQ(AlarmText(tasks.at(1).channels.at(0).devname), device.toUtf8());
 }
 
 TEST_F(AlarmSettingsFilesTest, StoreImportRefusesWhatDoesNotLoad)

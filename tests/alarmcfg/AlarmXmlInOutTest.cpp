@@ -4,6 +4,8 @@
 #include "model/XmlRead.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFileInfo>
+
 #include <tinyxml.h>
 
 #include <gtest/gtest.h>
@@ -286,18 +288,19 @@ TEST(XmlNesting, CountsElementsNotMarkup)
         EXPECT_EQ(XmlRead::NestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
 }
 
-TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsNeverSavedOver)
+TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsSetAsideBeforeTheNextSave)
 {
     const QByteArray damaged = "<Alarm><Task id=\"1\" name=\"a\" /></Alarm>";
     CAlarmXmlInOut xml;
     EXPECT_EQ(LoadText(xml, damaged), -202);
     const QByteArray path = Path("in.orvaalarm");
-    EXPECT_EQ(xml.SaveAlarmXmlFile(path.constData()), ALARM_XML_SAVE_REFUSED);
-    EXPECT_EQ(m_dir.readFile(QStringLiteral("in.orvaalarm")), damaged);
-    // Elsewhere it saves; a good file at the path lifts the refusal.
-    EXPECT_EQ(xml.SaveAlarmXmlFile(Path("other.orvaalarm").constData()), 0);
-    EXPECT_EQ(LoadText(xml, "<Alarm />"), 0);
     EXPECT_EQ(xml.SaveAlarmXmlFile(path.constData()), 0);
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("in.orvaalarm.unreadable")), damaged);
+    EXPECT_TRUE(m_dir.readFile(QStringLiteral("in.orvaalarm")).contains("<Alarm"));
+    // Later saves of the session replace the new file and set nothing more aside.
+    EXPECT_EQ(xml.SaveAlarmXmlFile(path.constData()), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("in.orvaalarm.unreadable.1"))));
+
 
     // A missing file is no reason to refuse: the user starts with empty settings.
     CAlarmXmlInOut fresh;
