@@ -29,6 +29,13 @@ void ShowSkinLoadFailure(const QString& bitmapName)
     ::MessageBox(0, text, SkinTranslate(QStringLiteral("System Prompt")), MB_ICONEXCLAMATION);
 }
 
+void ShowSkinLayoutRefusal(const QString& file, const QString& section, const QString& key)
+{
+    const QString value = ReadSkinString(section, key, file);
+    ::MessageBox(0, SkinLimitMessage(file, section, key, value), SkinTranslate(QStringLiteral("System Prompt")),
+                 MB_ICONEXCLAMATION);
+}
+
 QString CLoadBmp::LayoutFile() const
 {
     return NormalizePath(m_strBaseDir + m_strLayoutPath);
@@ -63,12 +70,39 @@ BOOL CLoadBmp::LoadBackImages()
     return TRUE;
 }
 
+QSize CLoadBmp::BackgroundSize() const
+{
+    return m_pBackUp && m_pBackUp->GetSafeHandle() ? m_pBackUp->GetImage().size() : QSize();
+}
+
+SIZE CLoadBmp::MainWindowSize(bool report) const
+{
+    using namespace skinlayout;
+    const QString file = LayoutFile();
+    const SIZE size = ReadSkinMainWindowSize(file);
+    if (SkinSizeWithinLimits(size))
+        return size;
+    if (report)
+        ShowSkinLayoutRefusal(file, kMainSettings, kMainWindowSize);
+    // A refused size gives the background's, the size the dialog is drawn for.
+    const QSize background = BackgroundSize();
+    return SIZE{background.width(), background.height()};
+}
+
+CRect CLoadBmp::ControlRect(const QString& name, const QString& section, const QString& file) const
+{
+    const CRect rect = ReadSkinControlRect(name, section, file);
+    if (!SkinRectWithinLimits(rect))
+        ShowSkinLayoutRefusal(file, section, name + skinlayout::kPosition);
+    return BoundSkinControlRect(rect, BackgroundSize());
+}
+
 void CLoadBmp::ApplyMainWindowSize()
 {
     using namespace skinlayout;
     const QString file = LayoutFile();
     GetPrivateProfileInt(kMainSettings, kIsUseMask, 0, file);  // read; no effect
-    const SIZE size = ReadSkinMainWindowSize(file);
+    const SIZE size = MainWindowSize(true);
     if (m_pOwner && m_pOwner->GetSafeHwnd())
         m_pOwner->MoveWindow(0, 0, size.cx, size.cy, TRUE);
     GetPrivateProfileInt(kMainSettings, kIsFullScreen, 0, file);  // read; no effect
@@ -76,7 +110,7 @@ void CLoadBmp::ApplyMainWindowSize()
 
 void CLoadBmp::GetMainWindowSize(int* width, int* height) const
 {
-    const SIZE size = ReadSkinMainWindowSize(LayoutFile());
+    const SIZE size = MainWindowSize(false);
     if (width)
         *width = size.cx;
     if (height)
@@ -124,7 +158,7 @@ void CLoadBmp::CreateSkinButton(const QString& name, const QString& section, con
                                 UINT id)
 {
     ReleaseControl(button);
-    const CRect rect = ReadSkinControlRect(name, section, file);
+    const CRect rect = ControlRect(name, section, file);
     CBitmap normal, hover, pressed, disabled;
     CutBitmap(m_pBackUp, &normal, rect);
     CutBitmap(m_pBackOver, &hover, rect);
@@ -159,7 +193,7 @@ void CLoadBmp::CreateSkinButton2(const QString& name, const QString& section, co
 void CLoadBmp::CreateSkinStatic(const QString& name, const QString& section, const QString& file, CStaticEx& label)
 {
     ReleaseControl(label);
-    const CRect rect = ReadSkinControlRect(name, section, file);
+    const CRect rect = ControlRect(name, section, file);
     label.Create(QString(), WS_CHILD | WS_VISIBLE, rect, m_pOwner, 0xFFFF);
     ReadSkinString(section, name + skinlayout::kBackColor, file);  // read; no effect
     label.m_crText = ReadSkinTextColor(name, section, file);
@@ -170,7 +204,7 @@ void CLoadBmp::CreateSkinCombo(const QString& name, const QString& section, cons
                                UINT id, BOOL listOnly)
 {
     ReleaseControl(combo);
-    const CRect rect = ReadSkinControlRect(name, section, file);
+    const CRect rect = ControlRect(name, section, file);
     CBitmap normal, hover, pressed, disabled;
     CutBitmap(m_pBackUp, &normal, rect);
     CutBitmap(m_pBackOver, &hover, rect);
@@ -189,7 +223,7 @@ void CLoadBmp::CreateSkinSlider(const QString& name, const QString& section, con
 {
     using namespace skinlayout;
     ReleaseControl(slider);
-    const CRect rect = ReadSkinControlRect(name, section, file);
+    const CRect rect = ControlRect(name, section, file);
     CBitmap channel;
     CutBitmap(m_pBackUp, &channel, rect);
     const QString keys[4] = {kBackImageNormal, kBackImageOver, kBackImageDown, kBackImageDisable};

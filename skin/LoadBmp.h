@@ -9,6 +9,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Wnd.h"
 
+#include <QSize>
 #include <QString>
 
 #include <initializer_list>
@@ -75,6 +76,14 @@ public:
 protected:
     // A control object that still has a window from an earlier load loses it first.
     static void ReleaseControl(CWnd& control);
+    // The size of the normal background (empty without one).
+    QSize BackgroundSize() const;
+    // "MainWindow_Size"; a size beyond the limits is refused (reported when asked) and the
+    // background's size taken instead.
+    SIZE MainWindowSize(bool report) const;
+    // The control's rectangle, clipped to the background; one beyond the limits is reported
+    // with the layout file's name and the control gets an empty rectangle.
+    CRect ControlRect(const QString& name, const QString& section, const QString& file) const;
 
     QString m_strBaseDir;
     QString m_strLayoutPath;
@@ -90,3 +99,5 @@ protected:
 BOOL BuildMaskRegion(const CBitmap* bitmap, const CLoadBmp* skin, COLORREF key, CRgn* region);
 // The load-failure message ("Load background image: <name> failed!").
 void ShowSkinLoadFailure(const QString& bitmapName);
+// The message of a layout value beyond the limits, naming the file, section and key.
+void ShowSkinLayoutRefusal(const QString& file, const QString& section, const QString& key);

@@ -2,6 +2,7 @@
 
 #include "platform/win/Profile.h"
 #include "platform/win/Rgn.h"
+#include "skin/SkinText.h"
 
 #include <algorithm>
 
@@ -95,6 +96,39 @@ SIZE ReadSkinMainWindowSize(const QString& file)
 {
     return ParseSkinSize(
         ReadSkinString(skinlayout::kMainSettings, skinlayout::kMainWindowSize, file, skinlayout::kSizeChars));
+}
+
+bool SkinRectWithinLimits(const RECT& rect)
+{
+    using skinlayout::kMaxExtent;
+    for (const int v : {rect.left, rect.top, rect.right, rect.bottom}) {
+        if (v < -kMaxExtent || v > kMaxExtent)
+            return false;
+    }
+    return rect.right - rect.left <= kMaxExtent && rect.bottom - rect.top <= kMaxExtent;
+}
+
+bool SkinSizeWithinLimits(const SIZE& size)
+{
+    using skinlayout::kMaxExtent;
+    return size.cx >= 0 && size.cy >= 0 && size.cx <= kMaxExtent && size.cy <= kMaxExtent;
+}
+
+CRect BoundSkinControlRect(const CRect& rect, const QSize& background)
+{
+    if (!SkinRectWithinLimits(rect))
+        return CRect(0, 0, 0, 0);
+    if (background.isEmpty())
+        return rect;
+    CRect clipped;
+    clipped.IntersectRect(rect, CRect(0, 0, background.width(), background.height()));
+    return clipped;
+}
+
+QString SkinLimitMessage(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    return QStringLiteral("%1: %2 [%3] %4=%5")
+        .arg(SkinTranslate(QStringLiteral("Skin layout value out of range")), file, section, key, value);
 }
 
 QRegion MaskRegionFromImage(const QImage& image, int width, int height, COLORREF key)

@@ -44,6 +44,10 @@ inline const QString kBackColor = QStringLiteral("_BackColor");
 constexpr int kValueChars = 64;
 constexpr int kSizeChars = 62;
 
+// The largest coordinate, width or height a layout file may give a window or a control; a
+// value beyond it is refused (a 20000-pixel button would cut four images of 1.6 GB each).
+constexpr int kMaxExtent = 8192;
+
 }  // namespace skinlayout
 
 // The number of a list part: leading blanks skipped, an optional sign, leading digits; none
@@ -66,6 +70,16 @@ CRect ReadSkinControlRect(const QString& name, const QString& section, const QSt
 QString ReadSkinTipText(const QString& name, const QString& section, const QString& file);
 COLORREF ReadSkinTextColor(const QString& name, const QString& section, const QString& file);
 SIZE ReadSkinMainWindowSize(const QString& file);
+
+// True when every coordinate lies within -kMaxExtent..kMaxExtent and neither side is longer
+// than kMaxExtent; a size within 0..kMaxExtent.
+bool SkinRectWithinLimits(const RECT& rect);
+bool SkinSizeWithinLimits(const SIZE& size);
+// The control rectangle the creators use: empty when it is beyond the limits, else clipped to
+// the background of `background` size (left as it is when there is no background).
+CRect BoundSkinControlRect(const CRect& rect, const QSize& background);
+// "Skin layout value out of range: <file> [<section>] <key>=<value>", for the message box.
+QString SkinLimitMessage(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // The union of the pixels of `image` (within width x height) whose colour differs from the key.
 QRegion MaskRegionFromImage(const QImage& image, int width, int height, COLORREF key);
