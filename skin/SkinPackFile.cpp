@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,103 @@ void SkinPackFile::Close()
     m_writePos = 0;
 }
 
+namespace {
+
+// One record as it is written: the name field with its zero byte (empty for an empty record).
+struct PackRecord {
+    QByteArray nameField;
+    QByteArray data;
+};
+
+void StoreRecord(SkinBitmapStore& store, const BYTE* name, int nameLen, const BYTE* data, int dataLen,
+                 SkinPackReport& r)
+{
+    ++r.records;
+    CxImage image(data, DWORD(dataLen), CXIMAGE_FORMAT_BMP);
+    std::unique_ptr<CBitmap> bitmap = image.MakeCBitmap();
+    if (bitmap)
+        ++r.decoded;
+    store.Store(NameFromField(name, nameLen), std::move(bitmap));
+}
+
+const BYTE* Bytes(const QByteArray& bytes) { return reinterpret_cast<const BYTE*>(bytes.constData()); }
+
+// The complete records of a pack, in order: for a damaged pack the good ones before the damage.
+std::vector<PackRecord> ReadGoodRecords(const QString& packPath)
+{
+    std::vector<PackRecord> records;
+    SkinPackFile pack;
+    if (!pack.Open(packPath, TRUE))
+        return records;
+    int nameLen = 0;
+    int dataLen = 0;
+    const BYTE* name = nullptr;
+    const BYTE* data = nullptr;
+    while (pack.ReadEntry(&nameLen, &name, &dataLen, &data))
+        records.push_back({QByteArray(reinterpret_cast<const char*>(name), nameLen),
+                           QByteArray(reinterpret_cast<const char*>(data), dataLen)});
+    return records;
+}
+
+// The name field of a bare file name: ANSI, at most 1023 bytes, and its zero byte.
+QByteArray NameField(const QString& bare)
+{
+    QByteArray field = CutOnCharBoundary(EncodeCodePage(bare, CP_ACP), kSkinPackMaxName - 1);
+    field.append('\0');
+    return field;
+}
+
+// The record of a bitmap file of the folder, or an empty record when the file cannot be read
+// or the name is empty.
+PackRecord FolderRecord(const QString& bmpFolder, const QString& bare)
+{
+    const QByteArray nameField = NameField(bare);
+    if (nameField.size() < 2 || bare.contains(QLatin1Char('/')) || bare.contains(QLatin1Char('\\')))
+        return PackRecord();
+    QFile file(JoinPath(bmpFolder, bare));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(INT32_MAX))
+        return PackRecord();
+    QByteArray content = file.readAll();
+    if (content.size() != file.size())
+        return PackRecord();
+    return {nameField, content};
+}
+
+BOOL WriteRecords(const QString& packPath, const std::vector<PackRecord>& records)
+{
+    SkinPackFile pack;
+    if (!pack.Open(packPath, FALSE))
+        return FALSE;
+    bool written = true;
+    for (const PackRecord& record : records)
+        written = pack.WriteEntry(Bytes(record.nameField), int(record.nameField.size()), Bytes(record.data),
+                                  int(record.data.size())) &&
+                  written;
+    pack.Close();
+    return written ? TRUE : FALSE;
+}
+
+// The good records kept, each file of the folder replacing the record of its name or joining
+// them; a file that cannot be read keeps the record of its name, or becomes an empty record.
+std::vector<PackRecord> MergeFolder(std::vector<PackRecord> records, const QString& bmpFolder)
+{
+    QStringList names;
+    ScanSkinBitmapFolder(bmpFolder, names);
+    for (const QString& bare : names) {
+        PackRecord fresh = FolderRecord(bmpFolder, bare);
+        const QByteArray field = NameField(bare);
+        auto same = std::find_if(records.begin(), records.end(),
+                                 [&field](const PackRecord& r) { return r.nameField == field; });
+        if (same == records.end())
+            records.push_back(std::move(fresh));
+        else if (!fresh.nameField.isEmpty())
+            *same = std::move(fresh);
+    }
+    return records;
+}
+
+}  // namespace
+
 BOOL LoadSkinPack(const QString& packPath, SkinBitmapStore& store, SkinPackReport* report)
 {
     SkinPackReport local;
@@ -171,14 +270,8 @@ BOOL LoadSkinPack(const QString& packPath, SkinBitmapStore& store, SkinPackRepor
     int dataLen = 0;
     const BYTE* name = nullptr;
     const BYTE* data = nullptr;
-    while (pack.ReadEntry(&nameLen, &name, &dataLen, &data)) {
-        ++r.records;
-        CxImage image(data, DWORD(dataLen), CXIMAGE_FORMAT_BMP);
-        std::unique_ptr<CBitmap> bitmap = image.MakeCBitmap();
-        if (bitmap)
-            ++r.decoded;
-        store.Store(NameFromField(name, nameLen), std::move(bitmap));
-    }
+    while (pack.ReadEntry(&nameLen, &name, &dataLen, &data))
+        StoreRecord(store, name, nameLen, data, dataLen, r);
     r.damaged = pack.Damaged();
     r.stopOffset = pack.Position();
     r.trailingBytes = pack.Remaining();
@@ -201,54 +294,54 @@ void ScanSkinBitmapFolder(const QString& folder, QStringList& names)
 
 BOOL WriteSkinPack(const QString& packPath, const QString& bmpFolder, const QStringList& names)
 {
-    SkinPackFile pack;
-    if (!pack.Open(packPath, FALSE))
-        return FALSE;
-    bool written = true;
-    for (const QString& bare : names) {
-        QByteArray nameBytes = CutOnCharBoundary(EncodeCodePage(bare, CP_ACP), kSkinPackMaxName - 1);
-        QByteArray content;
-        bool readable = false;
-        if (!nameBytes.isEmpty() && !bare.contains(QLatin1Char('/')) && !bare.contains(QLatin1Char('\\'))) {
-            QFile file(JoinPath(bmpFolder, bare));
-            if (file.open(QIODevice::ReadOnly) && file.size() <= qint64(INT32_MAX)) {
-                content = file.readAll();
-                readable = content.size() == file.size();
-            }
-        }
-        if (!readable) {
-            written = pack.WriteEntry(nullptr, 0, nullptr, 0) && written;
-            continue;
-        }
-        nameBytes.append('\0');
-        written = pack.WriteEntry(reinterpret_cast<const BYTE*>(nameBytes.constData()), int(nameBytes.size()),
-                                  reinterpret_cast<const BYTE*>(content.constData()), int(content.size())) &&
-                  written;
-    }
-    pack.Close();
-    return written ? TRUE : FALSE;
+    std::vector<PackRecord> records;
+    for (const QString& bare : names)
+        records.push_back(FolderRecord(bmpFolder, bare));
+    return WriteRecords(packPath, records);
 }
 
 void LoadSkinBitmaps(const QString& programDirectory, SkinBitmapStore& store, SkinPackReport* report)
 {
     const QString packPath = JoinPath(programDirectory, QStringLiteral("Bmp.ini"));
     const QString bmpFolder = JoinPath(programDirectory, QStringLiteral("bmp"));
-    const bool canRebuild = QFileInfo(bmpFolder).isDir();
+    const bool haveFolder = QFileInfo(bmpFolder).isDir();
+    const bool havePack = QFileInfo::exists(packPath);
 
     SkinPackReport local;
     SkinPackReport& r = report ? *report : local;
     const bool opened = LoadSkinPack(packPath, store, &r);
-    if ((opened && !r.damaged) || !canRebuild)
+    if ((opened && !r.damaged) || (havePack && !haveFolder))
         return;  // a damaged pack without a folder to rebuild from keeps its good records
-    if (QFileInfo::exists(packPath)) {
-        const QString aside = packPath + QStringLiteral(".damaged");
+
+    // The rebuilt pack keeps every good record of the old one and adds the folder's bitmaps.
+    const std::vector<PackRecord> records = MergeFolder(opened ? ReadGoodRecords(packPath) : std::vector<PackRecord>(),
+                                                        bmpFolder);
+    const bool anyBitmap = std::any_of(records.begin(), records.end(),
+                                       [](const PackRecord& record) { return !record.nameField.isEmpty(); });
+    if (havePack && !anyBitmap)
+        return;  // never replace a pack by an emptier one
+    const QString aside = packPath + QStringLiteral(".damaged");
+    bool setAside = false;
+    if (havePack) {
         QFile::remove(aside);
-        QFile::rename(packPath, aside);
+        setAside = QFile::rename(packPath, aside);
         qWarning("skin pack %s is unreadable; kept as %s and rebuilt from %s", qPrintable(packPath),
                  qPrintable(aside), qPrintable(bmpFolder));
     }
-    QStringList names;
-    ScanSkinBitmapFolder(bmpFolder, names);
-    WriteSkinPack(packPath, bmpFolder, names);
-    LoadSkinPack(packPath, store, &r);
+    if ((!havePack || setAside) && WriteRecords(packPath, records)) {
+        LoadSkinPack(packPath, store, &r);
+        return;
+    }
+    // The pack cannot be written (a program directory the user may not write): the bitmaps
+    // come from the records themselves, and the old pack is put back.
+    if (setAside) {
+        QFile::remove(packPath);
+        QFile::rename(aside, packPath);
+    }
+    qWarning("skin pack %s cannot be written; the bitmaps are loaded from %s", qPrintable(packPath),
+             qPrintable(bmpFolder));
+    r = SkinPackReport();
+    for (const PackRecord& record : records)
+        StoreRecord(store, Bytes(record.nameField), int(record.nameField.size()), Bytes(record.data),
+                    int(record.data.size()), r);
 }

@@ -79,6 +79,10 @@ void ScanSkinBitmapFolder(const QString& folder, QStringList& names);
 // could not be written (the file is then incomplete).
 BOOL WriteSkinPack(const QString& packPath, const QString& bmpFolder, const QStringList& names);
 // The start-up step: fills the store from "Bmp.ini" of the program directory. A pack that is
-// missing, cannot be opened or is damaged is rebuilt from the "bmp" folder when that folder
-// exists (a damaged pack is first kept aside as "Bmp.ini.damaged"), then read.
+// missing, cannot be opened or is damaged is rebuilt when the "bmp" folder exists: the
+// rebuilt pack keeps every good record of the old one, a file of the folder replacing the
+// record of its name, and the old pack is kept aside as "Bmp.ini.damaged". An existing pack
+// is never replaced by one without bitmaps. With neither a pack nor the folder, the
+// signature-only pack is written. When the pack cannot be written, the bitmaps are loaded
+// from the records themselves.
 void LoadSkinBitmaps(const QString& programDirectory, SkinBitmapStore& store, SkinPackReport* report = nullptr);

@@ -157,6 +157,70 @@ TEST(SkinPack, DamagedPackIsKeptAsideAndRebuiltWhenTheFolderExists)
     EXPECT_TRUE(again.HasBitmap("b.bmp"));
 }
 
+TEST(SkinPack, RebuildKeepsTheGoodRecordsOfADamagedPack)
+{
+    testsupport::TempProgramDir dir;
+    QByteArray damaged = PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}, {"c.bmp", BmpBytes(2, 2, Qt::green)}});
+    skintest::AppendLe32(damaged, 99999);  // a record running past the end
+    skintest::AppendLe32(damaged, 0);
+    dir.writeFile("Bmp.ini", damaged);
+    dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));  // a partial folder
+    dir.writeFile("bmp/c.bmp", BmpBytes(3, 3, Qt::green));
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(store.Lookup("c.bmp")->GetImage().width(), 3);  // the folder's file replaced its record
+    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
+
+    SkinBitmapStore next;  // the next start reads them all from the rebuilt pack
+    SkinPackReport report;
+    EXPECT_TRUE(LoadSkinPack(dir.file("Bmp.ini"), next, &report));
+    EXPECT_FALSE(report.damaged);
+    EXPECT_EQ(next.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+TEST(SkinPack, APackIsNeverReplacedByAnEmptierOne)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile("Bmp.ini", "XXXXnot a pack");
+    QDir().mkpath(dir.file("bmp"));
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("XXXXnot a pack"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
+
+    // Once the folder holds bitmaps, the next start rebuilds.
+    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    SkinBitmapStore later;
+    LoadSkinBitmaps(dir.path(), later);
+    EXPECT_TRUE(later.HasBitmap("a.bmp"));
+}
+
+TEST(SkinPack, WithNeitherPackNorFolderTheSignatureOnlyPackIsWritten)
+{
+    testsupport::TempProgramDir dir;
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("sd.."));
+    EXPECT_EQ(store.Size(), 0u);
+}
+
+TEST(SkinPack, BitmapsComeFromTheFolderWhenThePackCannotBeWritten)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));
+    // A pack path no one can create, whoever runs the test.
+    ASSERT_TRUE(QFile::link("/proc/orva-no-such-folder/Bmp.ini", dir.file("Bmp.ini")));
+    SkinBitmapStore store;
+    SkinPackReport report;
+    LoadSkinBitmaps(dir.path(), store, &report);
+    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "b.bmp"}));
+    EXPECT_TRUE(store.HasBitmap("b.bmp"));
+    EXPECT_EQ(report.decoded, 2);
+}
+
 TEST(SkinPack, ReleaseKeepsNamesWithoutBitmaps)
 {
     SkinBitmapStore store;
