@@ -7,6 +7,7 @@
 #include "platform/logic/FrameGenerator.h"
 #include "platform/logic/PlatformDescription.h"
 #include "platform/logic/SimMediaWriter.h"
+#include "platform/logic/SimRecordLog.h"
 #include "platform/logicapi/LogicMdl.h"
 
 #include <QByteArray>
@@ -30,7 +31,12 @@ class CFLDepartment;
 class CSimSound;
 
 struct SimOptions {
+    // The received requests, operation-log lines and Tunnel texts kept for checks: the last
+    // kRecordRing of each, or every one with fullRecord (tests).
+    static constexpr std::size_t kRecordRing = 1024;
+
     bool frameThread = true;    // false: frames only through RenderFrames (tests)
+    bool fullRecord = false;
 };
 
 struct SimStream {
@@ -130,7 +136,7 @@ public:
     void LoginDevice(const char* pszDeviceId, int bLogin) override;
 
     // Test and fault API.
-    std::vector<LogicCommand> ReceivedCommands() const;     // in arrival order
+    std::vector<LogicCommand> ReceivedCommands() const;     // in arrival order (see SimOptions)
     void ClearReceivedCommands();
     std::vector<SimOperationLogEntry> OperationLog() const;
     // Blocks until every queued request and event has been answered (real time, bounded).
@@ -307,6 +313,8 @@ private:
     void FrameLoop();
     int RenderDueFrames(bool all);
 
+    static std::size_t RecordLimit(const SimOptions& options) { return options.fullRecord ? 0 : SimOptions::kRecordRing; }
+
     const PlatformDescription m_desc;
     const SimOptions m_options;
     std::map<QByteArray, DeviceEntry> m_devices;
@@ -321,7 +329,7 @@ private:
     std::deque<Job> m_queue;
     bool m_busy = false;
     bool m_stopping = false;
-    std::vector<LogicCommand> m_received;
+    CSimRecordLog<LogicCommand> m_received{RecordLimit(m_options)};
 
     // Callback and held answers.
     mutable std::mutex m_cbMutex;
@@ -362,9 +370,9 @@ private:
     QByteArray m_runningTask;
     QByteArray m_runningPlan;
     bool m_taskPaused = false;
-    std::vector<std::pair<UINT, QByteArray>> m_schemeChanges;
-    std::vector<SimOperationLogEntry> m_opLog;
-    std::vector<QByteArray> m_tunnelTexts;
+    CSimRecordLog<std::pair<UINT, QByteArray>> m_schemeChanges{RecordLimit(m_options)};
+    CSimRecordLog<SimOperationLogEntry> m_opLog{RecordLimit(m_options)};
+    CSimRecordLog<QByteArray> m_tunnelTexts{RecordLimit(m_options)};
 
     // Streams whose frames may still be published (by stream id).
     mutable std::mutex m_frameMutex;

@@ -150,7 +150,7 @@ protected:
     void SetUp() override
     {
         m_baseline = GetLogicMemoryStats().live;
-        sim = std::make_unique<CSimLogicMdl>(DemoDescription(), SimOptions{false});
+        sim = std::make_unique<CSimLogicMdl>(DemoDescription(), SimOptions{false, true});
         sim->SetMsgCallback(&Collector::Callback, &collector);
     }
 
