@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 
 #include "core/AppContext.h"
+#include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/CpuUsage.h"
@@ -10,10 +11,13 @@
 #include "users/UserRights.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinPackFile.h"
+#include "platform/win/Interaction.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -144,21 +148,50 @@ AppConfigFile ReadAppConfigFile(const QString& configPath, const SecretReader& r
 }
 
 
+QString AppConfigFileProblem(const QString& configPath)
+{
+    const QFileInfo info(configPath);
+    if (!info.exists())
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("it is not a file");
+    QFile file(configPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.size() > 0 && GetPrivateProfileSectionNames(configPath).isEmpty())
+        return QStringLiteral("it holds no settings");
+    return QString();
+}
+
+bool AppConfigWritable()
+{
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    return !app || app->m_bConfigFileWritable;
+}
+
 void LoadAppConfig(COrvaZevirEvaradaApp& app, const LocalConfigRecord* record, const QString& programDirectory)
 {
     app.m_settings = DefaultLocalSettings(programDirectory);
     if (record)
         ApplyLocalConfigRecord(*record, app.m_settings);
     app.m_strConfigPath = programDirectory + QStringLiteral("OrvaSoft_Config.ini");
+    const QString problem = AppConfigFileProblem(app.m_strConfigPath);
+    app.m_bConfigFileWritable = problem.isEmpty();
+    if (!problem.isEmpty()) {
+        AfxMessageBox(TranslateText(QStringLiteral("The settings file cannot be used, the defaults are taken:")) +
+                          QStringLiteral(" %1 (%2)").arg(app.m_strConfigPath, problem),
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
     const LocalSettings& s = app.m_settings;
     app.m_strStartFullScreen = s.StartFullScreen;
     const int lamps[5] = {s.LampVideoRecord, s.LampDetect, s.LampCover, s.LampLose, s.LampExternal};
     for (int i = 0; i < 5; ++i)
         app.m_nStateSwitches[i] = lamps[i] ? 1 : 0;
-    const AppConfigFile c = ReadAppConfigFile(app.m_strConfigPath, [](const QString& stored) {
-        QString plain;
-        return UnprotectSecret(stored, plain) ? plain : QString();
-    });
+    const AppConfigFile c = !problem.isEmpty() ? AppConfigFile()
+                                                : ReadAppConfigFile(app.m_strConfigPath, [](const QString& stored) {
+                                                      QString plain;
+                                                      return UnprotectSecret(stored, plain) ? plain : QString();
+                                                  });
     app.m_bHasFrameRect = c.hasRect;
     app.m_rcFrame = c.rect;
     app.m_nDefend = c.defend;
@@ -176,7 +209,7 @@ void LoadAppConfig(COrvaZevirEvaradaApp& app, const LocalConfigRecord* record, c
 void WriteLockPassword(const QString& configPath, const QString& password)
 {
     QString stored = QStringLiteral("");  // an empty value, not a deleted key
-    if (!password.isEmpty() && !ProtectSecret(password, stored))
+    if (!AppConfigWritable() || (!password.isEmpty() && !ProtectSecret(password, stored)))
         return;  // never written readable
     WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("License"), stored, configPath);
 }

@@ -86,8 +86,16 @@ using SecretReader = std::function<QString(const QString& stored)>;
 // is 1 to 255 characters long. "AutoLogin", when present, is written back as "1".
 AppConfigFile ReadAppConfigFile(const QString& configPath, const SecretReader& readSecret);
 
-// Writes "License" in protected form (an empty password as an empty value).
+// Writes "License" in protected form (an empty password as an empty value); nothing when the
+// settings file is not to be written (AppConfigWritable).
 void WriteLockPassword(const QString& configPath, const QString& password);
+
+// Why the settings file cannot serve as one: it cannot be read (a directory, no permission) or
+// it holds no section at all (junk). Empty when it can, or does not exist yet.
+QString AppConfigFileProblem(const QString& configPath);
+// False once the start found the settings file unusable: it is then left byte for byte as it
+// is for the whole run, never appended to.
+bool AppConfigWritable();
 
 // "Rect": left, right, top, bottom as "%x&%x&%x&%x" (32-bit two's complement for negatives).
 QString FormatFrameRect(const RECT& rc);
@@ -98,7 +106,8 @@ extern const int kScreenDivisions[11];
 QString NormalizeMaxScreen(const QString& maxScreen);
 QString BoundStartScreen(const QString& startScreen, const QString& maxScreen);
 
-// Fills the application's live settings from the record (or null) and the settings file.
+// Fills the application's live settings from the record (or null) and the settings file. A
+// settings file that cannot be used is reported once in a box and the defaults are taken.
 void LoadAppConfig(COrvaZevirEvaradaApp& app, const LocalConfigRecord* record, const QString& programDirectory);
 // The logged-in user's rights: all for level 0 (administrator mode), else the rights file.
 void LoadUserRights(COrvaZevirEvaradaApp& app);

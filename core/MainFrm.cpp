@@ -34,8 +34,11 @@ CRect ChooseMainFrameRect(const std::vector<MonitorDesc>& monitors, int monitorN
     const int index = monitorNumber - 1;
     if (index >= 0 && index < int(monitors.size()))
         return CenterRectOn(monitors[size_t(index)].monitor, kMainFrameWidth, kMainFrameHeight);
-    const CRect s(saved);
-    if (hasSaved && (s.Width() != 0 || s.Height() != 0) && CentreOnAMonitor(monitors, saved))
+    // A rectangle stored turned over (right before left, bottom above top) is its own corners
+    // swapped; taking its left and top as they stand would open the frame off screen.
+    CRect s(saved);
+    s.NormalizeRect();
+    if (hasSaved && (s.Width() != 0 || s.Height() != 0) && CentreOnAMonitor(monitors, s))
         return CRect(s.left, s.top, s.left + kMainFrameWidth, s.top + kMainFrameHeight);
     return CenterRectOn(primaryWork, kMainFrameWidth, kMainFrameHeight);
 }
@@ -220,8 +223,9 @@ LRESULT CMainFrame::OnAppQuit(WPARAM, LPARAM)
     if (app) {
         app->m_rcFrame = rc;
         app->m_bHasFrameRect = true;
-        WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), FormatFrameRect(rc),
-                                  app->m_strConfigPath);
+        if (AppConfigWritable())
+            WritePrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), FormatFrameRect(rc),
+                                      app->m_strConfigPath);
         WriteLockPassword(app->m_strConfigPath, app->m_strLockPassword);
         app->m_bQuitting = 1;
     }

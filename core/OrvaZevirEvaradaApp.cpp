@@ -33,6 +33,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 constexpr UINT kFirstKeyMessage = 0x100;
@@ -127,6 +129,27 @@ BOOL COrvaZevirEvaradaApp::Fail(const QString& why)
 {
     m_strStartFailure = why;
     return FALSE;
+}
+
+BOOL COrvaZevirEvaradaApp::FailWithReason(const QString& text)
+{
+    // Standard error carries the reason too, for a start without a visible display.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    m_nExitCode = 1;
+    return Fail(text);
+}
+
+qsizetype COrvaZevirEvaradaApp::LogTextCount()
+{
+    CSingleLock lock(&m_queueLock, TRUE);
+    return m_logTexts.size();
+}
+
+QString COrvaZevirEvaradaApp::LastLogText()
+{
+    CSingleLock lock(&m_queueLock, TRUE);
+    return m_logTexts.isEmpty() ? QString() : m_logTexts.back();
 }
 
 BOOL COrvaZevirEvaradaApp::CreateMainFrame()
@@ -255,14 +278,18 @@ void SqliteMsgCallback(OrvaSqliteDb*, int message, int, const char*, void*)
     }
 }
 
-BOOL COrvaZevirEvaradaApp::OpenLocalDatabase()
+BOOL COrvaZevirEvaradaApp::OpenLocalDatabase(QString& reason)
 {
-    if (orva_SQLite_Initialize() < 0)
+    reason.clear();
+    if (orva_SQLite_Initialize() < 0) {
+        reason = orva_SQLite_LastError();
         return FALSE;
+    }
     // An absolute path: the file lies in the program directory whatever the current one is.
     const QByteArray path = WideToAnsi(GetAppDirectory() + QStringLiteral("OrvaSoft_Sqlite.db"));
     OrvaSqliteDb* handle = nullptr;
     if (orva_SQLite_Connect(path.constData(), &handle) < 0 || !handle) {
+        reason = orva_SQLite_LastError();  // before the library forgets it
         orva_SQLite_UnInitialize();
         return FALSE;
     }
@@ -321,12 +348,11 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
 
     if (TakeLastRunCrashed())
         AfxMessageBox(TranslateText(QStringLiteral("The System program has been abnomal")), MB_OK);
-    if (!OpenLocalDatabase()) {
+    QString databaseError;
+    if (!OpenLocalDatabase(databaseError)) {
         // The file is left as it is: an unreadable database is never replaced.
-        const QString text = QStringLiteral("The local database \"%1\" cannot be opened: %2")
-                                 .arg(dir + QStringLiteral("OrvaSoft_Sqlite.db"), orva_SQLite_LastError());
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
-        return Fail(text);
+        return FailWithReason(QStringLiteral("The local database \"%1\" cannot be opened: %2")
+                                  .arg(dir + QStringLiteral("OrvaSoft_Sqlite.db"), databaseError));
     }
     auto record = std::make_unique<LocalConfigRecord>(EmptyLocalConfigRecord());
     const bool haveRecord = ReadLocalConfigRecord(m_hDatabase, *record);
@@ -342,7 +368,14 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     SetSplashStep(1);
     LoadSkinBitmaps(*this, dir);
 
+    const qsizetype logLinesBefore = LogTextCount();
     CAppContext* context = GetAppContext();
+    if (!context->LogicMdl()) {
+        // The module logs why it could not start (a platform description it cannot read).
+        const QString why = LogTextCount() > logLinesBefore ? LastLogText() : QString();
+        return FailWithReason(TranslateText(QStringLiteral("The logic module could not be started:")) +
+                              QLatin1Char(' ') + why);
+    }
     ConnectSkinHooks(context);
     if (ILogicMdl* logic = context->LogicMdl()) {
         const QString& mode = m_settings.Protocol;

@@ -59,6 +59,7 @@ public:
     // ---- live settings (filled by LoadAppConfig) ----
     LocalSettings m_settings;
     QString m_strConfigPath;        // "OrvaSoft_Config.ini" in the program directory
+    bool m_bConfigFileWritable = true;  // false: found unusable at start, never written
     QString m_strMaxScreen = QStringLiteral("36");
     QString m_strRemote = QStringLiteral("0");
     int m_nBoard = 0;
@@ -144,11 +145,16 @@ private:
     std::unique_ptr<CScrollSkin> m_pScrollSkin;
 
 private:
-    BOOL OpenLocalDatabase();
+    // FALSE with the database library's reason when the file cannot be opened.
+    BOOL OpenLocalDatabase(QString& reason);
     void CloseLocalDatabase();
     BOOL CreateMainFrame();
     BOOL RunLogin();
     BOOL Fail(const QString& why);
+    // A start that cannot go on: the reason in a box and on standard error, exit code 1.
+    BOOL FailWithReason(const QString& text);
+    qsizetype LogTextCount();
+    QString LastLogText();
     void SendLogoutRecord();
 
     std::unique_ptr<CLoginDlg> m_pLoginDlg;

@@ -203,7 +203,8 @@ BOOL CLoginDlg::OnInitDialog()
 void CLoginDlg::LoadForm()
 {
     m_nLoad = GetPrivateProfileInt(kLoginInfo, QStringLiteral("Load"), 0, m_strConfigPath);
-    WritePrivateProfileString(kLoginInfo, QStringLiteral("Load"), QStringLiteral("0"), m_strConfigPath);
+    if (AppConfigWritable())  // a settings file found unusable at start is left as it is
+        WritePrivateProfileString(kLoginInfo, QStringLiteral("Load"), QStringLiteral("0"), m_strConfigPath);
 
     LoginRecord record;
     const bool haveRecord = SelectLoginRecord(record);
@@ -491,9 +492,12 @@ void CLoginDlg::SaveLoginInfo()
     QString stored = EncodeStoredPassword(m_strPassword);
     if (stored.isNull())
         stored = QStringLiteral("");
-    WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName"), m_strUser, m_strConfigPath);
-    WritePrivateProfileString(kLoginInfo, QStringLiteral("Password"), stored, m_strConfigPath);
-    bool known = false;
+    const bool writable = AppConfigWritable();  // a settings file found unusable at start is left as it is
+    if (writable) {
+        WritePrivateProfileString(kLoginInfo, QStringLiteral("UserName"), m_strUser, m_strConfigPath);
+        WritePrivateProfileString(kLoginInfo, QStringLiteral("Password"), stored, m_strConfigPath);
+    }
+    bool known = !writable;
     const int n = m_skin.m_cbxUser.GetCount();
     for (int i = 0; i < n && !known; ++i)
         known = m_skin.m_cbxUser.GetLBText(i) == m_strUser;

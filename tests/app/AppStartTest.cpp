@@ -146,7 +146,11 @@ TEST_F(AppStartTest, UnreadableDatabaseIsReportedAndKept)
     ASSERT_TRUE(app.AdoptApplication());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.StartFailure().contains(QStringLiteral("OrvaSoft_Sqlite.db")));
-    app.ExitInstance();
+    // The library's reason is kept, in the box and in the failure, and the exit code says so.
+    EXPECT_TRUE(app.StartFailure().contains(QStringLiteral("file is not a database"))) << app.StartFailure().toStdString();
+    ASSERT_FALSE(script->Shown().empty());
+    EXPECT_EQ(script->Shown().front().text, app.StartFailure());
+    EXPECT_NE(app.ExitInstance(), 0);
     EXPECT_EQ(m_dir.readFile(QStringLiteral("OrvaSoft_Sqlite.db")), junk);
     EXPECT_EQ(script->UnexpectedCount(), 0u);
 }

@@ -33,6 +33,8 @@ TEST(MainFramePlacement, MonitorSavedRectAndPrimaryFallBacks)
         {"saved rect off every monitor", 0, true, CRect(-3000, 0, -1976, 768), CRect(448, 136, 1472, 904)},
         {"saved rect without size", 0, true, CRect(5, 5, 5, 5), CRect(448, 136, 1472, 904)},
         {"nothing chosen", 0, false, CRect(), CRect(448, 136, 1472, 904)},
+        // "Rect=500&100&400&50": right before left and bottom above top; its corners swapped.
+        {"saved rect turned over", 0, true, CRect(0x500, 0x400, 0x100, 0x50), CRect(0x100, 0x50, 0x500, 0x50 + 768)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseMainFrameRect(kTwoMonitors, c.monitor, c.hasSaved, c.saved, work), c.expected) << c.name;

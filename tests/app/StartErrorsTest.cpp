@@ -1,0 +1,78 @@
+// A start that cannot go on says why and ends with a non-zero exit code; a settings file the
+// client cannot use is reported once and left as it is.
+
+#include "platform/logic/SimModule.h"
+#include "tests/app/AppStartFixture.h"
+
+namespace {
+
+using namespace apptest;
+using StartErrorsTest = AppStartFixture;
+
+QStringList BoxTexts(const CInteractionScript& script)
+{
+    QStringList texts;
+    for (const CInteractionScript::Record& shown : script.Shown())
+        if (shown.kind == ModalKind::MessageBox)
+            texts << shown.text;
+    return texts;
+}
+
+TEST_F(StartErrorsTest, AMalformedDescriptionEndsTheStartWithItsReason)
+{
+    m_dir.writeFile(QStringLiteral("platform/platform.xml"), "<Platform><Department id=\"1\">");
+    InstallSimulatedLogicModule(m_dir.file(QStringLiteral("platform/platform.xml")), SimOptions {false});
+    testsupport::ScopedInteractionScript script;
+    script->AnswerMessageBox(QStringLiteral("logic module"), IDOK);
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    EXPECT_FALSE(app.InitInstance());
+    const QStringList texts = BoxTexts(*script);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Invalid platform description"))) << texts[0].toStdString();
+    EXPECT_EQ(app.StartFailure(), texts[0]);
+    EXPECT_NE(app.ExitInstance(), 0);
+    EXPECT_EQ(script->UnexpectedCount(), 0u);
+}
+
+TEST_F(StartErrorsTest, AJunkSettingsFileIsReportedOnceAndNeverWritten)
+{
+    const QByteArray junk = QByteArray("\x01\x02 not a settings file \xff\xfe\x00 Rect=1&2&3&4\n", 40);
+    m_dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), junk);
+    testsupport::ScopedInteractionScript script;
+    script->AnswerMessageBox(QStringLiteral("OrvaSoft_Config.ini"), IDOK);
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
+                    [](ModalRequest& r) { TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123")); });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    const QStringList texts = BoxTexts(*script);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("holds no settings"))) << texts[0].toStdString();
+    EXPECT_FALSE(app.m_bHasFrameRect);
+    EXPECT_EQ(app.m_strMaxScreen, QStringLiteral("36"));
+
+    app.GetMainFrame()->SendMessage(WM_APP_QUIT);
+    app.ExitInstance();
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("OrvaSoft_Config.ini")), junk);  // not even appended to
+}
+
+TEST_F(StartErrorsTest, ASettingsFileThatCannotBeReadIsReportedOnce)
+{
+    QDir().mkpath(m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
+    testsupport::ScopedInteractionScript script;
+    script->AnswerMessageBox(QStringLiteral("OrvaSoft_Config.ini"), IDOK);
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
+                    [](ModalRequest& r) { TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123")); });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    const QStringList texts = BoxTexts(*script);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("not a file"))) << texts[0].toStdString();
+    app.GetMainFrame()->SendMessage(WM_APP_QUIT);
+    app.ExitInstance();
+    EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("OrvaSoft_Config.ini"))).isDir());
+}
+
+}  // namespace
