@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "platform/logicapi/LogicMemory.h"
+#include "platform/system/CrashHandler.h"
 #include "platform/win/Clock.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool CAlarmEngine::TakeAll(std::deque<AlarmCommand>& commands, std::deque<AlarmC
 
 void CAlarmEngine::WorkerLoop()
 {
+    InstallThreadCrashStack();
     while (m_bRunning.load()) {
         if (g_bOrganizationLoaded.load()) {
             std::deque<AlarmCommand> commands;

@@ -1,5 +1,6 @@
 #include "core/ThreadBase.h"
 
+#include "platform/system/CrashHandler.h"
 #include "platform/win/Clock.h"
 
 #include <cstdio>
@@ -68,6 +69,7 @@ bool ThreadBase::WaitStep(DWORD ms)
 
 DWORD ThreadBase::ThreadProc(ThreadBase* self)
 {
+    InstallThreadCrashStack();
     const DWORD id = self->m_threadId;
     t_currentWorker = self;
     while (!self->m_stopped.load()) {

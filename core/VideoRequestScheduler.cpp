@@ -1,6 +1,7 @@
 #include "core/VideoRequestScheduler.h"
 
 #include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/system/CrashHandler.h"
 #include "platform/win/Clock.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ void VideoRequestScheduler::StopThread()
 
 DWORD SchedulerThreadProc(VideoRequestScheduler* scheduler)
 {
+    InstallThreadCrashStack();
     for (;;) {
         scheduler->RunPass();
         if (scheduler->running.load() == 0) {

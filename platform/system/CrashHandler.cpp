@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -65,6 +66,34 @@ void OnFatalSignal(int sig)
     ::raise(sig);
 }
 
+constexpr std::size_t kThreadStackBytes = 64 * 1024;
+
+// The alternate stack of one thread: switched off before its memory goes with the thread.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack() : m_memory(new char[kThreadStackBytes])
+    {
+        stack_t stack {};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = kThreadStackBytes;
+        m_installed = ::sigaltstack(&stack, nullptr) == 0;
+    }
+    ~ThreadSignalStack()
+    {
+        if (!m_installed)
+            return;
+        stack_t off {};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+private:
+    std::unique_ptr<char[]> m_memory;
+    bool m_installed = false;
+};
+
 QString Folder(const QString& directory)
 {
     return directory.isEmpty() ? GetAppDirectory() : directory;
@@ -112,6 +141,14 @@ void InstallCrashHandler(const QString& directory, const QString& baseName)
     sigemptyset(&action.sa_mask);
     for (int sig : kSignals)
         ::sigaction(sig, &action, nullptr);
+}
+
+void InstallThreadCrashStack()
+{
+    stack_t current {};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return;  // the thread has one
+    thread_local ThreadSignalStack stack;
 }
 
 bool TakeLastRunCrashed(const QString& directory, const QString& baseName)

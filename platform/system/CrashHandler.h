@@ -10,6 +10,12 @@
 // handler itself only uses async-signal-safe calls.
 void InstallCrashHandler(const QString& directory = QString(), const QString& baseName = QString());
 
+// Gives the calling thread an alternate signal stack of its own, so that a stack overflow on
+// it still reaches the handler (the stack of InstallCrashHandler serves only the thread that
+// installed it). A thread that has one keeps it; the stack is freed when the thread ends.
+// Every thread the client starts calls this first.
+void InstallThreadCrashStack();
+
 // The files the handler writes.
 QString CrashDumpPath(const QString& directory = QString(), const QString& baseName = QString());
 QString CrashMarkerPath(const QString& directory = QString(), const QString& baseName = QString());
