@@ -155,8 +155,8 @@ void VideoRequestScheduler::AdmitOpen(const SwitchRecord& record)
     }
     if (record.kind == 1)
         m_prepare.push_back(record);
-    else if (record.kind == 4)
-        m_tours.push_back(record);
+    else if (record.kind == 4 && record.dwellMs > 0)
+        m_tours.push_back(record);  // without a dwell the entry would reopen on every pass
 }
 
 void VideoRequestScheduler::AdvanceTours(DWORD now)

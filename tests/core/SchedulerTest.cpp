@@ -290,6 +290,22 @@ TEST_F(TourTest, EndClosesEveryEntryAndUnpauses)
     EXPECT_FALSE(empty.IsTourPaused());
 }
 
+TEST_F(TourTest, AnEntryWithoutDwellIsRefused)
+{
+    // A dwell of 0 would open the channel on every pass (two hundred a second); such an entry
+    // never joins the tour, and the others keep their turns.
+    StartTour({0});
+    EXPECT_TRUE(scheduler.TourEntries().empty());
+    for (DWORD t = 1; t <= 1000; t += 5)
+        At(t);
+    EXPECT_TRUE(Opens().empty());
+
+    StartTour({10, 0, 20});
+    ASSERT_EQ(scheduler.TourEntries().size(), 2u);
+    EXPECT_EQ(scheduler.TourEntries()[0].channel, 0);
+    EXPECT_EQ(scheduler.TourEntries()[1].channel, 2);
+}
+
 TEST_F(TourTest, CloseOfATourEntryRemovesIt)
 {
     StartTour({10, 10});
