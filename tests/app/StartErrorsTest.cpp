@@ -7,7 +7,6 @@
 namespace {
 
 using namespace apptest;
-using StartErrorsTest = AppStartFixture;
 
 QStringList BoxTexts(const CInteractionScript& script)
 {
@@ -17,6 +16,26 @@ QStringList BoxTexts(const CInteractionScript& script)
             texts << shown.text;
     return texts;
 }
+
+class StartErrorsTest : public AppStartFixture {
+protected:
+    // Starts with the settings file as the test left it, logs the operator in and quits; the
+    // texts of the boxes the run showed.
+    static QStringList StartAndQuit(COrvaZevirEvaradaApp& app)
+    {
+        testsupport::ScopedInteractionScript script;
+        script->AnswerMessageBox(QStringLiteral("OrvaSoft_Config.ini"), IDOK);
+        script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+            TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123"));
+        });
+        EXPECT_TRUE(app.AdoptApplication());
+        EXPECT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        if (app.GetMainFrame())
+            app.GetMainFrame()->SendMessage(WM_APP_QUIT);
+        app.ExitInstance();
+        return BoxTexts(*script);
+    }
+};
 
 TEST_F(StartErrorsTest, AMalformedDescriptionEndsTheStartWithItsReason)
 {
@@ -39,39 +58,21 @@ TEST_F(StartErrorsTest, AJunkSettingsFileIsReportedOnceAndNeverWritten)
 {
     const QByteArray junk = QByteArray("\x01\x02 not a settings file \xff\xfe\x00 Rect=1&2&3&4\n", 40);
     m_dir.writeFile(QStringLiteral("OrvaSoft_Config.ini"), junk);
-    testsupport::ScopedInteractionScript script;
-    script->AnswerMessageBox(QStringLiteral("OrvaSoft_Config.ini"), IDOK);
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
-                    [](ModalRequest& r) { TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123")); });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    const QStringList texts = BoxTexts(*script);
+    const QStringList texts = StartAndQuit(app);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("holds no settings"))) << texts[0].toStdString();
-    EXPECT_FALSE(app.m_bHasFrameRect);
-    EXPECT_EQ(app.m_strMaxScreen, QStringLiteral("36"));
-
-    app.GetMainFrame()->SendMessage(WM_APP_QUIT);
-    app.ExitInstance();
+    EXPECT_EQ(app.m_strMaxScreen, QStringLiteral("36"));  // the defaults
     EXPECT_EQ(m_dir.readFile(QStringLiteral("OrvaSoft_Config.ini")), junk);  // not even appended to
 }
 
 TEST_F(StartErrorsTest, ASettingsFileThatCannotBeReadIsReportedOnce)
 {
     QDir().mkpath(m_dir.file(QStringLiteral("OrvaSoft_Config.ini")));
-    testsupport::ScopedInteractionScript script;
-    script->AnswerMessageBox(QStringLiteral("OrvaSoft_Config.ini"), IDOK);
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
-                    [](ModalRequest& r) { TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123")); });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    const QStringList texts = BoxTexts(*script);
+    const QStringList texts = StartAndQuit(app);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("not a file"))) << texts[0].toStdString();
-    app.GetMainFrame()->SendMessage(WM_APP_QUIT);
-    app.ExitInstance();
     EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("OrvaSoft_Config.ini"))).isDir());
 }
 

@@ -6,6 +6,7 @@
 #include "skin/SkinLayout.h"
 #include "skin/StaticEx.h"
 #include "skin/xSkinButton.h"
+#include "tests/skin/SkinTestUtil.h"
 #include "tests/support/InteractionScript.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,15 +18,6 @@
 #include <cstdint>
 
 namespace {
-
-std::unique_ptr<CBitmap> Solid(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkGray);
-    auto bitmap = std::make_unique<CBitmap>();
-    bitmap->CreateFromImage(image);
-    return bitmap;
-}
 
 class CBoundsHolder : public CLoadBmp {
 public:
@@ -79,7 +71,7 @@ TEST(SkinLayoutBounds, LimitsAndClipping)
 TEST(SkinLayoutBounds, AbsurdSizesAreRefusedAndNamedAndControlsStayInTheBackground)
 {
     testsupport::TempProgramDir dir;
-    GetSkinBitmapStore().Store("B_up.bmp", Solid(120, 80));
+    GetSkinBitmapStore().Store("B_up.bmp", skintest::SolidBitmap(120, 80, Qt::darkGray));
     dir.writeFile("Interface/Login_config_E.ini",
                   "[MainSettings]\nBackImage_Up=B_up.bmp\nBackImage_Over=B_up.bmp\nMainWindow_Size=30000,30000\n"
                   "[MainButtons]\nOk_IsVisible=1\nOk_Position=0,0,20000,20000\n"

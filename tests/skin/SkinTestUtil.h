@@ -1,6 +1,8 @@
 #pragma once
 // Small builders shared by the skin tests: BMP bytes, pack bytes, layout files.
 
+#include "platform/win/Bitmap.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -8,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,16 @@ inline QByteArray PackBytes(const std::vector<std::pair<QByteArray, QByteArray>>
         out.append(data);
     }
     return out;
+}
+
+// A bitmap of one colour.
+inline std::unique_ptr<CBitmap> SolidBitmap(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->CreateFromImage(image);
+    return bitmap;
 }
 
 }  // namespace skintest

@@ -11,6 +11,7 @@
 #include "skin/SkinSlider.h"
 #include "skin/StaticEx.h"
 #include "skin/xSkinButton.h"
+#include "tests/skin/SkinTestUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,15 +64,6 @@ private:
     std::deque<CSkinSlider> m_sliders;
 };
 
-std::unique_ptr<CBitmap> Solid(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    auto bitmap = std::make_unique<CBitmap>();
-    bitmap->CreateFromImage(image);
-    return bitmap;
-}
-
 // Widgets need a QApplication: the libFuzzer driver makes one; a replay that runs under a
 // plain QCoreApplication reads the file only.
 bool PrepareWidgets()
@@ -91,9 +83,9 @@ bool PrepareWidgets()
     SetInteraction(std::make_unique<CSilentInteraction>());
     SkinBitmapStore& store = GetSkinBitmapStore();
     for (const char* name : {"Quit_up.bmp", "Login_E_up.bmp", "F_up.bmp", "F_over.bmp", "F_down.bmp", "F_disable.bmp"})
-        store.Store(QString::fromLatin1(name), Solid(372, 310));
+        store.Store(QString::fromLatin1(name), skintest::SolidBitmap(372, 310, Qt::darkCyan));
     for (const char* name : {"Th_n.bmp", "Th_o.bmp", "Th_d.bmp", "Th_x.bmp"})
-        store.Store(QString::fromLatin1(name), Solid(12, 12));
+        store.Store(QString::fromLatin1(name), skintest::SolidBitmap(12, 12, Qt::darkCyan));
     ready = true;
     return true;
 }
