@@ -84,9 +84,9 @@ SIZE CLoadBmp::MainWindowSize(bool report) const
         return size;
     if (report)
         ShowSkinLayoutRefusal(file, kMainSettings, kMainWindowSize);
-    // A refused size gives the background's, the size the dialog is drawn for.
+    // A refused size gives the background's, the size the dialog is drawn for (0 by 0 without).
     const QSize background = BackgroundSize();
-    return SIZE{background.width(), background.height()};
+    return background.isEmpty() ? SIZE{0, 0} : SIZE{background.width(), background.height()};
 }
 
 CRect CLoadBmp::ControlRect(const QString& name, const QString& section, const QString& file) const
