@@ -288,6 +288,28 @@ TEST(XmlNesting, CountsElementsNotMarkup)
         EXPECT_EQ(XmlRead::NestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
 }
 
+TEST_F(AlarmXmlTest, GbkTextsReadBackUnderTheGbkSettingForEveryLeadByte)
+{
+    struct Gbk {
+        unsigned saved = GetAnsiCodePage();
+        Gbk() { SetAnsiCodePage(CP_GBK); }
+        ~Gbk() { SetAnsiCodePage(saved); }
+    } gbk;
+    AlarmRelateVector rules;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        AlarmRelate rule = Rule(lead);
+        // The character right before the closing quote, where a UTF-8 reading would run over it.
+        SetAlarmText(rule.devname, QByteArray("D") + char(lead) + char(0x40));
+        rules.push_back(rule);
+    }
+    CAlarmXmlInOut out;
+    out.SetExportData({}, {}, {}, rules);
+    RoundTrip(out);
+    ASSERT_EQ(m_relations.size(), rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        EXPECT_EQ(AlarmText(m_relations[i].devname), AlarmText(rules[i].devname)) << "lead byte " << (0x81 + i);
+}
+
 TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsSetAsideBeforeTheNextSave)
 {
     const QByteArray damaged = "<Alarm><Task id=\"1\" name=\"a\" /></Alarm>";
