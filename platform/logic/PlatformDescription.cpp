@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -238,7 +239,7 @@ bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QStr
     QByteArray bytes;
     const char* why = XML_MSG_LOAD_FAILED;
     if (XmlRead::ReadDocumentFile(path, bytes, &why) != XML_OK) {
-        error = why == XML_MSG_TOO_LARGE
+        error = std::strcmp(why, XML_MSG_TOO_LARGE) == 0
                     ? QStringLiteral("The platform description %1 is larger than %2 MB").arg(path).arg(XML_MAX_FILE_BYTES >> 20)
                     : QStringLiteral("Cannot read the platform description %1").arg(path);
         return false;

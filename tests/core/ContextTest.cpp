@@ -293,6 +293,7 @@ TEST_F(TaskRequestTest, PauseRenewAndStopFollowTheTours)
     EXPECT_FALSE(scheduler.IsTourPaused());
 
     SwitchRecord entry = MakeSwitchRecord(4, 1, 4, 0x300, "cam", 1);
+    entry.dwellMs = 10000;  // a tour entry stays for its dwell
     scheduler.Queue(entry);
     scheduler.RunPass();
     StopTask(&scheduler, QStringLiteral("T"));
