@@ -130,9 +130,9 @@ bool NestingWithin(const char* text, std::size_t size, int maxDepth)
             p = SkipPast(p + 4, end, "-->");
         } else if (StartsWith(p, end, "<![CDATA[")) {
             p = SkipPast(p + 9, end, "]]>");
-        } else if (StartsWith(p, end, "<?")) {
-            p = SkipPast(p + 2, end, "?>");
-        } else if (StartsWith(p, end, "<!")) {
+        } else if (StartsWith(p, end, "<?") || StartsWith(p, end, "<!")) {
+            // The parser ends a declaration or processing instruction at its first '>', as it
+            // does every other "<!" construct: a "?>" that never comes must not hide the rest.
             p = SkipPast(p + 2, end, ">");
         } else if (StartsWith(p, end, "</")) {
             p = SkipPast(p + 2, end, ">");

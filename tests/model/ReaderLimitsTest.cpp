@@ -69,6 +69,14 @@ TEST(ReaderLimits, DeeplyNestedTunnelTextIsRefusedWithoutOverflowingTheStack)
     EXPECT_FALSE(alarm.Parse(deep.c_str()));
     EXPECT_EQ(CTNLProtocolBase::PeekCmdType(deep.c_str()), 0);
 
+    // An instruction that never sees its "?>" ends at its first '>' for the parser too: it
+    // hides none of the nesting behind it.
+    std::string hidden = "<?xmd v\xCE\xCE a>";
+    for (int i = 0; i < 40000; ++i)
+        hidden += "<a>";
+    EXPECT_TRUE(crashprobe::RunsThrough([&hidden] { ParseEveryTunnel(hidden.c_str()); }));
+    EXPECT_FALSE(XmlRead::NestingWithin(hidden.data(), hidden.size(), XML_MAX_PARSE_DEPTH));
+
     std::string fine = kDeclaration + "<Tunnel><CmdType>1001</CmdType>";
     for (int i = 0; i < 100; ++i)
         fine += "<a>";
