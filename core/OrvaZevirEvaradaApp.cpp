@@ -34,6 +34,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -125,6 +126,42 @@ void COrvaZevirEvaradaApp::RemoveSkinHooks()
     m_pScrollSkin.reset();
 }
 
+namespace {
+
+// The last text the logic module logged while its creation was watched.
+class LogicLogCapture {
+public:
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last.clear();
+    }
+    void Set(const QString& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = text;
+    }
+    QString Last()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_last;
+};
+
+// Keeps the text, then queues it as every logic-module text is.
+void CaptureLogicLog(void* module, const char* text, void* user)
+{
+    if (text)
+        static_cast<LogicLogCapture*>(user)->Set(AnsiToWide(text));
+    LogicLogCallback(module, text, nullptr);
+}
+
+}  // namespace
+
 BOOL COrvaZevirEvaradaApp::Fail(const QString& why)
 {
     m_strStartFailure = why;
@@ -140,17 +177,6 @@ BOOL COrvaZevirEvaradaApp::FailWithReason(const QString& text)
     return Fail(text);
 }
 
-qsizetype COrvaZevirEvaradaApp::LogTextCount()
-{
-    CSingleLock lock(&m_queueLock, TRUE);
-    return m_logTexts.size();
-}
-
-QString COrvaZevirEvaradaApp::LastLogText()
-{
-    CSingleLock lock(&m_queueLock, TRUE);
-    return m_logTexts.isEmpty() ? QString() : m_logTexts.back();
-}
 
 BOOL COrvaZevirEvaradaApp::CreateMainFrame()
 {
@@ -368,13 +394,16 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     SetSplashStep(1);
     LoadSkinBitmaps(*this, dir);
 
-    const qsizetype logLinesBefore = LogTextCount();
+    // The module logs why it could not start (a platform description it cannot read): its log
+    // is watched while the context creates it.
+    static LogicLogCapture capture;
+    capture.Clear();
+    SetLogCallbackFunc(CaptureLogicLog, &capture);
     CAppContext* context = GetAppContext();
+    SetLogCallbackFunc(LogicLogCallback, nullptr);
     if (!context->LogicMdl()) {
-        // The module logs why it could not start (a platform description it cannot read).
-        const QString why = LogTextCount() > logLinesBefore ? LastLogText() : QString();
         return FailWithReason(TranslateText(QStringLiteral("The logic module could not be started:")) +
-                              QLatin1Char(' ') + why);
+                              QLatin1Char(' ') + capture.Last());
     }
     ConnectSkinHooks(context);
     if (ILogicMdl* logic = context->LogicMdl()) {

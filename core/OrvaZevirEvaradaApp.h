@@ -153,8 +153,6 @@ private:
     BOOL Fail(const QString& why);
     // A start that cannot go on: the reason in a box and on standard error, exit code 1.
     BOOL FailWithReason(const QString& text);
-    qsizetype LogTextCount();
-    QString LastLogText();
     void SendLogoutRecord();
 
     std::unique_ptr<CLoginDlg> m_pLoginDlg;
