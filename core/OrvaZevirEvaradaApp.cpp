@@ -304,18 +304,21 @@ void SqliteMsgCallback(OrvaSqliteDb*, int message, int, const char*, void*)
     }
 }
 
-BOOL COrvaZevirEvaradaApp::OpenLocalDatabase(QString& reason)
+BOOL COrvaZevirEvaradaApp::OpenLocalDatabase(QString* reason)
 {
-    reason.clear();
+    if (reason)
+        reason->clear();
     if (orva_SQLite_Initialize() < 0) {
-        reason = orva_SQLite_LastError();
+        if (reason)
+            *reason = orva_SQLite_LastError();
         return FALSE;
     }
     // An absolute path: the file lies in the program directory whatever the current one is.
     const QByteArray path = WideToAnsi(GetAppDirectory() + QStringLiteral("OrvaSoft_Sqlite.db"));
     OrvaSqliteDb* handle = nullptr;
     if (orva_SQLite_Connect(path.constData(), &handle) < 0 || !handle) {
-        reason = orva_SQLite_LastError();  // before the library forgets it
+        if (reason)
+            *reason = orva_SQLite_LastError();  // before the library forgets it
         orva_SQLite_UnInitialize();
         return FALSE;
     }
@@ -375,7 +378,7 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     if (TakeLastRunCrashed())
         AfxMessageBox(TranslateText(QStringLiteral("The System program has been abnomal")), MB_OK);
     QString databaseError;
-    if (!OpenLocalDatabase(databaseError)) {
+    if (!OpenLocalDatabase(&databaseError)) {
         // The file is left as it is: an unreadable database is never replaced.
         return FailWithReason(QStringLiteral("The local database \"%1\" cannot be opened: %2")
                                   .arg(dir + QStringLiteral("OrvaSoft_Sqlite.db"), databaseError));

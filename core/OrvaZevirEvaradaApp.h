@@ -145,8 +145,8 @@ private:
     std::unique_ptr<CScrollSkin> m_pScrollSkin;
 
 private:
-    // FALSE with the database library's reason when the file cannot be opened.
-    BOOL OpenLocalDatabase(QString& reason);
+    // FALSE, with the database library's reason when asked, when the file cannot be opened.
+    BOOL OpenLocalDatabase(QString* reason = nullptr);
     void CloseLocalDatabase();
     BOOL CreateMainFrame();
     BOOL RunLogin();
