@@ -31,8 +31,8 @@ class CFLDepartment;
 class CSimSound;
 
 struct SimOptions {
-    // The received requests, operation-log lines and Tunnel texts kept for checks: the last
-    // kRecordRing of each, or every one with fullRecord (tests).
+    // The received requests, operation-log lines, Tunnel texts and scheme changes kept for
+    // checks: the last kRecordRing of each, or every one with fullRecord (tests).
     static constexpr std::size_t kRecordRing = 1024;
 
     bool frameThread = true;    // false: frames only through RenderFrames (tests)
