@@ -178,6 +178,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Click(IDC_PTZ_CRUISE_RUN);
     EXPECT_FALSE(Panel()->IsCruiseRunning(MakePtzChannelKey("102", 1)));
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    app.ExitInstance();  // the context's threads wait on the fake clock, which goes with the fixture
 }
 
 }  // namespace
