@@ -1,4 +1,5 @@
 #include "core/MainFrm.h"
+#include "core/AppContext.h"
 #include "core/OrvaView.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/AppMessages.h"
@@ -51,6 +52,11 @@ protected:
     }
     void TearDown() override
     {
+        // The frame's workspace made the context; its threads must not outlive the test.
+        if (CAppContext* context = PeekAppContext()) {
+            context->m_windows = CWindowTable();
+            DeleteAppContext();
+        }
         SetMonitorsForTest({});
         SetSecretKeyPathForTest(QString());
     }
