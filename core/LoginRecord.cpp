@@ -10,6 +10,8 @@
 #include "platform/win/File.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
+#include "tree/FavoriteRules.h"
+#include "tree/UserHistoryDlg.h"
 #include "users/LoginDlg.h"
 
 #include <QDir>
@@ -75,5 +77,5 @@ void WriteLoginLog(CBottomToolDlg* bar)
         bar->LoadPlanDocumentIfNeeded();
     bar->BuildTaskPlanMenus();
     bar->RunTaskOrPlanById(choice.id, choice.plan ? TRUE : FALSE, choice.name);
-    // The history pane records the start once it exists.
+    RecordTaskInHistory(choice.name, choice.plan ? FavPlan : FavTask, choice.id);
 }

@@ -16,6 +16,8 @@
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
+#include "tree/FavoriteRules.h"
+#include "tree/UserHistoryDlg.h"
 
 #include <cstring>
 
@@ -308,7 +310,7 @@ void CBottomToolDlg::OnRunTask(UINT nID)
         return;
     }
     StartTask(task, name);
-    // The history pane records the start once it exists.
+    RecordTaskInHistory(name, FavTask, task->id);
 }
 
 bool CBottomToolDlg::PlanRowsBlocked(XMLProject* plan)
@@ -365,8 +367,8 @@ void CBottomToolDlg::OnRunPlan(UINT nID)
     }
     if (PlanRowsBlocked(plan))
         return;
+    RecordTaskInHistory(name, FavPlan, plan->id);
     StartPlanFromId(plan, name, true);
-    // The history pane records the start once it exists.
 }
 
 void CBottomToolDlg::OnPlanTimer()

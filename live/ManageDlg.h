@@ -42,6 +42,7 @@ class CPTZControlDlg;
 class CRemoteDlg;
 class CRightToolDlg;
 class CScreenDlg;
+class CSelFavFolderDlg;
 class CWindowToolBarDlg;
 struct tagWindowChannelInfo;
 struct PlaybackTarget;
@@ -272,7 +273,7 @@ public:
     std::unique_ptr<CWnd> m_monitorDlg;                // template 243, the running-project panel
     std::unique_ptr<CConfigDlg> m_configDlg;           // template 244, the settings panel
     std::unique_ptr<CDevStateShowDlg> m_devStateDlg;   // template 307
-    std::unique_ptr<CWnd> m_selFavFolderDlg;           // template 222
+    std::unique_ptr<CSelFavFolderDlg> m_selFavFolderDlg;  // template 222, shown modally
     std::map<int, std::vector<BYTE>> m_pendingRemoteInfo;
 
 protected:

@@ -17,7 +17,11 @@
 #include "live/RightToolDlg.h"
 #include "live/ScreenDlg.h"
 #include "live/WindowToolBarDlg.h"
+#include "model/OrganizationStore.h"
+#include "platform/win/Text.h"
+#include "tree/DeviceState.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tree/SelFavFolderDlg.h"
 #include "users/LogDlg.h"
 #include "users/SystemTextInfoDlg.h"
 
@@ -81,6 +85,8 @@ void CManageDlg::CreatePanels()
     m_configDlg->CreatePanel(this);
     m_devStateDlg = std::make_unique<CDevStateShowDlg>();
     m_devStateDlg->Create(this);
+    // The save-to-favourites dialog gets its window each time it is shown.
+    m_selFavFolderDlg = std::make_unique<CSelFavFolderDlg>();
 }
 
 // ---- side panels
@@ -246,8 +252,10 @@ CVideowindowctrl1* CManageDlg::VideoInstance(int owner)
 
 void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int nChannel)
 {
-    // The colour dialog refreshes for a changed selection; the device-state list's
-    // FindDeviceState.
+    // The colour dialog refreshes for a changed selection.
+    if (CAppContext* context = PeekAppContext(); context && pszDeviceId)
+        if (CDeviceState* list = context->m_windows.pDeviceState; list && list->GetSafeHwnd())
+            list->FindDeviceState(pszDeviceId);
     if (m_deviceTreeDlg && m_deviceTreeDlg->GetSafeHwnd())
         SelectChannelInDeviceTree(pszDeviceId, m_deviceTreeDlg.get(), nChannel);
     if (m_ptzDlg)
@@ -276,9 +284,14 @@ void CManageDlg::OnGridStreamClosed(int index, const LogicNotify& notify, bool r
         m_deviceTreeDlg->OnPlayStopped(&notify);
 }
 
-void CManageDlg::UpdateDeviceStateCell(const LogicNotify& /*notify*/, int /*flag*/)
+void CManageDlg::UpdateDeviceStateCell(const LogicNotify& notify, int flag)
 {
-    // The device-state list's UpdateChannelCell(notify, flag) while it has a window.
+    // An open counts only when it succeeded; a failed one is told as a close.
+    CAppContext* context = PeekAppContext();
+    CDeviceState* list = context ? context->m_windows.pDeviceState : nullptr;
+    if (list && list->GetSafeHwnd())
+        list->UpdateChannelCell(FieldBytes(notify.deviceId, sizeof notify.deviceId).constData(),
+                                flag && notify.param1 == 0 ? TRUE : FALSE, notify.param2);
 }
 
 // ---- the window menu
@@ -327,7 +340,29 @@ void CManageDlg::ShowWindowMenuAt(const CRect& rect)
 
 void CManageDlg::ShowAddToFavourites()
 {
-    // m_selFavFolderDlg->SetSaveOptions(1, 0, 0, name), centred on the workspace.
+    // The selected window's channel is offered as the name; the dialog saves the windows.
+    if (!m_selFavFolderDlg)
+        return;
+    char deviceId[LOGIC_TEXT_FIELD] = {};
+    int channel = -1;
+    QString name;
+    if (m_nSelWindow >= 0)
+        GetWindowChannel(m_nSelWindow, deviceId, &channel);
+    CAppContext* context = PeekAppContext();
+    if (COrganizationStore* store = context ? context->OrganizationStore() : nullptr; store && channel >= 0) {
+        CSingleLock lock(&store->Lock(), TRUE);
+        CFLDevice* device = store->FindDeviceById(deviceId);
+        CFLChannel* node = store->FindDeviceChannel(device, channel);
+        if (device && device->IsIpc())
+            name = FieldText(device->m_szTitle, sizeof device->m_szTitle);
+        else if (node)
+            name = FieldText(node->m_szName, sizeof node->m_szName);
+    }
+    m_selFavFolderDlg->SetSaveOptions(TRUE, FALSE, nullptr, name);
+    CRect workspace;
+    GetWindowRect(&workspace);
+    m_selFavFolderDlg->SetReference(workspace);
+    m_selFavFolderDlg->DoModal();
 }
 
 void CManageDlg::LocateSelectedOnMap()

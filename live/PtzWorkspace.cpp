@@ -1,6 +1,7 @@
 // The monitoring workspace behind the PTZ windows' view of it.
 #include "live/PtzWorkspace.h"
 
+#include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/MainFrm.h"
 #include "core/OrvaView.h"
@@ -8,6 +9,7 @@
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
 #include "live/ManageIds.h"
+#include "tree/DeviceState.h"
 
 namespace {
 
@@ -56,8 +58,13 @@ public:
             *deviceId = QByteArray(m_ws->m_talk.deviceId, qsizetype(strnlen(m_ws->m_talk.deviceId, 32)));
         return m_ws->m_talk.state;
     }
-    // The device-state list is not built yet.
-    void FindDeviceState(const char* /*deviceId*/) override {}
+    void FindDeviceState(const char* deviceId) override
+    {
+        CAppContext* context = PeekAppContext();
+        CDeviceState* list = context ? context->m_windows.pDeviceState : nullptr;
+        if (list && list->GetSafeHwnd() && deviceId)
+            list->FindDeviceState(deviceId);
+    }
 
 private:
     CManageDlg* m_ws;

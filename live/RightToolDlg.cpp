@@ -95,8 +95,10 @@ int CRightToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_skin.GetMainWindowSize(&m_nWidth, &m_nHeight);
     if (BuildMaskRegion(m_skin.BackImageUp(), &m_skin, 0xFF00FF, &m_region))
         SetWindowRgn(&m_region, TRUE);
-    // The device-state panel and the TV-wall dialog get their windows from their own code; the
-    // strip only shows them once they have one.
+    // The device-state panel, hidden until shown over the workspace; the TV-wall dialog gets
+    // its window from its own code, and the strip only shows it once it has one.
+    if (m_pDeviceState)
+        m_pDeviceState->CreatePanel(this);
     return 0;
 }
 

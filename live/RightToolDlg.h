@@ -83,6 +83,6 @@ private:
     CRemoteDlg* m_pKeypad = nullptr;
     CRightToolBmp m_skin;
     CRgn m_region;
-    std::unique_ptr<CDeviceState> m_pDeviceState;        // template 146, built by its own issue
+    std::unique_ptr<CDeviceState> m_pDeviceState;        // template 146, a hidden pop-up of the strip
     std::unique_ptr<CConfigTvWallDlg> m_pConfigTvWall;   // template 207, built by its own issue
 };

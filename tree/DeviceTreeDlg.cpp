@@ -78,6 +78,7 @@ void Show(CWnd& wnd, bool show)
 CDeviceTreeDlg::CDeviceTreeDlg() : CDialog(DeviceTreeTemplate()), m_links(std::make_unique<CDeviceTreeLinks>())
 {
     m_bkBrush.CreateSolidBrush(kPaneBack);
+    SetLinks(nullptr);
 }
 
 CDeviceTreeDlg::~CDeviceTreeDlg()
@@ -98,6 +99,10 @@ void CDeviceTreeDlg::SetLinks(std::unique_ptr<CDeviceTreeLinks> links)
 {
     if (links)
         m_links = std::move(links);
+    // The favourites and history panes and the save dialog open into the same neighbours.
+    m_favoriteDlg.SetLinks(m_links.get());
+    m_historyDlg.SetLinks(m_links.get());
+    m_selFavFolderDlg.SetLinks(m_links.get());
 }
 
 void CDeviceTreeDlg::DoDataExchange(CDataExchange* pDX)
@@ -125,9 +130,13 @@ BOOL CDeviceTreeDlg::OnInitDialog()
     m_deviceTree.SetTextColor(kTreeText);
     RebuildSearchIndex();
     RefillSearchCombo();
-    // The favourites and history panes come with their own issue; their places stay empty.
-    m_favoriteDlg.Create(QString(), QString(), WS_CHILD, kSidePaneRect, this, 219);
-    m_historyDlg.Create(QString(), QString(), WS_CHILD, kSidePaneRect, this, 221);
+    // The favourites and history panes: children at (0, 34), hidden until their tab is shown.
+    for (CFavoriteTreePane* side : {static_cast<CFavoriteTreePane*>(&m_favoriteDlg),
+                                    static_cast<CFavoriteTreePane*>(&m_historyDlg)}) {
+        side->CreatePane(this);
+        MoveTo(*side, kSidePaneRect);
+        Show(*side, false);
+    }
     m_curTab = TabDevice;
     ShowTab();
     return TRUE;
@@ -181,6 +190,10 @@ void CDeviceTreeDlg::ApplyLayout(int extraHeight)
     MoveWindow(window.left, window.top, layout.size.cx, layout.size.cy, TRUE);
     m_region = DeviceTreeRegion(layout);
     SetWindowRgn(&m_region, TRUE);
+    if (m_favoriteDlg.GetSafeHwnd())
+        m_favoriteDlg.LayoutPane(extraHeight, compact);
+    if (m_historyDlg.GetSafeHwnd())
+        m_historyDlg.LayoutPane(extraHeight, compact);
     for (int tab = 0; tab < kDeviceTreeTabs; ++tab) {
         Show(m_tabButtons[tab], !compact);
         Show(m_compactTabButtons[tab], compact);

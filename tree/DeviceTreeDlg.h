@@ -21,6 +21,7 @@
 #include "skin/xSkinButton.h"
 #include "tree/DeviceTreeLinks.h"
 #include "tree/SearchDLg.h"
+#include "tree/SelFavFolderDlg.h"
 #include "tree/TreeSearch.h"
 #include "tree/UserFavoriteDlg.h"
 #include "tree/UserHistoryDlg.h"
@@ -176,6 +177,7 @@ public:
     int m_openLimit = 0;
     int m_curTab = TabDevice;
     BOOL m_compact = FALSE;
+    CSelFavFolderDlg m_selFavFolderDlg;
 
 private:
     CFLXmlNode* ItemNode(HTREEITEM item) const;

@@ -8,7 +8,9 @@
 #include "model/OrganizationStore.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/videownd/VideoWindowCtrl.h"
+#include "tree/DeviceTreeDlg.h"
 #include "tree/PictureDlg.h"
+#include "tree/UserHistoryDlg.h"
 
 #include <cstring>
 #include <vector>
@@ -208,10 +210,52 @@ void CDeviceTreeLinks::ShowEmapAndLocate(const char*, int)
         bar->OnEmap();
 }
 
-// The alarm centre, the history pane and the save dialog answer here once they are built.
+// The alarm centre answers here once it is built.
 void CDeviceTreeLinks::ClearGlobalAlarmTvChannels(int, const BYTE*) {}
-void CDeviceTreeLinks::AddHistoryEntry(CFLXmlNode*) {}
-void CDeviceTreeLinks::ShowSaveToFavorite(const FavoriteSaveOptions&) {}
+
+// ---- the favourites and history panes and the save dialog
+
+void CDeviceTreeLinks::AddHistoryEntry(CFLXmlNode* node)
+{
+    CAppContext* context = PeekAppContext();
+    CUserHistoryDlg* history = context ? context->m_windows.pUserHistoryDlg : nullptr;
+    if (history && history->GetSafeHwnd())
+        history->AddChannelEntry(node);
+}
+
+void CDeviceTreeLinks::ShowSaveToFavorite(const FavoriteSaveOptions& options)
+{
+    CAppContext* context = PeekAppContext();
+    CDeviceTreeDlg* pane = context ? context->m_windows.pDeviceTreeDlg : nullptr;
+    if (!pane)
+        return;
+    pane->m_selFavFolderDlg.SetSaveOptions(options);
+    pane->m_selFavFolderDlg.DoModal();
+}
+
+bool CDeviceTreeLinks::IsSingleView()
+{
+    if (!m_grid && Workspace())
+        return Workspace()->m_bSingleView != FALSE;
+    return ShownWindowCount() == 1;
+}
+
+void CDeviceTreeLinks::RunTaskOrPlanById(int id, BOOL plan, const QString& name)
+{
+    CBottomToolDlg* bar = ToolBar();
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!bar)
+        return;
+    if (app && !app->m_schemeStore.m_nPlanLoaded)
+        app->m_schemeStore.LoadPlanScheme();
+    bar->RunTaskOrPlanById(id, plan, name);
+}
+
+void CDeviceTreeLinks::RestoreMonitorState()
+{
+    if (CManageDlg* workspace = Workspace())
+        workspace->RestoreMonitorState();
+}
 
 void CDeviceTreeLinks::ConfigureDeviceRemotely(const char* deviceId)
 {

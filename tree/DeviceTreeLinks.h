@@ -77,6 +77,14 @@ public:
     virtual void ClearGlobalAlarmTvChannels(int serverNumber, const BYTE flags[32]);
     virtual void AddHistoryEntry(CFLXmlNode* node);
     virtual void ShowSaveToFavorite(const FavoriteSaveOptions& options);
+    // ---- for the favourites and history panes and the save dialog
+    // While one window is shown enlarged (or the division is 1).
+    virtual bool IsSingleView();
+    // The tool bar starts the task or plan of that number and name (the plan scheme is loaded
+    // first when it is not).
+    virtual void RunTaskOrPlanById(int id, BOOL plan, const QString& name);
+    // The workspace reopens the windows of the last session.
+    virtual void RestoreMonitorState();
     // The administration library's remote configuration of a device.
     virtual void ConfigureDeviceRemotely(const char* deviceId);
 

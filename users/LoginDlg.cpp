@@ -21,6 +21,8 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
+#include "tree/UserFavoriteDlg.h"
+#include "tree/UserHistoryDlg.h"
 #include "users/ResultNotice.h"
 #include "users/StoredPassword.h"
 
@@ -440,9 +442,14 @@ LRESULT CLoginDlg::OnLoginResult(WPARAM wParam, LPARAM)
 
 void CLoginDlg::ApplySettingsAfterLogin()
 {
-    // Favourites and history follow once those windows exist.
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     CAppContext* context = PeekAppContext();
+    // The login's favourites, then its history (which may restore the last session's windows).
+    if (CUserFavoriteDlg* favourites = context ? context->m_windows.pUserFavoriteDlg : nullptr;
+        favourites && favourites->GetSafeHwnd())
+        favourites->LoadFavorites();
+    if (CUserHistoryDlg* history = context ? context->m_windows.pUserHistoryDlg : nullptr; history && history->GetSafeHwnd())
+        history->LoadHistory();
     if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr; workspace && app) {
         const LocalSettings& s = app->m_settings;
         workspace->SetDisplayOptions(int(s.OsdBkColor), int(s.OsdTextColor), s.OsdTextSize, s.OsdPosition, s.OsdAble);
