@@ -130,9 +130,10 @@ void CFavoriteTreePane::CreateButtons()
         auto face = [&faces](int state) { return faces[state].GetSafeHandle() ? &faces[state] : nullptr; };
         auto button = std::make_unique<CxSkinButton>();
         button->m_crCaption = kWhite;
-        button->Create(TranslateText(QString::fromLatin1(row.caption)), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                       row.place, this, row.id);
+        const QString caption = TranslateText(QString::fromLatin1(row.caption));
+        button->Create(caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.place, this, row.id);
         button->SetSkinBitmaps(face(0), face(1), face(2), face(0));
+        button->SetButtonText(caption);
         m_buttons.push_back(std::move(button));
     }
 }

@@ -16,21 +16,21 @@ DlgTemplate SelFavFolderTemplate()
     DlgTemplate t;
     t.id = IDD_SEL_FAV_FOLDER;
     t.caption = QStringLiteral("Select Favorit Folder");
-    t.rect = CRect(0, 0, 320, 140);
+    t.rect = CRect(0, 0, 400, 140);
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.items = {
-        {QStringLiteral("Static"), -1, CRect(12, 15, 104, 31), 0, QStringLiteral("Select Folder:")},
-        {QStringLiteral("ComboBox"), IDC_FAV_FOLDER_COMBO, CRect(108, 10, 308, 210),
-         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP, QString()},
-        {QStringLiteral("Static"), -1, CRect(12, 47, 104, 63), 0, QStringLiteral("name:")},
-        {QStringLiteral("Edit"), IDC_FAV_NAME, CRect(108, 42, 308, 64), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+        {QStringLiteral("Static"), -1, CRect(12, 15, 104, 31), WS_VISIBLE, QStringLiteral("Select Folder:")},
+        {QStringLiteral("ComboBox"), IDC_FAV_FOLDER_COMBO, CRect(108, 10, 388, 210),
+         WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP, QString()},
+        {QStringLiteral("Static"), -1, CRect(12, 47, 104, 63), WS_VISIBLE, QStringLiteral("name:")},
+        {QStringLiteral("Edit"), IDC_FAV_NAME, CRect(108, 42, 388, 64), WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
          QString()},
-        {QStringLiteral("Button"), IDC_FAV_CUR_WND, CRect(12, 76, 108, 94), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+        {QStringLiteral("Button"), IDC_FAV_CUR_WND, CRect(12, 76, 136, 94), WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
          QStringLiteral("CurWnd")},
-        {QStringLiteral("Button"), IDC_FAV_SHOW_WND, CRect(112, 76, 208, 94), BS_AUTORADIOBUTTON, QStringLiteral("ShowWnd")},
-        {QStringLiteral("Button"), IDC_FAV_ALL_WND, CRect(212, 76, 308, 94), BS_AUTORADIOBUTTON, QStringLiteral("AllWnd")},
-        {QStringLiteral("Button"), IDOK, CRect(138, 106, 218, 130), BS_DEFPUSHBUTTON | WS_TABSTOP, QStringLiteral("OK")},
-        {QStringLiteral("Button"), IDCANCEL, CRect(228, 106, 308, 130), WS_TABSTOP, QStringLiteral("Cancel")},
+        {QStringLiteral("Button"), IDC_FAV_SHOW_WND, CRect(140, 76, 264, 94), WS_VISIBLE | BS_AUTORADIOBUTTON, QStringLiteral("ShowWnd")},
+        {QStringLiteral("Button"), IDC_FAV_ALL_WND, CRect(268, 76, 388, 94), WS_VISIBLE | BS_AUTORADIOBUTTON, QStringLiteral("AllWnd")},
+        {QStringLiteral("Button"), IDOK, CRect(218, 106, 298, 130), WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, QStringLiteral("OK")},
+        {QStringLiteral("Button"), IDCANCEL, CRect(308, 106, 388, 130), WS_VISIBLE | WS_TABSTOP, QStringLiteral("Cancel")},
     };
     return t;
 }
