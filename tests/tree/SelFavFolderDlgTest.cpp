@@ -135,20 +135,24 @@ TEST_F(SaveDialog, AChannelIsSavedUnderItsTypedNameIntoTheChosenFolder)
     boxes.ExpectAllUsed();
 }
 
-// A department from the device tree: no window choice and no name; everything of it goes into
-// the folder.
-TEST_F(SaveDialog, ADepartmentIsSavedWholeWithoutNameOrWindows)
+// A department from the device tree's menu: the pane's own dialog comes up without window
+// choice or name, and everything of the department goes into the chosen folder.
+TEST_F(SaveDialog, ADepartmentFromTheTreeMenuIsSavedWholeWithoutNameOrWindows)
 {
-    dlg.SetSaveOptions(FALSE, TRUE, Store()->FindDepartmentById(2), QString());
-    Run([](CSelFavFolderDlg& d) {
+    pane->m_deviceTree.SelectItem(Item(QStringLiteral("Warehouse")));
+    pane->OnAddToFavorite();
+    ASSERT_EQ(links->favourites.size(), 1u);
+    boxes->RunReal(ModalKind::Dialog, QStringLiteral("CSelFavFolderDlg"), [](ModalRequest& r) {
+        auto& d = *dynamic_cast<CSelFavFolderDlg*>(r.window);
         for (int id : {IDC_FAV_CUR_WND, IDC_FAV_SHOW_WND, IDC_FAV_ALL_WND, IDC_FAV_NAME})
             EXPECT_FALSE(Enabled(d, id)) << id;
         d.m_folderCombo.SetCurSel(2);
         testsupport::PressDlgButton(&d, IDOK);
     });
+    CDeviceTreeLinks().ShowSaveToFavorite(links->favourites.back());
     EXPECT_EQ(DocOutline(Fav().Document()),
               "NewFolder[NewFolder[Aisle 1:5,Aisle 2:5,Dock:5,Office:5,Yard east:4,Yard west:4,Yard:5]]");
-    EXPECT_TRUE(boxes->Shown().size() == 1u) << "only the dialog itself";
+    EXPECT_EQ(boxes->Shown().size(), 1u) << "only the dialog itself";
 }
 
 // The video window menu's save: the shown windows of a 4-window division whose first and third
