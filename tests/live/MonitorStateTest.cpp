@@ -49,7 +49,11 @@ TEST(MonitorStateRules, ConfigurationNameAndRestoreDivision)
 
 class THistoryDlg : public CUserHistoryDlg {
 public:
-    void AddChannelEntry(CFLXmlNode* node) override { entries.push_back(node); }
+    int AddChannelEntry(CFLXmlNode* node) override
+    {
+        entries.push_back(node);
+        return 0;
+    }
     std::vector<CFLXmlNode*> entries;
 };
 
@@ -126,6 +130,9 @@ TEST_F(MonitorState, QuittingWithWindowsOneAndFiveWritesThirtySixWindowsTwoOfThe
 TEST_F(MonitorState, ARestoreReopensTheFirstChannelOfEachWindowOnce)
 {
     WriteState(16, 4);
+    // The tree pane's history has loaded, as after a login: the restore runs at once.
+    if (CUserHistoryDlg* history = context->m_windows.pUserHistoryDlg)
+        history->m_bHistoryLoaded = TRUE;
     workspace->LoadSavedMonitorState(1);
     ASSERT_EQ(workspace->SavedState().windows.at(0).size(), 2u);
     workspace->RestoreMonitorState();
