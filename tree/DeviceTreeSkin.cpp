@@ -16,8 +16,11 @@ CBitmap* StoreBitmap(const char* name)
     return GetSkinBitmapStore().Lookup(QString::fromLatin1(name));
 }
 
-// Copies a bitmap 1:1, or stretched to the rectangle's size.
-void Put(CDC* dc, const char* name, const CRect& to, bool stretch)
+}  // namespace
+
+namespace treeskin {
+
+void PutBitmap(CDC* dc, const char* name, const CRect& to, bool stretch)
 {
     CBitmap* bitmap = StoreBitmap(name);
     if (!bitmap || !bitmap->GetSafeHandle())
@@ -32,10 +35,6 @@ void Put(CDC* dc, const char* name, const CRect& to, bool stretch)
         dc->BitBlt(to.left, to.top, to.Width(), to.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
 }
-
-}  // namespace
-
-namespace treeskin {
 
 QString StateBitmapName(int set, int state)
 {
@@ -131,15 +130,15 @@ void PaintDeviceTreeSkin(CDC* dc, bool compact, int H)
 {
     using namespace treeskin;
     if (!compact) {
-        Put(dc, kHead, CRect(0, 0, 167, 34), false);
-        Put(dc, kMid, CRect(0, 34, 167, H - 39), true);
-        Put(dc, kBack, CRect(0, H - 39, 167, H), false);
+        PutBitmap(dc, kHead, CRect(0, 0, 167, 34), false);
+        PutBitmap(dc, kMid, CRect(0, 34, 167, H - 39), true);
+        PutBitmap(dc, kBack, CRect(0, H - 39, 167, H), false);
         return;
     }
-    Put(dc, kMid, CRect(9, 32, 176, 496), true);
-    Put(dc, kBack, CRect(9, H - 52, 176, H - 13), false);
-    Put(dc, kHeadCompact, CRect(0, 0, 182, 32), false);
-    Put(dc, kBottom, CRect(0, H - 13, 182, H), false);
-    Put(dc, kLeft, CRect(0, 32, 9, 496), false);
-    Put(dc, kRight, CRect(176, 32, 182, 496), false);
+    PutBitmap(dc, kMid, CRect(9, 32, 176, 496), true);
+    PutBitmap(dc, kBack, CRect(9, H - 52, 176, H - 13), false);
+    PutBitmap(dc, kHeadCompact, CRect(0, 0, 182, 32), false);
+    PutBitmap(dc, kBottom, CRect(0, H - 13, 182, H), false);
+    PutBitmap(dc, kLeft, CRect(0, 32, 9, 496), false);
+    PutBitmap(dc, kRight, CRect(176, 32, 182, 496), false);
 }

@@ -24,6 +24,8 @@ inline const char* const kRight = "DeviceTree_right.bmp";
 // Three sets of state images (normal, pressed, hover) the buttons are cut from.
 enum ButtonSet : int { SetHead = 0, SetTree = 1, SetQuit = 2 };
 QString StateBitmapName(int set, int state);  // state 0 normal, 1 pressed, 2 hover
+// Copies a bitmap of the store 1:1, or stretched to the rectangle; a missing one draws nothing.
+void PutBitmap(CDC* dc, const char* name, const CRect& to, bool stretch);
 }  // namespace treeskin
 
 // One skinned control of the pane.

@@ -43,22 +43,6 @@ CBitmap* StoreBitmap(const QString& name)
     return bitmap && bitmap->GetSafeHandle() ? bitmap : nullptr;
 }
 
-void PutBitmap(CDC* dc, const char* name, const CRect& to, bool stretch)
-{
-    CBitmap* bitmap = StoreBitmap(QString::fromLatin1(name));
-    if (!bitmap)
-        return;
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    CBitmap* old = memory.SelectObject(bitmap);
-    const CSize size = bitmap->GetBitmapDimension();
-    if (stretch)
-        dc->StretchBlt(to.left, to.top, to.Width(), to.Height(), &memory, 0, 0, size.cx, size.cy, SRCCOPY);
-    else
-        dc->BitBlt(to.left, to.top, to.Width(), to.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 }  // namespace
 
 QString PerUserPaneFile(const QString& folder)
@@ -266,8 +250,8 @@ void CFavoriteTreePane::OnPaint()
     CRect window;
     GetWindowRect(&window);
     const int H = window.Height();
-    PutBitmap(&dc, treeskin::kMid, CRect(0, 0, 167, H - kBackHeight), true);
-    PutBitmap(&dc, treeskin::kBack, CRect(0, H - kBackHeight, 167, H), false);
+    treeskin::PutBitmap(&dc, treeskin::kMid, CRect(0, 0, 167, H - kBackHeight), true);
+    treeskin::PutBitmap(&dc, treeskin::kBack, CRect(0, H - kBackHeight, 167, H), false);
 }
 
 BOOL CFavoriteTreePane::OnEraseBkgnd(CDC*)
