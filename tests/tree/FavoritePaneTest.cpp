@@ -5,9 +5,13 @@
 #include "tests/tree/FavoriteFixture.h"
 
 #include "platform/win/Text.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/win/Paths.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -104,6 +108,27 @@ TEST(FavoriteRules, ASaveTakesTheWindowsOfItsMode)
     for (const auto& c : cases)
         EXPECT_EQ(SaveWindowIndexes(c.mode, c.selected, c.first, c.division, c.single), c.windows) << c.mode;
     EXPECT_EQ(SaveWindowIndexes(SaveAllWindows, 0, 0, 4, false).size(), 36u);
+}
+
+// The login's server and user are outside input: whatever they hold, the file stays in the
+// pane's folder, and two different logins never share a file.
+TEST(FavoriteRules, ThePerUserFileStaysInItsFolder)
+{
+    testsupport::TempProgramDir dir;
+    COrvaZevirEvaradaApp app;
+    const auto fileOf = [&app](const char* server, const char* user) {
+        app.m_strLogServer = QString::fromUtf8(server);
+        app.m_strLogUser = QString::fromUtf8(user);
+        return PerUserPaneFile(QStringLiteral("Favorite"));
+    };
+    const QString folder = QFileInfo(AppPath(QStringLiteral("Favorite"))).absoluteFilePath();
+    for (const auto& [server, user] : {std::pair{"../../etc", "admin"}, std::pair{"10.0.0.1", "../a/b"},
+                                       std::pair{"srv", "..\\up"}}) {
+        const QFileInfo file(fileOf(server, user));
+        EXPECT_EQ(file.absolutePath(), folder) << server << " " << user;
+        EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".xml")));
+    }
+    EXPECT_NE(fileOf("b_c", "a"), fileOf("c", "a_b"));
 }
 
 }  // namespace
