@@ -138,12 +138,15 @@ void CUserFavoriteDlg::OnCreateFolder()
     XMLDirectory* target = nullptr;
     if (selected)
         target = selected->IsFavorite() ? selected->parent : static_cast<XMLDirectory*>(selected);
+    // Before the login's load there is no tree to show a folder in.
+    HTREEITEM parent = target ? TreeItemOf(target) : RootItem();
+    if (!parent)
+        return;
     FavoriteLevel level(m_doc, target);
     const QByteArray name = UniqueItemName(FavoriteNameBytes(TranslateText(QStringLiteral("NewFolder"))),
                                            [&level](const QByteArray& n) { return level.Exists(n.constData()); });
     XMLDirectory* folder = level.AddDirectory(name.constData());
-    HTREEITEM parent = target ? TreeItemOf(target) : RootItem();
-    if (!folder || !parent)
+    if (!folder)
         return;
     InsertMapped(folder, parent);
     m_tree.Expand(parent, TVE_EXPAND);

@@ -351,6 +351,19 @@ TEST_F(FavoritePanes, ASaveAndLoadRoundTripReproducesTheFile)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".unreadable")));
 }
 
+// Before the login's load the panes keep nothing and their end writes no file.
+TEST_F(FavoritePanes, BeforeTheLoadNothingIsKeptOrWritten)
+{
+    UseSim();
+    Fav().OnCreateFolder();
+    Hist().AddChannelEntry(Store()->FindChannelById(1001));
+    EXPECT_EQ(DocOutline(Fav().Document()), "");
+    EXPECT_EQ(DocOutline(Hist().Document()), "");
+    pane->DestroyWindow();
+    for (const char* folder : {"Favorite", "History"})
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QString::fromLatin1(folder)))) << folder;
+}
+
 TEST_F(FavoritePanes, AFailedSaveIsReportedOnceUntilASaveSucceeds)
 {
     UseSim();
