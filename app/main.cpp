@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv)
 {
-    InstallSimulatedLogicModule();
+    // The description in the program directory is the platform's own copy: it keeps the
+    // passwords its users change.
+    InstallSimulatedLogicModule(QString(), SimOptions {.frameThread = true, .saveDescription = true});
     COrvaZevirEvaradaApp app;
     return app.Start(argc, argv);
 }

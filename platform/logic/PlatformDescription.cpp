@@ -1,6 +1,8 @@
 #include "platform/logic/PlatformDescription.h"
 
 #include "model/XmlRead.h"
+#include "platform/logicapi/UpdatePackage.h"
+#include "platform/win/File.h"
 #include "platform/win/Paths.h"
 
 #include <QByteArray>
@@ -8,6 +10,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -56,6 +60,8 @@ public:
             ReadTvWall(w);
         for (auto* m = root->FirstChildElement("Map"); m; m = m->NextSiblingElement("Map"))
             m_out.maps.push_back(SimMap{IntAttr(m, "id", 0), Attr(m, "name"), Attr(m, "picture")});
+        if (const TiXmlElement* update = root->FirstChildElement("Update"))
+            return ReadUpdate(update);
         return true;
     }
 
@@ -179,6 +185,25 @@ private:
         return true;
     }
 
+    bool ReadUpdate(const TiXmlElement* e)
+    {
+        SimUpdate& u = m_out.update;
+        u.version = Attr(e, "version");
+        u.folder = Attr(e, "folder");
+        if (!u.folder.isEmpty() && !IsPlainUpdateFileName(u.folder))
+            return Fail(QStringLiteral("The update folder must be a plain folder name"));
+        for (auto* f = e->FirstChildElement("File"); f; f = f->NextSiblingElement("File")) {
+            SimUpdateFile file{Attr(f, "name"), Attr(f, "sha256").toLower()};
+            if (!IsPlainUpdateFileName(file.name))
+                return Fail(QStringLiteral("Update file \"%1\" is not a plain file name").arg(QString::fromUtf8(file.name)));
+            if (file.sha256.size() != 64 || QByteArray::fromHex(file.sha256).toHex() != file.sha256)
+                return Fail(QStringLiteral("Update file \"%1\" has no SHA-256 digest").arg(QString::fromUtf8(file.name)));
+            u.files.push_back(std::move(file));
+        }
+        m_out.hasUpdate = !u.files.empty();
+        return true;
+    }
+
     void ReadTvWall(const TiXmlElement* e)
     {
         SimTvWall w;
@@ -244,7 +269,119 @@ bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QStr
                     : QStringLiteral("Cannot read the platform description %1").arg(path);
         return false;
     }
-    return ParsePlatformDescription(bytes, out, error);
+    if (!ParsePlatformDescription(bytes, out, error))
+        return false;
+    out.path = path;
+    return true;
+}
+
+namespace {
+
+// One attribute of a start tag: its name and where its value lies in the text.
+struct TagAttribute {
+    QByteArray name;
+    qsizetype valueBegin = 0;
+    qsizetype valueEnd = 0;
+};
+
+QByteArray UnescapeXml(QByteArray text)
+{
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    return text.replace("&amp;", "&");
+}
+
+// Reads the attributes of the start tag whose name ends at `pos`; `end` becomes the index of
+// its closing '>' (or '/'). False for a tag it cannot read.
+bool ReadTagAttributes(const QByteArray& xml, qsizetype pos, std::vector<TagAttribute>& attributes, qsizetype& end)
+{
+    const auto space = [&](qsizetype i) { return i < xml.size() && std::isspace(static_cast<unsigned char>(xml[i])); };
+    for (;;) {
+        while (space(pos))
+            ++pos;
+        if (pos >= xml.size())
+            return false;
+        if (xml[pos] == '>' || xml[pos] == '/') {
+            end = pos;
+            return true;
+        }
+        const qsizetype nameBegin = pos;
+        while (pos < xml.size() && xml[pos] != '=' && !space(pos))
+            ++pos;
+        TagAttribute a;
+        a.name = xml.mid(nameBegin, pos - nameBegin);
+        while (space(pos))
+            ++pos;
+        if (pos >= xml.size() || xml[pos] != '=')
+            return false;
+        ++pos;
+        while (space(pos))
+            ++pos;
+        if (pos >= xml.size() || (xml[pos] != '"' && xml[pos] != '\''))
+            return false;
+        const char quote = xml[pos++];
+        a.valueBegin = pos;
+        pos = xml.indexOf(quote, pos);
+        if (pos < 0)
+            return false;
+        a.valueEnd = pos++;
+        attributes.push_back(std::move(a));
+    }
+}
+
+}  // namespace
+
+bool SaveUserPasswordHash(const QString& path, const QByteArray& user, const PasswordHash& hash)
+{
+    QByteArray xml;
+    if (XmlRead::ReadDocumentFile(path, xml) != XML_OK)
+        return false;
+    const std::pair<const char*, QByteArray> values[] = {
+        {"salt", hash.salt.toHex()}, {"hash", hash.hash.toHex()}, {"iterations", QByteArray::number(hash.iterations)}};
+    qsizetype pos = 0;
+    while ((pos = xml.indexOf("<", pos)) >= 0) {
+        if (xml.mid(pos, 4) == "<!--") {  // a commented-out user is not one
+            pos = xml.indexOf("-->", pos);
+            if (pos < 0)
+                return false;
+            continue;
+        }
+        const bool isUser = xml.mid(pos, 5) == "<User" && pos + 5 < xml.size() &&
+                            std::isspace(static_cast<unsigned char>(xml[pos + 5]));
+        pos += 1;
+        if (!isUser)
+            continue;
+        std::vector<TagAttribute> attributes;
+        qsizetype end = 0;
+        if (!ReadTagAttributes(xml, pos + 4, attributes, end))
+            return false;
+        const auto named = [&](const char* name) -> const TagAttribute* {
+            for (const TagAttribute& a : attributes)
+                if (a.name == name)
+                    return &a;
+            return nullptr;
+        };
+        const TagAttribute* nameAttribute = named("name");
+        if (!nameAttribute ||
+            UnescapeXml(xml.mid(nameAttribute->valueBegin, nameAttribute->valueEnd - nameAttribute->valueBegin)) != user)
+            continue;
+        // Missing attributes go before the tag's end; present ones are replaced from the back
+        // so the earlier positions stay valid.
+        QByteArray added;
+        std::vector<std::pair<const TagAttribute*, QByteArray>> replaced;
+        for (const auto& [name, value] : values) {
+            if (const TagAttribute* a = named(name))
+                replaced.emplace_back(a, value);
+            else
+                added += QByteArray(" ") + name + "=\"" + value + '"';
+        }
+        xml.insert(end, added);
+        std::sort(replaced.begin(), replaced.end(),
+                  [](const auto& a, const auto& b) { return a.first->valueBegin > b.first->valueBegin; });
+        for (const auto& [a, value] : replaced)
+            xml.replace(a->valueBegin, a->valueEnd - a->valueBegin, value);
+        return AtomicWriteFile(path, xml);
+    }
+    return false;
 }
 
 QString DefaultPlatformDescriptionPath() { return AppPath(QStringLiteral("platform/platform.xml")); }

@@ -106,6 +106,19 @@ struct SimMap {
     QByteArray picture;
 };
 
+// One file of the software update and its SHA-256 digest (64 hexadecimal digits).
+struct SimUpdateFile {
+    QByteArray name;    // a plain file name
+    QByteArray sha256;
+};
+
+// The software update the platform offers: its files lie in `folder`, beside the description.
+struct SimUpdate {
+    QByteArray version;
+    QByteArray folder;
+    std::vector<SimUpdateFile> files;
+};
+
 struct PlatformDescription {
     QByteArray name;
     int port = 9000;
@@ -113,12 +126,20 @@ struct PlatformDescription {
     std::vector<SimDepartment> departments;
     std::vector<SimTvWall> tvWalls;
     std::vector<SimMap> maps;
+    bool hasUpdate = false;
+    SimUpdate update;
+    QString path;       // the file it was read from (empty when parsed from memory)
 };
 
 // Reads a description; false with a message on a missing file, bad XML or a bad entry
 // (duplicate identifiers, a user without a valid hash).
 bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QString& error);
 bool ParsePlatformDescription(const QByteArray& xml, PlatformDescription& out, QString& error);
+
+// Writes a user's new password hash into the description file in place: only that user's
+// "salt", "hash" and "iterations" change, every other byte stays. False when the file cannot
+// be read or written or holds no such user.
+bool SaveUserPasswordHash(const QString& path, const QByteArray& user, const PasswordHash& hash);
 
 // The description shipped beside the program: "platform/platform.xml".
 QString DefaultPlatformDescriptionPath();

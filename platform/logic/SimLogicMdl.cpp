@@ -181,6 +181,7 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     switch (cmd.code) {
     case LogicReq::Login: HandleLogin(cmd, out); break;
     case LogicReq::ChangePassword: HandleChangePassword(cmd, out); break;
+    case LogicReq::SoftwareUpdate: HandleSoftwareUpdate(cmd, out); break;
     case LogicReq::OpenVideo: HandleOpenVideo(cmd, out); break;
     case LogicReq::CloseVideo: HandleCloseVideo(cmd, out); break;
     case LogicReq::StartLocalRecord: HandleStartRecord(cmd, out); break;

@@ -37,6 +37,9 @@ struct SimOptions {
 
     bool frameThread = true;    // false: frames only through RenderFrames (tests)
     bool fullRecord = false;
+    // Changed passwords are also written into the description file (when it is writable);
+    // otherwise they are kept in memory only.
+    bool saveDescription = false;
 };
 
 struct SimStream {
@@ -193,6 +196,9 @@ public:
     // 605 with a cruise document for the channel; 606 with a result for the cruise editor.
     void SendCruiseDocument(const QByteArray& deviceId, int channel, const QByteArray& text);
     void SendCruiseResult(int result);
+    // A software update stops before its next file while held; releasing it goes on.
+    void HoldUpdateDownload(bool hold);
+    bool UpdateDownloadRunning() const;
     const PlatformDescription& Description() const { return m_desc; }
 
     // Device operations (SimDevice.cpp). A reboot takes the device offline for kRebootMs of the
@@ -264,8 +270,11 @@ private:
 
     // Subsystem handlers, one file each; each runs on the worker thread.
     void HandleLogin(const LogicCommand& cmd, Outbox& out);            // SimLogin.cpp
-    void HandleChangePassword(const LogicCommand& cmd, Outbox& out);
     void HandleOperationLog(const LogicCommand& cmd);
+    void HandleChangePassword(const LogicCommand& cmd, Outbox& out);   // SimUser.cpp
+    void HandleSoftwareUpdate(const LogicCommand& cmd, Outbox& out);
+    void RunUpdateStep(Outbox& out);
+    void EndUpdate(int result, int value, Outbox& out);
     void HandleOpenVideo(const LogicCommand& cmd, Outbox& out);        // SimLive.cpp
     void HandleCloseVideo(const LogicCommand& cmd, Outbox& out);
     void HandleStartRecord(const LogicCommand& cmd, Outbox& out);      // SimRecord.cpp
@@ -373,6 +382,17 @@ private:
     CSimRecordLog<std::pair<UINT, QByteArray>> m_schemeChanges{RecordLimit(m_options)};
     CSimRecordLog<SimOperationLogEntry> m_opLog{RecordLimit(m_options)};
     CSimRecordLog<QByteArray> m_tunnelTexts{RecordLimit(m_options)};
+
+    // The software update being downloaded, under m_stateMutex.
+    struct UpdateDownload {
+        bool running = false;
+        bool cancelled = false;
+        bool parked = false;        // stopped before file `next` while held
+        std::size_t next = 0;
+        std::vector<QString> written;
+    };
+    UpdateDownload m_update;
+    bool m_holdUpdate = false;
 
     // Streams whose frames may still be published (by stream id).
     mutable std::mutex m_frameMutex;

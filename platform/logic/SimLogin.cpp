@@ -1,4 +1,4 @@
-// Login, password change and the operation log of the simulated platform.
+// Login and the operation log of the simulated platform.
 #include "platform/logic/SimLogicMdl.h"
 
 #include "platform/logicapi/LogicCodes.h"
@@ -66,29 +66,6 @@ void CSimLogicMdl::HandleLogin(const LogicCommand& cmd, Outbox& out)
     states.rec.param1 = 0;  // all devices
     out.push_back(states);
     out.push_back(TvWallNotice());
-}
-
-void CSimLogicMdl::HandleChangePassword(const LogicCommand& cmd, Outbox& out)
-{
-    Outgoing answer = Notice(LogicNtf::PasswordResult);
-    answer.rec.param1 = cmd.param1;
-    if (cmd.param1 == 0) {
-        const QByteArray user = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
-        const QByteArray password = FieldBytes(cmd.text2, LOGIC_TEXT_FIELD);
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        answer.rec.param1 = LogicResult::UserNotExist;
-        if (m_user >= 0 && m_desc.users[size_t(m_user)].name == user) {
-            const PasswordHash& old = m_passwords[size_t(m_user)];
-            PasswordHash fresh = MakePasswordHash(password, old.iterations);
-            if (!fresh.hash.isEmpty()) {
-                m_passwords[size_t(m_user)] = fresh;
-                answer.rec.param1 = LogicResult::Ok;
-            } else {
-                answer.rec.param1 = LogicResult::ParamError;
-            }
-        }
-    }
-    out.push_back(answer);
 }
 
 void CSimLogicMdl::HandleOperationLog(const LogicCommand& cmd)

@@ -212,4 +212,6 @@ constexpr INT HavingBeenRecord = INT(0x8100000Fu);
 constexpr INT WriteFileFailed = INT(0x81000012u);
 constexpr INT PasswordChangeRefused = INT(0x81000014u);
 constexpr INT PlayMediaFailed = INT(0x8100001Cu);
+// The platform has no newer version to update to (410).
+constexpr INT NoUpdateVersion = INT(0x81000018u);
 }  // namespace LogicResult

@@ -136,7 +136,8 @@ void ClientFixture::SetUpSimulated(const ClientOptions& options)
     if (options.description)
         options.description(xml);
     m_dir.writeFile(QStringLiteral("platform/platform.xml"), xml);
-    InstallSimulatedLogicModule(descriptionPath(), SimOptions {options.simulatedFrames});
+    // The fixture serves its own copy of the description, which may take the platform's changes.
+    InstallSimulatedLogicModule(descriptionPath(), SimOptions {.frameThread = options.simulatedFrames, .saveDescription = true});
     m_provider = true;
 }
 
