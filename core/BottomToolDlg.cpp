@@ -28,8 +28,10 @@
 #include "skin/SkinLayoutRow.h"
 #include "tree/PictureDlg.h"
 #include "tvwall/TaskDlg.h"
-#include "users/PasswordDlg.h"
+#include "users/LocalSetDlg.h"
 #include "users/LogDlg.h"
+#include "users/PasswordDlg.h"
+#include "users/SoftUpdataDlg.h"
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
@@ -719,15 +721,27 @@ void CBottomToolDlg::OnLocalSet()
     if (g_bSessionReady)
         LoadPlanDocumentIfNeeded();
     HidePopups();
-    // The local settings dialog opens here once it exists.
+    if (!m_pLocalSetDlg)
+        m_pLocalSetDlg = std::make_unique<CLocalSetDlg>();
+    m_pLocalSetDlg->SetPlanDocument(PlanDocument());
+    if (!m_pLocalSetDlg->GetSafeHwnd()) {
+        if (!m_pLocalSetDlg->CreateLocalSetWindow())
+            return;
+    } else {
+        m_pLocalSetDlg->InitControls();
+    }
+    CentreOnWorkspace(m_pLocalSetDlg.get(), kLocalSetWidth, kLocalSetHeight);
 }
 
 void CBottomToolDlg::OnChangePassword()
 {
     HidePopups();
-    CAppContext* context = Context();
-    if (CWnd* dialog = context ? LiveWindow(context->m_windows.pPasswordDlg) : nullptr)
-        CentreOnWorkspace(dialog, 0, 0);
+    if (!m_pPasswordDlg)
+        m_pPasswordDlg = std::make_unique<CPasswordDlg>();
+    if (!m_pPasswordDlg->CreatePasswordWindow(AfxGetMainWnd()))
+        return;
+    CentreOnWorkspace(m_pPasswordDlg.get(), 0, 0);
+    m_pPasswordDlg->ResetFields();
 }
 
 void CBottomToolDlg::OnLog()
@@ -747,8 +761,11 @@ void CBottomToolDlg::OnUpdate()
 {
     const int answer = MessageBox(TranslateText(QStringLiteral("Are you sure to update?")),
                                   TranslateText(QStringLiteral("System Prompt")), MB_YESNO | MB_ICONQUESTION);
-    // On Yes the update dialog runs modally once it exists.
-    (void)answer;
+    if (answer != IDYES)
+        return;
+    if (!m_pSoftUpdataDlg)
+        m_pSoftUpdataDlg = std::make_unique<CSoftUpdataDlg>();
+    m_pSoftUpdataDlg->DoModal();
 }
 
 void CBottomToolDlg::OnAbout()

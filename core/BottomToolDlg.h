@@ -14,10 +14,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class CLocalSetDlg;
 class CManageDlg;
+class CPasswordDlg;
 class CSchemeStore;
+class CSoftUpdataDlg;
 class CVideowindowctrl1;
 class XMLTask;
 
@@ -219,6 +223,10 @@ public:
     int m_nBarHeight = 0;
     TaskEditorNames m_taskEditor;
     PlanEditorNames m_planEditor;
+    // The dialogs the bar opens: created on first use, then shown and hidden.
+    std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
+    std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
+    std::unique_ptr<CSoftUpdataDlg> m_pSoftUpdataDlg;
 
 private:
     bool TaskBusy() const;

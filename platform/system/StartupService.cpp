@@ -6,12 +6,25 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+// "$XDG_CONFIG_HOME", or "~/.config".
+QString ConfigHome()
+{
+    const QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return base.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : base;
+}
+
+}  // namespace
+
 QString DefaultAutostartFolder()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/autostart");
+    return ConfigHome() + QStringLiteral("/autostart");
+}
+
+QString StartupServiceConfigPath()
+{
+    return ConfigHome() + QStringLiteral("/OrvaZevirEvarada/ssconfig.ini");
 }
 
 QString AutostartEntryPath(const QString& folder)

@@ -1,5 +1,8 @@
 #include "tests/support/FakeClock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace testsupport {
 
 namespace {
@@ -19,7 +22,16 @@ FakeClock::FakeClock(std::time_t wall, std::uint64_t tickMs)
     SetClock(&m_clock);
 }
 
-FakeClock::~FakeClock() { SetClock(m_previous); }
+FakeClock::~FakeClock()
+{
+    SetClock(m_previous);
+    // A worker may still wait on this clock (it took it before the previous one came back):
+    // time runs out for it, and the clock goes only once nobody waits on it.
+    for (int round = 0; round < 10000 && m_clock.Waiters() > 0; ++round) {
+        m_clock.Advance(24u * 3600u * 1000u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 bool FakeClock::AdvanceWhenWaiting(std::size_t n, std::uint64_t ms)
 {

@@ -104,7 +104,7 @@ TEST_F(PasswordDlgTest, ALoginPasswordChangeWaitsForThePlatformsReply)
 {
     LogIn("operator", "operator123");
     ASSERT_EQ(client().context()->m_windows.pPasswordDlg, &m_dlg);
-    EXPECT_EQ(m_dlg.GetWindowText(), QStringLiteral("Login Password Config"));
+    EXPECT_EQ(m_dlg.GetWindowText(), Tr("Login Password Config"));
 
     Type("operator123", "s3cond", "s3cond");
     const std::vector<LogicCommand> sent = Received(LogicReq::ChangePassword);
@@ -116,7 +116,7 @@ TEST_F(PasswordDlgTest, ALoginPasswordChangeWaitsForThePlatformsReply)
     EXPECT_EQ(m_app.m_strLoginPassword, QStringLiteral("operator123"));
 
     ASSERT_TRUE(WaitForReply());
-    EXPECT_EQ(Boxes().value(0), QStringLiteral("Modify Password Success!"));
+    EXPECT_EQ(Boxes().value(0), Tr("Modify Password Success!"));
     EXPECT_EQ(m_app.m_strLoginPassword, QStringLiteral("s3cond"));
     EXPECT_FALSE(m_dlg.IsWindowVisible());
     EXPECT_TRUE(FieldsEmpty());
@@ -138,10 +138,10 @@ TEST_F(PasswordDlgTest, ARefusedChangeKeepsTheOldPassword)
     // A wrong old password is refused before anything is sent.
     Type("wrong", "a", "a");
     EXPECT_TRUE(Received(LogicReq::ChangePassword).empty());
-    EXPECT_EQ(Boxes().value(0), QStringLiteral("Old Password is wrong!"));
+    EXPECT_EQ(Boxes().value(0), Tr("Old Password is wrong!"));
     EXPECT_TRUE(FieldsEmpty());
     Type("operator123", "a", "b");
-    EXPECT_EQ(Boxes().value(1), QStringLiteral("New Password is wrong!"));
+    EXPECT_EQ(Boxes().value(1), Tr("New Password is wrong!"));
     EXPECT_EQ(m_dlg.m_editOld.GetWindowText(), QStringLiteral("operator123"));
 
     // The library no longer knows a logged-in user (-5): the request carries 0x81000004 and
@@ -154,7 +154,7 @@ TEST_F(PasswordDlgTest, ARefusedChangeKeepsTheOldPassword)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].param1, INT(0x81000004u));
     ASSERT_TRUE(WaitForReply());
-    EXPECT_EQ(Boxes().value(2), QStringLiteral("Modify Password Failed!"));
+    EXPECT_EQ(Boxes().value(2), Tr("Modify Password Failed!"));
     EXPECT_EQ(m_app.m_strLoginPassword, QStringLiteral("operator123")) << "the old one still unlocks";
     EXPECT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_TRUE(FieldsEmpty());
@@ -165,11 +165,11 @@ TEST_F(PasswordDlgTest, LockPasswordModeChangesTheLicenseAtOnce)
     m_app.m_bAdminMode = 1;
     m_app.m_nLoginLevel = 1;
     m_dlg.ResetFields();
-    EXPECT_EQ(m_dlg.GetWindowText(), QStringLiteral("License Password Config"));
+    EXPECT_EQ(m_dlg.GetWindowText(), Tr("License Password Config"));
     Type("", "", "");
-    EXPECT_EQ(Boxes().value(0), QStringLiteral("New Password can not empty!"));
+    EXPECT_EQ(Boxes().value(0), Tr("New Password can not empty!"));
     Type("", "l0ck", "l0ck");
-    EXPECT_EQ(Boxes().value(1), QStringLiteral("Modify Password Success!"));
+    EXPECT_EQ(Boxes().value(1), Tr("Modify Password Success!"));
     EXPECT_EQ(m_app.m_strLockPassword, QStringLiteral("l0ck"));
     EXPECT_TRUE(m_app.m_strLoginPassword.isEmpty());
     EXPECT_FALSE(m_dlg.IsWindowVisible());
@@ -188,7 +188,7 @@ TEST_F(PasswordDlgTest, BothModesAreLegible)
         m_app.m_bAdminMode = m.admin;
         m_dlg.ResetFields();
         m_dlg.m_editOld.SetWindowText(QStringLiteral("secret"));
-        EXPECT_EQ(m_dlg.m_skin.m_stTitle.GetStaticText(), QString::fromLatin1(m.title));
+        EXPECT_EQ(m_dlg.m_skin.m_stTitle.GetStaticText(), Tr(m.title));
         const QStringList cut = skintest::LabelsThatDoNotFit(&m_dlg);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
         // The typed (masked) password stands out from its field.

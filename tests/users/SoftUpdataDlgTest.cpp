@@ -114,12 +114,12 @@ TEST_F(SoftUpdataDlgTest, ADownloadedUpdateRestartsTheProgramWithoutAsking)
     const INT_PTR result = Run([&](CSoftUpdataDlg& dlg) {
         EXPECT_EQ(client().context()->m_windows.pSoftUpdataDlg, &dlg);
         ASSERT_TRUE(WaitForState(dlg, kUpdateDownloaded));
-        EXPECT_EQ(dlg.ButtonText(), QStringLiteral("Ok"));
+        EXPECT_EQ(dlg.ButtonText(), Tr("Ok"));
         EXPECT_EQ(dlg.m_progress.GetPos(), 100);
-        EXPECT_EQ(dlg.LogLines(), QStringList({QStringLiteral("Start update process"),
-                                                QStringLiteral("The success download test: OrvaZevirEvarada-2.1.0.pkg"),
-                                                QStringLiteral("The success download test: ReleaseNotes.txt"),
-                                                QStringLiteral("download success")}));
+        EXPECT_EQ(dlg.LogLines(), QStringList({Tr("Start update process"),
+                                                Tr("The success download test:") + QStringLiteral(" OrvaZevirEvarada-2.1.0.pkg"),
+                                                Tr("The success download test:") + QStringLiteral(" ReleaseNotes.txt"),
+                                                Tr("download success")}));
         const QStringList cut = skintest::LabelsThatDoNotFit(&dlg);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
         // The log's first line stands out from the pane.
@@ -151,26 +151,26 @@ TEST_F(SoftUpdataDlgTest, AStopIsAskedForAndTheOutcomeDecides)
     Sim()->HoldUpdateDownload(true);
     Run([&](CSoftUpdataDlg& dlg) {
         ASSERT_TRUE(testsupport::PumpUntil([&] { return Sim()->UpdateDownloadRunning(); }));
-        EXPECT_EQ(dlg.ButtonText(), QStringLiteral("Cancel"));
+        EXPECT_EQ(dlg.ButtonText(), Tr("Cancel"));
         // No: nothing changes and the download goes on.
-        client().script().AnswerMessageBox(QStringLiteral("Are you sure to stop download?"), IDNO);
+        client().script().AnswerMessageBox(Tr("Are you sure to stop download?"), IDNO);
         testsupport::PressDlgButton(&dlg, IDC_UPDATE_BUTTON);
         EXPECT_EQ(dlg.State(), kUpdateDownloading);
         EXPECT_EQ(Received(LogicReq::SoftwareUpdate).size(), 1u);
         // Yes: the stop goes out; the platform's answer makes it "User cancel".
-        client().script().AnswerMessageBox(QStringLiteral("Are you sure to stop download?"), IDYES);
+        client().script().AnswerMessageBox(Tr("Are you sure to stop download?"), IDYES);
         testsupport::PressDlgButton(&dlg, IDC_UPDATE_BUTTON);
         EXPECT_EQ(dlg.State(), kUpdateDownloading) << "until the outcome arrives";
         ASSERT_TRUE(WaitForState(dlg, kUpdateCancelled));
-        EXPECT_EQ(dlg.ButtonText(), QStringLiteral("Promote"));
-        EXPECT_EQ(dlg.LogLines().back(), QStringLiteral("User cancel"));
+        EXPECT_EQ(dlg.ButtonText(), Tr("Promote"));
+        EXPECT_EQ(dlg.LogLines().back(), Tr("User cancel"));
         // A file total of 0 logs the name and leaves the bar.
         dlg.m_progress.SetPos(40);
         LogicNotify file = MakeLogicCommand(LogicNtf::UpdateDownloaded);
         CopyTextToField(file.deviceId, sizeof file.deviceId, QStringLiteral("extra.bin"));
         dlg.OnFileDownloaded(&file);
         EXPECT_EQ(dlg.m_progress.GetPos(), 40);
-        EXPECT_EQ(dlg.LogLines().back(), QStringLiteral("The success download test: extra.bin"));
+        EXPECT_EQ(dlg.LogLines().back(), Tr("The success download test:") + QStringLiteral(" extra.bin"));
         file.param1 = 3;
         file.param2 = 8;
         dlg.OnFileDownloaded(&file);
@@ -192,13 +192,13 @@ TEST_F(SoftUpdataDlgTest, AnUpdateWithAWrongDigestIsRefusedAndRemoved)
     Run([&](CSoftUpdataDlg& dlg) {
         client().script().AnswerMessageBox(QStringLiteral("damaged"), IDOK);
         ASSERT_TRUE(WaitForState(dlg, kUpdateFailed));
-        EXPECT_EQ(dlg.ButtonText(), QStringLiteral("Promote"));
-        EXPECT_EQ(dlg.LogLines().back(), QStringLiteral("download fail"));
+        EXPECT_EQ(dlg.ButtonText(), Tr("Promote"));
+        EXPECT_EQ(dlg.LogLines().back(), Tr("download fail"));
         EXPECT_FALSE(QFile::exists(Downloaded("OrvaZevirEvarada-2.1.0.pkg")));
         EXPECT_FALSE(QFile::exists(Downloaded("update.sha256")));
         dlg.SendMessage(WM_CLOSE);
     });
-    EXPECT_EQ(Boxes().value(0), QStringLiteral("The update package is damaged and was removed!"));
+    EXPECT_EQ(Boxes().value(0), Tr("The update package is damaged and was removed!"));
     EXPECT_EQ(m_app.m_bRestartAfterExit.load(), 0);
     EXPECT_EQ(m_quits, 0);
 }
@@ -216,8 +216,8 @@ TEST_F(SoftUpdataDlgTest, NoNewerVersionClosesWithOk)
     ASSERT_TRUE(GetAppContext()->CreateMsgWnd(nullptr));
     const INT_PTR result = Run([&](CSoftUpdataDlg& dlg) {
         ASSERT_TRUE(WaitForState(dlg, kUpdateRefused));
-        EXPECT_EQ(dlg.ButtonText(), QStringLiteral("Ok"));
-        EXPECT_EQ(dlg.LogLines().back(), QStringLiteral("No test can Promote"));
+        EXPECT_EQ(dlg.ButtonText(), Tr("Ok"));
+        EXPECT_EQ(dlg.LogLines().back(), Tr("No test can Promote"));
         testsupport::PressDlgButton(&dlg, IDC_UPDATE_BUTTON);
     });
     EXPECT_EQ(result, IDOK);

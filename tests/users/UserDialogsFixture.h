@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
+#include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/admin/AdminConfig.h"
@@ -19,6 +20,12 @@
 #include <gtest/gtest.h>
 
 namespace userstest {
+
+// What the language table shows for a key.
+inline QString Tr(const char* key)
+{
+    return TranslateText(QString::fromUtf8(key));
+}
 
 inline testsupport::ClientOptions DialogOptions()
 {
