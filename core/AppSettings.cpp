@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
+#include "core/AppMessages.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/CpuUsage.h"
@@ -15,6 +16,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
+#include "platform/win/Wnd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -255,13 +257,23 @@ void BoardDataCallback(BYTE* data, int length)
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     if (!app)
         return;
-    // The log window, which decodes the frames, is posted WM_BOARD_DATA once it exists.
-    if (length <= 0 || !data || !g_bSessionReady || app->m_bScreenLocked)
+    const HWND keys = app->m_hBoardWindow.load();
+    if (length == 0) {
+        if (keys)
+            ::PostMessage(keys, WM_BOARD_SILENT);
         return;
-    CSingleLock lock(&app->m_queueLock, TRUE);
-    if (app->m_boardFrames.size() >= kMaxBoardFrames)
+    }
+    if (length < 0 || !data || !g_bSessionReady || app->m_bScreenLocked)
         return;
-    app->m_boardFrames.emplace_back(data, data + length);
+    {
+        CSingleLock lock(&app->m_queueLock, TRUE);
+        if (app->m_boardFrames.size() >= kMaxBoardFrames)
+            return;
+        app->m_boardFrames.emplace_back(data, data + length);
+    }
+    // One waiting message carries every frame queued before it is handled.
+    if (keys && !app->m_bBoardDataPosted.exchange(1) && !::PostMessage(keys, WM_BOARD_DATA))
+        app->m_bBoardDataPosted = 0;
 }
 
 void ApplyLocalConfigRecord(const LocalConfigRecord& r, LocalSettings& s)

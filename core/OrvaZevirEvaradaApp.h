@@ -102,6 +102,12 @@ public:
     CCriticalSection m_queueLock;   // guards the two lists below
     LogTextQueue m_logTexts;
     std::deque<std::vector<BYTE>> m_boardFrames;
+    // The control keyboard's frames go to this window (the log window); one WM_BOARD_DATA
+    // waits there at most.
+    std::atomic<HWND> m_hBoardWindow {0};
+    std::atomic<int> m_bBoardDataPosted {0};
+    // Set while the keyboard's close-all key closes every dialog: editors close unasked.
+    int m_bClosingAllDialogs = 0;
     CCpuUsageSampler m_cpuSampler;
     int m_nLastCpuUsage = 0;
     std::deque<int> m_cpuHistory;

@@ -297,6 +297,8 @@ BOOL CLogDlg::OnInitDialog()
     // The context exists from the start-up on; a window made without one creates none.
     if (CAppContext* context = PeekAppContext())
         context->m_windows.pLogDlg = this;
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+        app->m_hBoardWindow = GetSafeHwnd();
     SetSwndProp(GetSafeHwnd(), 1, 0);
     TranslateDialog(this);
     m_pPicker = std::make_unique<CLogTreeDlg>();
@@ -313,6 +315,10 @@ BOOL CLogDlg::OnInitDialog()
 void CLogDlg::OnDestroy()
 {
     KillTimer(kLogFlushTimer);
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp()) {
+        HWND self = GetSafeHwnd();
+        app->m_hBoardWindow.compare_exchange_strong(self, HWND(0));
+    }
     RemoveSwndProp(GetSafeHwnd());
     if (m_pPicker && m_pPicker->GetSafeHwnd())
         m_pPicker->DestroyWindow();
@@ -612,11 +618,32 @@ LRESULT CLogDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CLogDlg::OnBoardData(WPARAM, LPARAM)
 {
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!app)
+        return 0;
+    // The queue is taken out under the lock and carried out without it, so the keyboard's
+    // reader and the logic module's log callback never wait on a page.
+    std::deque<std::vector<BYTE>> frames;
+    {
+        CSingleLock lock(&app->m_queueLock, TRUE);
+        app->m_bBoardDataPosted = 0;
+        frames.swap(app->m_boardFrames);
+    }
+    CBoardKeyPages pages(GetSafeHwnd());
+    for (const std::vector<BYTE>& frame : frames)
+        HandleBoardKey(m_boardKeys, frame.data(), int(frame.size()), pages);
     return 0;
 }
 
 LRESULT CLogDlg::OnBoardSilent(WPARAM, LPARAM)
 {
+    // An hour without frames: what waits is dropped and the typed number forgotten; the key
+    // mode stays.
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp()) {
+        CSingleLock lock(&app->m_queueLock, TRUE);
+        app->m_boardFrames.clear();
+    }
+    m_boardKeys.digits.clear();
     return 0;
 }
 

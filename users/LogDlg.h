@@ -14,6 +14,7 @@
 #include "platform/win/ResizableLayout.h"
 #include "platform/win/TreeCtrl.h"
 #include "skin/SkinCtlColor.h"
+#include "users/BoardKeys.h"
 #include "users/LogFormatter.h"
 #include "users/LogQueue.h"
 
@@ -141,6 +142,7 @@ public:
     int SourceKind() const { return m_nSourceKind; }
     LogEntryContext& EntryContext() { return m_entryContext; }
     CLogTreeDlg* DevicePicker() const { return m_pPicker.get(); }
+    const BoardKeyState& BoardKeys() const { return m_boardKeys; }
     CListCtrl& List() { return m_list; }
     CTreeCtrl& CategoryTree() { return m_tree; }
 
@@ -169,6 +171,7 @@ private:
     int m_nSourceKind = 0;
     LogEntryContext m_entryContext;
     bool m_bFillingTree = false;
+    BoardKeyState m_boardKeys;  // the keyboard's typed number and key mode
 };
 
 // The application's log window object (null without the application object).
