@@ -221,7 +221,7 @@ BOOL CLocalSetDlg::OnInitDialog()
         m_pTab->InsertItem(i, TranslateText(QString::fromLatin1(kPageNames[i])));
     // Tabs 39 pixels high and at least 69 wide, wider where a translated name needs it.
     if (QTabBar* bar = m_pTab->GetTabBar())
-        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 69px; height: 39px; padding: 0 4px; }"));
+        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 69px; height: 39px; padding: 0 1px; }"));
     m_pTab->SetCurSel(0);
     InitControls();
     return TRUE;
@@ -406,6 +406,11 @@ LocalSetForm CLocalSetDlg::ReadForm()
     f.byteSize = SelectedText(m_cbxByteSize);
     f.stopBits = m_cbxStopBits.GetCurSel();
     return f;
+}
+
+QTabBar* CLocalSetDlg::PageTabs() const
+{
+    return m_pTab->GetTabBar();
 }
 
 int CLocalSetDlg::CurrentPage() const

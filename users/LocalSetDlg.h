@@ -15,6 +15,7 @@
 #include <memory>
 
 class CSysTextTabCtrl;
+class QTabBar;
 class XMLMonitorScheme;
 
 // Runs the start-up service with "-i" or "-u"; for "-i" the program's file name goes into the
@@ -87,6 +88,8 @@ public:
     void OnOsdBkColor();
     void OnOsdTextColor();
 
+    // The page tabs' bar.
+    QTabBar* PageTabs() const;
     // What the controls hold now, as the save reads it.
     LocalSetForm ReadForm();
     int CurrentPage() const;

@@ -14,6 +14,7 @@
 #include "users/LocalSetDlg.h"
 
 #include <QDir>
+#include <QTabBar>
 #include <QFile>
 
 #include <set>
@@ -375,6 +376,10 @@ TEST_F(LocalSetDlgTest, FolderAndColourPickers)
 
 TEST_F(LocalSetDlgTest, EachPageShowsOnlyItsControls)
 {
+    // The six tabs fit the dialog in English: no tab is cut or scrolled away.
+    QTabBar* tabs = m_dlg.PageTabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->tabRect(5).right(), tabs->width());
     const char* const names[] = {"localset_record", "localset_display", "localset_system",
                                  "localset_others", "localset_screenout", "localset_boardout"};
     for (int page = 0; page < 6; ++page) {
