@@ -227,13 +227,7 @@ void CPasswordDlg::OnModifyPasswordResult(int nResult)
 void CPasswordDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_skin.BackImageUp()) {
-        m_skin.PaintBackground(&dc);
-        return;
-    }
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kFieldBack);
+    m_skin.PaintBackgroundOr(&dc, kFieldBack);
 }
 
 BOOL CPasswordDlg::OnEraseBkgnd(CDC*)

@@ -314,13 +314,7 @@ QString CSoftUpdataDlg::ButtonText() const
 void CSoftUpdataDlg::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_skin.BackImageUp()) {
-        m_skin.PaintBackground(&dc);
-        return;
-    }
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kBackColour);
+    m_skin.PaintBackgroundOr(&dc, kBackColour);
 }
 
 BOOL CSoftUpdataDlg::OnEraseBkgnd(CDC*)
