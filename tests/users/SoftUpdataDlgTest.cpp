@@ -222,6 +222,13 @@ TEST_F(SoftUpdataDlgTest, NoNewerVersionClosesWithOk)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(m_app.m_bRestartAfterExit.load(), 0);
+    // The tool bar keeps the dialog: a second opening starts again with a fresh log.
+    EXPECT_EQ(Run([&](CSoftUpdataDlg& dlg) {
+                  ASSERT_TRUE(WaitForState(dlg, kUpdateRefused));
+                  EXPECT_EQ(dlg.LogLines().size(), 2);
+                  testsupport::PressDlgButton(&dlg, IDC_UPDATE_BUTTON);
+              }),
+              IDOK);
 }
 
 }  // namespace
