@@ -18,7 +18,6 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
-#include "users/SystemTextInfoDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -161,7 +160,7 @@ StartupServiceRunner SetStartupServiceRunner(StartupServiceRunner runner)
     return previous;
 }
 
-CLocalSetDlg::CLocalSetDlg() : CDialog(LocalSetTemplate()), m_pTab(std::make_unique<CSysTextTabCtrl>())
+CLocalSetDlg::CLocalSetDlg() : CDialog(LocalSetTemplate())
 {
     m_brOsdText.CreateSolidBrush(m_crOsdText);
     m_brOsdBk.CreateSolidBrush(m_crOsdBk);
@@ -216,13 +215,14 @@ BOOL CLocalSetDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
-    m_pTab->Create(WS_CHILD | WS_VISIBLE, CRect(2, 8, 506, 47), this, IDC_LOCALSET_TAB);
+    m_tab.Create(WS_CHILD | WS_VISIBLE, CRect(2, 8, 506, 47), this, IDC_LOCALSET_TAB);
     for (int i = 0; i < 6; ++i)
-        m_pTab->InsertItem(i, TranslateText(QString::fromLatin1(kPageNames[i])));
+        m_tab.InsertItem(i, TranslateText(QString::fromLatin1(kPageNames[i])));
     // Tabs 39 pixels high and at least 69 wide, wider where a translated name needs it.
-    if (QTabBar* bar = m_pTab->GetTabBar())
-        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 69px; height: 39px; padding: 0 1px; }"));
-    m_pTab->SetCurSel(0);
+    m_tab.SetItemSize(CSize(69, 39));
+    if (QTabBar* bar = m_tab.GetTabBar())
+        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 69px; padding: 0 1px; }"));
+    m_tab.SetCurSel(0);
     InitControls();
     return TRUE;
 }
@@ -292,7 +292,7 @@ void CLocalSetDlg::InitControls()
     const int mode = context && context->LogicMdl() ? context->LogicMdl()->GetMode() : 0;
     SetDlgItemText(IDC_LOCALSET_NOW, TranslateText(QStringLiteral("Now:")) +
                                          (mode == 1 ? QStringLiteral("UDP") : mode == 2 ? QStringLiteral("TCP") : QString()));
-    ShowPage(m_pTab->GetCurSel());
+    ShowPage(m_tab.GetCurSel());
 }
 
 void CLocalSetDlg::WriteForm(const LocalSetForm& f)
@@ -410,12 +410,12 @@ LocalSetForm CLocalSetDlg::ReadForm()
 
 QTabBar* CLocalSetDlg::PageTabs() const
 {
-    return m_pTab->GetTabBar();
+    return m_tab.GetTabBar();
 }
 
 int CLocalSetDlg::CurrentPage() const
 {
-    return m_pTab->GetCurSel();
+    return m_tab.GetCurSel();
 }
 
 void CLocalSetDlg::ShowPage(int nPage)
@@ -433,13 +433,12 @@ void CLocalSetDlg::ShowPage(int nPage)
 
 void CLocalSetDlg::OnTabSelChange()
 {
-    ShowPage(m_pTab->GetCurSel());
+    ShowPage(m_tab.GetCurSel());
 }
 
 void CLocalSetDlg::SelectTab(int nPage)
 {
-    m_pTab->SetCurSel(nPage);
-    OnTabSelChange();
+    m_tab.SelectByUser(nPage);
 }
 
 BOOL CLocalSetDlg::PreTranslateMessage(MSG* pMsg)

@@ -7,14 +7,13 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/TabCtrl.h"
 #include "users/LocalSetRules.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class CSysTextTabCtrl;
 class QTabBar;
 class XMLMonitorScheme;
 
@@ -115,7 +114,7 @@ public:
     CComboBox m_cbxPicPage;
     CComboBox m_cbxPlaybackPage;
     CComboBox m_cbxAlarmCPage;
-    std::unique_ptr<CSysTextTabCtrl> m_pTab;  // the page tabs
+    CTabCtrl m_tab;
     QString m_strPlaybackBefore;
     QString m_strTimeInterval;
     QString m_strTimeBound;
