@@ -1,8 +1,8 @@
 #include "core/AppSettings.h"
 
 #include "core/AppContext.h"
-#include "core/InitLanguage.h"
 #include "core/AppMessages.h"
+#include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/CpuUsage.h"

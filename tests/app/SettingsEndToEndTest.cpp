@@ -25,7 +25,7 @@ ILogicMdl* CreateSavingModule()
     QString error;
     if (!LoadPlatformDescription(DefaultPlatformDescriptionPath(), description, error))
         return nullptr;
-    return new CSimLogicMdl(std::move(description), SimOptions {false, true});
+    return new CSimLogicMdl(std::move(description), SimOptions {.frameThread = false, .saveDescription = true});
 }
 
 const LogicModuleProvider kSavingProvider {[] { return 0; }, &CreateSavingModule, &DestroyModule, [] {}};
