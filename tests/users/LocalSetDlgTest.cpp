@@ -14,6 +14,7 @@
 #include "users/LocalSetDlg.h"
 
 #include <QDir>
+#include <QAbstractButton>
 #include <QTabBar>
 #include <QFile>
 
@@ -385,8 +386,14 @@ TEST_F(LocalSetDlgTest, EachPageShowsOnlyItsControls)
     for (int page = 0; page < 6; ++page) {
         SCOPED_TRACE(page);
         m_dlg.SelectTab(page);
-        for (const LocalSetControlSpec& c : LocalSetControls())
-            EXPECT_EQ(bool(m_dlg.GetDlgItem(c.id)->IsWindowVisible()), c.page == page) << c.id;
+        for (const LocalSetControlSpec& c : LocalSetControls()) {
+            CWnd* control = m_dlg.GetDlgItem(c.id);
+            EXPECT_EQ(bool(control->IsWindowVisible()), c.page == page) << c.id;
+            // A check or radio shows its whole English text.
+            if (c.page == page && (c.kind == LocalSetKind::Check || c.kind == LocalSetKind::Radio))
+                if (auto* button = qobject_cast<QAbstractButton*>(control->GetQWidget()))
+                    EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        }
         EXPECT_TRUE(m_dlg.GetDlgItem(IDC_LOCALSET_SAVE)->IsWindowVisible());
         EXPECT_FALSE(testsupport::SaveScreenshot(&m_dlg, QString::fromLatin1(names[page])).isEmpty());
     }
