@@ -1,13 +1,15 @@
 // The password, the local settings and the control keyboard in the whole program: the
 // operator changes the password from the tool bar, changes user and logs in with the new one;
 // the administrator chooses Chinese in the local settings and, after the restart, the
-// workspace speaks Chinese; the keyboard's keys select a window of the grid.
+// workspace speaks Chinese; the keyboard's keys select a window of the grid and steer its dome.
 
 #include "tests/app/AppStartFixture.h"
 
 #include "core/BoardControl.h"
 #include "core/BottomToolDlg.h"
+#include "core/VideoRequestScheduler.h"
 #include "live/ManageDlg.h"
+#include "platform/logicapi/LogicCodes.h"
 #include "platform/win/Screens.h"
 #include "users/LocalSetDlg.h"
 #include "users/LogQueue.h"
@@ -165,6 +167,46 @@ TEST_F(SettingsEndToEnd, KeyboardKeysSelectAWindowOfTheGrid)
     {
         CSingleLock lock(&app.m_queueLock, TRUE);
         EXPECT_TRUE(app.m_boardFrames.empty());
+    }
+    ChangeUser(app);
+}
+
+TEST_F(SettingsEndToEnd, KeyboardKeysSteerTheDomeOfTheSelectedWindow)
+{
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(Start(app, "admin", "admin123")) << app.StartFailure().toStdString();
+    CVideowindowctrl1& grid = Workspace()->m_videoWnd;
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(0)), "102", 1));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
+    Sim()->ClearReceivedCommands();
+    // Window 1, then preset 200 (called as 128), then "up" at speed 3 and the first lens key.
+    BYTE frames[][3] = {{0xA8, 0x01, 1}, {0xA8, 0x15, 0}, {0xA8, 0x01, 2}, {0xA8, 0x01, 0},
+                        {0xA8, 0x01, 0}, {0xA8, 0xDE, 0}, {0xA8, 0xD0, 3}, {0xA8, 0xD8, 0}};
+    for (BYTE* frame : frames)
+        BoardDataCallback(frame, 3);
+    const auto ptz = [] {
+        std::vector<LogicCommand> out;
+        for (const LogicCommand& c : Sim()->ReceivedCommands())
+            if (c.code == LogicReq::PtzMove || c.code == LogicReq::PtzLens || c.code == LogicReq::PtzPreset)
+                out.push_back(c);
+        return out;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ptz().size() >= 3; }));
+    const std::vector<LogicCommand> sent = ptz();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(grid.GetSelectedWindow(), 0);
+    const struct {
+        UINT code;
+        int operation;
+        INT64 value;
+    } expected[] = {{LogicReq::PtzPreset, 1, 128}, {LogicReq::PtzMove, 1, 3}, {LogicReq::PtzLens, 1, 1}};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].code, expected[i].code);
+        EXPECT_EQ(sent[i].param1, expected[i].operation);
+        EXPECT_EQ(sent[i].param2, 1) << "the dome's channel";
+        EXPECT_EQ(sent[i].value1, expected[i].value);
+        EXPECT_STREQ(sent[i].deviceId, "102");
     }
     ChangeUser(app);
 }
