@@ -60,6 +60,8 @@ public:
             ReadTvWall(w);
         for (auto* m = root->FirstChildElement("Map"); m; m = m->NextSiblingElement("Map"))
             m_out.maps.push_back(SimMap{IntAttr(m, "id", 0), Attr(m, "name"), Attr(m, "picture")});
+        if (!ReadSimRecordings(root->FirstChildElement("Recordings"), m_out.recordings, error))
+            return false;
         if (const TiXmlElement* update = root->FirstChildElement("Update"))
             return ReadUpdate(update);
         return true;

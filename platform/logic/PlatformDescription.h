@@ -2,6 +2,7 @@
 // The platform the simulated logic module serves, as read from its description file.
 
 #include "platform/logic/PasswordHash.h"
+#include "platform/logic/SimRecorder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -129,6 +130,7 @@ struct PlatformDescription {
     bool hasUpdate = false;
     SimUpdate update;
     QString path;       // the file it was read from (empty when parsed from memory)
+    SimRecordings recordings;      // the channels' recordings ("Recordings")
 };
 
 // Reads a description; false with a message on a missing file, bad XML or a bad entry

@@ -297,7 +297,7 @@ int CSimLogicMdl::CapturePicture(HWND hWnd, const char* pszPath)
 
 int CSimLogicMdl::RenderFrames()
 {
-    const int published = RenderDueFrames(true);
+    const int published = RenderDueFrames(true) + RenderPlaybackFrames(true);
     PumpTalkAudio();
     return published;
 }
@@ -370,6 +370,7 @@ void CSimLogicMdl::FrameLoop()
                 return;
         }
         RenderDueFrames(false);
+        RenderPlaybackFrames(false);
         PumpTalkAudio();
         ExpireRecordings();
         ExpireReboots();

@@ -103,14 +103,18 @@ void CSimLogicMdl::Shutdown()
         if (o.ownsPayload)
             DeleteMemory(o.rec.payload);
     std::vector<SimStream> ended;
+    std::vector<std::uint32_t> playbackIds;
+    std::vector<HWND> playbackWindows;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         EndStreamsLocked([](const SimStream&) { return true; }, ended);
         m_talks.clear();
+        EndPlaybacksLocked([](const PlaybackStream&) { return true; }, playbackIds, playbackWindows);
         m_ready = false;
         m_user = -1;
     }
     PublishEnds(ended);
+    PublishPlaybackEnds(playbackIds, playbackWindows);
     CloseAllMediaFiles();
     std::lock_guard<std::mutex> sound(m_soundMutex);
     m_sound.reset();
@@ -221,6 +225,13 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::TalkRecordOff:
     case LogicReq::TalkWindowOn:
     case LogicReq::TalkWindowOff: HandleTalkRecording(cmd); break;
+    case LogicReq::QueryRecords: HandleRecordQuery(cmd, out); break;
+    case LogicReq::StartPlayback: HandleStartPlayback(cmd, out); break;
+    case LogicReq::PausePlayback: HandlePausePlayback(cmd, out); break;
+    case LogicReq::StopPlayback: HandleStopPlayback(cmd, out); break;
+    case LogicReq::SeekPlaybackTime: HandleSeekPlaybackTime(cmd); break;
+    case LogicReq::StartPlaybackRecord:
+    case LogicReq::StopPlaybackRecord: HandlePlaybackRecord(cmd); break;
     default: break;
     }
     LogRequest(cmd, out);
@@ -293,12 +304,6 @@ void CSimLogicMdl::AddRightsEntry(const char*, int, int, int, int) {}
 void CSimLogicMdl::SetSystemParam(const char*, int, int, int, int, int) {}
 
 // Playback is served by a later part of the module; the player controls are accepted.
-void CSimLogicMdl::SeekPlayback(HWND, int) {}
-void CSimLogicMdl::SetPlayVolume(HWND, int) {}
-void CSimLogicMdl::PlayFaster(HWND) {}
-void CSimLogicMdl::PlaySlower(HWND) {}
-void CSimLogicMdl::PlayNormalSpeed(HWND) {}
-void CSimLogicMdl::PlayOneFrame(HWND, int) {}
 
 // Test and fault API.
 

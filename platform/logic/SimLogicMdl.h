@@ -76,6 +76,23 @@ struct SimSoundReport {
     QString silentReason;       // why not, when a channel is audible but nothing plays
 };
 
+// What a window plays of the recordings, for checks (SimRecord.cpp).
+struct SimPlaybackInfo {
+    bool playing = false;       // a recording is open in the window
+    int itemId = 0;
+    QByteArray deviceId;
+    int channel = 0;
+    std::int64_t startMs = 0;   // the recording, in recorded time (ms since 1970)
+    std::int64_t endMs = 0;
+    std::int64_t positionMs = 0;
+    int step = 0;               // speed step, -4..4
+    bool paused = false;
+    bool stepping = false;
+    bool ended = false;         // its end of file was reported
+    int volume = 0;
+    QString recordPath;         // while the played stream is recorded locally
+};
+
 struct SimOperationLogEntry {
     UINT code = 0;
     QByteArray deviceId;
@@ -200,6 +217,10 @@ public:
     void HoldUpdateDownload(bool hold);
     bool UpdateDownloadRunning() const;
     const PlatformDescription& Description() const { return m_desc; }
+    // The played recording of a window, and the recordings a channel holds now (SimRecord.cpp).
+    SimPlaybackInfo PlaybackInfo(HWND window) const;
+    std::vector<SimRecording> ChannelRecordings(const QByteArray& deviceId, int channel, std::int64_t from,
+                                                std::int64_t to) const;
 
     // Device operations (SimDevice.cpp). A reboot takes the device offline for kRebootMs of the
     // module's clock; ExpireReboots (called on every frame round) brings it back.
@@ -293,6 +314,40 @@ private:
     bool CloseMediaFile(const std::shared_ptr<CSimMediaWriter>& writer);
     CSimSound& Sound() const;
     void StopSoundTone();
+    // Record queries and played recordings (SimRecord.cpp).
+    struct PlaybackStream {
+        std::uint32_t id = 0;       // shares the frame guard of the live streams
+        HWND window = 0;
+        int itemId = 0;
+        QByteArray deviceId;
+        int channel = 0;
+        QByteArray title;
+        int fps = 25;
+        int width = 704;
+        int height = 576;
+        SimPlayClock clock;
+        bool ended = false;
+        int volume = 0;
+        std::uint32_t sequence = 0;
+        bool frameDue = true;       // the picture changed while the clock stood
+        std::uint64_t nextFrameMs = 0;
+        std::uint64_t nextReportMs = 0;
+        QString recordPath;
+        int recordMinutes = 0;
+    };
+    void HandleRecordQuery(const LogicCommand& cmd, Outbox& out);
+    void HandleStartPlayback(const LogicCommand& cmd, Outbox& out);
+    void HandlePausePlayback(const LogicCommand& cmd, Outbox& out);
+    void HandleStopPlayback(const LogicCommand& cmd, Outbox& out);
+    void HandleSeekPlaybackTime(const LogicCommand& cmd);
+    void HandlePlaybackRecord(const LogicCommand& cmd);
+    // Frames and position reports of the played recordings that are due (all: a frame of each
+    // now); the number of frames published.
+    int RenderPlaybackFrames(bool all);
+    PlaybackStream* FindPlaybackLocked(HWND window);
+    void EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick, std::vector<std::uint32_t>& ids,
+                            std::vector<HWND>& windows);
+    void PublishPlaybackEnds(const std::vector<std::uint32_t>& ids, const std::vector<HWND>& windows);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
@@ -359,6 +414,7 @@ private:
     bool m_taskBusy = false;
     std::set<QByteArray> m_offline;
     std::vector<SimStream> m_streams;
+    std::vector<PlaybackStream> m_playbacks;         // one per window at most
     std::uint32_t m_nextStreamId = 1;
     HWND m_soundWindow = 0;
     std::map<ChannelKey, RecordingState> m_recordings;

@@ -1,16 +1,21 @@
 // Local recording of live channels by the simulated platform (206, 207): the channel's frames
-// go into a Motion-JPEG file in a Matroska container, closed by the device's vendor tail.
+// go into a Motion-JPEG file in a Matroska container, closed by the device's vendor tail. Its
+// record queries (501) and the played recordings (502..508) with their frames and position reports.
 #include "platform/logic/SimLogicMdl.h"
 
 #include "model/VendorCode.h"
+#include "platform/logicapi/FrameRouter.h"
 #include "platform/logicapi/LogicCodes.h"
+#include "platform/logicapi/LogicMemory.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 
+#include <algorithm>
 #include <cstring>
 
 std::shared_ptr<CSimMediaWriter> CSimLogicMdl::OpenVideoFile(const QString& path, const SimChannel& channel,
@@ -190,4 +195,379 @@ CSimLogicMdl::MediaCounters CSimLogicMdl::GetMediaCounters() const
         counters.framesWritten += stats.framesWritten;
     }
     return counters;
+}
+
+// ---- record queries (501) and played recordings (502..508)
+
+namespace {
+
+std::int64_t NowSeconds() { return GetClock().WallMs() / 1000; }
+
+}  // namespace
+
+void CSimLogicMdl::HandleRecordQuery(const LogicCommand& cmd, Outbox& out)
+{
+    const QByteArray id = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
+    const int channel = cmd.param2;
+    const std::int64_t from = RecordRangeStartOf(cmd);
+    const std::int64_t to = RecordRangeEndOf(cmd);
+    int result = LogicResult::Ok;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const DeviceEntry* entry = FindDevice(id);
+        SimChannel ch;
+        if (m_user < 0)
+            result = LogicResult::ConnectDiscon;
+        else if (!m_connected)
+            result = LogicResult::ConnectError;
+        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
+            result = LogicResult::DeviceNotExist;
+        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
+            result = LogicResult::NoRight;
+        else if (!DeviceOnlineLocked(id))
+            result = LogicResult::ConnectError;
+        else if (from > to)
+            result = LogicResult::ParamError;
+    }
+    std::vector<SimRecording> found;
+    if (result == LogicResult::Ok)
+        found = FindSimRecordings(m_desc.recordings, id, channel, from, to, RecordQuerySourceOf(cmd),
+                                  RecordQueryTypeOf(cmd), NowSeconds());
+    const auto reply = [&](const RemoteRecordItem* items, int count) {
+        Outgoing o = Notice(LogicNtf::RecordQueryResult);
+        o.rec.source = cmd.source;
+        o.rec.param1 = result;
+        o.rec.param2 = channel;
+        o.rec.value1 = cmd.value1;
+        SetRecordReplyTail(o.rec, RecordQueryTypeOf(cmd), count);
+        std::memcpy(o.rec.deviceId, cmd.deviceId, LOGIC_TEXT_FIELD);
+        if (count > 0) {
+            o.rec.payload = NewMemoryCopy(items, std::size_t(count) * sizeof(RemoteRecordItem));
+            o.ownsPayload = true;
+        }
+        out.push_back(o);
+    };
+    const std::size_t batch = std::size_t(std::max(1, m_desc.recordings.batch));
+    std::vector<RemoteRecordItem> items;
+    for (std::size_t i = 0; i < found.size(); i += batch) {
+        items.clear();
+        for (std::size_t k = i; k < std::min(found.size(), i + batch); ++k)
+            items.push_back(MakeRemoteRecordItem(found[k], id, channel));
+        reply(items.data(), int(items.size()));
+    }
+    reply(nullptr, 0);
+}
+
+CSimLogicMdl::PlaybackStream* CSimLogicMdl::FindPlaybackLocked(HWND window)
+{
+    for (PlaybackStream& p : m_playbacks)
+        if (p.window == window)
+            return &p;
+    return nullptr;
+}
+
+void CSimLogicMdl::EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick,
+                                      std::vector<std::uint32_t>& ids, std::vector<HWND>& windows)
+{
+    auto it = std::stable_partition(m_playbacks.begin(), m_playbacks.end(),
+                                    [&](const PlaybackStream& p) { return !pick(p); });
+    for (auto e = it; e != m_playbacks.end(); ++e) {
+        ids.push_back(e->id);
+        windows.push_back(e->window);
+        if (m_soundWindow == e->window)
+            m_soundWindow = 0;
+    }
+    m_playbacks.erase(it, m_playbacks.end());
+}
+
+void CSimLogicMdl::PublishPlaybackEnds(const std::vector<std::uint32_t>& ids, const std::vector<HWND>& windows)
+{
+    if (ids.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        for (std::uint32_t id : ids)
+            m_publishing.erase(id);
+    }
+    for (HWND w : windows)
+        FrameRouter::Instance().PublishEnd(w);
+}
+
+void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
+{
+    const QByteArray id = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
+    const int channel = cmd.param2;
+    const HWND window = HWND(DWORD(cmd.param1));
+    RemoteRecordItem item;
+    std::memcpy(&item, cmd.text2, sizeof item);
+    int result = LogicResult::Ok;
+    std::vector<std::uint32_t> endedIds;
+    std::vector<HWND> endedWindows;
+    std::uint32_t streamId = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const DeviceEntry* entry = FindDevice(id);
+        SimChannel ch;
+        if (m_user < 0)
+            result = LogicResult::ConnectDiscon;
+        else if (!m_connected)
+            result = LogicResult::ConnectError;
+        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
+            result = LogicResult::DeviceNotExist;
+        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
+            result = LogicResult::NoRight;
+        else if (!DeviceOnlineLocked(id))
+            result = LogicResult::ConnectError;
+        else if (window == 0)
+            result = LogicResult::ParamError;
+        else if (!IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
+            result = LogicResult::PlayMediaFailed;
+        if (result == LogicResult::Ok) {
+            // A window plays one recording: a new start replaces what it played.
+            EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, endedIds,
+                               endedWindows);
+            const std::uint64_t tick = GetClock().TickMs();
+            const std::int64_t wanted = cmd.value2;
+            const std::int64_t at = wanted >= std::int64_t(item.startTime) && wanted <= std::int64_t(item.endTime)
+                                        ? wanted
+                                        : std::int64_t(item.startTime);
+            PlaybackStream p;
+            p.id = streamId = m_nextStreamId++;
+            p.window = window;
+            p.itemId = RecordWordOf(cmd);
+            p.deviceId = id;
+            p.channel = channel;
+            p.title = ch.name;
+            p.fps = std::clamp(ch.fps, 1, 60);
+            p.width = ch.width;
+            p.height = ch.height;
+            p.clock = SimPlayClock(std::int64_t(item.startTime) * 1000, std::int64_t(item.endTime) * 1000 + 999,
+                                   at * 1000, tick);
+            p.nextFrameMs = tick;
+            p.nextReportMs = tick + 1000;
+            m_playbacks.push_back(std::move(p));
+        }
+    }
+    PublishPlaybackEnds(endedIds, endedWindows);
+    if (streamId != 0) {
+        std::lock_guard<std::mutex> frames(m_frameMutex);
+        m_publishing.insert(streamId);
+    }
+    Outgoing o = Notice(LogicNtf::PlaybackStarted);
+    o.rec.source = cmd.source;
+    o.rec.param1 = result;
+    o.rec.param2 = channel;
+    o.rec.value1 = INT64(DWORD(window));
+    std::memcpy(o.rec.deviceId, cmd.deviceId, LOGIC_TEXT_FIELD);
+    out.push_back(o);
+    m_frameCv.notify_all();
+}
+
+void CSimLogicMdl::HandlePausePlayback(const LogicCommand& cmd, Outbox& out)
+{
+    const HWND window = HWND(DWORD(cmd.param1));
+    int result = LogicResult::ParamError;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (PlaybackStream* p = FindPlaybackLocked(window)) {
+            p->clock.Pause(GetClock().TickMs());
+            result = LogicResult::Ok;
+        }
+    }
+    Outgoing o = Notice(LogicNtf::PlaybackPaused);
+    o.rec.param1 = result;
+    o.rec.param2 = INT(window);
+    out.push_back(o);
+}
+
+void CSimLogicMdl::HandleStopPlayback(const LogicCommand& cmd, Outbox& out)
+{
+    const HWND window = HWND(DWORD(cmd.param1));
+    std::vector<std::uint32_t> ids;
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, ids, windows);
+    }
+    PublishPlaybackEnds(ids, windows);
+    Outgoing o = Notice(LogicNtf::PlaybackStopped);
+    o.rec.source = cmd.source;
+    o.rec.param1 = ids.empty() ? LogicResult::ParamError : LogicResult::Ok;
+    o.rec.param2 = INT(window);
+    out.push_back(o);
+}
+
+void CSimLogicMdl::HandleSeekPlaybackTime(const LogicCommand& cmd)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(HWND(DWORD(cmd.param1)))) {
+        const std::uint64_t tick = GetClock().TickMs();
+        p->clock.SeekTo(std::int64_t(DWORD(cmd.param2)) * 1000, tick);
+        p->ended = false;
+        p->frameDue = true;
+    }
+}
+
+void CSimLogicMdl::HandlePlaybackRecord(const LogicCommand& cmd)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    PlaybackStream* p = FindPlaybackLocked(HWND(DWORD(cmd.param1)));
+    if (!p)
+        return;
+    if (cmd.code == LogicReq::StartPlaybackRecord) {
+        p->recordPath = FieldText(cmd.deviceId, LOGIC_TEXT_FIELD);
+        p->recordMinutes = int(cmd.value2);
+    } else {
+        p->recordPath.clear();
+    }
+}
+
+int CSimLogicMdl::RenderPlaybackFrames(bool all)
+{
+    struct FrameJob {
+        std::uint32_t id;
+        HWND window;
+        FrameSpec spec;
+    };
+    std::vector<FrameJob> jobs;
+    Outbox reports;
+    const std::uint64_t now = GetClock().TickMs();
+    const auto report = [&reports](const PlaybackStream& p, int subCode, std::int64_t positionMs) {
+        Outgoing o = Notice(LogicNtf::PlaybackProgress);
+        SetRecordWords(o.rec, 0, WORD(p.itemId));
+        o.rec.param1 = subCode;
+        o.rec.param2 = INT(DWORD(positionMs / 1000));
+        o.rec.value1 = INT64(DWORD(p.window));
+        reports.push_back(o);
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        for (PlaybackStream& p : m_playbacks) {
+            if (p.ended)
+                continue;
+            const std::int64_t position = p.clock.PositionAt(now);
+            if (position > p.clock.EndMs()) {
+                p.ended = true;
+                report(p, 1, p.clock.EndMs());
+                continue;
+            }
+            const bool moving = !p.clock.Paused() && !p.clock.Stepping();
+            if (moving && now >= p.nextReportMs) {
+                report(p, 0, position);
+                p.nextReportMs = now + 1000;
+            }
+            if (!(all || p.frameDue || (moving && now >= p.nextFrameMs)))
+                continue;
+            p.frameDue = false;
+            p.nextFrameMs = std::max(p.nextFrameMs + 1000u / std::uint64_t(p.fps), now);
+            FrameJob job{p.id, p.window, FrameSpec{}};
+            job.spec.title = p.title;
+            job.spec.width = p.width;
+            job.spec.height = p.height;
+            job.spec.sequence = p.sequence++;
+            job.spec.wallMs = position;
+            jobs.push_back(std::move(job));
+        }
+    }
+    int published = 0;
+    for (FrameJob& job : jobs) {
+        VideoFrame frame;
+        frame.image = RenderChannelFrame(job.spec);
+        frame.timestampMs = job.spec.wallMs;
+        frame.sequence = job.spec.sequence;
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        if (!m_publishing.count(job.id))
+            continue;
+        FrameRouter::Instance().Publish(job.window, frame);
+        ++published;
+    }
+    m_framesPublished += std::uint64_t(published);
+    if (!reports.empty()) {
+        Job job;
+        job.fn = [records = std::move(reports)](Outbox& out) mutable {
+            out.insert(out.end(), records.begin(), records.end());
+        };
+        Enqueue(std::move(job));
+    }
+    return published;
+}
+
+void CSimLogicMdl::SeekPlayback(HWND hPlay, int nPosition)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay)) {
+        const std::int64_t span = p->clock.EndMs() - p->clock.StartMs();
+        const std::uint64_t tick = GetClock().TickMs();
+        p->clock.SeekTo(p->clock.StartMs() + span * std::clamp(nPosition, 0, 65535) / 65535, tick);
+        p->ended = false;
+        p->frameDue = true;
+    }
+}
+
+void CSimLogicMdl::SetPlayVolume(HWND hPlay, int nLevel)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay))
+        p->volume = std::clamp(nLevel, 0, 65535);
+}
+
+void CSimLogicMdl::PlayFaster(HWND hPlay)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay))
+        p->clock.SetStep(p->clock.Step() + 1, GetClock().TickMs());
+}
+
+void CSimLogicMdl::PlaySlower(HWND hPlay)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay))
+        p->clock.SetStep(p->clock.Step() - 1, GetClock().TickMs());
+}
+
+void CSimLogicMdl::PlayNormalSpeed(HWND hPlay)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay))
+        p->clock.SetStep(0, GetClock().TickMs());
+}
+
+void CSimLogicMdl::PlayOneFrame(HWND hPlay, int)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (PlaybackStream* p = FindPlaybackLocked(hPlay)) {
+        p->clock.StepFrame(GetClock().TickMs(), 1000 / p->fps);
+        p->frameDue = true;
+    }
+}
+
+SimPlaybackInfo CSimLogicMdl::PlaybackInfo(HWND window) const
+{
+    SimPlaybackInfo info;
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    for (const PlaybackStream& p : m_playbacks) {
+        if (p.window != window)
+            continue;
+        info.playing = true;
+        info.itemId = p.itemId;
+        info.deviceId = p.deviceId;
+        info.channel = p.channel;
+        info.startMs = p.clock.StartMs();
+        info.endMs = p.clock.EndMs();
+        info.positionMs = p.clock.PositionAt(GetClock().TickMs());
+        info.step = p.clock.Step();
+        info.paused = p.clock.Paused();
+        info.stepping = p.clock.Stepping();
+        info.ended = p.ended;
+        info.volume = p.volume;
+        info.recordPath = p.recordPath;
+    }
+    return info;
+}
+
+std::vector<SimRecording> CSimLogicMdl::ChannelRecordings(const QByteArray& deviceId, int channel, std::int64_t from,
+                                                          std::int64_t to) const
+{
+    return FindSimRecordings(m_desc.recordings, deviceId, channel, from, to, RecordSource::All, RecordType::All,
+                             NowSeconds());
 }

@@ -237,6 +237,11 @@ int CSimLogicMdl::OpenSound(HWND hSound)
                 channel = s.channel;
                 break;
             }
+        // A window playing a recording is audible too.
+        if (const PlaybackStream* played = channel < 0 ? FindPlaybackLocked(hSound) : nullptr) {
+            m_soundWindow = hSound;
+            channel = played->channel;
+        }
     }
     if (channel < 0)
         return -1;
