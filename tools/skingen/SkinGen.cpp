@@ -110,6 +110,7 @@ void Triangle(QPainter& p, const QRectF& r, const QString& dir, const QColor& c)
 }
 
 bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
+bool PlaybackGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c);
 
 // Glyphs of the side panes: list, star, clock, search. False for other names.
 bool DrawPaneGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c)
@@ -222,6 +223,7 @@ void Glyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
             p.drawLine(QPointF(m.x(), m.y() - s * 0.12), QPointF(m.x(), m.y() + s * 0.12));
     } else if (WorkspaceGlyph(p, box, glyph, c)) {
     } else if (DrawPaneGlyph(p, r, glyph, c)) {
+    } else if (PlaybackGlyph(p, box, glyph, c)) {
     } else if (glyph == QLatin1String("grip_v") || glyph == QLatin1String("grip_h")) {
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int i = -1; i <= 1; ++i) {
@@ -546,6 +548,107 @@ bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const Q
     return true;
 }
 
+// ---- the playback window's glyphs and flat sprite cells
+
+bool PlaybackGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
+{
+    const QRectF r(box);
+    const QPointF m = r.center();
+    const double s = std::min(r.width(), r.height());
+    const auto bar = [&](double x, double w, double h) {
+        p.fillRect(QRectF(x, m.y() - h / 2, w, h), c);
+    };
+    const auto tri = [&](double left, double w, double h, bool right) {
+        QPolygonF poly;
+        if (right)
+            poly << QPointF(left, m.y() - h / 2) << QPointF(left, m.y() + h / 2) << QPointF(left + w, m.y());
+        else
+            poly << QPointF(left + w, m.y() - h / 2) << QPointF(left + w, m.y() + h / 2) << QPointF(left, m.y());
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(poly);
+    };
+    const double h = s * 0.62;
+    if (glyph == QLatin1String("play")) {
+        tri(m.x() - h * 0.35, h * 0.75, h, true);
+    } else if (glyph == QLatin1String("pause")) {
+        bar(m.x() - h * 0.36, h * 0.24, h);
+        bar(m.x() + h * 0.12, h * 0.24, h);
+    } else if (glyph == QLatin1String("stop")) {
+        p.fillRect(QRectF(m.x() - h * 0.4, m.y() - h * 0.4, h * 0.8, h * 0.8), c);
+    } else if (glyph == QLatin1String("allstop")) {
+        p.fillRect(QRectF(m.x() - h * 0.5, m.y() - h * 0.5, h * 0.6, h * 0.6), c);
+        p.setPen(QPen(c, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m.x() - h * 0.2, m.y() - h * 0.2, h * 0.65, h * 0.65));
+    } else if (glyph == QLatin1String("fast") || glyph == QLatin1String("slow")) {
+        const bool right = glyph == QLatin1String("fast");
+        tri(m.x() - h * 0.55, h * 0.55, h * 0.8, right);
+        tri(m.x(), h * 0.55, h * 0.8, right);
+    } else if (glyph == QLatin1String("nextframe")) {
+        tri(m.x() - h * 0.45, h * 0.6, h * 0.8, true);
+        bar(m.x() + h * 0.25, h * 0.2, h * 0.8);
+    } else if (glyph == QLatin1String("record")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(214, 48, 40));
+        p.drawEllipse(m, h * 0.38, h * 0.38);
+    } else if (glyph == QLatin1String("capture")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(m.x() - h * 0.5, m.y() - h * 0.3, h, h * 0.7), 1.5, 1.5);
+        p.fillRect(QRectF(m.x() - h * 0.18, m.y() - h * 0.45, h * 0.36, h * 0.2), c);
+        p.setBrush(kBody);
+        p.drawEllipse(QPointF(m.x(), m.y() + h * 0.05), h * 0.2, h * 0.2);
+    } else if (glyph == QLatin1String("synplay")) {
+        tri(m.x() - h * 0.45, h * 0.5, h * 0.7, true);
+        tri(m.x() + h * 0.05, h * 0.5, h * 0.7, true);
+        bar(m.x() - h * 0.5, h * 1.05, 1.2);
+        p.fillRect(QRectF(m.x() - h * 0.5, m.y() + h * 0.45, h * 1.05, 1.2), c);
+    } else if (glyph == QLatin1String("volume") || glyph == QLatin1String("mute")) {
+        QPolygonF speaker;
+        speaker << QPointF(m.x() - s * 0.42, m.y() - s * 0.16) << QPointF(m.x() - s * 0.2, m.y() - s * 0.16)
+                << QPointF(m.x() + s * 0.05, m.y() - s * 0.4) << QPointF(m.x() + s * 0.05, m.y() + s * 0.4)
+                << QPointF(m.x() - s * 0.2, m.y() + s * 0.16) << QPointF(m.x() - s * 0.42, m.y() + s * 0.16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(speaker);
+        p.setPen(QPen(c, 1.2));
+        p.setBrush(Qt::NoBrush);
+        if (glyph == QLatin1String("mute")) {
+            p.drawLine(QPointF(m.x() + s * 0.15, m.y() - s * 0.2), QPointF(m.x() + s * 0.45, m.y() + s * 0.2));
+            p.drawLine(QPointF(m.x() + s * 0.15, m.y() + s * 0.2), QPointF(m.x() + s * 0.45, m.y() - s * 0.2));
+        } else {
+            p.drawArc(QRectF(m.x() - s * 0.1, m.y() - s * 0.3, s * 0.5, s * 0.6), -50 * 16, 100 * 16);
+        }
+    } else if (glyph == QLatin1String("find")) {
+        p.setPen(QPen(c, std::max(1.5, s / 9.0), Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(m.x() - s * 0.08, m.y() - s * 0.08), s * 0.24, s * 0.24);
+        p.drawLine(QPointF(m.x() + s * 0.1, m.y() + s * 0.1), QPointF(m.x() + s * 0.32, m.y() + s * 0.32));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A cell of a sprite: "blank" leaves the body colour; a "flat" sprite draws the glyph on a
+// plain tint of the state, so any part of a cell may be cut out; else a button face.
+void DrawSpriteCell(QPainter& p, const QRect& r, State state, const QJsonObject& recipe, const QJsonObject& cell)
+{
+    if (cell.value(QLatin1String("blank")).toBool())
+        return;
+    const QString glyph = cell.value(QLatin1String("glyph")).toString();
+    if (!recipe.value(QLatin1String("flat")).toBool()) {
+        DrawButton(p, r, state, glyph);
+        return;
+    }
+    const QColor tint = state == State::Hover     ? QColor(0, 96, 170)
+                        : state == State::Pressed ? QColor(0, 70, 128)
+                                                  : kBody;
+    FillRect(p, r, tint);
+    Glyph(p, r.adjusted(3, 3, -3, -3), glyph, ButtonLook(state).glyph);
+}
+
 // A strip of button faces side by side, each with its own glyph.
 QImage DrawSprite(const QJsonObject& recipe, State state)
 {
@@ -561,7 +664,7 @@ QImage DrawSprite(const QJsonObject& recipe, State state)
     for (const QJsonValue& v : cells) {
         const QJsonObject cell = v.toObject();
         const int w = cell.value(QLatin1String("w")).toInt();
-        DrawButton(p, QRect(x, 0, w, height), state, cell.value(QLatin1String("glyph")).toString());
+        DrawSpriteCell(p, QRect(x, 0, w, height), state, recipe, cell);
         x += w;
     }
     p.end();
@@ -919,6 +1022,8 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
         return DrawSprite(recipe, state);
     if (kind == QLatin1String("lamp"))
         return DrawLamp(recipe);
+    if (kind == QLatin1String("panel"))  // a bitmap drawn like a dialog background
+        return DrawDialogBackground(recipe.value(QLatin1String("frame")).toObject(), state);
     QPainter p(&image);
     const QRect r(QPoint(0, 0), sz);
     if (kind == QLatin1String("button")) {
