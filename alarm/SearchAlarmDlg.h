@@ -8,4 +8,10 @@ class CSearchAlarmDlg : public CWnd {
 public:
     CSearchAlarmDlg() = default;
     ~CSearchAlarmDlg() override = default;
+
+    // What the playback window calls: making the page, reloading its log folders when the
+    // window opens, and stopping a search before the window closes (non-zero stays).
+    virtual BOOL CreatePage(CWnd* pParent);
+    virtual void LoadLogFolders();
+    virtual int StopSearch();
 };

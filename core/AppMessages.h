@@ -2,23 +2,19 @@
 // The client's private window messages.
 
 #include "platform/win/WinTypes.h"
+// The shared controls' messages to their owners (0x534, 0x535, 0x537, 0x53B, 0x540 to 0x542,
+// 0x619) are declared once, with the controls.
+#include "skin/SkinMessages.h"
 
 constexpr UINT WM_LOGIC_NOTIFY = 0x52F;
 constexpr UINT WM_LOGIN_RESULT = 0x530;
 constexpr UINT WM_REFRESH_DEVICE_LISTS = 0x531;
-constexpr UINT WM_LISTCELL_CHECK = 0x534;
-constexpr UINT WM_LISTROW_CLICK = 0x535;
-constexpr UINT WM_SYSTEXT_ADD = 0x537;
 constexpr UINT WM_DEVICE_STATUS = 0x539;
 constexpr UINT WM_DEVICE_NODE_CHECK = 0x53A;
-constexpr UINT WM_LISTCELL_BUTTON = 0x53B;
 constexpr UINT WM_DEVICE_TREE_UPDATE = 0x53C;
 constexpr UINT WM_DEVICE_TREE_UPDATE2 = 0x53D;
 constexpr UINT WM_BOARD_DATA = 0x53E;
 constexpr UINT WM_BOARD_SILENT = 0x53F;
-constexpr UINT WM_LISTCELL_BUTTON2 = 0x540;
-constexpr UINT WM_MONITOR_RUN_TASK = 0x541;
-constexpr UINT WM_MONITOR_RUN_PLAN = 0x542;
 constexpr UINT WM_CALENDAR_DAY = 0x60F;
 constexpr UINT WM_TIMESECTION_SEEK = 0x610;
 constexpr UINT WM_BAR_RESUME_CYCLE = 0x611;
@@ -28,7 +24,6 @@ constexpr UINT WM_BAR_PAUSE_CYCLE = 0x614;
 constexpr UINT WM_TALK_STOPPED = 0x615;
 constexpr UINT WM_TALK_STARTED = 0x616;
 constexpr UINT WM_LEAVE_FULLSCREEN = 0x617;
-constexpr UINT WM_LISTCELL_CLICK = 0x619;
 constexpr UINT WM_VIEW_ESCAPE = 0x62A;
 constexpr UINT WM_APP_QUIT = 0x62C;
 

@@ -10,4 +10,10 @@ public:
     ~CLocalFileSearchDlg() override = default;
 
     virtual void RefreshDeviceTree();
+
+    // What the playback window calls: making the page, refilling its users when the window
+    // opens, and whether it may be left (TRUE stays).
+    virtual BOOL CreatePage(CWnd* pParent);
+    virtual void FillUserCombo();
+    virtual BOOL ConfirmLeave();
 };

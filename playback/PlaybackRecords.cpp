@@ -102,13 +102,12 @@ const char* RecordTypeLogKey(int recordType)
 
 QString SpeedText(int speed)
 {
-    static const char* const texts[] = {LANG_KEY(" MIN"), LANG_KEY(" -4X"), LANG_KEY(" -3X"), LANG_KEY(" -2X"), nullptr,
-                                        LANG_KEY(" 2X"),  LANG_KEY(" 3X"),  LANG_KEY(" 4X"),  LANG_KEY(" MAX")};
-    if (speed == PlaybackSpeed::Normal)
-        return QStringLiteral(" ") + TranslateText(QStringLiteral("single"));
+    // The language files trim their keys: the leading space is the code's.
+    static const char* const texts[] = {LANG_KEY("MIN"), LANG_KEY("-4X"), LANG_KEY("-3X"), LANG_KEY("-2X"), LANG_KEY("single"),
+                                        LANG_KEY("2X"),  LANG_KEY("3X"),  LANG_KEY("4X"),  LANG_KEY("MAX")};
     if (speed < PlaybackSpeed::Slowest || speed > PlaybackSpeed::Fastest)
         return QString();
-    return TranslateText(QLatin1String(texts[speed - PlaybackSpeed::Slowest]));
+    return QStringLiteral(" ") + TranslateText(QLatin1String(texts[speed - PlaybackSpeed::Slowest]));
 }
 
 int DayIndexOf(std::int64_t time) { return DaysFromNow(CTime(time)); }

@@ -32,3 +32,17 @@ void CSliceAnalyseDlg::OnSliceEnded(const LogicNotify* /*pNotify*/)
 void CSliceAnalyseDlg::OnRepaintNotify(const LogicNotify* /*pNotify*/)
 {
 }
+
+BOOL CSliceAnalyseDlg::CreatePage(CWnd* /*pParent*/)
+{
+    return FALSE;
+}
+
+void CSliceAnalyseDlg::OpenSlicePage(const char* /*pszDeviceId*/, int /*nChannel*/, std::int64_t /*tTime*/)
+{
+}
+
+BOOL CSliceAnalyseDlg::LeavePage()
+{
+    return TRUE;
+}

@@ -6,6 +6,8 @@
 #include "platform/win/Geometry.h"
 #include "platform/win/Wnd.h"
 
+#include <cstdint>
+
 class CSliceAnalyseDlg : public CWnd {
 public:
     CSliceAnalyseDlg() = default;
@@ -19,6 +21,12 @@ public:
     virtual void OnPlayProgress(const LogicNotify* pNotify);
     virtual void OnSliceEnded(const LogicNotify* pNotify);
     virtual void OnRepaintNotify(const LogicNotify* pNotify);
+
+    // What the playback window and the remote playback page call: making the page, opening it on
+    // a channel and a time, and leaving slice mode (FALSE stays).
+    virtual BOOL CreatePage(CWnd* pParent);
+    virtual void OpenSlicePage(const char* pszDeviceId, int nChannel, std::int64_t tTime);
+    virtual BOOL LeavePage();
 
     char m_szDeviceId[32] = {};  // the stream of the page
     int m_nChannel = 0;

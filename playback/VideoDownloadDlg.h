@@ -5,6 +5,8 @@
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/win/Wnd.h"
 
+struct PlaybackSelection;
+
 class CVideoDownloadDlg : public CWnd {
 public:
     CVideoDownloadDlg() = default;
@@ -15,4 +17,10 @@ public:
     virtual void OnStartDownloadReply(const LogicNotify* pNotify);
     virtual void OnStopDownloadReply(const LogicNotify* pNotify);
     virtual void OnDownloadProgress(const LogicNotify* pNotify);
+
+    // What the playback window calls: making the page, showing it with the remote playback
+    // page's selection, and whether it may be left (1 stays).
+    virtual BOOL CreatePage(CWnd* pParent);
+    virtual void Activate(const PlaybackSelection* pSelection);
+    virtual int ConfirmLeave();
 };
