@@ -16,6 +16,7 @@
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
 #include "model/SchemeStore.h"
+#include "playback/VideoImplementation.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/win/Clock.h"
@@ -590,8 +591,13 @@ void CBottomToolDlg::ShowPrompt(const char* key)
 void CBottomToolDlg::OnPlayback()
 {
     HidePopups();
-    // The playback window registers itself once it is built; until then there is nothing to
-    // place.
+    if (!m_pPlaybackWnd)
+        m_pPlaybackWnd = std::make_unique<CVideoImplementation>();
+    if (!m_pPlaybackWnd->CreatePlaybackWindow())
+        return;
+    const COrvaZevirEvaradaApp* app = App();
+    PlacePage(m_pPlaybackWnd.get(), app ? app->m_settings.PlaybackPage : 0);
+    m_pPlaybackWnd->ResetAndShowAllowedPage();
 }
 
 void CBottomToolDlg::OnEmap()
@@ -847,8 +853,8 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
     enableItem(m_menuOthers, ID_MENU_UPDATE, s.update);
     enableItem(m_menuOthers, ID_MENU_LOG, s.log);
     enableItem(m_menuOthers, ID_MENU_USERRIGHTS, s.userRights);
-    // Then the workspace and its right tool strip's Task and Setting buttons; the playback
-    // window's tabs and the alarm centre take the rights here once they are built.
+    // Then the workspace and its right tool strip's Task and Setting buttons, and the playback
+    // window's tabs; the alarm centre takes the rights here once it is built.
     if (CManageDlg* workspace = Workspace()) {
         workspace->ApplyUserRights();
         if (CRightToolDlg* strip = workspace->m_pRightToolDlg.get()) {
@@ -856,6 +862,8 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
             enableButton(strip->Skin().m_btnSetting, s.stripSetting);
         }
     }
+    if (m_pPlaybackWnd && m_pPlaybackWnd->GetSafeHwnd())
+        m_pPlaybackWnd->EnableTabsByRights();
     CAppContext* context = Context();
     if (context && context->m_nAdminHandle) {
         const std::array<std::int32_t, 7> flags = AdminLibraryRightFlags(rights, admin);

@@ -24,6 +24,7 @@ class CSchemeStore;
 class CSoftUpdataDlg;
 class CVideowindowctrl1;
 class XMLTask;
+class CVideoImplementation;
 
 constexpr UINT IDD_BOTTOMTOOL = 132;
 constexpr UINT IDR_MONITOR_MENU = 142;
@@ -265,4 +266,9 @@ private:
     CWnd* m_pWorkspace = nullptr;
     const BOOL* m_pWorkspaceMaximised = nullptr;
     XMLMonitorScheme m_importSource;
+    // The playback window, made on the first OnPlayback.
+    std::unique_ptr<CVideoImplementation> m_pPlaybackWnd;
+
+public:
+    CVideoImplementation* PlaybackWindow() const { return m_pPlaybackWnd.get(); }
 };

@@ -50,11 +50,6 @@ void ChannelNames(const char* deviceId, int channel, QString& device, QString& c
         context->m_windows.pManageDlg->GetChannelNames(device, deviceId, channelName, channel, 3);
 }
 
-std::int64_t ClockOf(std::int64_t date, int hour, int minute, int second)
-{
-    const CTime d(date);
-    return CTime(d.GetYear(), d.GetMonth(), d.GetDay(), hour, minute, second).GetTime();
-}
 
 }  // namespace
 
