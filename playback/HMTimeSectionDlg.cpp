@@ -312,8 +312,9 @@ void CHMTimeSectionDlg::PaintTexts(CDC& dc)
 {
     const QString time = QStringLiteral("%1h%2m%3s").arg(m_mark1.hour).arg(m_mark1.minute).arg(m_mark1.second);
     DrawTextInRect(&dc, time, kWhite, kBack, &kTimeText, TRUE);
-    const CRect minuteLabel(12, 15, 30, 30);
-    const CRect hourLabel(12, 50, 30, 65);
+    // The labels take the whole room left of the bars, so longer translations stay legible.
+    const CRect minuteLabel(0, 15, kTimeBarLeft - 1, 30);
+    const CRect hourLabel(0, 50, kTimeBarLeft - 1, 65);
     DrawTextInRect(&dc, TranslateText(QStringLiteral("Minute")), kWhite, kBack, &minuteLabel, TRUE);
     DrawTextInRect(&dc, TranslateText(QStringLiteral("Hour")), kWhite, kBack, &hourLabel, TRUE);
     CRect client;

@@ -141,6 +141,8 @@ void CPlaybackDlg::CreateSkinControls()
     m_cbxType.SetSkinFont(&m_comboFont);
     CreateSkinComboFromRow(table, kRowSource, &m_cbxSource, &dc, this);
     CreateSkinComboFromRow(table, kRowType, &m_cbxType, &dc, this);
+    // The type choice's row is as tall as its list; its face is as tall as the source choice's.
+    m_cbxType.SetFaceHeight(m_cbxType.GetCreatedRect(), 20);
     CreateSkinComboFromRow(table, kRowTreeSearch, &m_cbxTreeSearch, &dc, this);
     button(kRowTreeFind, m_btnTreeSearch, nullptr, nullptr);
     for (CSkinCbx* combo : {&m_cbxSource, &m_cbxType, &m_cbxTreeSearch})
@@ -181,8 +183,10 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_cbxType.SetCurSel(0);
     InitRecordList();
     ShowLeftPane(m_nLeftPane);
-    if (CAppContext* context = PeekAppContext())
+    if (CAppContext* context = PeekAppContext()) {
         m_Tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
+        m_Tree.SetStore(context->OrganizationStore());
+    }
     m_Tree.SetBkColor(RGB(30, 30, 30));
     m_Tree.SetTextColor(RGB(255, 255, 255));
     SetToolMode(0);
@@ -190,6 +194,9 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_cbxTreeSearch.ResetContent();
     for (const QString& text : m_SearchHistory)
         m_cbxTreeSearch.AddString(text);
+    CRect client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
     return TRUE;
 }
 
@@ -577,7 +584,7 @@ LRESULT CPlaybackDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_REFRESH_DEVICE_LISTS:
-        m_Tree.DeleteAllItems();
+        // The fill reuses the items position by position, so the selection stays.
         m_Tree.ResetItems();
         FillTree();
         return 0;

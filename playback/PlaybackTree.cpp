@@ -1,30 +1,33 @@
 #include "playback/PlaybackTree.h"
 
+#include "skin/DeviceTreeFill.h"
 #include "skin/DeviceTreeFillProfile.h"
 #include "skin/MyTreeCtrl.h"
 
 namespace {
 
-// The profile of the playback trees: mode 8, filters 1 and 256.
+// The profile of the playback trees: channels the operator may play back, any stream, every
+// alarm source.
 void SetPlaybackProfile(CMyTreeCtrl& tree)
 {
-    DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
-    p.mode = 8;
-    p.filter1 = 1;
-    p.filter2 = 256;
-    p.extra1 = -1;
-    p.extra2 = -1;
-    p.tree = &tree;
+    SetDeviceTreeFillProfile(&tree, TreePurposePlayback, TreeContentChannels, kTreeAnyStream, TreeSourceAll, -1);
 }
 
 }  // namespace
 
-void FillPlaybackTree(CMyTreeCtrl& tree) { SetPlaybackProfile(tree); }
+void FillPlaybackTree(CMyTreeCtrl& tree)
+{
+    SetPlaybackProfile(tree);
+    RefreshDeviceTree();
+}
 
-void UpdatePlaybackTreeNode(CMyTreeCtrl& tree, const char*) { SetPlaybackProfile(tree); }
+void UpdatePlaybackTreeNode(CMyTreeCtrl& tree, const char* deviceId)
+{
+    UpdateDeviceTreeNode(TreePurposePlayback, TreeContentChannels, kTreeAnyStream, &tree, deviceId);
+}
 
 void AddPlaybackTreeSubitems(CMyTreeCtrl& tree)
 {
     SetPlaybackProfile(tree);
-    tree.AddDeviceSubtree(8, 256);
+    tree.AddDeviceSubtree(TreePurposePlayback, kTreeAnyStream);
 }
