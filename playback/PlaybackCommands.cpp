@@ -175,13 +175,13 @@ void CPlaybackDlg::StartLocalRecord(int window)
     if (index < 0)
         return;
     const PlaybackRecordItem& item = w.m_Records[std::size_t(index)];
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const PlaybackPath path = BuildPlaybackFilePath(app ? app->m_settings.RecordPath : QString(), PlaybackUserName(),
+    const LocalSettings& settings = PlaybackSettings();
+    const PlaybackPath path = BuildPlaybackFilePath(settings.RecordPath, PlaybackUserName(),
                                                     item.deviceId, item.channel, CTime::GetCurrentTime().GetTime(),
                                                     QStringLiteral(".dav"), int(LOGIC_TEXT_FIELD));
     if (path.result == PlaybackPathResult::TooLong)
         ShowNotice(0xFF, Tr(QStringLiteral("The path is wrong!")));
-    const int minutes = std::clamp(app ? app->m_settings.RecordTime.toInt() : 60, 10, 120);
+    const int minutes = std::clamp(settings.RecordTime.toInt(), 10, 120);
     const std::optional<LogicCommand> cmd =
         path.result == PlaybackPathResult::Ok ? BuildStartPlaybackRecord(PlayHandle(window), minutes, path.path)
                                               : std::nullopt;
@@ -220,8 +220,7 @@ void CPlaybackDlg::OnCapturePicture()
     PlaybackWindowState& w = WindowState(m_nCurWindow);
     if (!Busy(w))
         return;
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const QString base = app ? app->m_settings.PicPath : QString();
+    const QString base = PlaybackSettings().PicPath;
     const std::int64_t now = CTime::GetCurrentTime().GetTime();
     if (MakePlaybackDayFolder(base, PlaybackUserName(), now).isEmpty()) {
         MessageBox(Tr(QStringLiteral("The path is wrong!")), Tr(QStringLiteral("System Prompt")), MB_ICONEXCLAMATION);

@@ -621,6 +621,7 @@ void CPlaybackDlg::ShowNotice(int severity, const QString& text)
 {
     if (!GetSafeHwnd())
         return;
+    m_strLastNotice = text;
     m_MsgBar.ShowNotice(GetSafeHwnd(), severity == 0 ? kMsgBarInfo : kMsgBarError, text);
 }
 

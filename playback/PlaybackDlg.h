@@ -168,6 +168,9 @@ public:
     BOOL IsQueryIdle() const { return m_bQueryIdle; }
     BOOL IsActive() const { return m_bActive; }
     int LeftPane() const { return m_nLeftPane; }
+    // The text of the last notice put on the message bar.
+    const QString& LastNotice() const { return m_strLastNotice; }
+    CMsgBar& MsgBar() { return m_MsgBar; }
 
     // ---- CDialog
     void DoDataExchange(CDataExchange* pDX) override;
@@ -271,4 +274,5 @@ private:
     HTREEITEM m_hLastFound = nullptr;
     QStringList m_SearchHistory;
     std::function<void()> m_restoreNoticeSink;
+    QString m_strLastNotice;
 };

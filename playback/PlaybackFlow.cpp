@@ -10,6 +10,7 @@
 #include "live/ManageDlg.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
+#include "playback/PlaybackPaths.h"
 #include "playback/PlaybackRequests.h"
 #include "playback/VideoImplementation.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -156,11 +157,10 @@ int CPlaybackDlg::QueryRecords(bool barRange, bool aroundTime, std::int64_t t)
         return -1;
     if (!Busy(WindowState(window)))
         ResetWindow(window);
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
     const QueryMode mode = aroundTime ? QueryMode::AroundTime : barRange ? QueryMode::BarRange : QueryMode::WholeDay;
     const std::int64_t pickedStart = PickedStartTime();
     const QueryRange range = ChooseQueryRange(mode, pickedStart, PickedEndTime(), CTime::GetCurrentTime().GetTime(),
-                                              app ? app->m_settings.PlaybackBefore : 10, t);
+                                              PlaybackSettings().PlaybackBefore, t);
     RecordQuery q;
     q.sequence = NextSequenceNumber();
     q.dayIndex = DayIndexOf(pickedStart);

@@ -59,10 +59,17 @@ QString PlaybackUserName()
     return login ? login->UserName() : QString();
 }
 
+const LocalSettings& PlaybackSettings()
+{
+    if (const COrvaZevirEvaradaApp* app = GetOrvaApp())
+        return app->m_settings;
+    static const LocalSettings defaults = DefaultLocalSettings(GetAppDirectory());
+    return defaults;
+}
+
 int BuildRecordFilePath(const char* deviceId, QString& path, int channel)
 {
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const PlaybackPath p = BuildPlaybackFilePath(app ? app->m_settings.RecordPath : QString(), PlaybackUserName(),
+    const PlaybackPath p = BuildPlaybackFilePath(PlaybackSettings().RecordPath, PlaybackUserName(),
                                                  deviceId, channel, CTime::GetCurrentTime().GetTime(),
                                                  QStringLiteral(".dav"), int(LOGIC_TEXT_FIELD));
     if (p.result != PlaybackPathResult::Ok && p.result != PlaybackPathResult::TooLong)

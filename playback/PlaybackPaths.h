@@ -26,3 +26,6 @@ PlaybackPath BuildPlaybackFilePath(const QString& base, const QString& user, con
 int BuildRecordFilePath(const char* deviceId, QString& path, int channel);
 // The logged-in user's name (empty without a login).
 QString PlaybackUserName();
+// The local settings the pages read: the application's, or the first start's defaults.
+struct LocalSettings;
+const LocalSettings& PlaybackSettings();

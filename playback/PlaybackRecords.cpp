@@ -278,12 +278,10 @@ MinuteMap BuildMinuteMap(const PlaybackWindowState& window)
     for (const PlaybackRecordItem& item : window.m_Records) {
         const int startDay = DayIndexOf(Start(item));
         const int endDay = DayIndexOf(End(item));
-        // A record of other days only does not show on this day's bar; one that covers the
-        // whole day shows everywhere.
-        if (endDay < window.nDayIndex || startDay > window.nDayIndex)
-            continue;
-        const int first = startDay < window.nDayIndex ? 0 : MinuteOfDay(Start(item));
-        const int last = endDay > window.nDayIndex ? kMinutesPerDay - 1 : MinuteOfDay(End(item));
+        // Minutes of the record's times of day, cut at the window day's midnights.
+        const int first = startDay < window.nDayIndex && endDay == window.nDayIndex ? 0 : MinuteOfDay(Start(item));
+        const int last = startDay == window.nDayIndex && endDay > window.nDayIndex ? kMinutesPerDay - 1
+                                                                                   : MinuteOfDay(End(item));
         if (first < 0 || last >= kMinutesPerDay || first > last)
             continue;
         for (int m = first; m <= last; ++m)

@@ -212,7 +212,7 @@ TEST(PlaybackRecordChoice, MinuteMapKeepsTheHigherKindAndTheDaysEnds)
                                     Item(At(15, 23, 0), At(16, 1, 0)),               // into tomorrow
                                     Item(At(15, 12, 0), At(15, 12, 10)),
                                     Item(At(15, 12, 5), At(15, 12, 6), RecordType::External),
-                                    Item(At(16, 5, 0), At(16, 6, 0))});              // another day only
+                                    Item(At(16, 5, 0), At(16, 6, 0))});              // shown by its clock
     const MinuteMap map = BuildMinuteMap(w);
     EXPECT_EQ(map[0], TimeSectionKind::Normal);
     EXPECT_EQ(map[2], TimeSectionKind::Normal);
@@ -222,7 +222,8 @@ TEST(PlaybackRecordChoice, MinuteMapKeepsTheHigherKindAndTheDaysEnds)
     EXPECT_EQ(map[12 * 60 + 6], TimeSectionKind::Alarm);
     EXPECT_EQ(map[12 * 60 + 7], TimeSectionKind::Normal);
     EXPECT_EQ(map[1439], TimeSectionKind::Normal);
-    EXPECT_EQ(map[5 * 60 + 30], TimeSectionKind::None);
+    EXPECT_EQ(map[5 * 60 + 30], TimeSectionKind::Normal);
+    EXPECT_EQ(map[4 * 60 + 30], TimeSectionKind::None);
 
     w.nDayIndex = -1;
     const MinuteMap none = BuildMinuteMap(w);
