@@ -548,7 +548,7 @@ bool WorkspaceGlyph(QPainter& p, const QRect& box, const QString& glyph, const Q
     return true;
 }
 
-// ---- the playback window's glyphs and flat sprite cells
+// ---- the playback window's glyphs (names "pb_…") and flat sprite cells
 
 bool PlaybackGlyph(QPainter& p, const QRect& box, const QString& glyph, const QColor& c)
 {
@@ -569,42 +569,42 @@ bool PlaybackGlyph(QPainter& p, const QRect& box, const QString& glyph, const QC
         p.drawPolygon(poly);
     };
     const double h = s * 0.62;
-    if (glyph == QLatin1String("play")) {
+    if (glyph == QLatin1String("pb_play")) {
         tri(m.x() - h * 0.35, h * 0.75, h, true);
-    } else if (glyph == QLatin1String("pause")) {
+    } else if (glyph == QLatin1String("pb_pause")) {
         bar(m.x() - h * 0.36, h * 0.24, h);
         bar(m.x() + h * 0.12, h * 0.24, h);
-    } else if (glyph == QLatin1String("stop")) {
+    } else if (glyph == QLatin1String("pb_stop")) {
         p.fillRect(QRectF(m.x() - h * 0.4, m.y() - h * 0.4, h * 0.8, h * 0.8), c);
-    } else if (glyph == QLatin1String("allstop")) {
+    } else if (glyph == QLatin1String("pb_allstop")) {
         p.fillRect(QRectF(m.x() - h * 0.5, m.y() - h * 0.5, h * 0.6, h * 0.6), c);
         p.setPen(QPen(c, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(m.x() - h * 0.2, m.y() - h * 0.2, h * 0.65, h * 0.65));
-    } else if (glyph == QLatin1String("fast") || glyph == QLatin1String("slow")) {
-        const bool right = glyph == QLatin1String("fast");
+    } else if (glyph == QLatin1String("pb_fast") || glyph == QLatin1String("pb_slow")) {
+        const bool right = glyph == QLatin1String("pb_fast");
         tri(m.x() - h * 0.55, h * 0.55, h * 0.8, right);
         tri(m.x(), h * 0.55, h * 0.8, right);
-    } else if (glyph == QLatin1String("nextframe")) {
+    } else if (glyph == QLatin1String("pb_nextframe")) {
         tri(m.x() - h * 0.45, h * 0.6, h * 0.8, true);
         bar(m.x() + h * 0.25, h * 0.2, h * 0.8);
-    } else if (glyph == QLatin1String("record")) {
+    } else if (glyph == QLatin1String("pb_record")) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(214, 48, 40));
         p.drawEllipse(m, h * 0.38, h * 0.38);
-    } else if (glyph == QLatin1String("capture")) {
+    } else if (glyph == QLatin1String("pb_capture")) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawRoundedRect(QRectF(m.x() - h * 0.5, m.y() - h * 0.3, h, h * 0.7), 1.5, 1.5);
         p.fillRect(QRectF(m.x() - h * 0.18, m.y() - h * 0.45, h * 0.36, h * 0.2), c);
         p.setBrush(kBody);
         p.drawEllipse(QPointF(m.x(), m.y() + h * 0.05), h * 0.2, h * 0.2);
-    } else if (glyph == QLatin1String("synplay")) {
+    } else if (glyph == QLatin1String("pb_synplay")) {
         tri(m.x() - h * 0.45, h * 0.5, h * 0.7, true);
         tri(m.x() + h * 0.05, h * 0.5, h * 0.7, true);
         bar(m.x() - h * 0.5, h * 1.05, 1.2);
         p.fillRect(QRectF(m.x() - h * 0.5, m.y() + h * 0.45, h * 1.05, 1.2), c);
-    } else if (glyph == QLatin1String("volume") || glyph == QLatin1String("mute")) {
+    } else if (glyph == QLatin1String("pb_volume") || glyph == QLatin1String("pb_mute")) {
         QPolygonF speaker;
         speaker << QPointF(m.x() - s * 0.42, m.y() - s * 0.16) << QPointF(m.x() - s * 0.2, m.y() - s * 0.16)
                 << QPointF(m.x() + s * 0.05, m.y() - s * 0.4) << QPointF(m.x() + s * 0.05, m.y() + s * 0.4)
@@ -614,13 +614,13 @@ bool PlaybackGlyph(QPainter& p, const QRect& box, const QString& glyph, const QC
         p.drawPolygon(speaker);
         p.setPen(QPen(c, 1.2));
         p.setBrush(Qt::NoBrush);
-        if (glyph == QLatin1String("mute")) {
+        if (glyph == QLatin1String("pb_mute")) {
             p.drawLine(QPointF(m.x() + s * 0.15, m.y() - s * 0.2), QPointF(m.x() + s * 0.45, m.y() + s * 0.2));
             p.drawLine(QPointF(m.x() + s * 0.15, m.y() + s * 0.2), QPointF(m.x() + s * 0.45, m.y() - s * 0.2));
         } else {
             p.drawArc(QRectF(m.x() - s * 0.1, m.y() - s * 0.3, s * 0.5, s * 0.6), -50 * 16, 100 * 16);
         }
-    } else if (glyph == QLatin1String("find")) {
+    } else if (glyph == QLatin1String("pb_find")) {
         p.setPen(QPen(c, std::max(1.5, s / 9.0), Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(m.x() - s * 0.08, m.y() - s * 0.08), s * 0.24, s * 0.24);
