@@ -190,6 +190,8 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_Tree.SetBkColor(RGB(30, 30, 30));
     m_Tree.SetTextColor(RGB(255, 255, 255));
     SetToolMode(0);
+    // Made after the organisation arrived (the first opening), the tree is filled now.
+    FillTree();
     RebuildTreeSearchList();
     m_cbxTreeSearch.ResetContent();
     for (const QString& text : m_SearchHistory)

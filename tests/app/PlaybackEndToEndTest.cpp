@@ -1,0 +1,135 @@
+// Remote playback in the whole program: log in, open the playback window from the tool bar,
+// query yesterday for a channel, see its recordings on the calendar and the bar, play and see
+// the recorded time in the picture, seek, speed up and stop.
+
+#include "tests/app/AppStartFixture.h"
+
+#include "core/BottomToolDlg.h"
+#include "platform/logic/FrameGenerator.h"
+#include "playback/PlaybackIds.h"
+#include "playback/VideoImplementation.h"
+#include "platform/win/Clock.h"
+
+namespace {
+
+using apptest::AppStartFixture;
+
+class PlaybackEndToEnd : public AppStartFixture {
+protected:
+    // A click on the hour bar at a time of the day.
+    static void ClickHourBar(CHMTimeSectionDlg& bar, int hour, int minute)
+    {
+        const int x = HourMarkX(hour, minute, 701) + 1;
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 60));
+        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 60));
+    }
+    static void Press(CWnd& page, int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+};
+
+// The window's picture is the frame of the recording at `time`: its clock shows that time.
+bool ShowsRecordedTime(const QImage& frame, const QByteArray& title, std::int64_t time, std::uint32_t sequence)
+{
+    FrameSpec spec;
+    spec.title = title;
+    spec.width = frame.width();
+    spec.height = frame.height();
+    spec.sequence = sequence;
+    spec.wallMs = time * 1000;
+    const auto expected = RenderChannelFrame(spec);
+    // The clock stands in the top right quarter of the picture.
+    for (int y = 8; y < frame.height() / 8; ++y)
+        for (int x = frame.width() / 2; x < frame.width() - 10; ++x)
+            if (frame.pixel(x, y) != expected->pixel(x, y))
+                return false;
+    return true;
+}
+
+TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
+{
+    SetLanguage("English");
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+    });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
+    ASSERT_NE(bar, nullptr);
+    CSimLogicMdl* sim = apptest::Sim();
+    ASSERT_NE(sim, nullptr);
+
+    // The tool bar opens the playback window on its playback page.
+    bar->OnPlayback();
+    CVideoImplementation* window = bar->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsWindowVisible());
+    CPlaybackDlg& page = window->m_PlaybackPage;
+    EXPECT_EQ(GetAppContext()->m_windows.pPlaybackDlg, &page);
+    EXPECT_TRUE(page.IsWindowVisible());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_Tree.FindItemInMap1("1002") != nullptr; }));
+
+    // Yesterday, "Reception": the operator picks the channel, then double-clicks the day.
+    const CTime yesterday = CTime::GetCurrentTime() - CTimeSpan(1, 0, 0, 0);
+    page.m_Tree.SelectItem(page.m_Tree.FindItemInMap1("1002"));
+    page.m_Calendar.SetDate(yesterday.GetDay(), yesterday.GetMonth(), yesterday.GetYear());
+    const CPoint cell = CalendarDayRect(yesterday.GetYear(), yesterday.GetMonth(), yesterday.GetDay()).CenterPoint();
+    page.m_Calendar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return page.IsQueryIdle() && !page.WindowState(0).m_Records.empty(); }));
+    const PlaybackWindowState& w = page.WindowState(0);
+    EXPECT_EQ(w.nDayIndex, DayIndexOf(yesterday.GetTime()));
+    EXPECT_EQ(page.m_Calendar.Chosen().nDay, yesterday.GetDay());
+    EXPECT_EQ(page.m_TimeSection.Kinds()[10 * 60], TimeSectionKind::Normal);
+    EXPECT_EQ(page.m_TimeSection.Kinds()[2 * 60 + 20], TimeSectionKind::None);   // the schedule's gap
+    testsupport::SaveScreenshot(window, QStringLiteral("playback_end_to_end_listed"));
+
+    // A click on 10:00 of the bar plays the recording of that time.
+    ClickHourBar(page.m_TimeSection, 10, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    const std::int64_t picked = CTime(yesterday.GetYear(), yesterday.GetMonth(), yesterday.GetDay(), 10,
+                                      page.m_TimeSection.Mark1().minute, page.m_TimeSection.Mark1().second)
+                                    .GetTime();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.nState == PlaybackState::Playing && page.ToolMode() == 2; }));
+    // The first frame of the stream shows the recording's clock.
+    const std::int64_t before = sim->PlaybackInfo(page.PlayHandle(0)).positionMs / 1000;
+    const std::uint64_t painted = page.m_VideoCtrl.GetWindowStats(0).framesPainted;
+    sim->RenderFrames();
+    const std::int64_t after = sim->PlaybackInfo(page.PlayHandle(0)).positionMs / 1000;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_VideoCtrl.GetWindowStats(0).framesPainted > painted; }));
+    const auto frame = page.m_VideoCtrl.GetWindowFrame(0);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(ShowsRecordedTime(*frame, "Reception", before, 0) || ShowsRecordedTime(*frame, "Reception", after, 0))
+        << "the picture shows the recorded time";
+    const std::int64_t position = before;
+    EXPECT_LE(std::abs(position - picked), 2);
+    EXPECT_GT(std::abs(position - CTime::GetCurrentTime().GetTime()), 3600) << "not the wall clock";
+
+    // A click on 14:20 moves playback to the file of that time.
+    ClickHourBar(page.m_TimeSection, 14, 20);
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        const SimPlaybackInfo info = sim->PlaybackInfo(page.PlayHandle(0));
+        return info.playing && info.positionMs / 1000 >= picked + 4 * 3600;
+    }));
+    EXPECT_EQ(CTime(sim->PlaybackInfo(page.PlayHandle(0)).positionMs / 1000).GetHour(), 14);
+
+    // Faster, then stop.
+    Press(page, IDC_PB_QUICK);
+    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).step, 1);
+    EXPECT_EQ(StatusLineText(page.StatusLine()), QStringLiteral("Window1     Play Speed 2X"));
+    const std::uint64_t shown = page.m_VideoCtrl.GetWindowStats(0).framesPainted;
+    sim->RenderFrames();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_VideoCtrl.GetWindowStats(0).framesPainted > shown; }));
+    testsupport::SaveScreenshot(window, QStringLiteral("playback_end_to_end_playing"));
+    Press(page, IDC_PB_STOP);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    EXPECT_EQ(w.nState, PlaybackState::Listed);
+    EXPECT_EQ(w.nSpeed, PlaybackSpeed::Normal);
+    const std::vector<LogicCommand> sent = sim->ReceivedCommands();
+    EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStartPlayback), 2);
+    EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStopPlayback), 1);
+    EXPECT_GE(apptest::CountCode(sent, LogicReq::LogRecordQuery), 1);
+    app.ExitInstance();
+}
+
+}  // namespace
