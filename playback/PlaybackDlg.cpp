@@ -548,6 +548,7 @@ BOOL CPlaybackDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         m_nLeftPane = 2;
         ShowLeftPane(2);
         FillRecordList(m_nCurWindow);
+        SelectRecordRow(WindowState(m_nCurWindow).nRecordId);
         return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
     }

@@ -647,7 +647,8 @@ void CPlaybackDlg::UpdateToolButtons(int window)
 
 void CPlaybackDlg::FillRecordList(int window)
 {
-    if (window != m_nCurWindow || !m_RecordList.GetSafeHwnd())
+    // A hidden list is filled when its pane is shown: a day may hold thousands of records.
+    if (window != m_nCurWindow || !m_RecordList.GetSafeHwnd() || m_nLeftPane != 2)
         return;
     m_RecordList.DeleteAllItems();
     const auto clock = [](DWORD t) { return CTime(std::int64_t(t)).Format(QStringLiteral("%H:%M:%S")); };

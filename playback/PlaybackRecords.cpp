@@ -21,11 +21,25 @@ std::int64_t OnDateOf(std::int64_t date, std::int64_t clock)
     return CTime(d.tm_year + 1900, d.tm_mon + 1, d.tm_mday, c.tm_hour, c.tm_min, c.tm_sec).GetTime();
 }
 
-int MinuteOfDay(std::int64_t t)
-{
-    const std::tm tm = LocalOf(t);
-    return tm.tm_hour * 60 + tm.tm_min;
-}
+// Minutes of the day of times that mostly fall on one local day: that day's midnights are
+// kept, so a day of 24 hours needs no time conversion per time.
+class MinuteClock {
+public:
+    int MinuteOfDay(std::int64_t t)
+    {
+        if (t >= m_midnight && t < m_next && m_next - m_midnight == 86400)
+            return int((t - m_midnight) / 60);
+        const std::tm tm = LocalOf(t);
+        m_midnight = CTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0).GetTime();
+        const std::tm later = LocalOf(m_midnight + 26 * 3600);
+        m_next = CTime(later.tm_year + 1900, later.tm_mon + 1, later.tm_mday, 0, 0, 0).GetTime();
+        return tm.tm_hour * 60 + tm.tm_min;
+    }
+
+private:
+    std::int64_t m_midnight = 0;
+    std::int64_t m_next = 0;
+};
 
 bool SameRecord(const RemoteRecordItem& a, const RemoteRecordItem& b)
 {
@@ -36,6 +50,8 @@ bool SameRecord(const RemoteRecordItem& a, const RemoteRecordItem& b)
 
 std::int64_t Start(const PlaybackRecordItem& item) { return std::int64_t(item.record.startTime); }
 std::int64_t End(const PlaybackRecordItem& item) { return std::int64_t(item.record.endTime); }
+
+bool EarlierStart(const PlaybackRecordItem& a, const PlaybackRecordItem& b) { return Start(a) < Start(b); }
 
 // Began on a day before the window's day and ends on it.
 bool EntersWindowDay(const PlaybackRecordItem& item, int windowDay)
@@ -110,7 +126,12 @@ QString SpeedText(int speed)
     return QStringLiteral(" ") + TranslateText(QLatin1String(texts[speed - PlaybackSpeed::Slowest]));
 }
 
-int DayIndexOf(std::int64_t time) { return DaysFromNow(CTime(time)); }
+int DayIndexOf(std::int64_t time)
+{
+    // The start of the count, local midnight of 2000-01-01, for the zone the program runs in.
+    static const std::int64_t start = CTime(2000, 1, 1, 0, 0, 0).GetTime();
+    return time <= start ? -1 : int((time - start) / 86400);
+}
 
 void ResetWindowState(PlaybackWindowState& window)
 {
@@ -128,6 +149,10 @@ void StoreRecordBatch(PlaybackWindowState& window, const RemoteRecordItem* items
     if (deviceId)
         std::strncpy(window.szDeviceId, deviceId, sizeof window.szDeviceId - 1);
     window.nState = PlaybackState::Listed;
+    std::vector<PlaybackRecordItem>& list = window.m_Records;
+    // The list is kept in order of start without repeats; the batch is sorted and merged in, so
+    // records of equal start keep the order in which they came.
+    std::vector<PlaybackRecordItem> batch;
     for (int i = 0; items && i < count; ++i) {
         PlaybackRecordItem item;
         item.channel = channel;
@@ -136,27 +161,32 @@ void StoreRecordBatch(PlaybackWindowState& window, const RemoteRecordItem* items
         item.kind = RecordTypeKind(items[i].recordType);
         item.record = items[i];
         if (std::int64_t(items[i].endTime) >= tFilter)
-            window.m_Records.push_back(item);
+            batch.push_back(item);
     }
-    std::stable_sort(window.m_Records.begin(), window.m_Records.end(),
-                     [](const PlaybackRecordItem& a, const PlaybackRecordItem& b) { return Start(a) < Start(b); });
-    std::vector<PlaybackRecordItem> kept;
-    kept.reserve(window.m_Records.size());
-    std::size_t groupBegin = 0;  // first kept record of the current start time
-    for (PlaybackRecordItem& item : window.m_Records) {
-        if (kept.empty() || Start(kept.back()) != Start(item))
-            groupBegin = kept.size();
-        bool repeated = false;
-        for (std::size_t k = groupBegin; k < kept.size() && !repeated; ++k)
-            repeated = SameRecord(kept[k].record, item.record);
-        if (!repeated)
-            kept.push_back(item);
+    std::stable_sort(batch.begin(), batch.end(), EarlierStart);
+    std::vector<PlaybackRecordItem> merged;
+    merged.reserve(list.size() + batch.size());
+    // Repeats are dropped: a record equal to one kept before it with the same start. The kept
+    // records of a start are the last ones of the merged list when a new record of it comes.
+    const auto keep = [&merged](const PlaybackRecordItem& item) {
+        for (auto k = merged.rbegin(); k != merged.rend() && Start(*k) == Start(item); ++k)
+            if (SameRecord(k->record, item.record))
+                return;
+        merged.push_back(item);
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < list.size() || j < batch.size()) {
+        if (j < batch.size() && (i == list.size() || Start(batch[j]) < Start(list[i])))
+            keep(batch[j++]);
+        else
+            keep(list[i++]);
     }
-    for (PlaybackRecordItem& item : kept) {
+    list.swap(merged);
+    for (PlaybackRecordItem& item : list) {
         item.itemId = NextSequenceNumber();
         item.progress = RecordProgress::Listed;
     }
-    window.m_Records.swap(kept);
     window.nDayIndex = dayIndex;
 }
 
@@ -275,13 +305,15 @@ MinuteMap BuildMinuteMap(const PlaybackWindowState& window)
     MinuteMap map {};
     if (window.nDayIndex == -1)
         return map;
+    MinuteClock clock;
     for (const PlaybackRecordItem& item : window.m_Records) {
         const int startDay = DayIndexOf(Start(item));
         const int endDay = DayIndexOf(End(item));
         // Minutes of the record's times of day, cut at the window day's midnights.
-        const int first = startDay < window.nDayIndex && endDay == window.nDayIndex ? 0 : MinuteOfDay(Start(item));
+        const int first =
+            startDay < window.nDayIndex && endDay == window.nDayIndex ? 0 : clock.MinuteOfDay(Start(item));
         const int last = startDay == window.nDayIndex && endDay > window.nDayIndex ? kMinutesPerDay - 1
-                                                                                   : MinuteOfDay(End(item));
+                                                                                   : clock.MinuteOfDay(End(item));
         if (first < 0 || last >= kMinutesPerDay || first > last)
             continue;
         for (int m = first; m <= last; ++m)

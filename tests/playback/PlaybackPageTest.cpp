@@ -1,6 +1,7 @@
 // The remote playback page over the simulated platform: record queries and their replies,
 // playback and its replies, the commands, sending a channel to playback and linked channels.
 
+#include "playback/PlaybackIds.h"
 #include "playback/PlaybackPaths.h"
 #include "tests/playback/PageFixture.h"
 #include "tests/support/Screenshot.h"
@@ -52,7 +53,12 @@ TEST_F(PlaybackPageTest, AQueryIsAnsweredInBatchesUntilItsLastReply)
     for (std::size_t i = 1; i < w.m_Records.size(); ++i)
         EXPECT_LE(w.m_Records[i - 1].record.startTime, w.m_Records[i].record.startTime);
     EXPECT_TRUE(page().IsQueryIdle());
+    // The record list is filled when its pane is shown.
+    EXPECT_EQ(page().m_RecordList.GetItemCount(), 0);
+    page().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PB_RECORD_LIST_TAB, BN_CLICKED), 0);
     EXPECT_EQ(page().m_RecordList.GetItemCount(), int(recorded.size()));
+    EXPECT_EQ(page().m_RecordList.GetItemText(0, 1), QStringLiteral("23:45:00"));
+    EXPECT_EQ(int(page().m_RecordList.GetItemData(0)), w.m_Records[0].itemId);
     EXPECT_EQ(page().LastNotice(), QStringLiteral("Finish querying playback video"));
     EXPECT_EQ(StatusLineText(page().StatusLine()), QStringLiteral("Window1     Wait play"));
     // The bar shows the day's minutes (the 02:10 gap stays empty) and the calendar the day.
