@@ -8,6 +8,7 @@
 #include "model/OrganizationStore.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/videownd/VideoWindowCtrl.h"
+#include "playback/PlaybackDlg.h"
 #include "tree/DeviceTreeDlg.h"
 #include "tree/PictureDlg.h"
 #include "tree/UserHistoryDlg.h"
@@ -192,10 +193,13 @@ bool CDeviceTreeLinks::IsTaskRunning()
 }
 
 // The playback page locates the key and queries its records once it is built.
-void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString&, int)
+void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString& key, int isDevice)
 {
     if (CBottomToolDlg* bar = ToolBar())
         bar->OnPlayback();
+    CAppContext* context = PeekAppContext();
+    if (CPlaybackDlg* page = context ? context->m_windows.pPlaybackDlg : nullptr; page && page->GetSafeHwnd())
+        page->LocateChannelAndQuery(key, isDevice != 0, 0);
 }
 
 // The e-map page answers where a channel stands and locates it once it is built.

@@ -9,6 +9,7 @@
 #include "playback/PlaybackIds.h"
 #include "playback/VideoImplementation.h"
 #include "platform/win/Clock.h"
+#include "tree/DeviceTreeDlg.h"
 
 namespace {
 
@@ -129,6 +130,40 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStartPlayback), 2);
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStopPlayback), 1);
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogRecordQuery), 1);
+    app.ExitInstance();
+}
+
+TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
+{
+    SetLanguage("English");
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+    });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    CDeviceTreeDlg* pane = GetAppContext()->m_windows.pDeviceTreeDlg;
+    ASSERT_NE(pane, nullptr);
+    CSimLogicMdl* sim = apptest::Sim();
+    ASSERT_NE(sim, nullptr);
+
+    // "Go to playback" on the network camera "Main gate".
+    pane->Links().ShowPlaybackAndLocate(QStringLiteral("103"), 1);
+    CVideoImplementation* window = GetAppContext()->m_windows.pBottomToolDlg->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    CPlaybackDlg& page = window->m_PlaybackPage;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    std::vector<LogicCommand> around;
+    for (const LogicCommand& c : sim->ReceivedCommands())
+        if (c.code == LogicReq::QueryRecords && RecordRangeEndOf(c) - RecordRangeStartOf(c) == 10 * 60)
+            around.push_back(c);
+    ASSERT_EQ(around.size(), 1u) << "the look-back of the local settings before now";
+    EXPECT_STREQ(around[0].deviceId, "103");
+    EXPECT_LE(std::abs(std::int64_t(RecordRangeEndOf(around[0])) - CTime::GetCurrentTime().GetTime()), 5);
+    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).deviceId, QByteArray("103"));
     app.ExitInstance();
 }
 
