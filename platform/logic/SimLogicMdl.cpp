@@ -103,18 +103,17 @@ void CSimLogicMdl::Shutdown()
         if (o.ownsPayload)
             DeleteMemory(o.rec.payload);
     std::vector<SimStream> ended;
-    std::vector<std::uint32_t> playbackIds;
-    std::vector<HWND> playbackWindows;
+    EndedPlaybacks playbacks;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         EndStreamsLocked([](const SimStream&) { return true; }, ended);
         m_talks.clear();
-        EndPlaybacksLocked([](const PlaybackStream&) { return true; }, playbackIds, playbackWindows);
+        EndPlaybacksLocked([](const PlaybackStream&) { return true; }, playbacks);
         m_ready = false;
         m_user = -1;
     }
     PublishEnds(ended);
-    PublishPlaybackEnds(playbackIds, playbackWindows);
+    FinishPlaybacks(playbacks);
     CloseAllMediaFiles();
     std::lock_guard<std::mutex> sound(m_soundMutex);
     m_sound.reset();

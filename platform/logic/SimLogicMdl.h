@@ -333,7 +333,15 @@ private:
         std::uint64_t nextFrameMs = 0;
         std::uint64_t nextReportMs = 0;
         QString recordPath;
-        int recordMinutes = 0;
+        std::shared_ptr<CSimMediaWriter> recordFile;   // the played frames written locally
+        std::uint64_t recordStartedMs = 0;
+        std::uint64_t recordEndMs = 0;                  // 0: until it is stopped
+    };
+    // Played recordings taken away, to be finished outside the state lock.
+    struct EndedPlaybacks {
+        std::vector<std::uint32_t> ids;
+        std::vector<HWND> windows;
+        std::vector<std::shared_ptr<CSimMediaWriter>> files;
     };
     void HandleRecordQuery(const LogicCommand& cmd, Outbox& out);
     void HandleStartPlayback(const LogicCommand& cmd, Outbox& out);
@@ -345,9 +353,9 @@ private:
     // now); the number of frames published.
     int RenderPlaybackFrames(bool all);
     PlaybackStream* FindPlaybackLocked(HWND window);
-    void EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick, std::vector<std::uint32_t>& ids,
-                            std::vector<HWND>& windows);
-    void PublishPlaybackEnds(const std::vector<std::uint32_t>& ids, const std::vector<HWND>& windows);
+    void EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick, EndedPlaybacks& ended);
+    // Ends their frames and closes their local recordings.
+    void FinishPlaybacks(const EndedPlaybacks& ended);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp

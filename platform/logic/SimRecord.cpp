@@ -266,31 +266,32 @@ CSimLogicMdl::PlaybackStream* CSimLogicMdl::FindPlaybackLocked(HWND window)
     return nullptr;
 }
 
-void CSimLogicMdl::EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick,
-                                      std::vector<std::uint32_t>& ids, std::vector<HWND>& windows)
+void CSimLogicMdl::EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick, EndedPlaybacks& ended)
 {
     auto it = std::stable_partition(m_playbacks.begin(), m_playbacks.end(),
                                     [&](const PlaybackStream& p) { return !pick(p); });
     for (auto e = it; e != m_playbacks.end(); ++e) {
-        ids.push_back(e->id);
-        windows.push_back(e->window);
+        ended.ids.push_back(e->id);
+        ended.windows.push_back(e->window);
+        if (e->recordFile)
+            ended.files.push_back(e->recordFile);
         if (m_soundWindow == e->window)
             m_soundWindow = 0;
     }
     m_playbacks.erase(it, m_playbacks.end());
 }
 
-void CSimLogicMdl::PublishPlaybackEnds(const std::vector<std::uint32_t>& ids, const std::vector<HWND>& windows)
+void CSimLogicMdl::FinishPlaybacks(const EndedPlaybacks& ended)
 {
-    if (ids.empty())
-        return;
     {
         std::lock_guard<std::mutex> lock(m_frameMutex);
-        for (std::uint32_t id : ids)
+        for (std::uint32_t id : ended.ids)
             m_publishing.erase(id);
     }
-    for (HWND w : windows)
+    for (HWND w : ended.windows)
         FrameRouter::Instance().PublishEnd(w);
+    for (const auto& file : ended.files)
+        CloseMediaFile(file);
 }
 
 void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
@@ -301,8 +302,7 @@ void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
     RemoteRecordItem item;
     std::memcpy(&item, cmd.text2, sizeof item);
     int result = LogicResult::Ok;
-    std::vector<std::uint32_t> endedIds;
-    std::vector<HWND> endedWindows;
+    EndedPlaybacks replaced;
     std::uint32_t streamId = 0;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -324,8 +324,7 @@ void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
             result = LogicResult::PlayMediaFailed;
         if (result == LogicResult::Ok) {
             // A window plays one recording: a new start replaces what it played.
-            EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, endedIds,
-                               endedWindows);
+            EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, replaced);
             const std::uint64_t tick = GetClock().TickMs();
             const std::int64_t wanted = cmd.value2;
             const std::int64_t at = wanted >= std::int64_t(item.startTime) && wanted <= std::int64_t(item.endTime)
@@ -348,7 +347,7 @@ void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
             m_playbacks.push_back(std::move(p));
         }
     }
-    PublishPlaybackEnds(endedIds, endedWindows);
+    FinishPlaybacks(replaced);
     if (streamId != 0) {
         std::lock_guard<std::mutex> frames(m_frameMutex);
         m_publishing.insert(streamId);
@@ -383,16 +382,15 @@ void CSimLogicMdl::HandlePausePlayback(const LogicCommand& cmd, Outbox& out)
 void CSimLogicMdl::HandleStopPlayback(const LogicCommand& cmd, Outbox& out)
 {
     const HWND window = HWND(DWORD(cmd.param1));
-    std::vector<std::uint32_t> ids;
-    std::vector<HWND> windows;
+    EndedPlaybacks ended;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
-        EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, ids, windows);
+        EndPlaybacksLocked([window](const PlaybackStream& p) { return p.window == window; }, ended);
     }
-    PublishPlaybackEnds(ids, windows);
+    FinishPlaybacks(ended);
     Outgoing o = Notice(LogicNtf::PlaybackStopped);
     o.rec.source = cmd.source;
-    o.rec.param1 = ids.empty() ? LogicResult::ParamError : LogicResult::Ok;
+    o.rec.param1 = ended.ids.empty() ? LogicResult::ParamError : LogicResult::Ok;
     o.rec.param2 = INT(window);
     out.push_back(o);
 }
@@ -410,16 +408,50 @@ void CSimLogicMdl::HandleSeekPlaybackTime(const LogicCommand& cmd)
 
 void CSimLogicMdl::HandlePlaybackRecord(const LogicCommand& cmd)
 {
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    PlaybackStream* p = FindPlaybackLocked(HWND(DWORD(cmd.param1)));
-    if (!p)
+    const HWND window = HWND(DWORD(cmd.param1));
+    std::shared_ptr<CSimMediaWriter> done;
+    if (cmd.code == LogicReq::StopPlaybackRecord) {
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            if (PlaybackStream* p = FindPlaybackLocked(window)) {
+                done = std::move(p->recordFile);
+                p->recordPath.clear();
+            }
+        }
+        CloseMediaFile(done);
         return;
-    if (cmd.code == LogicReq::StartPlaybackRecord) {
-        p->recordPath = FieldText(cmd.deviceId, LOGIC_TEXT_FIELD);
-        p->recordMinutes = int(cmd.value2);
-    } else {
-        p->recordPath.clear();
     }
+    const QString path = FieldText(cmd.deviceId, LOGIC_TEXT_FIELD);
+    SimChannel format;
+    const SimDevice* device = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const PlaybackStream* p = FindPlaybackLocked(window);
+        const DeviceEntry* entry = p ? FindDevice(p->deviceId) : nullptr;
+        if (!entry || p->recordFile || path.isEmpty())
+            return;
+        format.width = p->width;
+        format.height = p->height;
+        format.fps = p->fps;
+        device = entry->device;
+    }
+    // The file is made outside the lock; the window may have stopped meanwhile.
+    std::shared_ptr<CSimMediaWriter> file = OpenVideoFile(path, format, *device, 0, LocalFileKind::Video);
+    if (!file)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        PlaybackStream* p = FindPlaybackLocked(window);
+        if (p && !p->recordFile) {
+            p->recordPath = path;
+            p->recordFile = file;
+            p->recordStartedMs = GetClock().TickMs();
+            p->recordEndMs = cmd.value2 > 0 ? p->recordStartedMs + std::uint64_t(cmd.value2) * 60000u : 0;
+            p->frameDue = true;
+            file.reset();
+        }
+    }
+    CloseMediaFile(file);
 }
 
 int CSimLogicMdl::RenderPlaybackFrames(bool all)
@@ -428,8 +460,10 @@ int CSimLogicMdl::RenderPlaybackFrames(bool all)
         std::uint32_t id;
         HWND window;
         FrameSpec spec;
+        FrameTarget file;           // the window's local recording, if any
     };
     std::vector<FrameJob> jobs;
+    std::vector<std::shared_ptr<CSimMediaWriter>> filled;  // recordings that reached their length
     Outbox reports;
     const std::uint64_t now = GetClock().TickMs();
     const auto report = [&reports](const PlaybackStream& p, int subCode, std::int64_t positionMs) {
@@ -443,6 +477,10 @@ int CSimLogicMdl::RenderPlaybackFrames(bool all)
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         for (PlaybackStream& p : m_playbacks) {
+            if (p.recordFile && p.recordEndMs != 0 && now >= p.recordEndMs) {
+                filled.push_back(std::move(p.recordFile));
+                p.recordPath.clear();
+            }
             if (p.ended)
                 continue;
             const std::int64_t position = p.clock.PositionAt(now);
@@ -460,7 +498,7 @@ int CSimLogicMdl::RenderPlaybackFrames(bool all)
                 continue;
             p.frameDue = false;
             p.nextFrameMs = std::max(p.nextFrameMs + 1000u / std::uint64_t(p.fps), now);
-            FrameJob job{p.id, p.window, FrameSpec{}};
+            FrameJob job{p.id, p.window, FrameSpec{}, FrameTarget{p.recordFile, p.recordStartedMs}};
             job.spec.title = p.title;
             job.spec.width = p.width;
             job.spec.height = p.height;
@@ -475,6 +513,8 @@ int CSimLogicMdl::RenderPlaybackFrames(bool all)
         frame.image = RenderChannelFrame(job.spec);
         frame.timestampMs = job.spec.wallMs;
         frame.sequence = job.spec.sequence;
+        if (job.file.writer)
+            job.file.writer->PushFrame(frame.image, std::int64_t(now - job.file.startedMs));
         std::lock_guard<std::mutex> lock(m_frameMutex);
         if (!m_publishing.count(job.id))
             continue;
@@ -482,6 +522,12 @@ int CSimLogicMdl::RenderPlaybackFrames(bool all)
         ++published;
     }
     m_framesPublished += std::uint64_t(published);
+    // Closing writes what is queued: the worker does it, not the frame thread.
+    for (auto& file : filled) {
+        Job job;
+        job.fn = [this, file = std::move(file)](Outbox&) { CloseMediaFile(file); };
+        Enqueue(std::move(job));
+    }
     if (!reports.empty()) {
         Job job;
         job.fn = [records = std::move(reports)](Outbox& out) mutable {

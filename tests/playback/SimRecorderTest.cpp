@@ -4,6 +4,7 @@
 #include "platform/logic/PasswordHash.h"
 #include "platform/logic/PlatformDescription.h"
 #include "platform/logic/SimLogicMdl.h"
+#include "platform/logic/SimMediaWriter.h"
 #include "platform/logicapi/FrameRouter.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -448,4 +449,58 @@ TEST_F(SimRecorder, SeveralWindowsPlayAtOnceAndAForgedRecordIsRefused)
     EXPECT_EQ(collector.Of(LogicNtf::PlaybackStarted)[0].param1,
               LogicResult::PlayMediaFailed);
     EXPECT_FALSE(sim->PlaybackInfo(HWND(0x10300)).playing);
+}
+
+TEST_F(SimRecorder, APlayedStreamIsRecordedToALocalFileUntilItsStopItsWindowsStopOrItsLength)
+{
+    const testsupport::TempProgramDir dir;
+    enum class End { Request, PlaybackStops, Length };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{End::Request, "request"}, {End::PlaybackStops, "stop"}, {End::Length, "length"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND window = HWND(0x10400 + 4 * n++);
+        Play(window, std::make_shared<FrameProbe>(), "101", 2, At(15, 9, 0), At(15, 9, 0));
+        const QString path = dir.file(QStringLiteral("Record/admin/20240116/%1.dav").arg(c.name));
+        Run(*BuildStartPlaybackRecord(window, 1, path));
+        EXPECT_EQ(sim->PlaybackInfo(window).recordPath, path);
+        const auto before = sim->GetMediaCounters();
+        for (int i = 0; i < 10; ++i) {
+            sim->RenderFrames();
+            clock.Advance(40);
+        }
+        switch (c.end) {
+        case End::Request: Run(BuildStopPlaybackRecord(window)); break;
+        case End::PlaybackStops: Run(BuildStopPlayback(3, window)); break;
+        case End::Length:
+            clock.Advance(60000);
+            sim->RenderFrames();
+            ASSERT_TRUE(sim->WaitIdle());
+            break;
+        }
+        EXPECT_TRUE(sim->PlaybackInfo(window).recordPath.isEmpty());
+        // Closed: every pushed frame is written and the container ends with the device's tail.
+        const auto after = sim->GetMediaCounters();
+        EXPECT_GE(after.framesWritten - before.framesWritten, 10u);
+        EXPECT_EQ(after.framesWritten, after.framesQueued);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1A45DFA3")));
+        EXPECT_EQ(bytes.right(kLocalFileTailSize), BuildLocalFileTail(LocalFileKind::Video, 2));
+    }
+
+    // Nothing is written for a window that plays nothing, nor twice for one already recording.
+    const HWND idle = HWND(0x10500);
+    Run(*BuildStartPlaybackRecord(idle, 10, dir.file(QStringLiteral("idle.dav"))));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("idle.dav"))));
+    const HWND busy = HWND(0x10504);
+    Play(busy, std::make_shared<FrameProbe>(), "101", 2, At(15, 9, 0), At(15, 9, 0));
+    Run(*BuildStartPlaybackRecord(busy, 10, dir.file(QStringLiteral("first.dav"))));
+    Run(*BuildStartPlaybackRecord(busy, 10, dir.file(QStringLiteral("second.dav"))));
+    EXPECT_EQ(sim->PlaybackInfo(busy).recordPath, dir.file(QStringLiteral("first.dav")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("second.dav"))));
 }
