@@ -1,15 +1,19 @@
 // Remote playback in the whole program: log in, open the playback window from the tool bar,
 // query yesterday for a channel, see its recordings on the calendar and the bar, play and see
-// the recorded time in the picture, seek, speed up and stop.
+// the recorded time in the picture, seek, speed up, capture, record locally and stop.
 
 #include "tests/app/AppStartFixture.h"
 
 #include "core/BottomToolDlg.h"
 #include "platform/logic/FrameGenerator.h"
+#include "platform/logic/SimMediaWriter.h"
 #include "playback/PlaybackIds.h"
 #include "playback/VideoImplementation.h"
 #include "platform/win/Clock.h"
 #include "tree/DeviceTreeDlg.h"
+
+#include <QDateTime>
+#include <QImage>
 
 namespace {
 
@@ -122,6 +126,31 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
     sim->RenderFrames();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_VideoCtrl.GetWindowStats(0).framesPainted > shown; }));
     testsupport::SaveScreenshot(window, QStringLiteral("playback_end_to_end_playing"));
+
+    // A capture of the played picture and a local recording of the played stream land in the
+    // user's day folders below the program folder, each logged.
+    const QString day = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
+    Press(page, IDC_PB_CAPTURE);
+    const QString success = QStringLiteral("Success to catching pic:");
+    ASSERT_TRUE(page.LastNotice().startsWith(success)) << page.LastNotice().toStdString();
+    const QString picture = page.LastNotice().mid(success.size());
+    EXPECT_TRUE(picture.startsWith(m_dir.file(QStringLiteral("PIC/admin/") + day + '/'))) << picture.toStdString();
+    EXPECT_TRUE(picture.contains(QStringLiteral("Reception"))) << picture.toStdString();
+    EXPECT_EQ(QImage(picture).size(), frame->size());
+    Press(page, IDC_PB_RECORD);
+    EXPECT_TRUE(w.bRecording);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !sim->PlaybackInfo(page.PlayHandle(0)).recordPath.isEmpty(); }));
+    const QString recording = sim->PlaybackInfo(page.PlayHandle(0)).recordPath;
+    EXPECT_TRUE(recording.startsWith(m_dir.file(QStringLiteral("Record/admin/") + day + '/'))) << recording.toStdString();
+    EXPECT_TRUE(recording.endsWith(QStringLiteral(".dav")));
+    for (int i = 0; i < 5; ++i)
+        sim->RenderFrames();
+    Press(page, IDC_PB_RECORD);
+    EXPECT_FALSE(w.bRecording);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).recordPath.isEmpty(); }));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(ReadLocalFileTail(recording, nullptr), 0) << "a closed video file";
+
     Press(page, IDC_PB_STOP);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
     EXPECT_EQ(w.nState, PlaybackState::Listed);
@@ -130,6 +159,9 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStartPlayback), 2);
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogStopPlayback), 1);
     EXPECT_GE(apptest::CountCode(sent, LogicReq::LogRecordQuery), 1);
+    EXPECT_EQ(apptest::CountCode(sent, LogicReq::LogCatchPicture), 1);
+    EXPECT_EQ(apptest::CountCode(sent, LogicReq::LogStartRecord), 1);
+    EXPECT_EQ(apptest::CountCode(sent, LogicReq::LogStopRecord), 1);
     app.ExitInstance();
 }
 
