@@ -470,3 +470,32 @@ TEST_F(PlaybackPageTest, PathsOfCapturesAndRecordingsAreMadeAndChecked)
                   .result,
               PlaybackPathResult::NoFolder);
 }
+
+TEST_F(PlaybackPageTest, TheTreeSearchWalksItsHitsWrapsAndSaysWhenNothingMatches)
+{
+    const auto find = [this](const QString& text) {
+        page().m_cbxTreeSearch.SetWindowText(text);
+        page().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PB_TREE_FIND, BN_CLICKED), 0);
+        Settle();
+        return page().m_Tree.GetSelectedItem();
+    };
+    // Case does not matter; the two stairs follow one another and the walk starts again.
+    EXPECT_EQ(find(QStringLiteral("STAIRS")), ChannelItem(1005));
+    EXPECT_EQ(find(QStringLiteral("STAIRS")), ChannelItem(1006));
+    EXPECT_EQ(find(QStringLiteral("STAIRS")), ChannelItem(1005));
+    // A new text starts at its first hit; each found text heads the drop-down list.
+    EXPECT_EQ(find(QStringLiteral("gate")), DeviceItem("103"));
+    ASSERT_EQ(page().m_cbxTreeSearch.GetCount(), 2);
+    QString first;
+    page().m_cbxTreeSearch.GetLBText(0, first);
+    EXPECT_EQ(first, QStringLiteral("gate"));
+
+    const std::size_t boxes = client().script().Shown().size();
+    const HTREEITEM before = page().m_Tree.GetSelectedItem();
+    for (const QString& text : {QStringLiteral("no such camera"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(find(text), before);
+    }
+    ASSERT_EQ(client().script().Shown().size(), boxes + 2);
+    EXPECT_EQ(client().script().Shown().back().text, QStringLiteral("Can't find next!"));
+}
