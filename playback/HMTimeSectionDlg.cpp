@@ -360,13 +360,19 @@ void CHMTimeSectionDlg::PaintBar(CDC& dc, bool hourBar)
     const double cell = hourBar ? HourCell() : MinuteCell();
     PaintKinds(dc, hourBar, bar);
     CPen* oldPen = dc.SelectObject(&m_gridPen);
+    CRect client;
+    GetClientRect(&client);
+    const int clientRight = client.right;
     for (int i = 0; i <= cells; ++i) {
         const int x = kTimeBarLeft + int(i * cell);
         const bool major = hourBar ? i % 2 == 0 : i % 5 == 0;
         dc.MoveTo(x, bar.top);
         dc.LineTo(x, bar.top - (major ? 6 : 2));
-        if (major)
-            DrawNumber(&dc, i, x - 7 > 0 ? x - 7 : x, bar.top - 16);
+        if (major) {
+            // The last number keeps inside the window, whatever the font's width.
+            const int numberX = std::min(x - 7 > 0 ? x - 7 : x, clientRight - dc.GetTextExtent(QString::number(i)).cx);
+            DrawNumber(&dc, i, numberX, bar.top - 16);
+        }
     }
     const int right = hourBar ? m_nHourBarWidth : m_nMinuteBarWidth;
     dc.MoveTo(kTimeBarLeft, bar.top);

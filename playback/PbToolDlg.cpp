@@ -103,20 +103,11 @@ void CPbToolDlg::OnPaint()
 {
     CPaintDC dc(this);
     StretchToolBarBack(PbToolSkinTable(), &dc);
-    dc.FillSolidRect(&kToolStatus, kStatusBack);
     CPlaybackDlg* page = Page();
-    if (page) {
-        const PlaybackStatusLine& line = page->StatusLine();
-        if (line.nWindow >= 0 && line.nWindow == page->CurrentWindow()) {
-            CFont* old = nullptr;
-            if (CAppContext* context = PeekAppContext())
-                old = dc.SelectObject(&context->CalendarFont());
-            dc.SetBkMode(TRANSPARENT);
-            DrawTextInRect(&dc, StatusLineText(line), RGB(3, 192, 226), kStatusBack, &kToolStatus, TRUE);
-            if (old)
-                dc.SelectObject(old);
-        }
-    }
+    if (page)
+        page->PaintStatus(dc, kToolStatus);
+    else
+        dc.FillSolidRect(&kToolStatus, kStatusBack);
     dc.FillSolidRect(&m_rcVolume, kStatusBack);
     if (page)
         for (const CRect& block : VolumeMeterBlocks(m_rcVolume, page->WindowState(page->CurrentWindow()).nVolume))

@@ -21,6 +21,7 @@
 #include "platform/win/Text.h"
 #include "users/ResultNotice.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -295,16 +296,28 @@ void CPlaybackDlg::ShowLeftPane(int pane)
 
 BOOL CPlaybackDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CPlaybackDlg::PaintStatus(CDC& dc, const CRect& rect)
+void CPlaybackDlg::PaintStatus(CDC& dc, const CRect& rect) const
 {
     dc.FillSolidRect(&rect, kStatusBack);
     if (m_StatusLine.nWindow < 0 || m_StatusLine.nWindow != m_nCurWindow)
         return;
-    CFont* old = nullptr;
-    if (CAppContext* context = PeekAppContext())
-        old = dc.SelectObject(&context->CalendarFont());
+    CAppContext* context = PeekAppContext();
+    CFont* old = context ? dc.SelectObject(&context->CalendarFont()) : nullptr;
+    const QString text = StatusLineText(m_StatusLine);
+    // A long translation is drawn with narrower characters rather than cut at both ends.
+    CFont narrow;
+    const int wide = dc.GetTextExtent(text).cx;
+    LOGFONT lf;
+    if (context && wide > rect.Width() && context->CalendarFont().GetLogFont(&lf)) {
+        if (lf.lfWidth > 0)
+            lf.lfWidth = std::max<LONG>(1, lf.lfWidth * rect.Width() / wide);
+        else
+            lf.lfHeight = lf.lfHeight * rect.Width() / wide;
+        if (narrow.CreateFontIndirect(&lf))
+            dc.SelectObject(&narrow);
+    }
     dc.SetBkMode(TRANSPARENT);
-    DrawTextInRect(&dc, StatusLineText(m_StatusLine), kStatusText, kStatusBack, &rect, TRUE);
+    DrawTextInRect(&dc, text, kStatusText, kStatusBack, &rect, TRUE);
     if (old)
         dc.SelectObject(old);
 }

@@ -162,6 +162,8 @@ public:
     const PlaybackWindowState& WindowState(int window) const { return m_Windows[std::size_t(window & 3)]; }
     PlaybackWindowState& WindowState(int window) { return m_Windows[std::size_t(window & 3)]; }
     const PlaybackStatusLine& StatusLine() const { return m_StatusLine; }
+    // The selected window's status line in its rectangle (the page's or the tool bar's).
+    void PaintStatus(CDC& dc, const CRect& rect) const;
     const CRect& VolumeBar() const { return m_rcVolume; }
     HWND PlayHandle(int window);
     int ToolMode() const { return m_nToolMode; }
@@ -235,7 +237,6 @@ private:
     void OpenWindowSound(int window);
     void RepaintVolume();
     void InvalidateStatus();
-    void PaintStatus(CDC& dc, const CRect& rect);
     void HandleSelection(bool doubleClick);
     void FillTree();
     void UpdateTreeNode(const char* deviceId);
