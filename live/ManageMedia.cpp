@@ -17,6 +17,7 @@
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Text.h"
+#include "playback/PlaybackDlg.h"
 #include "tree/DeviceTreeDlg.h"
 
 #include <algorithm>
@@ -316,10 +317,12 @@ void CManageDlg::OnSendToPlayback()
     }
 }
 
-void CManageDlg::LocateInPlayback(const PlaybackTarget& /*target*/)
+// The playback page selects the channel in its tree and queries its last minutes.
+void CManageDlg::LocateInPlayback(const PlaybackTarget& target)
 {
-    // The playback page's LocateChannelAndQuery(target.key, target.byDevice, 0, 0), which
-    // selects the channel in its tree and queries its records.
+    CAppContext* context = PeekAppContext();
+    if (CPlaybackDlg* page = context ? context->m_windows.pPlaybackDlg : nullptr; page && page->GetSafeHwnd())
+        page->LocateChannelAndQuery(target.key, target.byDevice != 0, 0);
 }
 
 // ---- save the windows as a task

@@ -5,6 +5,8 @@
 #include "tests/app/AppStartFixture.h"
 
 #include "core/BottomToolDlg.h"
+#include "core/VideoRequestScheduler.h"
+#include "live/ManageDlg.h"
 #include "platform/logic/FrameGenerator.h"
 #include "platform/logic/SimMediaWriter.h"
 #include "playback/PlaybackIds.h"
@@ -196,6 +198,48 @@ TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
     EXPECT_STREQ(around[0].deviceId, "103");
     EXPECT_LE(std::abs(std::int64_t(RecordRangeEndOf(around[0])) - CTime::GetCurrentTime().GetTime()), 5);
     EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).deviceId, QByteArray("103"));
+    app.ExitInstance();
+}
+
+TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
+{
+    SetLanguage("English");
+    testsupport::ScopedInteractionScript script;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+    });
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    CManageDlg* workspace = GetAppContext()->m_windows.pManageDlg;
+    ASSERT_NE(workspace, nullptr);
+    CSimLogicMdl* sim = apptest::Sim();
+    ASSERT_NE(sim, nullptr);
+
+    // Channel 2 of device "101" live in the second window, which the operator selects.
+    CVideowindowctrl1& grid = workspace->m_videoWnd;
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(1)), "101", 2));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(1).isEmpty(); }));
+    workspace->SelectWindow(1);
+    sim->ClearReceivedCommands();
+
+    workspace->OnSendToPlayback();
+    CVideoImplementation* window = GetAppContext()->m_windows.pBottomToolDlg->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    CPlaybackDlg& page = window->m_PlaybackPage;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    // The selection's whole-day query gives way to the look-back before now.
+    std::vector<LogicCommand> queries;
+    for (const LogicCommand& c : sim->ReceivedCommands())
+        if (c.code == LogicReq::QueryRecords)
+            queries.push_back(c);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_STREQ(queries.back().deviceId, "101");
+    EXPECT_EQ(RecordRangeEndOf(queries.back()) - RecordRangeStartOf(queries.back()), 10 * 60);
+    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).deviceId, QByteArray("101"));
+    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).channel, 2);
     app.ExitInstance();
 }
 
