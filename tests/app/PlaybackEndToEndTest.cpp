@@ -31,6 +31,17 @@ protected:
         bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 60));
     }
     static void Press(CWnd& page, int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // Starts the program in English, logged in as the demo administrator.
+    void StartAndLogIn(CInteractionScript& script, COrvaZevirEvaradaApp& app)
+    {
+        SetLanguage("English");
+        script.RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+            TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+        });
+        ASSERT_TRUE(app.AdoptApplication());
+        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    }
 };
 
 // The window's picture is the frame of the recording at `time`: its clock shows that time.
@@ -53,15 +64,9 @@ bool ShowsRecordedTime(const QImage& frame, const QByteArray& title, std::int64_
 
 TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
 {
-    SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*script, app));
     CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
     ASSERT_NE(bar, nullptr);
     CSimLogicMdl* sim = apptest::Sim();
@@ -119,6 +124,9 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
         return info.playing && info.positionMs / 1000 >= picked + 4 * 3600;
     }));
     EXPECT_EQ(CTime(sim->PlaybackInfo(page.PlayHandle(0)).positionMs / 1000).GetHour(), 14);
+    // The page took the start reply of that file (its log follows the reply).
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return apptest::CountCode(sim->ReceivedCommands(), LogicReq::LogStartPlayback) >= 2; }));
 
     // Faster, then stop.
     Press(page, IDC_PB_QUICK);
@@ -169,15 +177,9 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
 
 TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
 {
-    SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*script, app));
     CDeviceTreeDlg* pane = GetAppContext()->m_windows.pDeviceTreeDlg;
     ASSERT_NE(pane, nullptr);
     CSimLogicMdl* sim = apptest::Sim();
@@ -203,15 +205,9 @@ TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
 
 TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
 {
-    SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*script, app));
     CManageDlg* workspace = GetAppContext()->m_windows.pManageDlg;
     ASSERT_NE(workspace, nullptr);
     CSimLogicMdl* sim = apptest::Sim();
