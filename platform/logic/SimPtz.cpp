@@ -108,10 +108,10 @@ void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
             Aux(pos, cmd.param1, cmd.value1, cmd.value2);
         break;
     case LogicReq::PtzPreset: {
-        // 1 go to (or a keypad key, second text "111"), 2 set, 3 delete.
+        // 1 go to (or a keypad key: a go-to with the second text "111"), 2 set, 3 delete.
         const int operation = cmd.param1;
         const int number = int(cmd.value1);
-        const bool keypad = std::strncmp(cmd.text2, "111", 4) == 0;
+        const bool keypad = operation == 1 && std::strncmp(cmd.text2, "111", 4) == 0;
         bool listChanged = false;
         if (result == LogicResult::Ok && !keypad) {
             auto& presets = m_presets[key];

@@ -88,6 +88,20 @@ TEST_F(SimDome, PositioningCentresTheBoxAndZoomsByItsRatio)
     EXPECT_EQ(Sim()->GetPtzPosition(kDome, kDomeChannel).zoom, 10);
 }
 
+TEST_F(SimDome, APresetNamedAsTheKeypadsTextIsStillSetAndDeleted)
+{
+    // Only a go-to with the text "111" is a keypad key; a preset may carry that name.
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 2, kDomeChannel, 6, 0, kDome, QStringLiteral("111")));
+    Settle();
+    const auto presets = Sim()->GetPresets(kDome, kDomeChannel);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].number, 6u);
+    EXPECT_STREQ(presets[0].name, "111");
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 3, kDomeChannel, 6, 0, kDome, QStringLiteral("111")));
+    Settle();
+    EXPECT_TRUE(Sim()->GetPresets(kDome, kDomeChannel).empty());
+}
+
 TEST_F(SimDome, ItTellsItsPresetListAndDeliversCruiseDocuments)
 {
     Open(1, "204", kDomeChannel);
