@@ -127,22 +127,9 @@ void CSimLogicMdl::HandleCloseVideo(const LogicCommand& cmd, Outbox& out)
     const QByteArray deviceId = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
     const HWND window = HWND(cmd.param1);
     const int channel = cmd.param2;
-    std::vector<SimStream> ended;
-    bool silenced = false;
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        EndStreamsLocked(
-            [&](const SimStream& s) {
-                return s.window == window && (deviceId.isEmpty() || (s.deviceId == deviceId && s.channel == channel));
-            },
-            ended);
-        silenced = m_soundWindow == window;
-        if (silenced)
-            m_soundWindow = 0;
-    }
-    if (silenced)
-        StopSoundTone();
-    PublishEnds(ended);
+    EndStreamsOfWindow(window, [&](const SimStream& s) {
+        return deviceId.isEmpty() || (s.deviceId == deviceId && s.channel == channel);
+    });
     SimStream closed;
     closed.deviceId = deviceId;
     closed.channel = channel;
@@ -155,22 +142,29 @@ void CSimLogicMdl::EndWindowStreams(HWND window)
 {
     Job job;
     job.fn = [this, window](Outbox& out) {
-        std::vector<SimStream> ended;
-        bool silenced = false;
-        {
-            std::lock_guard<std::mutex> lock(m_stateMutex);
-            EndStreamsLocked([window](const SimStream& s) { return s.window == window; }, ended);
-            silenced = m_soundWindow == window;
-            if (silenced)
-                m_soundWindow = 0;
-        }
-        if (silenced)
-            StopSoundTone();
-        PublishEnds(ended);
+        const std::vector<SimStream> ended = EndStreamsOfWindow(window, [](const SimStream&) { return true; });
         for (const SimStream& s : ended)
             out.push_back(StreamNotice(LogicNtf::VideoPaused, s, 3, s.level));
     };
     Enqueue(std::move(job));
+}
+
+std::vector<SimStream> CSimLogicMdl::EndStreamsOfWindow(HWND window, const std::function<bool(const SimStream&)>& pick)
+{
+    std::vector<SimStream> ended;
+    bool silenced = false;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        EndStreamsLocked([&](const SimStream& s) { return s.window == window && pick(s); }, ended);
+        silenced = m_soundWindow == window;
+        if (silenced)
+            m_soundWindow = 0;
+    }
+    // The audible channel's window closed: its tone stops with it.
+    if (silenced)
+        StopSoundTone();
+    PublishEnds(ended);
+    return ended;
 }
 
 void CSimLogicMdl::EndStreamsLocked(const std::function<bool(const SimStream&)>& pick, std::vector<SimStream>& ended)

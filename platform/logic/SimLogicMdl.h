@@ -298,6 +298,9 @@ private:
     void EndUpdate(int result, int value, Outbox& out);
     void HandleOpenVideo(const LogicCommand& cmd, Outbox& out);        // SimLive.cpp
     void HandleCloseVideo(const LogicCommand& cmd, Outbox& out);
+    // Ends the streams of a window that `pick` chooses, silences the window when it was the
+    // audible one and publishes the ends; gives the streams ended.
+    std::vector<SimStream> EndStreamsOfWindow(HWND window, const std::function<bool(const SimStream&)>& pick);
     void HandleStartRecord(const LogicCommand& cmd, Outbox& out);      // SimRecord.cpp
     void HandleStopRecord(const LogicCommand& cmd, Outbox& out);
     void StopRecording(const QByteArray& deviceId, int channel, Outbox& out);
