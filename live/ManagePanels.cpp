@@ -258,8 +258,9 @@ void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int nChannel)
             list->FindDeviceState(pszDeviceId);
     if (m_deviceTreeDlg && m_deviceTreeDlg->GetSafeHwnd())
         SelectChannelInDeviceTree(pszDeviceId, m_deviceTreeDlg.get(), nChannel);
+    // Selecting another window stops nothing: a running cruise keeps its own channel.
     if (m_ptzDlg)
-        m_ptzDlg->OnWindowSelected(TRUE);
+        m_ptzDlg->OnWindowSelected(FALSE);
     if (m_remoteDlg)
         m_remoteDlg->RefreshKeys();
     if (m_devStateDlg && pszDeviceId)

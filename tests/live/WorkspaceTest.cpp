@@ -358,6 +358,32 @@ TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
     EXPECT_EQ(options[0].param2, 60);
 }
 
+TEST_F(Workspace, ClickingAnotherDomesWindowKeepsTheCruiseOfTheFirst)
+{
+    Open(0, "102", 1);
+    Open(1, "204", 1);
+    CPTZControlDlg& panel = *workspace->m_ptzDlg;
+    const auto click = [this](int index) {
+        Grid().SelectWindow(index);
+        workspace->OnVideoClick();
+    };
+    click(0);
+    const MyChannelDeviceIDIndex first = MakePtzChannelKey("102", 1);
+    ASSERT_EQ(panel.CurrentChannelKey(), first);
+    panel.SetChannelCruisesText("<CruiseConfig><Cruise id=\"1\" name=\"Tour\" pointId=\"0\"/></CruiseConfig>", first);
+    panel.CruiseCombo().SetCurSel(0);
+    panel.StartCruise();
+    ASSERT_TRUE(panel.IsCruiseRunning(first));
+
+    // A click on another window by itself stops nothing; back on the first, "Stop" again.
+    click(1);
+    EXPECT_EQ(panel.CurrentChannelKey(), MakePtzChannelKey("204", 1));
+    EXPECT_TRUE(panel.IsCruiseRunning(first));
+    EXPECT_FALSE(panel.CruiseRunningFlag());
+    click(0);
+    EXPECT_TRUE(panel.CruiseRunningFlag());
+}
+
 TEST_F(Workspace, DivisionButtonsAndCommands)
 {
     Command(IDC_ONE_SCREEN + 7);  // 16
