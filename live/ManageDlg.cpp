@@ -44,6 +44,7 @@ CManageDlg::~CManageDlg()
 {
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pManageDlg == this)
         context->m_windows.pManageDlg = nullptr;
+    DetachResultNotices();
     m_pRightToolDlg.reset();
     m_pBottomToolDlg.reset();
     m_tvWalls.clear();
@@ -90,6 +91,7 @@ BOOL CManageDlg::OnInitDialog()
     if (limit > 0)
         m_videoWnd.SetMaxWindowCount(limit);
     m_videoWnd.SetOwner(long(GetSafeHwnd()));
+    AttachResultNotices();
     m_nSelWindow = int(m_videoWnd.GetSelectedWindow());
     // The CPU figure is sampled by the application object's sampler (the timer below).
     SetTimer(kManageTimer, 1000);

@@ -19,6 +19,7 @@
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
+#include "users/ResultNotice.h"
 #include "skin/xSkinButton.h"
 
 #include <QString>
@@ -145,6 +146,10 @@ public:
     void UpdateWindowTitle(const char* pszDeviceId, int nChannel, HWND hWnd, BOOL bPlaying, int nOwner);
     virtual void RefreshPlayingWindows();
     void ShowStreamWindowText(HWND hWnd, const QString& text);
+    // The live result texts (a failed open) go into the window of their stream; the other
+    // pages' notices pass on to the sink that was there before.
+    void AttachResultNotices();
+    void DetachResultNotices();
     // The instance of an owner kind (null while that page has no control) and the first
     // instance, in owner order, that knows the handle (kind and index, kind 0 for none).
     CVideowindowctrl1* VideoInstance(int owner);
@@ -348,4 +353,6 @@ private:
     SavedMonitorState m_savedMonitor;
     std::set<QString> m_issuedMediaPaths;               // names handed out in the current second
     std::int64_t m_mediaPathSecond = -1;
+    ResultNoticeSink m_previousNoticeSink;
+    bool m_noticesAttached = false;
 };

@@ -228,6 +228,28 @@ void CManageDlg::RefreshPlayingWindows()
     }
 }
 
+void CManageDlg::AttachResultNotices()
+{
+    if (m_noticesAttached)
+        return;
+    m_noticesAttached = true;
+    m_previousNoticeSink = SetResultNoticeSink([this](const ResolvedNotice& notice) {
+        if (notice.page == NoticeLive)
+            ShowStreamWindowText(notice.streamKey, notice.text);
+        else if (m_previousNoticeSink)
+            m_previousNoticeSink(notice);
+    });
+}
+
+void CManageDlg::DetachResultNotices()
+{
+    if (!m_noticesAttached)
+        return;
+    m_noticesAttached = false;
+    SetResultNoticeSink(std::move(m_previousNoticeSink));
+    m_previousNoticeSink = nullptr;
+}
+
 void CManageDlg::ShowStreamWindowText(HWND hWnd, const QString& text)
 {
     if (text.isNull())

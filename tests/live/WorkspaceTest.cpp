@@ -266,6 +266,8 @@ TEST_F(Workspace, AFailedOpenIsLoggedAndLeavesTheWindowBusy)
     EXPECT_EQ(logs[0].param1, 1);
     EXPECT_TRUE(QByteArray(logs[0].logText).startsWith("StartRealPlayFail "));
     EXPECT_TRUE(Grid().IsWindowIdle(5));
+    // The result's text is shown in the window that asked.
+    EXPECT_EQ(Grid().GetShownText(5), QStringLiteral("Connect error"));
 }
 
 TEST_F(Workspace, StreamStatesPauseResumeAndEnd)
