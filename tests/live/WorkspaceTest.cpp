@@ -3,6 +3,7 @@
 
 #include "live/DevStateShowDlg.h"
 #include "tests/live/WorkspaceFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tree/DeviceTreeDlg.h"
 
 #include <QFileInfo>
@@ -259,15 +260,16 @@ TEST_F(Workspace, AFailedOpenIsLoggedAndLeavesTheWindowBusy)
 {
     Sim()->SetDeviceOnline("201", false);
     ASSERT_TRUE(Sim()->WaitIdle());
-    Grid().SetWindowIdle(5, TRUE);
-    Open(5, "201", 1);
+    Grid().SetWindowIdle(2, TRUE);
+    Open(2, "201", 1);
     const auto logs = Received(LogicReq::LogStartRealPlay);
     ASSERT_EQ(logs.size(), std::size_t(1));
     EXPECT_EQ(logs[0].param1, 1);
     EXPECT_TRUE(QByteArray(logs[0].logText).startsWith("StartRealPlayFail "));
-    EXPECT_TRUE(Grid().IsWindowIdle(5));
+    EXPECT_TRUE(Grid().IsWindowIdle(2));
     // The result's text is shown in the window that asked.
-    EXPECT_EQ(Grid().GetShownText(5), QStringLiteral("Connect error"));
+    EXPECT_EQ(Grid().GetShownText(2), QStringLiteral("Connect error"));
+    EXPECT_FALSE(testsupport::SaveScreenshot(workspace.get(), QStringLiteral("workspace_failed_open")).isEmpty());
 }
 
 TEST_F(Workspace, StreamStatesPauseResumeAndEnd)
