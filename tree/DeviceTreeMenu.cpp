@@ -157,18 +157,19 @@ TreeMenuPlan PlanTreeMenu(const TreeMenuFacts& f)
 
 QString FormatDeviceTime(INT64 seconds)
 {
-    int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+    long long year = 0;  // the library's year plus 1900 may pass the int range
+    int month = 0, day = 0, hour = -1, minute = -1, second = -1;
     const std::time_t t = std::time_t(seconds);
     std::tm local{};
     if (INT64(t) == seconds && localtime_r(&t, &local)) {
-        year = local.tm_year + 1900;
+        year = local.tm_year + 1900LL;
         month = local.tm_mon + 1;
         day = local.tm_mday;
         hour = local.tm_hour;
         minute = local.tm_min;
         second = local.tm_sec;
     }
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return QString::asprintf("%04lld-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
 }
 
 CPoint CenterOnReference(const CRect& reference, CSize size)

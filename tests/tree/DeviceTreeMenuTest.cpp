@@ -108,6 +108,8 @@ TEST(TreeMenuPlan, DeviceClockTextAndSaveDialogPlace)
 {
     EXPECT_EQ(FormatDeviceTime(MayThird()), "2011-05-03 08:04:09");
     EXPECT_EQ(FormatDeviceTime(INT64(1) << 62), "0000-00-00 -1:-1:-1");
+    // A clock whose year just fits the C library's range still gives that year.
+    EXPECT_TRUE(FormatDeviceTime(INT64(2147482576) * 31556952).startsWith(QStringLiteral("2147484")));
     EXPECT_EQ(CenterOnReference(CRect(0, 0, 1024, 768), CSize(301, 200)), CPoint(361, 284));
     EXPECT_EQ(CenterOnReference(CRect(-100, 0, 100, 50), CSize(301, 100)), CPoint(-150, -25));
 }
