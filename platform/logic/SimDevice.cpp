@@ -344,7 +344,10 @@ void CSimLogicMdl::LoseConnection()
             m_connected = false;
             EndStreamsLocked([](const SimStream&) { return true; }, ended);
             m_talks.clear();
+            m_soundWindow = 0;
         }
+        // No stream is left to be heard.
+        StopSoundTone();
         PublishEnds(ended);
         CloseAllMediaFiles();
         for (const SimStream& s : ended)

@@ -444,9 +444,11 @@ TEST_F(SimLogic, LostConnectionEndsEveryStream)
     Post(BuildOpenVideoCommand(1, 0x3201, 1, 0, 0, "201"));
     Post(BuildOpenVideoCommand(1, 0x3202, 2, 0, 0, "201"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 2));
+    ASSERT_EQ(sim->OpenSound(HWND(0x3201)), 0);
     sim->LoseConnection();
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 2));
     ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_EQ(sim->SoundReport().window, HWND(0)) << "the audible window went with its stream";
     for (const LogicNotify& n : collector.Of(LogicNtf::VideoClosed))
         EXPECT_EQ(n.param1, LogicResult::ConnectDiscon);
     int state = -1;
