@@ -3,6 +3,7 @@
 // login, stopping a server's alarms (902). Maintenance is for administrators only; the
 // platform refuses it to others whatever the client shows.
 #include "platform/logic/SimLogicMdl.h"
+#include "platform/logic/SimSound.h"
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -339,15 +340,19 @@ void CSimLogicMdl::LoseConnection()
     Job job;
     job.fn = [this](Outbox& out) {
         std::vector<SimStream> ended;
+        bool talked = false;
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_connected = false;
             EndStreamsLocked([](const SimStream&) { return true; }, ended);
+            talked = !m_talks.empty();
             m_talks.clear();
             m_soundWindow = 0;
         }
-        // No stream is left to be heard.
+        // No stream is left to be heard, and no talk to capture for.
         StopSoundTone();
+        if (talked)
+            Sound().StopCapture();
         PublishEnds(ended);
         CloseAllMediaFiles();
         for (const SimStream& s : ended)
