@@ -233,12 +233,20 @@ void CManageDlg::AttachResultNotices()
     if (m_noticesAttached)
         return;
     m_noticesAttached = true;
-    m_previousNoticeSink = SetResultNoticeSink([this](const ResolvedNotice& notice) {
-        if (notice.page == NoticeLive)
-            ShowStreamWindowText(notice.streamKey, notice.text);
-        else if (m_previousNoticeSink)
-            m_previousNoticeSink(notice);
+    // The sink finds the workspace when a notice comes, so no order of workspaces coming and
+    // going leaves it with a workspace that is gone.
+    auto previous = std::make_shared<ResultNoticeSink>();
+    *previous = SetResultNoticeSink([previous](const ResolvedNotice& notice) {
+        CAppContext* context = PeekAppContext();
+        CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+        if (notice.page == NoticeLive) {
+            if (workspace)
+                workspace->ShowStreamWindowText(notice.streamKey, notice.text);
+        } else if (*previous) {
+            (*previous)(notice);
+        }
     });
+    m_previousNoticeSink = *previous;
 }
 
 void CManageDlg::DetachResultNotices()
