@@ -6,6 +6,7 @@
 #include "platform/win/Paths.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 
 #include <tinyxml.h>
@@ -58,8 +59,8 @@ public:
         }
         for (auto* w = root->FirstChildElement("TvWall"); w; w = w->NextSiblingElement("TvWall"))
             ReadTvWall(w);
-        for (auto* m = root->FirstChildElement("Map"); m; m = m->NextSiblingElement("Map"))
-            m_out.maps.push_back(SimMap{IntAttr(m, "id", 0), Attr(m, "name"), Attr(m, "picture")});
+        if (const TiXmlElement* maps = root->FirstChildElement("Maps"))
+            ReadMaps(maps);
         if (!ReadSimRecordings(root->FirstChildElement("Recordings"), m_out.recordings, error))
             return false;
         if (const TiXmlElement* update = root->FirstChildElement("Update"))
@@ -223,6 +224,34 @@ private:
         m_out.tvWalls.push_back(std::move(w));
     }
 
+    // ---- maps
+    void ReadMaps(const TiXmlElement* e)
+    {
+        m_out.maps.imgRoot = Attr(e, "imgRoot");
+        m_out.maps.url1 = Attr(e, "url1");
+        m_out.maps.url2 = Attr(e, "url2");
+        m_out.maps.pictures = Attr(e, "pictures");
+        ReadMapList(e, m_out.maps.maps, 0);
+    }
+
+    static void ReadMapList(const TiXmlElement* parent, std::vector<SimMap>& list, int depth)
+    {
+        if (depth >= 16)
+            return;
+        for (auto* m = parent->FirstChildElement("Map"); m; m = m->NextSiblingElement("Map")) {
+            SimMap map{IntAttr(m, "id", 0), Attr(m, "name"), Attr(m, "title"), Attr(m, "image"),
+                       m->Attribute("linkPos") ? Attr(m, "linkPos") : QByteArray("0,0"), {}, {}, {}};
+            for (auto* c = m->FirstChildElement("Camera"); c; c = c->NextSiblingElement("Camera"))
+                map.cameras.push_back(SimMapCamera{IntAttr(c, "id", 0), IntAttr(c, "type", -1),
+                                                   IntAttr(c, "direction", 0), Attr(c, "pos")});
+            for (auto* a = m->FirstChildElement("AlarmDev"); a; a = a->NextSiblingElement("AlarmDev"))
+                map.alarmDevs.push_back(SimMapAlarmDev{Attr(a, "id"), Attr(a, "owner"), IntAttr(a, "number", 0),
+                                                       Attr(a, "pos"), Attr(a, "icon")});
+            ReadMapList(m, map.maps, depth + 1);
+            list.push_back(std::move(map));
+        }
+    }
+
     PlatformDescription& m_out;
     std::set<QByteArray> m_users;
     std::set<QByteArray> m_ids;
@@ -274,6 +303,7 @@ bool LoadPlatformDescription(const QString& path, PlatformDescription& out, QStr
     if (!ParsePlatformDescription(bytes, out, error))
         return false;
     out.path = path;
+    out.directory = QFileInfo(path).absolutePath();
     return true;
 }
 

@@ -101,10 +101,39 @@ struct SimTvWall {
     std::vector<SimVmsChannel> channels;
 };
 
+// ---- the platform's maps, served as its map document (SimMap.cpp)
+struct SimMapCamera {
+    int id = 0;             // the channel's identifier, or an "IPC" device's
+    int type = -1;          // -1: from the channel ("2" a PTZ camera gives 2), else 1
+    int direction = 0;
+    QByteArray pos;         // "x,y" on the map's picture
+};
+
+struct SimMapAlarmDev {
+    QByteArray id;
+    QByteArray owner;       // a device, an alarm host or a Telv server
+    int number = 0;         // its alarm input, zone or channel number
+    QByteArray pos;
+    QByteArray icon;        // the host icon name of an alarm-host zone
+};
+
 struct SimMap {
     int id = 0;
     QByteArray name;
-    QByteArray picture;
+    QByteArray title;
+    QByteArray image;       // the picture's file name in the picture folder
+    QByteArray linkPos;     // where a sub-map is placed on its map
+    std::vector<SimMapCamera> cameras;
+    std::vector<SimMapAlarmDev> alarmDevs;
+    std::vector<SimMap> maps;
+};
+
+struct SimMaps {
+    QByteArray imgRoot;
+    QByteArray url1;
+    QByteArray url2;
+    QByteArray pictures;    // the folder of the pictures, relative to the description
+    std::vector<SimMap> maps;
 };
 
 // One file of the software update and its SHA-256 digest (64 hexadecimal digits).
@@ -126,10 +155,11 @@ struct PlatformDescription {
     std::vector<SimUser> users;
     std::vector<SimDepartment> departments;
     std::vector<SimTvWall> tvWalls;
-    std::vector<SimMap> maps;
+    SimMaps maps;
     bool hasUpdate = false;
     SimUpdate update;
-    QString path;       // the file it was read from (empty when parsed from memory)
+    QString path;           // the file it was read from (empty when parsed from memory)
+    QString directory;      // the folder the description was read from (empty for a text)
     SimRecordings recordings;      // the channels' recordings ("Recordings")
 };
 

@@ -54,6 +54,7 @@ CSimLogicMdl::CSimLogicMdl(PlatformDescription description, SimOptions options)
             m_offline.insert(id);
     for (const SimUser& u : m_desc.users)
         m_passwords.push_back(u.password);
+    m_mapDocument = BuildMapDocument();
 
     m_worker = std::thread([this] { WorkerLoop(); });
     if (m_options.frameThread)
@@ -231,6 +232,8 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::SeekPlaybackTime: HandleSeekPlaybackTime(cmd); break;
     case LogicReq::StartPlaybackRecord:
     case LogicReq::StopPlaybackRecord: HandlePlaybackRecord(cmd); break;
+    case LogicReq::MapData1:
+    case LogicReq::MapData2: HandleMapRequest(cmd, out); break;
     default: break;
     }
     LogRequest(cmd, out);

@@ -216,6 +216,13 @@ public:
     // A software update stops before its next file while held; releasing it goes on.
     void HoldUpdateDownload(bool hold);
     bool UpdateDownloadRunning() const;
+    // The maps (SimMap.cpp): the map document that 301 carries, built from the description;
+    // 103 announcing the map service (sent after a login when there are maps); 303 telling
+    // that the maps changed; pictures that 302 answers with a failure while set.
+    QByteArray MapDocumentText() const { return m_mapDocument; }
+    void AnnounceMaps();
+    void NotifyMapsChanged();
+    void FailMapPictures(bool fail);
     const PlatformDescription& Description() const { return m_desc; }
     // The played recording of a window, and the recordings a channel holds now (SimRecord.cpp).
     SimPlaybackInfo PlaybackInfo(HWND window) const;
@@ -367,6 +374,9 @@ private:
     void PublishReachability(const QByteArray& deviceId, Outbox& out);
     void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
     void HandleTunnel(const LogicCommand& cmd);
+    void HandleMapRequest(const LogicCommand& cmd, Outbox& out);       // SimMap.cpp
+    QByteArray BuildMapDocument() const;
+    void AppendMapAnnouncement(Outbox& out) const;
     // The log text of a request carried out, from its answer (SimLog.cpp); empty for the
     // requests that are not logged.
     static QByteArray LogTextOf(const LogicCommand& cmd, const LogicNotify& answer);
@@ -449,6 +459,8 @@ private:
     CSimRecordLog<std::pair<UINT, QByteArray>> m_schemeChanges{RecordLimit(m_options)};
     CSimRecordLog<SimOperationLogEntry> m_opLog{RecordLimit(m_options)};
     CSimRecordLog<QByteArray> m_tunnelTexts{RecordLimit(m_options)};
+    QByteArray m_mapDocument;                        // built once, before the worker starts
+    bool m_failMapPictures = false;
 
     // The software update being downloaded, under m_stateMutex.
     struct UpdateDownload {

@@ -66,6 +66,7 @@ void CSimLogicMdl::HandleLogin(const LogicCommand& cmd, Outbox& out)
     states.rec.param1 = 0;  // all devices
     out.push_back(states);
     out.push_back(TvWallNotice());
+    AppendMapAnnouncement(out);
 }
 
 void CSimLogicMdl::HandleOperationLog(const LogicCommand& cmd)
