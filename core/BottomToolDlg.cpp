@@ -136,6 +136,7 @@ CBottomToolDlg::CBottomToolDlg(CWnd* parent) : CDialog(BarTemplate(parent != nul
 
 CBottomToolDlg::~CBottomToolDlg()
 {
+    m_pPictureDlg.reset();
     if (CAppContext* context = Context(); context && context->m_windows.pBottomToolDlg == this)
         context->m_windows.pBottomToolDlg = nullptr;
     if (GetSafeHwnd())
@@ -168,6 +169,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // the window table when their windows exist.
     for (int step = 5; step <= 8; ++step)
         SetSplashStep(step);
+    m_pPictureDlg = std::make_unique<CPictureDlg>();
+    m_pPictureDlg->CreatePage(this);
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     CreateFixedButtons();
@@ -604,10 +607,20 @@ void CBottomToolDlg::OnEmap()
 {
     HidePopups();
     CAppContext* context = Context();
-    CWnd* page = context ? LiveWindow(context->m_windows.pPictureDlg) : nullptr;
+    CPictureDlg* page = context ? context->m_windows.pPictureDlg : nullptr;
     const COrvaZevirEvaradaApp* app = App();
-    if (page)
+    if (LiveWindow(page)) {
+        if (page->IsVideoFullScreen())
+            page->ToggleVideoFullScreen();
+        if (page->IsMapFullScreen())
+            page->ToggleMapFullScreen();
         PlacePage(page, app ? app->m_settings.PicPage : 0);
+    }
+    if (page) {
+        page->ReloadMaps();
+        if (page->GetSafeHwnd())
+            page->ShowWindow(SW_SHOW);
+    }
 }
 
 void CBottomToolDlg::OnAlarm()
@@ -668,8 +681,11 @@ void CBottomToolDlg::OnAlarmRelate()
 
 void CBottomToolDlg::OnAlarmStopAll()
 {
-    if (CAppContext* context = Context())
+    if (CAppContext* context = Context()) {
         PostAlarmCommand(context->AlarmEngine(), 101, 0, 0);
+        if (CPictureDlg* page = context->m_windows.pPictureDlg)
+            page->LeaveMapPage();
+    }
 }
 
 void CBottomToolDlg::OnMenuButton()

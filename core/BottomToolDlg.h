@@ -20,6 +20,7 @@
 class CLocalSetDlg;
 class CManageDlg;
 class CPasswordDlg;
+class CPictureDlg;
 class CSchemeStore;
 class CSoftUpdataDlg;
 class CVideowindowctrl1;
@@ -266,6 +267,8 @@ private:
     CWnd* m_pWorkspace = nullptr;
     const BOOL* m_pWorkspaceMaximised = nullptr;
     XMLMonitorScheme m_importSource;
+    // The pages the bar owns (created hidden with it).
+    std::unique_ptr<CPictureDlg> m_pPictureDlg;  // dialog 133, the e-map page
     // The playback window, made on the first OnPlayback.
     std::unique_ptr<CVideoImplementation> m_pPlaybackWnd;
 

@@ -21,6 +21,7 @@
 #include "platform/win/Text.h"
 #include "tree/DeviceState.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tree/PictureDlg.h"
 #include "tree/SelFavFolderDlg.h"
 #include "users/LogDlg.h"
 #include "users/SystemTextInfoDlg.h"
@@ -243,11 +244,28 @@ int CManageDlg::UnconfirmedAlarms()
 
 // ---- the video-window instances and the panels that mirror a window
 
+namespace {
+
+CPictureDlg* LiveMapPage()
+{
+    CAppContext* context = PeekAppContext();
+    CPictureDlg* page = context ? context->m_windows.pPictureDlg : nullptr;
+    return page && page->GetSafeHwnd() ? page : nullptr;
+}
+
+}  // namespace
+
 CVideowindowctrl1* CManageDlg::VideoInstance(int owner)
 {
-    // 2 the e-map page's video control, 3 the alarm centre's relate control, 4 the e-map
-    // page's full-map window: each once its page exposes it.
-    return owner == kOwnerGrid && m_videoWnd.GetSafeHwnd() ? &m_videoWnd : nullptr;
+    // 3 the alarm centre's relate control: once its page exposes it.
+    const auto live = [](CVideowindowctrl1& control) { return control.GetSafeHwnd() ? &control : nullptr; };
+    CPictureDlg* page = LiveMapPage();
+    switch (owner) {
+    case kOwnerGrid: return live(m_videoWnd);
+    case kOwnerMap: return page ? live(page->CameraWindow()) : nullptr;
+    case kOwnerFullMap: return page ? live(page->PopupVideo().Video()) : nullptr;
+    default: return nullptr;
+    }
 }
 
 void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int nChannel)
@@ -368,13 +386,29 @@ void CManageDlg::ShowAddToFavourites()
 
 void CManageDlg::LocateSelectedOnMap()
 {
-    // The e-map page opened when hidden (OnEmap) and LocateOnMap for the selected channel.
+    CAppContext* context = PeekAppContext();
+    tagWindowChannelInfo stream {};
+    if (!context || !context->OrganizationStore() ||
+        context->OrganizationStore()->GetActiveWindowChannel(HWND(m_videoWnd.GetWindowHwnd(m_nSelWindow)), &stream) != 0)
+        return;
+    CPictureDlg* page = LiveMapPage();
+    if (CBottomToolDlg* bar = LiveBar(m_pBottomToolDlg); bar && !(page && page->IsWindowVisible()))
+        bar->OnEmap();
+    if ((page = LiveMapPage()))
+        page->LocateOnMap(FieldBytes(stream.szDeviceId, sizeof stream.szDeviceId).constData(), stream.nChannel);
 }
 
-BOOL CManageDlg::IsChannelOnMap(HWND /*hWnd*/)
+BOOL CManageDlg::IsChannelOnMap(HWND hWnd)
 {
-    // The e-map page's FindMapItem for the window's channel.
-    return FALSE;
+    CAppContext* context = PeekAppContext();
+    tagWindowChannelInfo stream {};
+    CPictureDlg* page = LiveMapPage();
+    if (!page || !context || !context->OrganizationStore() ||
+        context->OrganizationStore()->GetActiveWindowChannel(hWnd, &stream) != 0)
+        return FALSE;
+    return page->FindMapItem(FieldBytes(stream.szDeviceId, sizeof stream.szDeviceId).constData(), stream.nChannel)
+               ? TRUE
+               : FALSE;
 }
 
 void CManageDlg::RemarkTvWallChannels()

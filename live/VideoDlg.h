@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
+
 #include <vector>
 
 class IPtzWorkspace;
@@ -114,6 +116,9 @@ public:
     BOOL IsMaximized() const { return m_bMaximized; }
     BOOL SimulateFlag() const { return m_bSimulate; }
     int Channel() const { return m_nChannel; }
+    // The channel block's device identifier and stream parameter, for the e-map page.
+    QByteArray DeviceId() const { return QByteArray(m_szDeviceId, qsizetype(strnlen(m_szDeviceId, sizeof m_szDeviceId))); }
+    int StreamParam() const { return m_nStreamParam; }
 
 private:
     BOOL AcceptsPtz();

@@ -202,16 +202,22 @@ void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString& key, int isDevice)
         page->LocateChannelAndQuery(key, isDevice != 0, 0);
 }
 
-// The e-map page answers where a channel stands and locates it once it is built.
-bool CDeviceTreeLinks::FindMapItem(const char*, int) { return false; }
+bool CDeviceTreeLinks::FindMapItem(const char* deviceId, int channel)
+{
+    CAppContext* context = PeekAppContext();
+    CPictureDlg* page = context ? context->m_windows.pPictureDlg : nullptr;
+    return page && page->GetSafeHwnd() && page->FindMapItem(deviceId, channel);
+}
 
-void CDeviceTreeLinks::ShowEmapAndLocate(const char*, int)
+void CDeviceTreeLinks::ShowEmapAndLocate(const char* deviceId, int channel)
 {
     CAppContext* context = PeekAppContext();
     CPictureDlg* page = context ? context->m_windows.pPictureDlg : nullptr;
     CBottomToolDlg* bar = ToolBar();
     if (bar && !(page && page->GetSafeHwnd() && page->IsWindowVisible()))
         bar->OnEmap();
+    if (page && page->GetSafeHwnd())
+        page->LocateOnMap(deviceId, channel);
 }
 
 // The alarm centre answers here once it is built.
