@@ -191,6 +191,9 @@ void CPictureDlg::EnsurePictureFolder()
 void CPictureDlg::OnPaint()
 {
     CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, m_ctlColor.BackColor());  // beyond the skin when the page is larger
     m_skin.PaintBackground(&dc);
 }
 

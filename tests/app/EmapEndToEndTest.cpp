@@ -1,0 +1,148 @@
+// The e-map page in the whole program: after login the platform's maps arrive; the tool bar
+// opens the page and the demo floor plan shows with its camera icons; a double-clicked camera
+// plays its synthetic video in the camera window; an alarm of the demo door contact makes its
+// icon blink until the alarm ends; the map fills the screen with the camera over its icon.
+
+#include "tests/app/AppStartFixture.h"
+
+#include "core/BottomToolDlg.h"
+#include "live/ManageDlg.h"
+#include "platform/win/Screens.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/Input.h"
+#include "tree/PictureDlg.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace apptest {
+namespace {
+
+class EmapEndToEnd : public AppStartFixture {
+protected:
+    void SetUp() override
+    {
+        AppStartFixture::SetUp();
+        SetLanguage("English");
+        SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
+    }
+    void TearDown() override
+    {
+        SetMonitorsForTest({});
+        AppStartFixture::TearDown();
+    }
+    void LogIn(COrvaZevirEvaradaApp& app)
+    {
+        m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
+            TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
+        });
+        ASSERT_TRUE(app.AdoptApplication());
+        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_TRUE(Pump([] { return g_bSessionReady.load() != 0; }));
+    }
+    // Pumps with the fake clock moving a few milliseconds a round, the module answering.
+    bool Pump(const std::function<bool()>& done)
+    {
+        return testsupport::PumpUntil([&] {
+            m_clock.Advance(5);
+            if (CSimLogicMdl* sim = Sim())
+                sim->WaitIdle();
+            return done();
+        });
+    }
+    CPictureDlg* Page() { return GetAppContext()->m_windows.pPictureDlg; }
+    QPoint IconOf(const char* id)
+    {
+        for (const MapShownItem& item : Page()->MapControl().ShownItems())
+            if (item.id == id)
+                return item.centre;
+        ADD_FAILURE() << "not on the shown map: " << id;
+        return {};
+    }
+    // The colour at a point of the map control as it paints now.
+    QColor MapPixel(QPoint at) { return testsupport::RenderWindow(&Page()->MapControl()).pixelColor(at); }
+    static bool Reddish(const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+    static bool CameraBlue(const QColor& c) { return c.blue() > 170 && c.red() < 60; }
+
+    testsupport::FakeClock m_clock {0, 1000};
+    testsupport::ScopedInteractionScript m_script;
+};
+
+TEST_F(EmapEndToEnd, FloorPlanCameraVideoAlarmAndFullScreen)
+{
+    COrvaZevirEvaradaApp app;
+    LogIn(app);
+    ASSERT_NE(Page(), nullptr);
+    ASSERT_TRUE(Pump([this] { return Page()->MapTree().GetCount() > 0; }));
+    ASSERT_FALSE(Page()->IsWindowVisible());
+
+    // The tool bar's e-map command: the page over the workspace with the headquarters' plan.
+    CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
+    ASSERT_NE(bar, nullptr);
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    ASSERT_TRUE(Page()->IsWindowVisible());
+    CMapActiveX& map = Page()->MapControl();
+    ASSERT_TRUE(Pump([&] { return map.GetPictureResult() == MapPictureResult::Loaded; }));
+    EXPECT_EQ(map.GetShownMap(), 1);
+    for (const char* camera : {"1001", "1002", "103", "1101"})
+        EXPECT_TRUE(CameraBlue(MapPixel(IconOf(camera) + QPoint(0, -9)))) << camera;
+    EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_page")).isEmpty());
+
+    // A double click on the main gate's camera: its video in the camera window.
+    testsupport::MouseDoubleClick(map.GetQWidget(), Qt::LeftButton, Qt::NoModifier, IconOf("103"));
+    CVideowindowctrl1& camera = Page()->CameraWindow();
+    ASSERT_TRUE(Pump([&] { return !camera.GetWindowTitleText(0).isEmpty() || Page()->CurrentVideo().open; }));
+    Sim()->RenderFrames();
+    ASSERT_TRUE(Pump([&] { return camera.GetWindowStats(0).framesPainted > 0; }));
+    const QImage shot = testsupport::RenderWindow(&camera);
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2).rgb() & 0xFFFFFF, 0x131313u)
+        << "the camera window's empty look";
+
+    // The door contact's alarm: its icon blinks, red every other half second, until it ends.
+    const QPoint door = IconOf("9101") + QPoint(-6, 2);  // inside the diamond, beside its mark
+    Sim()->InjectAlarm("101", 2, 1, 1);
+    ASSERT_TRUE(Pump([&] { return map.IsItemBlinking(MapItemClass::AlarmDev, "9101"); }));
+    while ((GetTickCount() / 500) % 2 != 0)
+        m_clock.Advance(100);
+    EXPECT_TRUE(Reddish(MapPixel(door)));
+    EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_alarm")).isEmpty());
+    m_clock.Advance(500);
+    EXPECT_FALSE(Reddish(MapPixel(door)));
+    Sim()->InjectAlarm("101", 2, 2, 1);
+    ASSERT_TRUE(Pump([&] { return !map.IsItemBlinking(MapItemClass::AlarmDev, "9101"); }));
+    m_clock.Advance(500);
+    EXPECT_FALSE(Reddish(MapPixel(door)));
+
+    // The map fills the screen; the camera moves into the pop-up over its icon.
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    Page()->ToggleMapFullScreen();
+    ASSERT_TRUE(Page()->IsMapFullScreen());
+    CVideoDlg& popup = Page()->PopupVideo();
+    ASSERT_TRUE(popup.IsOpen());
+    ASSERT_TRUE(Pump([&] { return !popup.Video().GetWindowTitleText(0).isEmpty() || popup.IsWindowVisible(); }));
+    const std::uint64_t before = popup.Video().GetWindowStats(0).framesPainted;
+    Sim()->RenderFrames();
+    ASSERT_TRUE(Pump([&] { return popup.Video().GetWindowStats(0).framesPainted > before; }));
+    CRect pageRect, popupRect;
+    Page()->GetWindowRect(&pageRect);
+    popup.GetWindowRect(&popupRect);
+    EXPECT_EQ(pageRect, CRect(0, 0, 1280, 1024));
+    EXPECT_TRUE(pageRect.PtInRect(popupRect.CenterPoint()));
+    // What a user sees: the page with the pop-up standing over it.
+    QImage screen = testsupport::RenderWindow(Page());
+    {
+        QPainter p(&screen);
+        p.drawImage(popupRect.left - pageRect.left, popupRect.top - pageRect.top, testsupport::RenderWindow(&popup));
+    }
+    EXPECT_TRUE(screen.save(testsupport::ScreenshotPath(QStringLiteral("emap_fullscreen_video"))));
+
+    Page()->ToggleMapFullScreen();
+    EXPECT_FALSE(Page()->IsMapFullScreen());
+    EXPECT_TRUE(Page()->CurrentVideo().open);
+    EXPECT_FALSE(popup.IsWindowVisible());
+    app.ExitInstance();
+}
+
+}  // namespace
+}  // namespace apptest
