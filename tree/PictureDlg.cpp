@@ -357,12 +357,12 @@ void CPictureDlg::OnMapServerData(const LogicNotify* pNotify)
     switch (n.code) {
     case LogicNtf::OrganizationChanged:
         if (n.param1 == 2 && n.param2 == 0)
-            BuildMapTree();
+            RefreshMapsFromStore();
         else if (n.param2 == 2 && n.param1 == 1)
             m_links->Send(MakeLogicCommand(LogicReq::MapData1));
         break;
     case LogicNtf::OrganizationLoaded:
-        BuildMapTree();
+        RefreshMapsFromStore();
         break;
     case LogicNtf::VideoOpened:
         if (n.param1 == 0 && m_current.open && n.value2 == INT64(INT(camera)))

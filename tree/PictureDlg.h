@@ -105,6 +105,8 @@ public:
     int LoadMapDocument();
     int SaveMapXml(const char* buffer, int length);
     void BuildMapTree();
+    // The host icons and the tree again, for an organisation that was (re)loaded.
+    void RefreshMapsFromStore();
     int AddMapSubtree(XMLImage* map, HTREEITEM item);
     // The store node the camera id names (a device or a channel), its channel number and
     // whether its live view is granted; null when the id names nothing.

@@ -100,13 +100,19 @@ int CPictureDlg::LoadMapDocument()
         m_maps.Clear();
         return -1;
     }
+    RefreshMapsFromStore();
+    RefreshMapTreeIcons(FALSE, nullptr, 0, -1);
+    return 0;
+}
+
+void CPictureDlg::RefreshMapsFromStore()
+{
+    EmptyMapState();
     BuildHostIconIndex();
     const QString iconFolder = AppPath(QStringLiteral("Icon/"));
     m_map.SetHostIcons(iconFolder, HostIconList());
     m_links->LoadHostIcons(iconFolder, HostIconList());
     BuildMapTree();
-    RefreshMapTreeIcons(FALSE, nullptr, 0, -1);
-    return 0;
 }
 
 void CPictureDlg::BuildHostIconIndex()

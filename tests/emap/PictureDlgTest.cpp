@@ -208,8 +208,15 @@ TEST_F(MapPageTest, OpeningACameraFromTheMap)
     EXPECT_EQ(HWND(opens[0].param1), CameraWindow());
     ASSERT_TRUE(Pump([this] { return Image(Item(MapKindCamera, "103")) == 59; }));  // live stream
 
-    // A recorder's channel by the camera's id; the open before it is closed first.
-    page->OpenCameraVideo(1001, "101");
+    // A recorder's channel by the camera's id, double-clicked in the tree; the open before it
+    // is closed first.
+    CMapTreeCtrl& tree = page->MapTree();
+    tree.Expand(Item(MapKindMap, "1"), TVE_EXPAND);
+    CRect rc;
+    tree.GetItemRect(Item(MapKindCamera, "1001"), &rc, TRUE);
+    testsupport::MouseClick(tree.GetTreeWidget()->viewport(), Qt::LeftButton, Qt::NoModifier, rc.CenterPoint().ToQPoint());
+    testsupport::MouseDoubleClick(tree.GetTreeWidget()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  rc.CenterPoint().ToQPoint());
     Settle();
     opens = Sent(LogicReq::OpenVideo);
     ASSERT_EQ(opens.size(), 2u);
@@ -251,12 +258,50 @@ TEST_F(MapPageTest, SendingToTheGridWaits200MillisecondsBetweenSends)
     EXPECT_EQ(HWND(sent.param1), HWND(grid->GetWindowHwnd(2)));
     EXPECT_STREQ(sent.deviceId, "101");
     EXPECT_EQ(sent.param2, 1);
+    // A channel chosen on the map goes by its device and number: channel 12 of "101" is not
+    // read back from the maps' key "10113" as a channel identifier.
+    page->OnMapItemMenu("101", 1012);
+    client().clock().Advance(300);
+    page->OnSend();
+    Settle();
+    EXPECT_STREQ(Sent(LogicReq::OpenVideo).back().deviceId, "101");
+    EXPECT_EQ(Sent(LogicReq::OpenVideo).back().param2, 12);
     // No free window: nothing.
+    const int before = sends();
     links->freeWindow = -1;
     client().clock().Advance(300);
     page->OnSendMain();
     Settle();
-    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(sends(), before);
+}
+
+TEST_F(MapPageTest, WheelTurnsZoomByWholeNotchesInSimulatedPtz)
+{
+    LogIn();
+    Settle();
+    page->OpenCameraVideo(1101, "102");  // the front dome
+    Settle();
+    links->ptzWindow = true;
+    Sim()->ClearReceivedCommands();
+    page->OnMapMouseWheel(240);
+    Settle();
+    EXPECT_TRUE(Sent(LogicReq::PtzLens).empty());  // simulated PTZ is off
+    page->OnTogglePtz();
+    EXPECT_TRUE(page->CameraWindow().GetSimulateMode(0));
+    page->OnMapMouseWheel(60);
+    page->OnMapMouseWheel(60);   // two halves make one notch
+    page->OnMapMouseWheel(240);
+    page->OnMapMouseWheel(-120);
+    Settle();
+    const std::vector<LogicCommand> zooms = Sent(LogicReq::PtzLens);
+    ASSERT_EQ(zooms.size(), 3u);
+    const std::vector<std::pair<int, INT64>> expected = {{1, 1}, {1, 2}, {2, 1}};
+    for (std::size_t i = 0; i < zooms.size(); ++i) {
+        EXPECT_EQ(zooms[i].param1, expected[i].first) << i;
+        EXPECT_EQ(zooms[i].value2, expected[i].second) << i;
+        EXPECT_EQ(zooms[i].value1, 1) << i;
+        EXPECT_STREQ(zooms[i].deviceId, "102");
+    }
 }
 
 TEST_F(MapPageTest, TheMapFillsTheScreenWithTheCameraOverItsIcon)
