@@ -165,7 +165,8 @@ protected:
         page->ReloadMaps();
         ASSERT_TRUE(Pump([this] {
             Sim()->WaitIdle();
-            return page->MapControl().GetPictureResult() == MapPictureResult::Loaded;
+            return page->MapControl().GetPictureResult() == MapPictureResult::Loaded &&
+                   page->RequestedPictures().empty();
         }));
     }
     HWND CameraWindow() { return HWND(page->CameraWindow().GetWindowHwnd(0)); }
