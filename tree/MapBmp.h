@@ -6,6 +6,8 @@
 #include "skin/SkinCbx.h"
 #include "skin/xSkinButton.h"
 
+#include <vector>
+
 class CMapBmp : public CLoadBmp {
 public:
     void CreateControls() override;
@@ -23,4 +25,7 @@ public:
     CxSkinButton m_btnMapFull;
     CxSkinButton m_btnSearch;
     CSkinCbx m_cmbSearch;
+
+private:
+    std::vector<CWnd*> Controls();
 };

@@ -191,10 +191,14 @@ void CPictureDlg::EnsurePictureFolder()
 void CPictureDlg::OnPaint()
 {
     CPaintDC dc(this);
+    m_skin.PaintBackground(&dc);
+    // Beyond the skin when the page is placed larger than it.
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(client, m_ctlColor.BackColor());  // beyond the skin when the page is larger
-    m_skin.PaintBackground(&dc);
+    if (client.bottom > kMapPageHeight)
+        dc.FillSolidRect(CRect(0, kMapPageHeight, client.right, client.bottom), m_ctlColor.BackColor());
+    if (client.right > kMapPageWidth)
+        dc.FillSolidRect(CRect(kMapPageWidth, 0, client.right, kMapPageHeight), m_ctlColor.BackColor());
 }
 
 BOOL CPictureDlg::OnEraseBkgnd(CDC*) { return TRUE; }

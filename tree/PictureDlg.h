@@ -224,6 +224,8 @@ private:
     void EnsurePictureFolder();
     void EmptyMapState();
     void IndexItem(HTREEITEM item, int kind, const QString& text);
+    // A map's item with its children; false (no item, the map hidden) when nothing is in it.
+    bool AddMapItem(XMLImage* map, HTREEITEM parent);
     HTREEITEM FindTreeItem(int kind, const void* data) const;
     void ShowTreeItem(HTREEITEM item);
     XMLCamera* FindCameraInMaps(const char* cameraId);

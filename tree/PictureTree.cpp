@@ -155,20 +155,24 @@ void CPictureDlg::BuildMapTree()
     m_popup.ClosePopupVideo();
     CloseEmbeddedVideo();
     EmptyMapState();
-    for (XMLImage* map = m_maps.FirstImage(); map; map = m_maps.NextImage()) {
-        const QString title = Wide(map->title);
-        HTREEITEM item = m_tree.InsertItem(title, kMapImageMap, kMapImageMap, TVI_ROOT, TVI_LAST);
-        m_tree.SetItemData(item, DWORD_PTR(map));
-        if (AddMapSubtree(map, item) < 0) {
-            m_tree.DeleteItem(item);
-            m_map.SetMapVisible(short(map->id), 0);
-        } else {
-            IndexItem(item, MapKindMap, title);
-            m_map.SetMapVisible(short(map->id), 1);
-        }
-    }
+    for (XMLImage* map = m_maps.FirstImage(); map; map = m_maps.NextImage())
+        AddMapItem(map, TVI_ROOT);
     if (HTREEITEM root = m_tree.GetRootItem())
         m_map.OpenMap(short(reinterpret_cast<XMLImage*>(m_tree.GetItemData(root))->id), 0);
+}
+
+bool CPictureDlg::AddMapItem(XMLImage* map, HTREEITEM parent)
+{
+    const QString title = Wide(map->title);
+    HTREEITEM item = m_tree.InsertItem(title, kMapImageMap, kMapImageMap, parent, TVI_LAST);
+    m_tree.SetItemData(item, DWORD_PTR(map));
+    const bool kept = AddMapSubtree(map, item) == 0;
+    if (kept)
+        IndexItem(item, MapKindMap, title);
+    else
+        m_tree.DeleteItem(item);  // nothing on it the operator may see
+    m_map.SetMapVisible(short(map->id), kept ? 1 : 0);
+    return kept;
 }
 
 CFLXmlNode* CPictureDlg::HasChannelRight(const char* cameraId, int* channel, bool* shown)
@@ -283,19 +287,8 @@ int CPictureDlg::AddMapSubtree(XMLImage* map, HTREEITEM parentItem)
         m_map.SetAlarmDevVisible(id, 1);
         ++added;
     }
-    for (XMLImage* sub = map->FirstSubImage(); sub; sub = map->NextSubImage()) {
-        const QString title = Wide(sub->title);
-        HTREEITEM item = m_tree.InsertItem(title, kMapImageMap, kMapImageMap, parentItem, TVI_LAST);
-        m_tree.SetItemData(item, DWORD_PTR(sub));
-        if (AddMapSubtree(sub, item) < 0) {
-            m_tree.DeleteItem(item);
-            m_map.SetMapVisible(short(sub->id), 0);
-        } else {
-            IndexItem(item, MapKindMap, title);
-            m_map.SetMapVisible(short(sub->id), 1);
-            ++added;
-        }
-    }
+    for (XMLImage* sub = map->FirstSubImage(); sub; sub = map->NextSubImage())
+        added += AddMapItem(sub, parentItem) ? 1 : 0;
     return added > 0 ? 0 : -1;
 }
 

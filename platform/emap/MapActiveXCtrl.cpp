@@ -48,6 +48,19 @@ long IdNumber(const QByteArray& id) { return long(XmlRead::ToInt32(id.constData(
 // A text the control draws from 8-bit document text.
 QString Wide(const QByteArray& text) { return AnsiToWide(text); }
 
+// A name under an icon: centred below it, moved in to stay inside the client area, dark
+// shadowed so it reads on any picture.
+void DrawLabel(QPainter& p, const QString& text, int centreX, int top, const QColor& colour, int clientWidth)
+{
+    const int width = p.fontMetrics().horizontalAdvance(text) + 4;
+    const int left = std::clamp(centreX - width / 2, 0, std::max(0, clientWidth - width));
+    const QRect box(left, top, width, p.fontMetrics().height());
+    p.setPen(Qt::black);
+    p.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, text);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
 // Whether the item stands on this map itself (not on one of its sub-maps).
 bool HoldsItem(XMLImage* image, MapItemClass cls, const QByteArray& id)
 {
@@ -747,12 +760,7 @@ void CMapActiveXCtrl::DrawItem(QPainter& p, const MapShownItem& item)
         p.drawPolygon(flag);
         if (sub && m_showNames) {
             p.setFont(PixelFont(12, true));
-            const QString title = Wide(Bytes(sub->title));
-            const QRect box(c.x() - 80, c.y() + 14, 160, 16);
-            p.setPen(Qt::black);
-            p.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, title);
-            p.setPen(QColor(180, 255, 190));
-            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, title);
+            DrawLabel(p, Wide(Bytes(sub->title)), c.x(), c.y() + 14, QColor(180, 255, 190), ClientWidth());
         }
         p.restore();
         return;
@@ -837,14 +845,17 @@ void CMapActiveXCtrl::DrawItem(QPainter& p, const MapShownItem& item)
         }
         if (!name.isEmpty()) {
             p.setFont(PixelFont(12));
-            const QRect box(c.x() - 80, c.y() + kIconRadius + 3, 160, 16);
-            p.setPen(Qt::black);
-            p.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, name);
-            p.setPen(Qt::white);
-            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, name);
+            DrawLabel(p, name, c.x(), c.y() + kIconRadius + 3, Qt::white, ClientWidth());
         }
     }
     p.restore();
+}
+
+int CMapActiveXCtrl::ClientWidth() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return rc.Width();
 }
 
 void CMapActiveXCtrl::DrawButtons(QPainter& p)
