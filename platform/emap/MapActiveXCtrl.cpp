@@ -48,13 +48,17 @@ long IdNumber(const QByteArray& id) { return long(XmlRead::ToInt32(id.constData(
 // A text the control draws from 8-bit document text.
 QString Wide(const QByteArray& text) { return AnsiToWide(text); }
 
-// A name under an icon: centred below it, moved in to stay inside the client area, dark
-// shadowed so it reads on any picture.
-void DrawLabel(QPainter& p, const QString& text, int centreX, int top, const QColor& colour, int clientWidth)
+// A name under an icon (from `below`): centred below it, moved in to stay inside the client
+// area, above the icon (ending at `above`) when it would run off the bottom, dark shadowed so
+// it reads on any picture.
+void DrawLabel(QPainter& p, const QString& text, int centreX, int below, int above, const QColor& colour,
+               QSize client)
 {
     const int width = p.fontMetrics().horizontalAdvance(text) + 4;
-    const int left = std::clamp(centreX - width / 2, 0, std::max(0, clientWidth - width));
-    const QRect box(left, top, width, p.fontMetrics().height());
+    const int height = p.fontMetrics().height();
+    const int left = std::clamp(centreX - width / 2, 0, std::max(0, client.width() - width));
+    const int top = below + height <= client.height() ? below : std::max(0, above - height);
+    const QRect box(left, top, width, height);
     p.setPen(Qt::black);
     p.drawText(box.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop, text);
     p.setPen(colour);
@@ -760,7 +764,7 @@ void CMapActiveXCtrl::DrawItem(QPainter& p, const MapShownItem& item)
         p.drawPolygon(flag);
         if (sub && m_showNames) {
             p.setFont(PixelFont(12, true));
-            DrawLabel(p, Wide(Bytes(sub->title)), c.x(), c.y() + 14, QColor(180, 255, 190), ClientWidth());
+            DrawLabel(p, Wide(Bytes(sub->title)), c.x(), c.y() + 14, c.y() - 14, QColor(180, 255, 190), ClientSize());
         }
         p.restore();
         return;
@@ -845,17 +849,17 @@ void CMapActiveXCtrl::DrawItem(QPainter& p, const MapShownItem& item)
         }
         if (!name.isEmpty()) {
             p.setFont(PixelFont(12));
-            DrawLabel(p, name, c.x(), c.y() + kIconRadius + 3, Qt::white, ClientWidth());
+            DrawLabel(p, name, c.x(), c.y() + kIconRadius + 3, c.y() - kIconRadius - 3, Qt::white, ClientSize());
         }
     }
     p.restore();
 }
 
-int CMapActiveXCtrl::ClientWidth() const
+QSize CMapActiveXCtrl::ClientSize() const
 {
     CRect rc;
     GetClientRect(&rc);
-    return rc.Width();
+    return QSize(rc.Width(), rc.Height());
 }
 
 void CMapActiveXCtrl::DrawButtons(QPainter& p)

@@ -142,7 +142,7 @@ private:
     void DrawPicture(QPainter& p, const MapViewTransform& view);
     void DrawItem(QPainter& p, const MapShownItem& item);
     void DrawButtons(QPainter& p);
-    int ClientWidth() const;
+    QSize ClientSize() const;
     void DrawToolTip(QPainter& p);
 
     mutable XMLMaps m_doc;  // walks move its cursors

@@ -2,12 +2,18 @@
 // opens the page and the demo floor plan shows with its camera icons; a double-clicked camera
 // plays its synthetic video in the camera window; an alarm of the demo door contact makes its
 // icon blink until the alarm ends; the map fills the screen with the camera over its icon.
+// The tool bar leaves the full-screen modes when it shows the page and leaves the page an
+// alarm brought up when it stops all alarms.
 
 #include "tests/app/AppStartFixture.h"
 
 #include "core/BottomToolDlg.h"
+#include "core/MsgWnd.h"
 #include "live/ManageDlg.h"
+#include "platform/logicapi/LogicCodes.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Screens.h"
+#include "platform/win/Text.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
 #include "tree/PictureDlg.h"
@@ -141,6 +147,63 @@ TEST_F(EmapEndToEnd, FloorPlanCameraVideoAlarmAndFullScreen)
     EXPECT_FALSE(Page()->IsMapFullScreen());
     EXPECT_TRUE(Page()->CurrentVideo().open);
     EXPECT_FALSE(popup.IsWindowVisible());
+    app.ExitInstance();
+}
+
+// The tool bar's e-map command brings the page back from either full-screen mode; an alarm
+// of the alarm engine brings the hidden page up, and the bar's stop-all-alarms leaves it.
+TEST_F(EmapEndToEnd, TheToolBarLeavesFullScreenAndStopAllLeavesAPageAnAlarmShowed)
+{
+    COrvaZevirEvaradaApp app;
+    LogIn(app);
+    ASSERT_TRUE(Pump([this] { return Page()->MapTree().GetCount() > 0; }));
+    CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
+    ASSERT_NE(bar, nullptr);
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    CMapActiveX& map = Page()->MapControl();
+    ASSERT_TRUE(Pump([&] { return map.GetPictureResult() == MapPictureResult::Loaded; }));
+
+    Page()->ToggleMapFullScreen();
+    ASSERT_TRUE(Page()->IsMapFullScreen());
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    EXPECT_FALSE(Page()->IsMapFullScreen());
+    EXPECT_TRUE(Page()->IsWindowVisible());
+
+    testsupport::MouseDoubleClick(map.GetQWidget(), Qt::LeftButton, Qt::NoModifier, IconOf("103"));
+    ASSERT_TRUE(Pump([this] { return Page()->CurrentVideo().open != 0; }));
+    Page()->ToggleVideoFullScreen();
+    ASSERT_TRUE(Page()->IsVideoFullScreen());
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    EXPECT_FALSE(Page()->IsVideoFullScreen());
+    EXPECT_TRUE(Page()->CurrentVideo().open);
+
+    // Quit: the page is hidden with a reload pending; the engine's alarm of the door contact
+    // (a map step of 1536) reloads the maps and brings the page up with the contact blinking.
+    Page()->OnQuit();
+    ASSERT_FALSE(Page()->IsWindowVisible());
+    ASSERT_TRUE(Page()->IsReloadPending());
+    LogicNotify alarm = MakeLogicCommand(LogicNtf::AlarmLinkageStep);
+    alarm.param1 = 2;  // external alarm
+    alarm.param2 = 4;  // the map step
+    alarm.value1 = 1;  // input 1
+    alarm.payload = 1;
+    CopyTextToField(alarm.deviceId, sizeof alarm.deviceId, QByteArray("101"));
+    CMsgWnd::Dispatch(alarm);
+    EXPECT_TRUE(Page()->IsWindowVisible());
+    EXPECT_TRUE(Page()->IsShownByAlarm());
+    EXPECT_FALSE(Page()->IsReloadPending());
+    EXPECT_TRUE(map.IsItemBlinking(MapItemClass::AlarmDev, "9101"));
+
+    bar->SendMessage(WM_COMMAND, ID_ALARM_STOPALL, 0);
+    EXPECT_FALSE(Page()->IsWindowVisible());
+    EXPECT_FALSE(Page()->IsShownByAlarm());
+    EXPECT_TRUE(Page()->IsReloadPending());
+
+    // Shown again from the bar, the page reloads its maps and opens the first one.
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    EXPECT_TRUE(Page()->IsWindowVisible());
+    EXPECT_FALSE(Page()->IsReloadPending());
+    EXPECT_EQ(map.GetShownMap(), 1);
     app.ExitInstance();
 }
 
