@@ -5,11 +5,11 @@
 #include "tests/emap/PageFixture.h"
 
 #include "model/Maps.h"
-
-#include <QTreeWidget>
 #include "platform/logicapi/LogicMemory.h"
 #include "tests/support/Input.h"
 #include "tests/support/Screenshot.h"
+
+#include <QTreeWidget>
 
 using emaptest::MapPageTest;
 
