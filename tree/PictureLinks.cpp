@@ -72,8 +72,13 @@ bool CPictureLinks::IsPtzWindow(HWND window)
     return panel && panel->GetSafeHwnd() && panel->IsPtzWindow(window);
 }
 
-// The device-state list scrolls to a device once it is built.
-void CPictureLinks::FindDeviceState(const char*) {}
+void CPictureLinks::FindDeviceState(const char* deviceId)
+{
+    CAppContext* context = PeekAppContext();
+    CDeviceState* list = context ? context->m_windows.pDeviceState : nullptr;
+    if (list && list->GetSafeHwnd() && deviceId)
+        list->FindDeviceState(deviceId);
+}
 
 // The alarm centre's video menu and its count of alarms are answered once it is built.
 void CPictureLinks::UpdateAlarmVideoMenu() {}

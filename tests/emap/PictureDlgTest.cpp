@@ -207,6 +207,10 @@ TEST_F(MapPageTest, OpeningACameraFromTheMap)
     EXPECT_EQ(opens[0].source, 2);
     EXPECT_EQ(HWND(opens[0].param1), CameraWindow());
     ASSERT_TRUE(Pump([this] { return Image(Item(MapKindCamera, "103")) == 59; }));  // live stream
+    // A click in the camera window scrolls the device-state list to the camera's device.
+    links->calls.clear();
+    page->Click();
+    EXPECT_EQ(links->calls, std::vector<std::string>{"state 103"});
 
     // A recorder's channel by the camera's id, double-clicked in the tree; the open before it
     // is closed first.
