@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         AppStartFixture::SetUp();
+        // The tree's icon files and the alarm panel's host icon, as beside the program.
+        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Icon")), m_dir.file(QStringLiteral("Icon/")));
         SetLanguage("English");
         SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
     }
@@ -204,6 +206,14 @@ TEST_F(EmapEndToEnd, TheToolBarLeavesFullScreenAndStopAllLeavesAPageAnAlarmShowe
     EXPECT_TRUE(Page()->IsWindowVisible());
     EXPECT_FALSE(Page()->IsReloadPending());
     EXPECT_EQ(map.GetShownMap(), 1);
+
+    // The warehouse, a sub-map, through its link on the headquarters' plan: its picture is
+    // asked for and shown with its cameras and the alarm panel's zones.
+    testsupport::MouseClick(map.GetQWidget(), Qt::LeftButton, Qt::NoModifier, IconOf("2"));
+    ASSERT_TRUE(Pump([&] { return map.GetShownMap() == 2 && map.GetPictureResult() == MapPictureResult::Loaded; }));
+    for (const char* camera : {"2001", "2002", "2003"})
+        EXPECT_TRUE(CameraBlue(MapPixel(IconOf(camera) + QPoint(0, -9)))) << camera;
+    EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_warehouse")).isEmpty());
     app.ExitInstance();
 }
 
