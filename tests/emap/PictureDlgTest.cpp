@@ -342,6 +342,118 @@ TEST_F(MapPageTest, TheMapFillsTheScreenWithTheCameraOverItsIcon)
     EXPECT_EQ(HWND(Sent(LogicReq::OpenVideo).back().param1), CameraWindow());
 }
 
+TEST_F(MapPageTest, TheCameraWindowsMenuAndButtonsFollowItsVideo)
+{
+    LogIn();
+    Settle();
+    CMenu* items = page->CameraWindowMenu().GetSubMenu(0);
+    ASSERT_NE(items, nullptr);
+    const auto greyed = [items](UINT position) { return (items->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED) != 0; };
+    const auto talkText = [items] { return items->GetMenuString(4, MF_BYPOSITION); };
+    CMapBmp& skin = page->Skin();
+    page->UpdateTalkMenu();
+    for (UINT position = 0; position < 5; ++position)
+        EXPECT_TRUE(greyed(position)) << position;
+    EXPECT_EQ(talkText(), QStringLiteral("Start Talk"));
+    EXPECT_FALSE(skin.m_btnSend.IsWindowEnabled());
+    EXPECT_FALSE(skin.m_btnTalk.IsWindowEnabled());
+
+    // A recorder's channel playing, a talk with its device running, no PTZ.
+    page->OpenCameraVideo(1001, "101");
+    Settle();
+    links->talkState = 2;
+    links->talkDevice = "101";
+    page->UpdateTalkMenu();
+    EXPECT_EQ((std::vector<bool>{greyed(0), greyed(1), greyed(2), greyed(3), greyed(4)}),
+              (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(talkText(), QStringLiteral("Close Talk"));
+    EXPECT_EQ(skin.m_btnTalk.GetButtonText(), QStringLiteral("Close Talk"));
+    EXPECT_TRUE(skin.m_btnSend.IsWindowEnabled());
+    EXPECT_FALSE(skin.m_btnPtz.IsWindowEnabled());
+    links->talkState = 1;  // connecting
+    page->UpdateTalkMenu();
+    EXPECT_EQ(talkText(), QStringLiteral("Voice Talk Connecting"));
+    EXPECT_TRUE(greyed(4));
+    EXPECT_FALSE(skin.m_btnTalk.IsWindowEnabled());
+
+    // Video full screen swaps the two screen items; a PTZ camera enables its item.
+    links->talkState = 0;
+    links->ptzWindow = true;
+    page->ToggleVideoFullScreen();
+    page->UpdateTalkMenu();
+    EXPECT_TRUE(greyed(0));
+    EXPECT_FALSE(greyed(1));
+    EXPECT_FALSE(greyed(3));
+    EXPECT_EQ(talkText(), QStringLiteral("Start Talk"));
+    page->ToggleVideoFullScreen();
+
+    // Steering: without a chosen window a box asks for one; with it the move goes to the
+    // channel shown.
+    client().script().AnswerMessageBox(QStringLiteral("please select a monitor wnd first !"), IDOK);
+    Sim()->ClearReceivedCommands();
+    page->OnMapPtzDirection(-1, 1, 5);
+    EXPECT_EQ(client().script().Shown().back().text, QStringLiteral("please select a monitor wnd first !"));
+    page->OnMapPtzDirection(0, 1, 5);
+    Settle();
+    const std::vector<LogicCommand> moves = Sent(LogicReq::PtzMove);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].param1, 1);
+    EXPECT_EQ(moves[0].param2, 1);
+    EXPECT_EQ(moves[0].value1, 5);
+    EXPECT_STREQ(moves[0].deviceId, "101");
+}
+
+TEST_F(MapPageTest, LocatingPlaybackKeysAndQuitting)
+{
+    LogIn();
+    ShowPage();
+    // A channel shown on its map for another window: its item selected and focused.
+    ASSERT_NE(page->FindMapItem("101", 1), nullptr);
+    EXPECT_EQ(page->FindMapItem("101", 40), nullptr);
+    page->LocateOnMap("101", 1);
+    EXPECT_EQ(page->MapControl().GetFocusedItem().second, QByteArray("1001"));
+    EXPECT_EQ(page->MapTree().GetSelectedItem(), Item(MapKindCamera, "1001"));
+    QString name = QStringLiteral("unchanged");
+    EXPECT_TRUE(page->GetMapImageName(2, name));
+    EXPECT_EQ(name, QStringLiteral("warehouse.png"));
+    name = QStringLiteral("unchanged");
+    EXPECT_FALSE(page->GetMapImageName(99, name));
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+
+    // Sending a map camera to playback: a network camera by its device, a recorder's channel
+    // by the channel's identifier.
+    links->calls.clear();
+    page->OnMapItemMenu("103", 0);
+    page->OnSendToPlayback();
+    page->OnMapItemMenu("101", 1002);
+    page->OnSendToPlayback();
+    EXPECT_EQ(links->calls, (std::vector<std::string>{"playback 103 1", "playback 1002 0"}));
+
+    // Escape leaves map full screen and never closes the page.
+    MSG escape;
+    escape.message = WM_KEYDOWN;
+    escape.wParam = VK_ESCAPE;
+    escape.hwnd = page->MapControl().GetSafeHwnd();
+    EXPECT_TRUE(page->PreTranslateMessage(&escape));
+    EXPECT_TRUE(page->IsWindowVisible());
+    page->ToggleMapFullScreen();
+    ASSERT_TRUE(page->IsMapFullScreen());
+    EXPECT_TRUE(page->PreTranslateMessage(&escape));
+    EXPECT_FALSE(page->IsMapFullScreen());
+    EXPECT_TRUE(page->IsWindowVisible());
+
+    // Quit: hidden, the first map shown again and everything reloaded at the next showing.
+    page->MapControl().OpenMap(3, 0);
+    page->OpenCameraVideo(1001, "101");
+    Settle();
+    page->OnQuit();
+    EXPECT_FALSE(page->IsWindowVisible());
+    EXPECT_TRUE(page->IsReloadPending());
+    EXPECT_FALSE(page->AreMapsLoaded());
+    EXPECT_FALSE(page->CurrentVideo().open);
+    EXPECT_EQ(page->MapControl().GetShownMap(), 1);
+}
+
 TEST_F(MapPageTest, SearchContinuesWrapsAndKeepsTenTexts)
 {
     LogIn();
