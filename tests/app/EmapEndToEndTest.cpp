@@ -3,7 +3,8 @@
 // plays its synthetic video in the camera window; an alarm of the demo door contact makes its
 // icon blink until the alarm ends; the map fills the screen with the camera over its icon.
 // The tool bar leaves the full-screen modes when it shows the page and leaves the page an
-// alarm brought up when it stops all alarms.
+// alarm brought up when it stops all alarms; the workspace locates a grid window's camera on
+// the map.
 
 #include "tests/app/AppStartFixture.h"
 
@@ -154,7 +155,7 @@ TEST_F(EmapEndToEnd, FloorPlanCameraVideoAlarmAndFullScreen)
 
 // The tool bar's e-map command brings the page back from either full-screen mode; an alarm
 // of the alarm engine brings the hidden page up, and the bar's stop-all-alarms leaves it.
-TEST_F(EmapEndToEnd, TheToolBarLeavesFullScreenAndStopAllLeavesAPageAnAlarmShowed)
+TEST_F(EmapEndToEnd, TheToolBarAndTheWorkspaceOpenLeaveAndLocateOnThePage)
 {
     COrvaZevirEvaradaApp app;
     LogIn(app);
@@ -178,6 +179,22 @@ TEST_F(EmapEndToEnd, TheToolBarLeavesFullScreenAndStopAllLeavesAPageAnAlarmShowe
     bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
     EXPECT_FALSE(Page()->IsVideoFullScreen());
     EXPECT_TRUE(Page()->CurrentVideo().open);
+
+    // Sent to the grid, the camera is found on the map from its grid window, and the
+    // workspace's locate brings the hidden page up with the camera focused.
+    m_clock.Advance(300);
+    Page()->OnSendMain();
+    CManageDlg* workspace = GetAppContext()->m_windows.pManageDlg;
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(Pump([&] {
+        return workspace->m_nSelWindow >= 0 &&
+               workspace->IsChannelOnMap(HWND(workspace->m_videoWnd.GetWindowHwnd(workspace->m_nSelWindow)));
+    }));
+    Page()->OnHide();
+    map.FocusItem(1, QStringLiteral("1001"));
+    workspace->LocateSelectedOnMap();
+    EXPECT_TRUE(Page()->IsWindowVisible());
+    EXPECT_EQ(map.GetFocusedItem().second, QByteArray("103"));
 
     // Quit: the page is hidden with a reload pending; the engine's alarm of the door contact
     // (a map step of 1536) reloads the maps and brings the page up with the contact blinking.
