@@ -150,8 +150,7 @@ BOOL CPictureDlg::OnInitDialog()
         m_tree.SetImageList(images, TVSIL_NORMAL);
 
     const MapPageSettings settings = m_links->Settings();
-    m_map.SetOption18(settings.devNameShow);
-    m_map.SetOption20(settings.mapFullShow);
+    ApplyMapOptions(settings.devNameShow, settings.mapFullShow);
     m_camera.MoveWindow(&kMapCameraRect, TRUE);
     m_camera.ShowWindow(SW_SHOW);
     ApplyFixedLayout();
@@ -443,6 +442,12 @@ void CPictureDlg::OnMapServerData(const LogicNotify* pNotify)
     default:
         break;
     }
+}
+
+void CPictureDlg::ApplyMapOptions(long devNameShow, long mapFullShow)
+{
+    m_map.SetOption18(devNameShow);
+    m_map.SetOption20(mapFullShow);
 }
 
 // ---- reloading and leaving

@@ -89,6 +89,9 @@ public:
     virtual void OnMapServerData(const LogicNotify* pNotify);
     virtual void OnMapAlarm(const LogicNotify* pNotify);
     virtual void OnMapAlarmEnd(const LogicNotify* pNotify);
+    // The local settings' "DevName" "Show" and "MapShow" "FullShow", after each save (virtual:
+    // the settings dialog calls it without linking the page).
+    virtual void ApplyMapOptions(long devNameShow, long mapFullShow);
 
     // ---- other windows' calls
     void ReloadMaps();

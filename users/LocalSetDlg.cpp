@@ -18,6 +18,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
+#include "tree/PictureDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -644,7 +645,8 @@ void CLocalSetDlg::ApplyToRunningParts(const LocalSetSaved& saved)
     if (saved.onlyReadChanged)
         Runner()(s.OnlyRead == QLatin1String("1") ? QStringLiteral("-i") : QStringLiteral("-u"),
                  QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    // The e-map page takes the two map options when it is created.
+    if (CPictureDlg* page = context ? LiveWindow(context->m_windows.pPictureDlg) : nullptr)
+        page->ApplyMapOptions(s.DevNameShow.toLong(), s.MapFullShow.toLong());
     app->m_strStartFullScreen = s.StartFullScreen;
     const int lamps[5] = {s.LampVideoRecord, s.LampDetect, s.LampCover, s.LampLose, s.LampExternal};
     for (int i = 0; i < 5; ++i)

@@ -3,8 +3,8 @@
 // plays its synthetic video in the camera window; an alarm of the demo door contact makes its
 // icon blink until the alarm ends; the map fills the screen with the camera over its icon.
 // The tool bar leaves the full-screen modes when it shows the page and leaves the page an
-// alarm brought up when it stops all alarms; the workspace locates a grid window's camera on
-// the map.
+// alarm brought up when it stops all alarms; the local settings' map options reach the map;
+// the workspace locates a grid window's camera on the map.
 
 #include "tests/app/AppStartFixture.h"
 
@@ -13,11 +13,14 @@
 #include "live/ManageDlg.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/win/Button.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Text.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Input.h"
+#include "tests/support/InteractionScript.h"
 #include "tree/PictureDlg.h"
+#include "users/LocalSetDlg.h"
 
 #include <QPainter>
 
@@ -165,6 +168,22 @@ TEST_F(EmapEndToEnd, TheToolBarAndTheWorkspaceOpenLeaveAndLocateOnThePage)
     bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
     CMapActiveX& map = Page()->MapControl();
     ASSERT_TRUE(Pump([&] { return map.GetPictureResult() == MapPictureResult::Loaded; }));
+
+    // The two map options of the local settings reach the map control when they are saved.
+    ASSERT_EQ(map.GetOption18(), 1);
+    ASSERT_EQ(map.GetOption20(), 0);
+    bar->OnLocalSet();
+    CLocalSetDlg* settings = bar->m_pLocalSetDlg.get();
+    ASSERT_TRUE(settings && settings->GetSafeHwnd());
+    auto* names = dynamic_cast<CButton*>(settings->GetDlgItem(1076));
+    auto* fill = dynamic_cast<CButton*>(settings->GetDlgItem(1077));
+    ASSERT_TRUE(names && fill);
+    names->SetCheck(BST_UNCHECKED);
+    fill->SetCheck(BST_CHECKED);
+    ASSERT_TRUE(testsupport::PressDlgButton(settings, IDC_LOCALSET_SAVE));
+    EXPECT_EQ(map.GetOption18(), 0);
+    EXPECT_EQ(map.GetOption20(), 1);
+    bar->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
 
     Page()->ToggleMapFullScreen();
     ASSERT_TRUE(Page()->IsMapFullScreen());
