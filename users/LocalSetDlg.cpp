@@ -219,10 +219,11 @@ BOOL CLocalSetDlg::OnInitDialog()
     m_tab.Create(WS_CHILD | WS_VISIBLE, CRect(2, 8, 506, 47), this, IDC_LOCALSET_TAB);
     for (int i = 0; i < 6; ++i)
         m_tab.InsertItem(i, TranslateText(QString::fromLatin1(kPageNames[i])));
-    // Tabs 39 pixels high and at least 69 wide, wider where a translated name needs it.
+    // Tabs 39 pixels high and at least 69 wide, wider where a translated name needs it; the
+    // padding keeps a long name off the tab's borders.
     m_tab.SetItemSize(CSize(69, 39));
     if (QTabBar* bar = m_tab.GetTabBar())
-        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 69px; padding: 0 1px; }"));
+        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 57px; padding: 0 6px; }"));
     m_tab.SetCurSel(0);
     InitControls();
     return TRUE;

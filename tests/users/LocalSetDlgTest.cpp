@@ -377,10 +377,16 @@ TEST_F(LocalSetDlgTest, FolderAndColourPickers)
 
 TEST_F(LocalSetDlgTest, EachPageShowsOnlyItsControls)
 {
-    // The six tabs fit the dialog in English: no tab is cut or scrolled away.
+    // The six tabs fit the dialog in English: no tab is cut or scrolled away, none is narrower
+    // than 69 pixels and each name keeps a margin to its tab's borders.
     QTabBar* tabs = m_dlg.PageTabs();
     ASSERT_NE(tabs, nullptr);
     EXPECT_LE(tabs->tabRect(5).right(), tabs->width());
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_GE(tabs->tabRect(i).width(), 69) << i;
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 10)
+            << tabs->tabText(i).toStdString();
+    }
     const char* const names[] = {"localset_record", "localset_display", "localset_system",
                                  "localset_others", "localset_screenout", "localset_boardout"};
     for (int page = 0; page < 6; ++page) {
