@@ -271,7 +271,10 @@ LocalSetCheck CheckLocalSetForm(const LocalSetForm& f)
     for (const auto& folder : folders) {
         if (folder.path.isEmpty())
             return {folder.control, folder.emptyKey, false};
-        if (folder.path.size() >= 256)
+        // 255 characters pass, as long as their 8-bit text fits the record's field: a longer
+        // one would be stored cut and name another folder at the next start.
+        constexpr qsizetype kFieldBytes = sizeof LocalConfigRecord::RecordPath;
+        if (folder.path.size() >= 256 || WideToAnsi(folder.path).size() >= kFieldBytes)
             return {folder.control, LANG_KEY("Save path is too long, please sure that is less than 255 char!"), false};
     }
     const auto integer = [](const QString& t) { return !t.isEmpty() && !t.contains(u'.') && IsDigits(t); };

@@ -52,6 +52,8 @@ TEST(LocalSetChecks, StopAtTheFirstBadValueInOrder)
         {"255 characters", [](LocalSetForm& f) { f.recordPath = QString(255, u'r'); }, 0, nullptr, false},
         {"256 characters", [](LocalSetForm& f) { f.recordPath = QString(256, u'r'); }, 1242,
          "Save path is too long, please sure that is less than 255 char!", false},
+        {"255 characters past the field's bytes", [](LocalSetForm& f) { f.picPath = QString(255, u'\u5f55'); }, 1243,
+         "Save path is too long, please sure that is less than 255 char!", false},
         {"empty talk folder", [](LocalSetForm& f) { f.talkPath.clear(); }, 1250, "Save Talk Path can't be empty!", false},
         {"playback 1.5", [](LocalSetForm& f) { f.playbackBefore = QStringLiteral("1.5"); }, 1264,
          "Pleace write int for playback!", false},
