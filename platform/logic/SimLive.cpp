@@ -292,6 +292,7 @@ int CSimLogicMdl::CapturePicture(HWND hWnd, const char* pszPath)
 int CSimLogicMdl::RenderFrames()
 {
     const int published = RenderDueFrames(true) + RenderPlaybackFrames(true);
+    PumpDownloads();
     PumpTalkAudio();
     return published;
 }
@@ -365,6 +366,7 @@ void CSimLogicMdl::FrameLoop()
         }
         RenderDueFrames(false);
         RenderPlaybackFrames(false);
+        PumpDownloads();
         PumpTalkAudio();
         ExpireRecordings();
         ExpireReboots();

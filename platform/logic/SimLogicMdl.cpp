@@ -116,6 +116,7 @@ void CSimLogicMdl::Shutdown()
     PublishEnds(ended);
     FinishPlaybacks(playbacks);
     CloseAllMediaFiles();
+    CloseDownloads();
     std::lock_guard<std::mutex> sound(m_soundMutex);
     m_sound.reset();
 }
@@ -167,7 +168,9 @@ void CSimLogicMdl::WorkerLoop()
         Outbox out;
         if (job.isCommand) {
             RunCommand(job.cmd, out);
-            FreeCommandPayload(job.cmd);
+            // A download's record copy goes back with its reply.
+            if (job.cmd.code != LogicReq::StartDownload)
+                FreeCommandPayload(job.cmd);
         } else if (job.fn) {
             job.fn(out);
         }
@@ -234,6 +237,12 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::StopPlaybackRecord: HandlePlaybackRecord(cmd); break;
     case LogicReq::MapData1:
     case LogicReq::MapData2: HandleMapRequest(cmd, out); break;
+    case LogicReq::StartDownload: HandleStartDownload(cmd, out); break;
+    case LogicReq::StopDownload: HandleStopDownload(cmd, out); break;
+    case LogicReq::StartSlice:
+    case LogicReq::StopSlice:
+    case LogicReq::SliceControl1:
+    case LogicReq::SliceControl2: HandleSliceRequest(cmd, out); break;
     default: break;
     }
     LogRequest(cmd, out);

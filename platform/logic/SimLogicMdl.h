@@ -8,6 +8,7 @@
 #include "platform/logic/PlatformDescription.h"
 #include "platform/logic/SimMediaWriter.h"
 #include "platform/logic/SimRecordLog.h"
+#include "platform/logicapi/FrameRouter.h"
 #include "platform/logicapi/LogicMdl.h"
 
 #include <QByteArray>
@@ -229,6 +230,30 @@ public:
     std::vector<SimRecording> ChannelRecordings(const QByteArray& deviceId, int channel, std::int64_t from,
                                                 std::int64_t to) const;
 
+    // ---- downloads and slice pictures (SimDownload.cpp)
+    // A download writes one frame per kSimDownloadFrameSeconds of the record, at this many
+    // recorded seconds per second of the module's clock (tests raise it).
+    static constexpr int kSimDownloadFrameSeconds = 10;
+    void SetDownloadRate(int recordedSecondsPerSecond);
+    // Starts of downloads are refused with this result while it is not 0.
+    void FailDownloads(int resultCode);
+    // The running downloads break off at the next round: each is told as a refused start with
+    // this result (its file keeps what was written).
+    void BreakDownloads(int resultCode);
+    // Writes what is due of every running download, reports its progress and finishes it; the
+    // frame thread calls it on every round. Returns how many downloads run.
+    int PumpDownloads();
+    struct SimDownloadInfo {
+        int rowId = 0;
+        QString path;
+        int framesWritten = 0;
+        int framesTotal = 0;
+    };
+    std::vector<SimDownloadInfo> RunningDownloads() const;
+    // The picture a slice window shows, and the slice window a zoom window mirrors (0 none).
+    bool HasSlicePicture(HWND window) const;
+    HWND ZoomSource(HWND zoom) const;
+
     // Device operations (SimDevice.cpp). A reboot takes the device offline for kRebootMs of the
     // module's clock; ExpireReboots (called on every frame round) brings it back.
     static constexpr std::uint64_t kRebootMs = 20000;
@@ -366,6 +391,29 @@ private:
     void EndPlaybacksLocked(const std::function<bool(const PlaybackStream&)>& pick, EndedPlaybacks& ended);
     // Ends their frames and closes their local recordings.
     void FinishPlaybacks(const EndedPlaybacks& ended);
+    // Downloads (509, 510) and slice pictures (513, 514, 516, 517), SimDownload.cpp.
+    struct DownloadState {
+        int rowId = 0;
+        int list = 0;
+        QByteArray deviceId;
+        int channel = 0;
+        QByteArray title;
+        int width = 704;
+        int height = 576;
+        RemoteRecordItem item {};
+        QString path;
+        std::shared_ptr<CSimMediaWriter> writer;
+        std::uint64_t startedMs = 0;
+        std::uint64_t nextReportMs = 0;
+        int framesWritten = 0;
+        int framesTotal = 0;
+        bool finishing = false;
+    };
+    void HandleStartDownload(const LogicCommand& cmd, Outbox& out);
+    void HandleStopDownload(const LogicCommand& cmd, Outbox& out);
+    void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
+    // Closes the running downloads at shutdown (outside the state lock).
+    void CloseDownloads();
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
@@ -453,6 +501,12 @@ private:
     std::set<QByteArray> m_serversOffline;
     std::map<QByteArray, std::int64_t> m_clockOffsets;
     std::vector<ServerAlarmStop> m_serverAlarmStops;
+    std::vector<DownloadState> m_downloads;
+    int m_downloadRate = 60;
+    int m_downloadFailure = 0;
+    int m_downloadBreak = 0;
+    std::map<HWND, VideoFrame> m_slicePictures;
+    std::map<HWND, HWND> m_zoomSources;             // zoom window -> slice window
     QByteArray m_runningTask;
     QByteArray m_runningPlan;
     bool m_taskPaused = false;

@@ -81,6 +81,10 @@ DWORD CDateTimeCtrl::GetTime(CTime& timeDest) const
     if ((m_dwStyle & DTS_SHOWNONE) && GetCheckBox() && !GetCheckBox()->isChecked())
         return GDT_NONE;
     const QDateTime dt = edit->dateTime();
+    if (IsTimeFormat() && m_heldYear != 0) {
+        timeDest = CTime(m_heldYear, m_heldMonth, m_heldDay, dt.time().hour(), dt.time().minute(), dt.time().second());
+        return GDT_VALID;
+    }
     timeDest = CTime(dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
                      dt.time().second());
     return GDT_VALID;
@@ -100,6 +104,17 @@ BOOL CDateTimeCtrl::SetTime(const CTime* pTimeNew)
         return can;
     }
     const QDateTime dt = ToQDateTime(*pTimeNew);
+    if (IsTimeFormat() && dt.isValid()) {
+        // The edit holds its own day in a time-only format: only the time goes into it.
+        edit->setTime(dt.time());
+        m_heldYear = dt.date().year();
+        m_heldMonth = dt.date().month();
+        m_heldDay = dt.date().day();
+        if (GetCheckBox())
+            GetCheckBox()->setChecked(true);
+        m_programmatic = false;
+        return TRUE;
+    }
     const bool ok = dt.isValid() && dt >= edit->minimumDateTime() && dt <= edit->maximumDateTime();
     if (ok) {
         edit->setDateTime(dt);

@@ -47,5 +47,9 @@ protected:
 
 private:
     void Notify();
+    bool IsTimeFormat() const { return (m_dwStyle & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
     bool m_programmatic = false;
+    // A time picker shows only the time; the date of the last SetTime is kept beside it, as the
+    // control's full value.
+    int m_heldYear = 0, m_heldMonth = 0, m_heldDay = 0;
 };

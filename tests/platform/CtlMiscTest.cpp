@@ -8,6 +8,8 @@
 #include "platform/win/ToolTipCtrl.h"
 #include "tests/platform/CtlTestHost.h"
 #include "tests/support/FakeClock.h"
+
+#include <QDateTimeEdit>
 #include "tests/support/Input.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,26 @@ TEST(CtlMisc, DateTimeShowNoneAndChangeNotify)
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(10, 40, 210, 64), &host, 2));
     EXPECT_FALSE(plain.SetTime(nullptr));  // no check box: there is always a value
     EXPECT_EQ(plain.GetTime(got), GDT_VALID);
+}
+
+TEST(CtlMisc, ATimePickerKeepsTheWholeValueItWasGiven)
+{
+    const CTime now(2023, 11, 5, 7, 30, 0);
+    testsupport::FakeClock clock(std::time_t(now.GetTime()));
+    CNotifyHost host;
+    ASSERT_TRUE(host.Open());
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT | DTS_UPDOWN, CRect(10, 10, 210, 34), &host, 1));
+    // Another day than the one it was made on: the time shows, the date stays its value's.
+    const CTime other(2023, 10, 30, 22, 15, 40);
+    ASSERT_TRUE(picker.SetTime(&other));
+    EXPECT_EQ(picker.GetEdit()->time(), QTime(22, 15, 40));
+    CTime got;
+    ASSERT_EQ(picker.GetTime(got), GDT_VALID);
+    EXPECT_EQ(got.GetTime(), other.GetTime());
+    picker.GetEdit()->setTime(QTime(6, 0, 0));  // the user's change keeps the date
+    ASSERT_EQ(picker.GetTime(got), GDT_VALID);
+    EXPECT_EQ(got.GetTime(), CTime(2023, 10, 30, 6, 0, 0).GetTime());
 }
 
 TEST(CtlMisc, DateTimeStartsAtTheClocksTime)

@@ -110,11 +110,10 @@ TEST_F(PlaybackPageTest, StaleForeignAndInactiveRepliesStopNothing)
     EXPECT_FALSE(IsMemoryToken(stale));
     EXPECT_TRUE(Sent(LogicReq::StopPlayback).empty());
     EXPECT_EQ(page().WindowState(0).nState, PlaybackState::Playing);
-    // The download page's reply is the download page's to free.
+    // The download page's reply is the download page's to free (it takes no stale reply).
     const DWORD foreign = NewMemory(sizeof(RemoteRecordItem));
     CMsgWnd::Dispatch(Reply501(3, RecordQueryPage::Download, day, "101", 2, foreign, 1));
-    EXPECT_TRUE(IsMemoryToken(foreign));
-    DeleteMemory(foreign);
+    EXPECT_FALSE(IsMemoryToken(foreign));
     EXPECT_TRUE(Sent(LogicReq::StopPlayback).empty());
     // Once the page is left, replies are freed and change nothing.
     window->OnCloseButton();
