@@ -114,7 +114,8 @@ BOOL CSliceAnalyseDlg::OnInitDialog()
         if (!combo->GetSafeHwnd())
             continue;
         for (int minutes : kSliceMinuteChoices)
-            combo->AddString(QString::number(minutes) + Tr("Min"));
+            // "Min" would meet the speed text "MIN" in the case-blind language table.
+            combo->AddString(QString::number(minutes) + Tr("Minute"));
         combo->SetCurSel(0);
     }
     m_rcVolume = CRect(933, 545, 992, 553);

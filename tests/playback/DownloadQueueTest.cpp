@@ -92,8 +92,8 @@ TEST_F(DownloadQueueTest, QueuedRowsDownloadOneAfterAnotherThroughTheirStates)
     // Only the earliest downloads; the others wait in the list.
     EXPECT_EQ(SentRows(LogicReq::StartDownload), std::vector<int>{Row(0)});
     EXPECT_EQ(States(3), (State{3, 2, 2}));
-    EXPECT_EQ(StatusText(0), QStringLiteral("In download"));
-    EXPECT_EQ(StatusText(1), QStringLiteral("In list"));
+    EXPECT_EQ(StatusText(0), QStringLiteral("Loading"));
+    EXPECT_EQ(StatusText(1), QStringLiteral("Queued"));
     EXPECT_EQ(dl().Tasks().GetQueueStatus(), DownloadQueueStatus::Downloading);
     EXPECT_EQ(dl().IsQueueBusy(), -1);
     // A query is refused while the queue is busy, and the rows stay.
@@ -237,10 +237,10 @@ TEST_F(DownloadQueueTest, LeavingWhileADownloadRunsAsksFirst)
     QueryMotionRecords();
     sim()->HoldAnswers(true);
     Queue({0});
-    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is downloading?"), IDNO);
+    client().script().AnswerMessageBox(QStringLiteral("Recordings are downloading. Leave the page anyway?"), IDNO);
     EXPECT_EQ(dl().ConfirmLeave(), 1);
     EXPECT_EQ(States(1), (State{3}));
-    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is downloading?"), IDYES);
+    client().script().AnswerMessageBox(QStringLiteral("Recordings are downloading. Leave the page anyway?"), IDYES);
     EXPECT_EQ(dl().ConfirmLeave(), 0);
     Settle();
     EXPECT_EQ(SentRows(LogicReq::StopDownload), std::vector<int>{Row(0)});
@@ -299,7 +299,7 @@ TEST_F(DownloadQueueTest, PendingSizeIsAFloatingFigureInItsUnit)
     sim()->HoldAnswers(true);
     Queue({0, 1});
     const std::int64_t kb = std::int64_t(dl().Tasks().rows[0].record.fileLength) + dl().Tasks().rows[1].record.fileLength;
-    EXPECT_EQ(dl().PendingSizeText(), QStringLiteral("Not Finish num:  ") + PendingSizeFigure(kb));
+    EXPECT_EQ(dl().PendingSizeText(), QStringLiteral("Not finished:  ") + PendingSizeFigure(kb));
     sim()->HoldAnswers(false);
     sim()->ReleaseHeldAnswers();
     Settle();
