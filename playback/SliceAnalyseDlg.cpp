@@ -7,6 +7,7 @@
 #include "model/FLNodes.h"
 #include "playback/DownloadSliceRequests.h"
 #include "playback/DownloadSliceResources.h"
+#include "playback/PageNotices.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/PlaybackIds.h"
 #include "playback/PlaybackPaths.h"
@@ -99,14 +100,7 @@ BOOL CSliceAnalyseDlg::OnInitDialog()
     TranslateDialog(this);
     if (CAppContext* context = PeekAppContext())
         context->m_windows.pSliceAnalyseDlg = this;
-    const ResultNoticeSink previous = SetResultNoticeSink({});
-    SetResultNoticeSink([this, previous](const ResolvedNotice& notice) {
-        if (notice.page == NoticeSlice)
-            ShowNotice(notice.severity, notice.text);
-        else if (previous)
-            previous(notice);
-    });
-    m_restoreNoticeSink = [previous] { SetResultNoticeSink(previous); };
+    m_restoreNoticeSink = RouteNoticesToPage(NoticeSlice, [this](int severity, const QString& text) { ShowNotice(severity, text); });
     m_Skin.Load(this, QStringLiteral("\\SliceAnalyse.ini"), GetAppDirectory() + QStringLiteral("Interface"));
     if (BuildMaskRegion(m_Skin.BackImageUp(), &m_Skin, RGB(255, 0, 255), &m_hWindowRgn))
         SetWindowRgn(&m_hWindowRgn, TRUE);
@@ -168,23 +162,9 @@ void CSliceAnalyseDlg::ShowNotice(int severity, const QString& text)
         m_MsgBar.ShowNotice(GetSafeHwnd(), severity == 0 ? kMsgBarInfo : kMsgBarError, text);
 }
 
-void CSliceAnalyseDlg::Notice(int statusIndex)
-{
-    ResultNotice notice;
-    notice.page = NoticeSlice;
-    notice.kind = NoticeStatus2;
-    notice.value = statusIndex;
-    ReportLogicResult(notice);
-}
+void CSliceAnalyseDlg::Notice(int statusIndex) { ReportPageStatus(NoticeSlice, statusIndex); }
 
-void CSliceAnalyseDlg::NoticeReply(const LogicNotify& reply)
-{
-    ResultNotice notice;
-    notice.page = NoticeSlice;
-    notice.kind = ::NoticeReply;
-    notice.reply = &reply;
-    ReportLogicResult(notice);
-}
+void CSliceAnalyseDlg::NoticeReply(const LogicNotify& reply) { ReportPageReply(NoticeSlice, reply); }
 
 // ---- opening and leaving
 
@@ -444,26 +424,9 @@ int CSliceAnalyseDlg::StartSliceAnalysis(int slice, int itemId, std::int64_t beg
 {
     if (slice < 0 || slice >= m_nSliceCount)
         return -1;
-    if (!MainPlayHandle()) {
-        Notice(5);
+    if (!MayStart())
         return -1;
-    }
-    if (m_Player.nState != PlaybackState::Listed && m_Player.nState != PlaybackState::Paused) {
-        Notice(16);
-        return -1;
-    }
-    if (m_Player.m_Records.empty())
-        return -1;
-    for (PlaybackRecordItem& item : m_Player.m_Records)
-        item.progress = RecordProgress::Listed;
-    const PlaybackRecordItem& item = m_Player.m_Records[std::size_t(FindRecordByIdOrFirst(m_Player, itemId))];
-    m_Player.nState = PlaybackState::Playing;
-    const int sequence = NextSequenceNumber();
-    Send(BuildAnalyseSlice(sequence, item.itemId, SliceHandle(slice), m_Player.nChannel, begin, m_Player.szDeviceId,
-                           item.record));
-    m_Player.nRecordId = item.itemId;
-    m_Player.nStartSeq = sequence;
-    m_Player.tStartAt = begin > 0 && Begin(item) <= begin && begin <= End(item) ? begin : 0;
+    SendStart(FindRecordByIdOrFirst(m_Player, itemId), begin, SliceHandle(slice));
     return 1;
 }
 
@@ -613,26 +576,9 @@ void CSliceAnalyseDlg::SendPlaybackLog(bool start, int itemId, int result)
 
 int CSliceAnalyseDlg::StartMainPlayback(int itemId, std::int64_t t)
 {
-    if (!MainPlayHandle()) {
-        Notice(5);
+    if (!MayStart())
         return -1;
-    }
-    if (m_Player.nState != PlaybackState::Listed && m_Player.nState != PlaybackState::Paused) {
-        Notice(16);
-        return -1;
-    }
-    if (m_Player.m_Records.empty())
-        return -1;
-    for (PlaybackRecordItem& item : m_Player.m_Records)
-        item.progress = RecordProgress::Listed;
-    const PlaybackRecordItem& item = m_Player.m_Records[std::size_t(FindRecordByIdOrFirst(m_Player, itemId))];
-    m_Player.nState = PlaybackState::Playing;
-    const int sequence = NextSequenceNumber();
-    Send(BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
-                            item.record));
-    m_Player.nRecordId = item.itemId;
-    m_Player.nStartSeq = sequence;
-    m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
+    SendStart(FindRecordByIdOrFirst(m_Player, itemId), t, 0);
     if (m_Player.nSpeed == PlaybackSpeed::Normal)
         SetNormalSpeed();
     return 1;
@@ -647,17 +593,37 @@ int CSliceAnalyseDlg::RestartMainPlayback(int currentId, int newId, std::int64_t
         Notice(10);
         return -1;
     }
+    SendStart(index, t, 0);
+    return 1;
+}
+
+bool CSliceAnalyseDlg::MayStart()
+{
+    if (!MainPlayHandle()) {
+        Notice(5);
+        return false;
+    }
+    if (m_Player.nState != PlaybackState::Listed && m_Player.nState != PlaybackState::Paused) {
+        Notice(16);
+        return false;
+    }
+    return !m_Player.m_Records.empty();
+}
+
+void CSliceAnalyseDlg::SendStart(int index, std::int64_t t, HWND slice)
+{
     for (PlaybackRecordItem& item : m_Player.m_Records)
         item.progress = RecordProgress::Listed;
     const PlaybackRecordItem& item = m_Player.m_Records[std::size_t(index)];
     m_Player.nState = PlaybackState::Playing;
     const int sequence = NextSequenceNumber();
-    Send(BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
-                            item.record));
+    // A slice window is analysed (513), the main play window plays (502).
+    Send(slice ? BuildAnalyseSlice(sequence, item.itemId, slice, m_Player.nChannel, t, m_Player.szDeviceId, item.record)
+               : BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
+                                    item.record));
     m_Player.nRecordId = item.itemId;
     m_Player.nStartSeq = sequence;
     m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
-    return 1;
 }
 
 // ---- zoom windows

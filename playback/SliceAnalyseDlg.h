@@ -139,6 +139,10 @@ private:
     void RepaintSlots();
     void SendPlaybackLog(bool start, int itemId, int result);
     void OpenSoundIfWanted();
+    // Sends the start of the record at index from t: 513 into a slice window, else 502.
+    void SendStart(int index, std::int64_t t, HWND slice);
+    // The main play window exists, the player is stopped or paused and holds records.
+    bool MayStart();
     void StopZoomTriple(int slice);
     void StartZoomTriple(int slice);
     int ChoiceMinutes(CSkinCbx& combo) const;

@@ -9,6 +9,7 @@
 #include "model/OrganizationStore.h"
 #include "playback/DownloadSliceRequests.h"
 #include "playback/DownloadSliceResources.h"
+#include "playback/PageNotices.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/PlaybackIds.h"
 #include "playback/PlaybackPaths.h"
@@ -148,14 +149,7 @@ int CVideoDownloadDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CVideoDownloadDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const ResultNoticeSink previous = SetResultNoticeSink({});
-    SetResultNoticeSink([this, previous](const ResolvedNotice& notice) {
-        if (notice.page == NoticeDownload)
-            ShowNotice(notice.severity, notice.text);
-        else if (previous)
-            previous(notice);
-    });
-    m_restoreNoticeSink = [previous] { SetResultNoticeSink(previous); };
+    m_restoreNoticeSink = RouteNoticesToPage(NoticeDownload, [this](int severity, const QString& text) { ShowNotice(severity, text); });
     TranslateDialog(this);
     m_TimeSection.CreateBar(this);
     m_Calendar.CreateCalendar(this);
@@ -317,23 +311,9 @@ void CVideoDownloadDlg::ShowNotice(int severity, const QString& text)
         m_MsgBar.ShowNotice(GetSafeHwnd(), severity == 0 ? kMsgBarInfo : kMsgBarError, text);
 }
 
-void CVideoDownloadDlg::Notice(int statusIndex)
-{
-    ResultNotice notice;
-    notice.page = NoticeDownload;
-    notice.kind = NoticeStatus2;
-    notice.value = statusIndex;
-    ReportLogicResult(notice);
-}
+void CVideoDownloadDlg::Notice(int statusIndex) { ReportPageStatus(NoticeDownload, statusIndex); }
 
-void CVideoDownloadDlg::NoticeReply(const LogicNotify& reply)
-{
-    ResultNotice notice;
-    notice.page = NoticeDownload;
-    notice.kind = ::NoticeReply;
-    notice.reply = &reply;
-    ReportLogicResult(notice);
-}
+void CVideoDownloadDlg::NoticeReply(const LogicNotify& reply) { ReportPageReply(NoticeDownload, reply); }
 
 // ---- list items and rows
 
