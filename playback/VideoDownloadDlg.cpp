@@ -118,8 +118,6 @@ int CVideoDownloadDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CAppContext* context = PeekAppContext())
-        context->m_windows.pVideoDownloadDlg = this;
     LOGFONT lf {};
     lf.lfHeight = 15;
     lf.SetFaceName(QStringLiteral("MS Shell Dlg"));
@@ -149,6 +147,9 @@ int CVideoDownloadDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CVideoDownloadDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The dispatcher reaches the page from here on.
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pVideoDownloadDlg = this;
     m_restoreNoticeSink = RouteNoticesToPage(NoticeDownload, [this](int severity, const QString& text) { ShowNotice(severity, text); });
     TranslateDialog(this);
     m_TimeSection.CreateBar(this);
