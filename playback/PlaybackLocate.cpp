@@ -6,6 +6,7 @@
 #include "core/InitLanguage.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
+#include "playback/TreeSearchIndex.h"
 #include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
@@ -71,37 +72,7 @@ void CPlaybackDlg::RebuildTreeSearchList()
     m_SearchItems.clear();
     m_nSearchIndex = 0;
     m_hLastFound = nullptr;
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    std::function<void(HTREEITEM)> visit = [&](HTREEITEM item) {
-        for (; item; item = m_Tree.GetNextSiblingItem(item)) {
-            if (auto* node = reinterpret_cast<CFLXmlNode*>(m_Tree.GetItemData(item))) {
-                QString text;
-                switch (node->GetType()) {
-                case FL_NODE_DEPARTMENT: {
-                    auto* d = static_cast<CFLDepartment*>(node);
-                    text = AnsiToWide(FieldBytes(d->m_szTitle, sizeof d->m_szTitle));
-                    break;
-                }
-                case FL_NODE_DEVICE: {
-                    auto* d = static_cast<CFLDevice*>(node);
-                    text = AnsiToWide(FieldBytes(d->m_szTitle, sizeof d->m_szTitle));
-                    break;
-                }
-                case FL_NODE_CHANNEL: {
-                    auto* c = static_cast<CFLChannel*>(node);
-                    text = AnsiToWide(FieldBytes(c->m_szName, sizeof c->m_szName));
-                    break;
-                }
-                default: break;
-                }
-                if (!text.isNull())
-                    m_SearchItems.push_back({node->GetType(), item, text});
-            }
-            visit(m_Tree.GetChildItem(item));
-        }
-    };
-    visit(m_Tree.GetRootItem());
+    m_SearchItems = BuildTreeSearchIndex(m_Tree);
 }
 
 void CPlaybackDlg::FindNextInTree()

@@ -16,6 +16,7 @@
 #include "playback/PlaybackRequests.h"
 #include "playback/PlaybackSkin.h"
 #include "playback/PlaybackTree.h"
+#include "playback/TreeSearchIndex.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/skinlib/SkinScheme.h"
 #include "platform/win/DC.h"
@@ -986,29 +987,7 @@ void CVideoDownloadDlg::RebuildSearchIndex()
     m_SearchIndex.clear();
     m_nSearchPos = 0;
     m_hLastFound = nullptr;
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    std::function<void(HTREEITEM)> visit = [&](HTREEITEM item) {
-        for (; item; item = m_Tree.GetNextSiblingItem(item)) {
-            if (auto* node = reinterpret_cast<CFLXmlNode*>(m_Tree.GetItemData(item))) {
-                QString text;
-                if (node->GetType() == FL_NODE_DEPARTMENT) {
-                    auto* d = static_cast<CFLDepartment*>(node);
-                    text = AnsiToWide(FieldBytes(d->m_szTitle, sizeof d->m_szTitle));
-                } else if (node->GetType() == FL_NODE_DEVICE) {
-                    auto* d = static_cast<CFLDevice*>(node);
-                    text = AnsiToWide(FieldBytes(d->m_szTitle, sizeof d->m_szTitle));
-                } else if (node->GetType() == FL_NODE_CHANNEL) {
-                    auto* c = static_cast<CFLChannel*>(node);
-                    text = AnsiToWide(FieldBytes(c->m_szName, sizeof c->m_szName));
-                }
-                if (!text.isNull())
-                    m_SearchIndex.push_back({node->GetType(), item, text});
-            }
-            visit(m_Tree.GetChildItem(item));
-        }
-    };
-    visit(m_Tree.GetRootItem());
+    m_SearchIndex = BuildTreeSearchIndex(m_Tree);
 }
 
 void CVideoDownloadDlg::FindNextInTree()
