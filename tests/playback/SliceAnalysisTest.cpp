@@ -134,6 +134,15 @@ protected:
         slice().m_Skin.m_cbxAfter.SetCurSel(index(after));
         slice().m_Skin.m_cbxInterval.SetCurSel(index(interval));
     }
+    // Each slice is one round trip to the platform: waits for the last.
+    void FinishAnalysis()
+    {
+        ASSERT_TRUE(testsupport::PumpUntil([this] {
+            sim()->WaitIdle();
+            return !slice().IsAnalysing();
+        }));
+        Settle();
+    }
     CPoint SlotPoint(int slot) { return kSliceSlotRects[std::size_t(slot)].CenterPoint(); }
     bool Enabled(CWnd& w) { return w.IsWindowEnabled() != FALSE; }
 };
@@ -149,7 +158,7 @@ TEST_F(SlicePageTest, AnAnalysisRunsSliceBySliceToTheEnd)
     EXPECT_EQ(RecordRangeEndOf(queries[0]), DWORD(At(14, 23, 59, 59) + 1800));
     Choose(20, 20, 5);
     slice().StartAnalysis();
-    Settle();
+    FinishAnalysis();
     ASSERT_EQ(slice().SliceCount(), 8);
     EXPECT_FALSE(slice().IsAnalysing());
     EXPECT_EQ(slice().LastNotice(), QStringLiteral("Success to analyse playback slice!"));
@@ -279,7 +288,7 @@ TEST_F(SlicePageTest, PagingStopsAtBothEndsAndRoutingKnowsThePageWindows)
     Open(At(14, 10, 0, 30));
     Choose(30, 30, 5);
     slice().StartAnalysis();
-    Settle();
+    FinishAnalysis();
     ASSERT_EQ(slice().SliceCount(), 12);
     slice().OnPreviousPage();
     EXPECT_EQ(slice().FirstVisible(), 0);
