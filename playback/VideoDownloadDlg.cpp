@@ -180,7 +180,7 @@ BOOL CVideoDownloadDlg::OnInitDialog()
         int width;
     } columns[] = {{LANG_KEY("NO."), 40},       {LANG_KEY("begintime"), 80}, {LANG_KEY("endtime"), 80},
                    {LANG_KEY("source"), 60},    {LANG_KEY("type"), 60},      {LANG_KEY("filelength"), 70},
-                   {LANG_KEY("Status"), 65},    {LANG_KEY("Degree"), 247}};
+                   {LANG_KEY("Status"), 90},    {LANG_KEY("Degree"), 222}};
     int index = 0;
     for (const auto& c : columns)
         m_RecordList.InsertColumn(index++, Tr(c.key), LVCFMT_CENTER, c.width);

@@ -92,8 +92,8 @@ TEST_F(DownloadQueueTest, QueuedRowsDownloadOneAfterAnotherThroughTheirStates)
     // Only the earliest downloads; the others wait in the list.
     EXPECT_EQ(SentRows(LogicReq::StartDownload), std::vector<int>{Row(0)});
     EXPECT_EQ(States(3), (State{3, 2, 2}));
-    EXPECT_EQ(StatusText(0), QStringLiteral("Loading"));
-    EXPECT_EQ(StatusText(1), QStringLiteral("Queued"));
+    EXPECT_EQ(StatusText(0), QStringLiteral("In download"));
+    EXPECT_EQ(StatusText(1), QStringLiteral("In list"));
     EXPECT_EQ(dl().Tasks().GetQueueStatus(), DownloadQueueStatus::Downloading);
     EXPECT_EQ(dl().IsQueueBusy(), -1);
     // A query is refused while the queue is busy, and the rows stay.
