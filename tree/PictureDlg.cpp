@@ -540,7 +540,14 @@ void CPictureDlg::ItemTextNeeded(const QByteArray& ownerId, long kind, long numb
     out = OnQueryItemText(ownerId, kind, number);
 }
 
-void CPictureDlg::ItemAlarmCleared(long, long key) { OnItemAlarmCleared(key); }
+void CPictureDlg::ItemAlarmCleared(long kind, long key)
+{
+    // A camera may share the key of the cleared alarm device: only the device's entry goes.
+    if (kind == 6)
+        m_alarms.Cleared(CMapAlarmBook::AlarmDev, int(key));
+    else
+        OnItemAlarmCleared(key);
+}
 
 void CPictureDlg::PictureNeeded(const tagMapPictureInfo& picture, long kind, long, const QByteArray&, long, long)
 {

@@ -167,7 +167,7 @@ public:
     void AlarmDevChosen(const QByteArray& alarmDevId, short type, unsigned long number) override;
     void CameraMenu(const QByteArray& deviceId, long type, long cameraId) override;
     void ItemTextNeeded(const QByteArray& ownerId, long kind, long number, QByteArray& out) override;
-    void ItemAlarmCleared(long reserved, long key) override;
+    void ItemAlarmCleared(long kind, long key) override;
     void PictureNeeded(const tagMapPictureInfo& picture, long kind, long, const QByteArray&, long, long) override;
     void FullScreenToggled() override;
     void DeviceKindNeeded(const QByteArray& deviceId, long& kind) override;

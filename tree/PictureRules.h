@@ -54,6 +54,8 @@ public:
     // The control cleared the item's display: the camera's entry under the key, else the
     // alarm device's, is forgotten.
     void Cleared(int key);
+    // The same when the control names the item's class: only that item's entry goes.
+    void Cleared(Item item, int key) { m_entries.erase({item, key}); }
     void Clear() { m_entries.clear(); }
 
     long Handle(Item item, int key) const;

@@ -639,7 +639,7 @@ void CMapActiveXCtrl::OnLButtonDblClk(UINT, CPoint point)
         UpdateBlinkTimer();
         Invalidate(FALSE);
         if (IMapActiveXEvents* events = Events())
-            events->ItemAlarmCleared(0, IdNumber(item.id));
+            events->ItemAlarmCleared(6, IdNumber(item.id));
     }
 }
 

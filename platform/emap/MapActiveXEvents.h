@@ -56,8 +56,9 @@ public:
     // 10: a text the control shows: 1 camera name, 2 alarm-input name, 3 device address,
     // 4 owner address, 5 camera tooltip, 6 alarm-device tooltip.
     virtual void ItemTextNeeded(const QByteArray& /*ownerId*/, long /*kind*/, long /*number*/, QByteArray& /*out*/) {}
-    // 11: the operator cleared an item's alarm display on the map: the item's id as a number.
-    virtual void ItemAlarmCleared(long /*reserved*/, long /*key*/) {}
+    // 11: the operator cleared an item's alarm display on the map: the item's kind (6, an alarm
+    // device) and its id as a number.
+    virtual void ItemAlarmCleared(long /*kind*/, long /*key*/) {}
     // 12: a map picture is missing from the picture folder.
     virtual void PictureNeeded(const tagMapPictureInfo& /*picture*/, long /*kind*/, long /*reserved1*/,
                                const QByteArray& /*reserved2*/, long /*reserved3*/, long /*reserved4*/) {}

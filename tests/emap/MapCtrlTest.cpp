@@ -75,7 +75,7 @@ public:
         if (answer)
             out = answer(kind, number);
     }
-    void ItemAlarmCleared(long, long key) override { events << QStringLiteral("11 %1").arg(key); }
+    void ItemAlarmCleared(long kind, long key) override { events << QStringLiteral("11 %1 %2").arg(kind).arg(key); }
     void PictureNeeded(const tagMapPictureInfo& info, long kind, long, const QByteArray&, long, long) override
     {
         events << QStringLiteral("12 %1 %2 %3")
@@ -345,7 +345,7 @@ TEST_F(MapCtrlTest, ClearingABlinkingAlarmDeviceTellsTheHost)
     const long handle = m_host.map.StartItemAlarm(6, QStringLiteral("9001"), 3, 0);
     MouseDoubleClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre("9001"));
     EXPECT_FALSE(m_host.map.IsItemBlinking(MapItemClass::AlarmDev, "9001"));
-    EXPECT_TRUE(m_host.events.contains(QStringLiteral("11 9001")));
+    EXPECT_TRUE(m_host.events.contains(QStringLiteral("11 6 9001")));
     EXPECT_EQ(m_host.map.StopItemAlarm(handle, QStringLiteral("alarm")), -1);
 }
 

@@ -118,6 +118,9 @@ TEST_F(MapPageTest, DeviceAlarmsOfThePlatformBlinkTheirItems)
     Sim()->InjectAlarm("101", 2, 1, 1);  // the door contact
     Sim()->InjectAlarm("101", 3, 1, 1);  // motion in the lobby
     ASSERT_TRUE(Pump([this] { return Blinks(MapItemClass::AlarmDev, "9101") && Blinks(MapItemClass::Camera, "1001"); }));
+    // The control clearing an alarm device whose id reads as the camera's keeps the camera's alarm.
+    page->ItemAlarmCleared(6, 1001);
+    EXPECT_TRUE(page->AlarmBook().Blinks(CMapAlarmBook::Camera, 1001));
     Sim()->InjectAlarm("101", 2, 2, 1);
     Sim()->InjectAlarm("101", 3, 2, 1);
     ASSERT_TRUE(Pump([this] { return !Blinks(MapItemClass::AlarmDev, "9101") && !Blinks(MapItemClass::Camera, "1001"); }));

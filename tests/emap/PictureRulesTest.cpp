@@ -96,6 +96,12 @@ TEST(MapAlarms, OneBlinkUntilTheLastReferenceOfAnySourceEnds)
     EXPECT_TRUE(book.Blinks(device, 9101));
     book.Cleared(9101);
     EXPECT_FALSE(book.Blinks(device, 9101));
+    // Named by class, the clearing of an alarm device leaves a camera under the same key.
+    book.Started(device, 9101, MapAlarmPlatform, 2, 10);
+    book.Started(camera, 9101, MapAlarmPlatform, 3, 11);
+    book.Cleared(device, 9101);
+    EXPECT_FALSE(book.Blinks(device, 9101));
+    EXPECT_EQ(book.End(camera, 9101, MapAlarmPlatform, 3), 11);
 }
 
 TEST(MapSend, APauseOf200MillisecondsBetweenSends)
