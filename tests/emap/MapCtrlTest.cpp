@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -350,3 +351,20 @@ TEST_F(MapCtrlTest, ClearingABlinkingAlarmDeviceTellsTheHost)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The description fuzz corpus (damaged files, cycles between maps, very many items) through
+// the control with widgets: every map shown, painted and clicked.
+TEST(MapCtrlCorpus, TheDescriptionCorpusRunsThroughTheControl)
+{
+    QDir corpus(testsupport::SourcePath("tests/fixtures/emap/document"));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    }
+}
