@@ -22,6 +22,7 @@
 #include "tree/PictureDlg.h"
 #include "users/LocalSetDlg.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <cstdlib>
@@ -250,6 +251,31 @@ TEST_F(EmapEndToEnd, TheToolBarAndTheWorkspaceOpenLeaveAndLocateOnThePage)
     for (const char* camera : {"2001", "2002", "2003"})
         EXPECT_TRUE(CameraBlue(MapPixel(IconOf(camera) + QPoint(0, -9)))) << camera;
     EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_warehouse")).isEmpty());
+    app.ExitInstance();
+}
+
+// In Chinese: the page's buttons, its tree and a camera's tooltip on the map.
+TEST_F(EmapEndToEnd, ThePageInChinese)
+{
+    SetLanguage("Chinese");
+    COrvaZevirEvaradaApp app;
+    LogIn(app);
+    ASSERT_TRUE(Pump([this] { return Page()->MapTree().GetCount() > 0; }));
+    GetAppContext()->m_windows.pBottomToolDlg->SendMessage(WM_COMMAND, ID_WORKSPACE_EMAP, 0);
+    CMapActiveX& map = Page()->MapControl();
+    ASSERT_TRUE(Pump([&] { return map.GetPictureResult() == MapPictureResult::Loaded; }));
+    testsupport::MouseMove(map.GetQWidget(), IconOf("1002"));
+    ASSERT_TRUE(Pump([&] { return !map.GetToolTipText().isEmpty(); }));
+    EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_page_zh")).isEmpty());
+    // The captions of the camera buttons fit them, in the font the buttons write with.
+    const QFontMetrics metrics(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))->font);
+    CMapBmp& skin = Page()->Skin();
+    for (CxSkinButton* button : {&skin.m_btnSend, &skin.m_btnPtz, &skin.m_btnTalk, &skin.m_btnStop}) {
+        CRect rc;
+        button->GetClientRect(&rc);
+        EXPECT_LE(metrics.horizontalAdvance(button->GetButtonText()), rc.Width() - 4)
+            << button->GetButtonText().toStdString();
+    }
     app.ExitInstance();
 }
 
