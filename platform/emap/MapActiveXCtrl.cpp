@@ -157,13 +157,16 @@ const CMapActiveXCtrl::ItemState* CMapActiveXCtrl::FindState(MapItemClass cls, c
     return it == m_items.end() ? nullptr : &it->second;
 }
 
-int CMapActiveXCtrl::MapOfItem(MapItemClass cls, const QByteArray& id) const
+int CMapActiveXCtrl::MapOfItem(MapItemClass cls, const QByteArray& id, bool shownOnly) const
 {
-    if (XMLImage* shown = ShownImage(); shown && HoldsItem(shown, cls, id))
+    const auto holds = [&](XMLImage* image) {
+        return (!shownOnly || IsMapVisible(image->id)) && HoldsItem(image, cls, id);
+    };
+    if (XMLImage* shown = ShownImage(); shown && holds(shown))
         return shown->id;
     // Else the first map that holds it, top-level maps and then their sub-maps depth first.
     std::function<int(XMLImage*)> walk = [&](XMLImage* image) {
-        if (HoldsItem(image, cls, id))
+        if (holds(image))
             return image->id;
         for (XMLImage* sub = image->FirstSubImage(); sub; sub = image->NextSubImage())
             if (const int found = walk(sub); found != INT_MIN)
@@ -182,7 +185,8 @@ long CMapActiveXCtrl::FocusItem(long kind, const QString& itemId)
 {
     const MapItemClass cls = MapItemClassOfKind(kind);
     const QByteArray id = WideToAnsi(itemId);
-    const int map = MapOfItem(cls, id);
+    // A hidden item, or one on maps the host hid, is not brought into view.
+    const int map = IsItemVisible(cls, id) ? MapOfItem(cls, id, true) : INT_MIN;
     if (map == INT_MIN)
         return -1;
     if (!m_hasShownMap || map != m_shownMap)

@@ -124,8 +124,9 @@ private:
     ItemState& State(MapItemClass cls, const QByteArray& id);
     const ItemState* FindState(MapItemClass cls, const QByteArray& id) const;
     XMLImage* ShownImage() const;
-    // The map on which an item stands: the shown one when it is there, else the first.
-    int MapOfItem(MapItemClass cls, const QByteArray& id) const;
+    // The map on which an item stands: the shown one when it is there, else the first; only
+    // among the maps not hidden when `shownOnly`.
+    int MapOfItem(MapItemClass cls, const QByteArray& id, bool shownOnly = false) const;
     void ShowMap(int mapId, int mode, long changeFlag);
     void LoadShownPicture();
     void ReportMissingPicture();

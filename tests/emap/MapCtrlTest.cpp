@@ -220,6 +220,11 @@ TEST_F(MapCtrlTest, HiddenItemsAndMapsAreNotDrawnOrHit)
     EXPECT_TRUE(m_host.events.isEmpty());
     short x = 0, y = 0;
     EXPECT_EQ(m_host.map.GetItemPosition(QStringLiteral("1001"), &x, &y, 0), -1);
+    // Nor are they brought into view: a hidden map is not opened for its camera.
+    EXPECT_EQ(m_host.map.FocusItem(1, QStringLiteral("1001")), -1);
+    EXPECT_EQ(m_host.map.FocusItem(1, QStringLiteral("1002")), -1);
+    EXPECT_EQ(m_host.map.GetShownMap(), 1);
+    EXPECT_TRUE(m_host.map.GetFocusedItem().second.isEmpty());
 }
 
 TEST_F(MapCtrlTest, ClicksRaiseTheirEventsWithTheItemIds)
