@@ -267,9 +267,10 @@ void CPictureDlg::OnSend()
             return;
     } else {
         CFLChannel* node = store->FindDeviceChannel(device, m_send.channel);
+        // A channel the operator may not watch gives way to channel 0, which needs its right too.
         if (node && device->m_rights.CanLiveView() && device->m_rights.CanLiveViewChannel(node->m_nNumber))
             channel = node->m_nNumber;
-        else if (!device->m_rights.CanLiveView())
+        else if (!device->m_rights.CanLiveView() || !device->m_rights.CanLiveViewChannel(0))
             return;
     }
     const int window = m_links->NextFreeVideoWindow();

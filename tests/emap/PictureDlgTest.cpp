@@ -280,6 +280,18 @@ TEST_F(MapPageTest, SendingToTheGridWaits200MillisecondsBetweenSends)
     page->OnSendMain();
     Settle();
     EXPECT_EQ(sends(), before);
+    // Without the right to the chosen channel, nor to channel 0 in its place, nothing is sent.
+    links->freeWindow = int(grid->GetWindowHwnd(2));
+    CFLDevice* dvr = links->Store()->FindDeviceById("101");
+    ASSERT_NE(dvr, nullptr);
+    for (int number = 0; number < CFLRights::kNumbers; ++number)
+        dvr->m_rights.SetNumberByte(0, number, 0);
+    ASSERT_TRUE(dvr->m_rights.CanLiveView());
+    page->OnMapItemMenu("101", 1012);
+    client().clock().Advance(300);
+    page->OnSend();
+    Settle();
+    EXPECT_EQ(sends(), before);
 }
 
 TEST_F(MapPageTest, WheelTurnsZoomByWholeNotchesInSimulatedPtz)
