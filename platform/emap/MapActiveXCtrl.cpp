@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -289,16 +290,22 @@ void CMapActiveXCtrl::SetPicturePath(const QString& folder)
 short CMapActiveXCtrl::GetItemPosition(const QString& itemId, short* x, short* y, short)
 {
     const QByteArray id = WideToAnsi(itemId);
+    // The host asks for cameras: one wins over an alarm device of the same id.
+    std::optional<QPoint> found;
     for (const MapShownItem& item : LayOutItems()) {
         if (item.kind == MapShownItem::Link || item.id != id)
             continue;
-        if (x)
-            *x = short(std::clamp(item.centre.x(), SHRT_MIN, SHRT_MAX));
-        if (y)
-            *y = short(std::clamp(item.centre.y(), SHRT_MIN, SHRT_MAX));
-        return 0;
+        found = item.centre;
+        if (item.kind == MapShownItem::Camera)
+            break;
     }
-    return -1;
+    if (!found)
+        return -1;
+    if (x)
+        *x = short(std::clamp(found->x(), SHRT_MIN, SHRT_MAX));
+    if (y)
+        *y = short(std::clamp(found->y(), SHRT_MIN, SHRT_MAX));
+    return 0;
 }
 
 short CMapActiveXCtrl::SetCameraVisible(const QString& cameraId, short visible)

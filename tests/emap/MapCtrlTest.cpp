@@ -251,6 +251,16 @@ TEST_F(MapCtrlTest, ClicksRaiseTheirEventsWithTheItemIds)
               (QStringList{QStringLiteral("2 2 1"), QStringLiteral("5 2"), QStringLiteral("2 1 1"), QStringLiteral("13")}));
 }
 
+TEST_F(MapCtrlTest, ThePositionOfAnIdACameraSharesWithAnAlarmDeviceIsTheCameras)
+{
+    m_dir.writeFile(QStringLiteral("picture/map.xml"), QByteArray(kMapXml).replace("AlarmDev id=\"9001\"", "AlarmDev id=\"1001\""));
+    ASSERT_EQ(Load(), 0);
+    m_host.map.OpenMap(1, 0);
+    short x = 0, y = 0;
+    ASSERT_EQ(m_host.map.GetItemPosition(QStringLiteral("1001"), &x, &y, 0), 0);
+    EXPECT_EQ(QPoint(x, y), QPoint(100, 100));
+}
+
 TEST_F(MapCtrlTest, FocusOpensTheItemsMapAndPositionsFollowThePicture)
 {
     ASSERT_EQ(Load(), 0);
