@@ -65,9 +65,14 @@ int CPictureDlg::SaveMapXml(const char* buffer, int length)
 {
     if (!buffer || length < 0)
         return -1;
+    // A description that does not read as a map document leaves the earlier one and its maps.
+    const QByteArray bytes(buffer, length);
+    XMLMaps probe;
+    if (probe.LoadText(bytes.constData()) < 0)
+        return -1;
     EnsurePictureFolder();
     // A description that cannot be written leaves the earlier one, which is read again.
-    AtomicWriteFile(m_mapXmlPath, QByteArray(buffer, length));
+    const bool written = AtomicWriteFile(m_mapXmlPath, bytes);
     m_map.SetPicturePath(m_pictureFolder);
     EmptyMapState();
     m_maps.Clear();
@@ -78,7 +83,7 @@ int CPictureDlg::SaveMapXml(const char* buffer, int length)
         RefreshMapTreeIcons(FALSE, nullptr, 0, -1);
     else
         m_bReloadPending = true;
-    return 0;
+    return written ? 0 : -1;
 }
 
 int CPictureDlg::LoadMapDocument()

@@ -61,6 +61,17 @@ TEST_F(MapPageTest, ADescriptionRebuildsAtOnceWhenShownAndIsCheckedBeforeItIsWri
     QFile written(page->MapXmlPath());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), before);
+    written.close();
+
+    // A damaged description is not written over the good one, and the maps stay.
+    const QByteArray damaged("<Maps><Image id=\"1\"");
+    n = Notice(LogicNtf::MapData1, 0, int(damaged.size()));
+    n.payload = NewMemoryCopy(damaged.constData(), damaged.size());
+    page->OnMapServerData(&n);
+    EXPECT_EQ(GetLogicMemoryStats().live, live);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_NE(Item(MapKindCamera, "1001"), nullptr);
 }
 
 TEST_F(MapPageTest, AMapWithNothingTheOperatorMaySeeHasNoItem)
