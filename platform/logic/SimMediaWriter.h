@@ -2,9 +2,12 @@
 // The one writer of local media files of the simulated platform: local recordings, talk
 // recordings and downloads. A file is a Matroska container with an optional Motion-JPEG video
 // track and any number of 16-bit mono PCM audio tracks, followed by the 32-byte tail record the
-// local-file players read first (common players stop at the container's end and ignore it).
+// local-file players read first (platform/players/LocalFileTail.h; common players stop at the
+// container's end and ignore it).
 // Frames and samples are queued and written on the writer's own thread, so the producer never
 // waits for the encoder.
+
+#include "platform/players/LocalFileTail.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,15 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-// The tail record: magic at 0, the vendor code (little-endian int32) at 8, zeros elsewhere.
-constexpr int kLocalFileTailSize = 32;
-enum class LocalFileKind { Video, Talk };
-// "DCR\0" for a video file, "SZ\0\0" for a voice-talk file.
-QByteArray BuildLocalFileTail(LocalFileKind kind, int vendorCode);
-// Reads the tail of a file as the local-file players do: 0 a video file (vendor code set), 1 a
-// voice-talk file, -1 shorter than the record or a short read, -2 another magic, -3 not opened.
-int ReadLocalFileTail(const QString& path, int* vendorCode);
 
 struct MediaWriterOptions {
     QString path;
