@@ -5,6 +5,7 @@
 #include "platform/win/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -296,6 +297,27 @@ std::vector<LocalFileRow> ScanLocalDayFolder(const QString& folder, const QDate&
         rows.push_back(LocalFileRow {path, fileName, begin, end, file.size()});
     }
     return rows;
+}
+
+bool DeleteLocalFileGroup(const QString& path)
+{
+    const QString stem = path.left(path.size() - 4);
+    const auto remove = [](const QString& file) { return QFile::remove(file); };
+    const struct {
+        const char* ending;
+        const char* others[2];
+    } groups[] = {{".dat", {".src", ".des"}}, {".src", {".des", nullptr}}, {".des", {".src", nullptr}}};
+    for (const auto& g : groups) {
+        if (!path.endsWith(QLatin1String(g.ending)))
+            continue;
+        if (!remove(path))
+            return false;
+        for (const char* other : g.others)
+            if (other)
+                remove(stem + QLatin1String(other));
+        return true;
+    }
+    return remove(path);
 }
 
 LocalPlayer PlayerForVendor(int vendor)

@@ -101,6 +101,11 @@ struct LocalFileRow {
 std::vector<LocalFileRow> ScanLocalDayFolder(const QString& folder, const QDate& day,
                                              const LocalSearchCriteria& criteria, const std::atomic<bool>* stop);
 
+// Deletes a row's file: a talk recording's ".dat", ".src" or ".des" takes the other files of
+// its stem with it once the file itself went (the ending compared exactly). False when the
+// file itself could not be deleted.
+bool DeleteLocalFileGroup(const QString& path);
+
 // ---- playing
 
 // The player a vendor code plays through.
