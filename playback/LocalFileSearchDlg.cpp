@@ -70,12 +70,11 @@ void RegisterLocalFileTemplate()
     (void)registered;
 }
 
-const LocalSettings& PageSettings()
+LocalSettings PageSettings()
 {
     if (const COrvaZevirEvaradaApp* app = GetOrvaApp())
         return app->m_settings;
-    static const LocalSettings defaults = DefaultLocalSettings(GetAppDirectory());
-    return defaults;
+    return DefaultLocalSettings(GetAppDirectory());
 }
 
 QString LoggedInUser()
