@@ -743,6 +743,6 @@ QString CLocalFileSearchDlg::TranslatePlayerText(const QString& key) const { ret
 
 QString CLocalFileSearchDlg::PlayerPictureFolder() const { return AbsoluteMediaFolder(PageSettings().PicPath); }
 
-QString CLocalFileSearchDlg::PlayerUserName() const { return SanitizeFileNamePart(LoggedInUser()); }
+QString CLocalFileSearchDlg::PlayerUserName() const { return LoggedInUser(); }
 
 QString CLocalFileSearchDlg::PlayerDataFolder() const { return GetAppDirectory(); }

@@ -93,6 +93,7 @@ public:
         std::uint64_t presented = 0;   // pictures handed to the window
         std::uint64_t painted = 0;     // of those, pictures that reached the screen
         std::uint64_t fileEnds = 0;
+        std::uint64_t clockWaits = 0;  // times the play thread waited for the clock to reach a picture
     };
     Stats GetStats() const;
 

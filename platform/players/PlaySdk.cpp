@@ -24,11 +24,12 @@ CPlayEngine* CPlaySdk::Engine(LONG port)
 BOOL CPlaySdk::OpenFile(LONG port, const QString& path)
 {
     CPlayEngine* engine = Engine(port);
-    if (!engine || !engine->Open(path))
+    if (!engine)
         return FALSE;
+    // Set before the open: the index may be read before Open returns.
     PortCallback fileRef = m_fileRef[std::size_t(port)];
     engine->SetIndexCallback(fileRef ? std::function<void()>([fileRef, port] { fileRef(port); }) : nullptr);
-    return TRUE;
+    return engine->Open(path) ? TRUE : FALSE;
 }
 
 BOOL CPlaySdk::CloseFile(LONG port)

@@ -90,7 +90,7 @@ inline std::vector<LocalFileRow> RunSearch(CFakeClock& clock, const QString& bas
     CLocalFileSearch search;
     search.Start(base, criteria, 0, 0);
     while (search.IsRunning())
-        if (clock.AwaitWaiters(1, 200))
+        if (clock.AwaitWaiters(1, 50))
             clock.Advance(10);
     search.Join();
     return search.TakeRows();
