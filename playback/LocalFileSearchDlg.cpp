@@ -214,9 +214,10 @@ void CLocalFileSearchDlg::InitResultList()
         int width;
         int format;
     } columns[kColumns] = {
-        {LANG_KEY("NO."), 35, LVCFMT_CENTER},       {LANG_KEY("begintime"), 110, LVCFMT_CENTER},
-        {LANG_KEY("endtime"), 110, LVCFMT_CENTER},  {LANG_KEY("filename"), 280, LVCFMT_LEFT},
-        {LANG_KEY("type"), 80, LVCFMT_CENTER},      {LANG_KEY("filelength(KB)"), 90, LVCFMT_CENTER},
+        // The times get the width their text takes in this font; the name gives it up.
+        {LANG_KEY("NO."), 35, LVCFMT_CENTER},       {LANG_KEY("begintime"), 142, LVCFMT_CENTER},
+        {LANG_KEY("endtime"), 142, LVCFMT_CENTER},  {LANG_KEY("filename"), 203, LVCFMT_LEFT},
+        {LANG_KEY("type"), 85, LVCFMT_CENTER},      {LANG_KEY("filelength(KB)"), 90, LVCFMT_CENTER},
     };
     int index = 0;
     for (const auto& c : columns)
