@@ -182,7 +182,8 @@ TEST_F(LocalFilePlayers, TheDhPlayerPlaysARecordedFileToOneEnd)
 
 TEST_F(LocalFilePlayers, TwinSpeedStepsAreClampedAndSnapshotsLandInTheDayFolder)
 {
-    const QString path = dir.file(QStringLiteral("Record/Dep(1)_Dev(A)_Cam(1)_101500.dav"));
+    // A path in UTF-8 all the way, with a user folder and names outside any code page's ASCII.
+    const QString path = dir.file(QString::fromUtf8("Record/\xe7\x8e\x8b\xe4\xba\x94/\xe4\xb8\x80\xe6\xa5\xbc(1)_Dev(A)_Cam(1)_101500.dav"));
     ASSERT_TRUE(localfiles::WriteVideo(path, 30, 10, 8));
     CQvFilePlayer player;
     player.Init(&owner);
@@ -200,7 +201,7 @@ TEST_F(LocalFilePlayers, TwinSpeedStepsAreClampedAndSnapshotsLandInTheDayFolder)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return GetQvPlaySdk().Engine(0)->CurrentPicture() != nullptr; }));
     ASSERT_TRUE(player.Snapshot());
     const QString folder = owner.pictures + QStringLiteral("/admin/") + CTime::GetCurrentTime().Format(QStringLiteral("%Y%m%d"));
-    const QStringList shots = QDir(folder).entryList({QStringLiteral("Dep(1)_*.bmp")}, QDir::Files);
+    const QStringList shots = QDir(folder).entryList({QString::fromUtf8("\xe4\xb8\x80\xe6\xa5\xbc(1)_*.bmp")}, QDir::Files);
     ASSERT_EQ(shots.size(), 1);
     EXPECT_FALSE(QImage(QDir(folder).filePath(shots.first())).isNull());
     player.Close();

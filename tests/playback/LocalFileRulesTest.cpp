@@ -31,6 +31,8 @@ TEST(LocalFileNames, TokensAreReadFromTheRightSoNamesMayHoldUnderscoresAndBracke
         {"Dep(3)_Dev(X1)_Ch(4)_235959_2.dat", false, true, 3, "X1", 4, 23, 59, 59, false},
         {"Dep(3)_Dev(X1)_Ch(4).bmp", false, true, 3, "X1", 4, 0, 0, 0, false},
         {"Dep(3)_Dev(X1)_Ch(4)_20240115093000-20240115094500.dad", true, true, 3, "X1", 4, 9, 30, 0, true},
+        {"\xe4\xb8\x80\xe6\xa5\xbc(12)_\xe5\xa4\xa7\xe9\x97\xa8(A0C3)_\xe6\x91\x84\xe5\x83\x8f(2)_101500.dav", false, true, 12, "A0C3",
+         2, 10, 15, 0, false},
         {"loose.dav", false, false, 0, "", 0, 0, 0, 0, false},
         {"Dep()_Dev(X1)_Ch(4)_101500.dav", false, true, 0, "X1", 4, 10, 15, 0, false},
     };
