@@ -296,28 +296,16 @@ void CLocalFileSearchDlg::Stop()
     SetButtonStates(kButtonsStopped);
 }
 
-void CLocalFileSearchDlg::Faster()
-{
-    switch (PlayerForVendor(m_nVendor)) {
-    case LocalPlayer::Dh: m_nSpeedIndex = m_dhPlayer.Faster(); break;
-    case LocalPlayer::PlayM4: m_nSpeedIndex = m_playM4Player.Faster(); break;
-    case LocalPlayer::Qv: m_nSpeedIndex = m_qvPlayer.Faster(); break;
-    case LocalPlayer::None: break;
-    }
-    if (m_nSpeedIndex == 0)
-        AudioPlay(SliderPos(), false);
-    else
-        AudioPause(false);
-    m_nPlayState = kPlayPlaying;
-    SetButtonStates(kButtonsPlaying);
-}
+void CLocalFileSearchDlg::Faster() { SpeedStep(true); }
 
-void CLocalFileSearchDlg::Slower()
+void CLocalFileSearchDlg::Slower() { SpeedStep(false); }
+
+void CLocalFileSearchDlg::SpeedStep(bool faster)
 {
     switch (PlayerForVendor(m_nVendor)) {
-    case LocalPlayer::Dh: m_nSpeedIndex = m_dhPlayer.Slower(); break;
-    case LocalPlayer::PlayM4: m_nSpeedIndex = m_playM4Player.Slower(); break;
-    case LocalPlayer::Qv: m_nSpeedIndex = m_qvPlayer.Slower(); break;
+    case LocalPlayer::Dh: m_nSpeedIndex = faster ? m_dhPlayer.Faster() : m_dhPlayer.Slower(); break;
+    case LocalPlayer::PlayM4: m_nSpeedIndex = faster ? m_playM4Player.Faster() : m_playM4Player.Slower(); break;
+    case LocalPlayer::Qv: m_nSpeedIndex = faster ? m_qvPlayer.Faster() : m_qvPlayer.Slower(); break;
     case LocalPlayer::None: break;
     }
     if (m_nSpeedIndex == 0)

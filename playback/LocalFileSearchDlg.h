@@ -175,6 +175,7 @@ private:
     QString RowPathByKey(DWORD_PTR key) const;
     HWND PlayWindow();
     void ShowPictureRow(const QString& path);
+    void SpeedStep(bool faster);
     void RestoreSpeed();
 
     // Members in the page's order.

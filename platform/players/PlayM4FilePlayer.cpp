@@ -39,14 +39,7 @@ void CPlayM4FilePlayer::Init(IFilePlayerOwner* owner)
 
 int CPlayM4FilePlayer::Open(const QString& path, HWND window)
 {
-    if (m_nOpen) {
-        Stop();
-        PlayM4_CloseFile(kPort);
-        m_nState = StateNone;
-        m_nOpen = 0;
-        if (m_pOwner)
-            m_pOwner->SetFrameBackAllowed(false);
-    }
+    Close();
     m_strPath = path;
     const HWND owner = m_pOwner ? m_pOwner->PlayerOwnerWindow() : 0;
     PlayM4_SetFileEndMsg(kPort, owner, WM_PLAYM4_FILE_END);
