@@ -168,7 +168,7 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
 
     m_skin.Load(this, QStringLiteral("\\lfSearch_config.ini"), GetAppDirectory() + QStringLiteral("Interface"));
     if (auto region = BitmapToRegion(m_skin.BackImageUp(), RGB(255, 0, 255)))
-        SetWindowRgn(region.release(), TRUE);
+        SetWindowRgn(region.get(), TRUE);   // the mask is copied
 
     if (CAppContext* context = PeekAppContext()) {
         m_treeDevice.SetImageList(&context->ImageList(), TVSIL_NORMAL);
