@@ -69,7 +69,8 @@ void CLocalFileSearchDlg::RestorePlayArea()
 {
     CStaticEx& area = m_skin.m_stPlayBackground;
     area.m_crBack = m_skin.m_crBack;
-    area.SetStaticBitmap(QString());
+    if (area.HasPicture())
+        area.SetStaticBitmap(QString());   // drops the picture
     area.Invalidate();
 }
 

@@ -215,8 +215,8 @@ void CLocalFileSearchDlg::InitResultList()
         int format;
     } columns[kColumns] = {
         // The times get the width their text takes in this font; the name gives it up.
-        {LANG_KEY("NO."), 35, LVCFMT_CENTER},       {LANG_KEY("begintime"), 142, LVCFMT_CENTER},
-        {LANG_KEY("endtime"), 142, LVCFMT_CENTER},  {LANG_KEY("filename"), 203, LVCFMT_LEFT},
+        {LANG_KEY("NO."), 35, LVCFMT_CENTER},       {LANG_KEY("begintime"), 147, LVCFMT_CENTER},
+        {LANG_KEY("endtime"), 147, LVCFMT_CENTER},  {LANG_KEY("filename"), 193, LVCFMT_LEFT},
         {LANG_KEY("type"), 85, LVCFMT_CENTER},      {LANG_KEY("filelength(KB)"), 90, LVCFMT_CENTER},
     };
     int index = 0;
