@@ -318,6 +318,38 @@ TEST_F(LocalFilePage, AVolumeClickSetsTheVolumeAndPaintsItsBars)
     EXPECT_TRUE(page->Muted());
 }
 
+TEST_F(LocalFilePage, LeavingDuringASearchAsksAndStopsIt)
+{
+    page->StartDate().SetTime(CTime(2024, 1, 1, 0, 0, 0));
+    page->OnSearch();
+    ASSERT_TRUE(page->IsSearching());
+    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while files are being searched?"), IDNO);
+    EXPECT_TRUE(page->ConfirmLeave());   // stays
+    EXPECT_TRUE(page->IsSearching());
+    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while files are being searched?"), IDYES);
+    EXPECT_FALSE(page->ConfirmLeave());
+    EXPECT_FALSE(page->IsSearching());
+    EXPECT_EQ(page->RowCount(), 0);
+    EXPECT_EQ(page->ButtonState(), kButtonsStopped);
+    EXPECT_EQ(page->Skin().m_btnSearch.GetButtonText(), QStringLiteral("Search"));
+}
+
+TEST_F(LocalFilePage, TheTreeSearchWalksItsMatchesAndKeepsItsHistory)
+{
+    CSkinCbx& combo = page->Skin().m_cbxSearch;
+    client().script().AnswerMessageBox(QStringLiteral("Can't find next!"), IDOK);
+    page->OnSearchTree();   // nothing typed
+    combo.SetWindowText(QStringLiteral("DOME"));
+    page->OnSearchTree();
+    HTREEITEM first = page->Tree().GetSelectedItem();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(page->Tree().GetItemText(first).contains(QStringLiteral("dome"), Qt::CaseInsensitive));
+    page->OnSearchTree();
+    EXPECT_NE(page->Tree().GetSelectedItem(), first);
+    EXPECT_EQ(combo.GetCount(), 1);
+    EXPECT_EQ(combo.GetWindowText(), QStringLiteral("DOME"));
+}
+
 TEST_F(LocalFilePage, Screenshots)
 {
     for (int i = 0; i < 3; ++i)
