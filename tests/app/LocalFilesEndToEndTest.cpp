@@ -7,16 +7,15 @@
 
 #include "core/BottomToolDlg.h"
 #include "live/ManageDlg.h"
-#include "platform/logic/SimMediaWriter.h"
 #include "platform/players/PlayEngine.h"
 #include "platform/players/PlayM4.h"
 #include "platform/players/PlaySdk.h"
 #include "playback/LocalFileSearchDlg.h"
 #include "playback/VideoImplementation.h"
+#include "tests/playback/LocalFileFixture.h"
 #include "tests/support/FakeClock.h"
 
 #include <QFileInfo>
-#include <QPainter>
 
 #include <optional>
 
@@ -141,22 +140,7 @@ TEST_F(LocalFilesEndToEnd, ARecordingOfTodayIsFoundAndPlayedAndADownloadPlaysThr
     // A downloaded record of a vendor-2 device plays through the PlayM4 player.
     const QString download = m_dir.file(
         QStringLiteral("Download/admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_20240115070000-20240115070004.dad"));
-    {
-        QDir().mkpath(QFileInfo(download).path());
-        MediaWriterOptions options;
-        options.path = download;
-        options.width = 352;
-        options.height = 288;
-        options.tail = BuildLocalFileTail(LocalFileKind::Video, 2);
-        CSimMediaWriter writer(options);
-        ASSERT_TRUE(writer.Open());
-        for (int i = 0; i < 100; ++i) {
-            auto image = std::make_shared<QImage>(352, 288, QImage::Format_RGB32);
-            image->fill(QColor::fromHsv(i * 3, 200, 220));
-            writer.PushFrame(image, i * 40);
-        }
-        ASSERT_TRUE(writer.Close());
-    }
+    ASSERT_TRUE(localfiles::WriteVideo(download, 100, 25, 2, QSize(352, 288)));
     page.Skin().m_cbxFileType.SetCurSel(kFileDownload);
     ASSERT_TRUE(SearchAndWait(page, *clock));
     ASSERT_EQ(page.RowCount(), 1);
