@@ -1,12 +1,12 @@
 #include "playback/LocalFSearchBmp.h"
 
+#include "core/InitLanguage.h"
 #include "platform/win/LangKey.h"
 #include "skin/SkinLayout.h"
-#include "skin/SkinText.h"
 
 namespace {
 
-QString Tr(const char* key) { return SkinTranslate(QLatin1String(key)); }
+QString Tr(const char* key) { return TranslateText(QLatin1String(key)); }
 
 }  // namespace
 
