@@ -110,20 +110,29 @@ CSoundOutput::~CSoundOutput()
 
 void CSoundOutput::RunOnThread(const std::function<void()>& work)
 {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-    QMetaObject::invokeMethod(
-        m_host,
-        [&] {
-            work();
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-            cv.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(mutex);
-    cv.wait(lock, [&] { return done; });
+    // The work and its end pass through m_jobMutex, so what the work reads of its caller and
+    // writes for it is ordered by a lock of our own, not only by Qt's queue.
+    std::unique_lock<std::mutex> lock(m_jobMutex);
+    m_job = &work;
+    m_jobDone = false;
+    QMetaObject::invokeMethod(m_host, [this] { RunJob(); }, Qt::QueuedConnection);
+    m_jobCv.wait(lock, [this] { return m_jobDone; });
+}
+
+void CSoundOutput::RunJob()
+{
+    const std::function<void()>* job = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        job = m_job;
+    }
+    if (job)
+        (*job)();
+    // Told under the lock: the caller may go on (and destroy this object) once it has heard.
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_job = nullptr;
+    m_jobDone = true;
+    m_jobCv.notify_all();
 }
 
 bool CSoundOutput::Start(int sampleRate)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
 private:
     struct Device;
     void RunOnThread(const std::function<void()>& work);
+    void RunJob();
 
     std::mutex m_operationMutex;   // one operation at a time
     mutable std::mutex m_mutex;    // the fields below
@@ -46,4 +48,8 @@ private:
     std::unique_ptr<QThread> m_thread;
     QObject* m_host = nullptr;     // lives on m_thread
     std::unique_ptr<Device> m_device;   // used on m_thread only
+    std::mutex m_jobMutex;              // the work handed to the sound thread
+    std::condition_variable m_jobCv;
+    const std::function<void()>* m_job = nullptr;
+    bool m_jobDone = false;
 };
