@@ -104,54 +104,18 @@ CSimSound::CSimSound() = default;
 CSimSound::~CSimSound()
 {
     std::lock_guard<std::mutex> operation(m_operationMutex);
-    if (!m_thread)
-        return;
-    RunOnThread([this] { m_devices.reset(); });
-    m_thread->quit();
-    m_thread->wait();
-    delete m_host;
+    m_thread.Run([this] { m_devices.reset(); });
+    m_thread.Stop();
 }
 
 bool CSimSound::EnsureThread()
 {
-    if (m_thread)
+    if (m_thread.IsStarted())
         return true;
-    if (!QCoreApplication::instance())
+    if (!m_thread.Start(QStringLiteral("SimSound")))
         return false;
-    m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("SimSound"));
-    m_host = new QObject;
-    m_host->moveToThread(m_thread.get());
     m_devices = std::make_unique<Devices>();
-    m_thread->start();
     return true;
-}
-
-void CSimSound::RunOnThread(const std::function<void()>& work)
-{
-    // The work and its end pass through m_jobMutex, so what the work reads of its caller and
-    // writes for it is ordered by a lock of our own, not only by Qt's queue.
-    std::unique_lock<std::mutex> lock(m_jobMutex);
-    m_job = &work;
-    m_jobDone = false;
-    QMetaObject::invokeMethod(m_host, [this] { RunJob(); }, Qt::QueuedConnection);
-    m_jobCv.wait(lock, [this] { return m_jobDone; });
-}
-
-void CSimSound::RunJob()
-{
-    const std::function<void()>* job = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        job = m_job;
-    }
-    if (job)
-        (*job)();
-    // Told under the lock: the caller may destroy this object as soon as it has heard.
-    std::lock_guard<std::mutex> lock(m_jobMutex);
-    m_job = nullptr;
-    m_jobDone = true;
-    m_jobCv.notify_all();
 }
 
 bool CSimSound::PlayTone(int frequencyHz)
@@ -163,7 +127,7 @@ bool CSimSound::PlayTone(int frequencyHz)
     }
     QString problem;
     bool playing = false;
-    RunOnThread([&] {
+    m_thread.Run([&] {
         m_devices->sink.reset();
         m_devices->tone.reset();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -195,9 +159,9 @@ void CSimSound::StopTone()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tonePlaying = false;
     }
-    if (!m_thread)
+    if (!m_thread.IsStarted())
         return;
-    RunOnThread([this] {
+    m_thread.Run([this] {
         if (m_devices->sink)
             m_devices->sink->stop();
         m_devices->sink.reset();
@@ -231,7 +195,7 @@ bool CSimSound::StartCapture()
         return false;
     }
     QString problem;
-    RunOnThread([&] {
+    m_thread.Run([&] {
         if (m_devices->source)
             return;
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
@@ -250,7 +214,7 @@ bool CSimSound::StartCapture()
             m_devices->source.reset();
             return;
         }
-        QObject::connect(io, &QIODevice::readyRead, m_host, [this, io] {
+        QObject::connect(io, &QIODevice::readyRead, m_thread.Host(), [this, io] {
             const QByteArray data = io->readAll();
             std::lock_guard<std::mutex> guard(m_mutex);
             // Keep at most ten seconds should nobody take them.
@@ -267,8 +231,8 @@ bool CSimSound::StartCapture()
 void CSimSound::StopCapture()
 {
     std::lock_guard<std::mutex> operation(m_operationMutex);
-    if (m_thread) {
-        RunOnThread([this] {
+    if (m_thread.IsStarted()) {
+        m_thread.Run([this] {
             if (m_devices->source)
                 m_devices->source->stop();
             m_devices->source.reset();

@@ -4,6 +4,8 @@
 // thread of their own with an event loop; without a device (or without a Qt application) they
 // do nothing and say why, and a capture then yields silence.
 
+#include "platform/win/JobThread.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +15,6 @@
 #include <memory>
 #include <mutex>
 
-class QThread;
-class QObject;
 
 class CSimSound {
 public:
@@ -42,24 +42,17 @@ public:
 private:
     struct Devices;
     bool EnsureThread();
-    // Runs on the sound thread and waits; never called with m_mutex held, which the capture
-    // takes on that thread.
-    void RunOnThread(const std::function<void()>& work);
-    void RunJob();
     void Report(QString* field, const QString& problem);
 
     std::mutex m_operationMutex;        // one operation at a time
-    std::mutex m_jobMutex;              // the work handed to the sound thread
-    std::condition_variable m_jobCv;
-    const std::function<void()>* m_job = nullptr;
-    bool m_jobDone = false;
     mutable std::mutex m_mutex;         // the fields below
     QString m_outputProblem;
     QString m_inputProblem;
     bool m_tonePlaying = false;
     QByteArray m_captured;
-    std::unique_ptr<QThread> m_thread;
-    QObject* m_host = nullptr;          // lives on m_thread
+    // The sound thread; its work is never handed over with m_mutex held, which the capture
+    // takes on that thread.
+    CJobThread m_thread;
     std::unique_ptr<Devices> m_devices; // used on m_thread only
 };
 

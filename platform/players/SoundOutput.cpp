@@ -100,56 +100,20 @@ CSoundOutput::CSoundOutput() = default;
 CSoundOutput::~CSoundOutput()
 {
     std::lock_guard<std::mutex> operation(m_operationMutex);
-    if (!m_thread)
-        return;
-    RunOnThread([this] { m_device.reset(); });
-    m_thread->quit();
-    m_thread->wait();
-    delete m_host;
-}
-
-void CSoundOutput::RunOnThread(const std::function<void()>& work)
-{
-    // The work and its end pass through m_jobMutex, so what the work reads of its caller and
-    // writes for it is ordered by a lock of our own, not only by Qt's queue.
-    std::unique_lock<std::mutex> lock(m_jobMutex);
-    m_job = &work;
-    m_jobDone = false;
-    QMetaObject::invokeMethod(m_host, [this] { RunJob(); }, Qt::QueuedConnection);
-    m_jobCv.wait(lock, [this] { return m_jobDone; });
-}
-
-void CSoundOutput::RunJob()
-{
-    const std::function<void()>* job = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        job = m_job;
-    }
-    if (job)
-        (*job)();
-    // Told under the lock: the caller may go on (and destroy this object) once it has heard.
-    std::lock_guard<std::mutex> lock(m_jobMutex);
-    m_job = nullptr;
-    m_jobDone = true;
-    m_jobCv.notify_all();
+    m_thread.Run([this] { m_device.reset(); });
+    m_thread.Stop();
 }
 
 bool CSoundOutput::Start(int sampleRate)
 {
     std::lock_guard<std::mutex> operation(m_operationMutex);
-    if (!m_thread) {
-        if (!QCoreApplication::instance()) {
+    if (!m_thread.IsStarted()) {
+        if (!m_thread.Start(QStringLiteral("PlayerSound"))) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_problem = QStringLiteral("no Qt application");
             return false;
         }
-        m_thread = std::make_unique<QThread>();
-        m_thread->setObjectName(QStringLiteral("PlayerSound"));
-        m_host = new QObject;
-        m_host->moveToThread(m_thread.get());
         m_device = std::make_unique<Device>();
-        m_thread->start();
     }
     int volume = 0;
     {
@@ -158,7 +122,7 @@ bool CSoundOutput::Start(int sampleRate)
     }
     QString problem;
     std::shared_ptr<Feed> feed;
-    RunOnThread([&] {
+    m_thread.Run([&] {
         m_device->sink.reset();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) {
@@ -203,8 +167,8 @@ void CSoundOutput::Stop()
         m_started = false;
         feed.swap(m_feed);
     }
-    if (m_thread)
-        RunOnThread([this] {
+    if (m_thread.IsStarted())
+        m_thread.Run([this] {
             if (m_device->sink)
                 m_device->sink->stop();
             m_device->sink.reset();
@@ -219,8 +183,8 @@ void CSoundOutput::SetVolume(int volume)
         m_volume = std::clamp(volume, 0, 65535);
         volume = m_volume;
     }
-    if (m_thread)
-        RunOnThread([this, volume] {
+    if (m_thread.IsStarted())
+        m_thread.Run([this, volume] {
             if (m_device->sink)
                 m_device->sink->setVolume(double(volume) / 65535.0);
         });

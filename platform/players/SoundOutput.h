@@ -3,16 +3,14 @@
 // output through Qt Multimedia, from a thread of its own with an event loop. Without an output
 // device (or without a Qt application) the samples are dropped and Problem() says why.
 
+#include "platform/win/JobThread.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class QObject;
-class QThread;
 
 class CSoundOutput {
 public:
@@ -36,8 +34,6 @@ public:
 
 private:
     struct Device;
-    void RunOnThread(const std::function<void()>& work);
-    void RunJob();
 
     std::mutex m_operationMutex;   // one operation at a time
     mutable std::mutex m_mutex;    // the fields below
@@ -45,11 +41,6 @@ private:
     bool m_started = false;
     int m_volume = 65535;
     std::shared_ptr<Feed> m_feed;
-    std::unique_ptr<QThread> m_thread;
-    QObject* m_host = nullptr;     // lives on m_thread
+    CJobThread m_thread;                // the sound thread
     std::unique_ptr<Device> m_device;   // used on m_thread only
-    std::mutex m_jobMutex;              // the work handed to the sound thread
-    std::condition_variable m_jobCv;
-    const std::function<void()>* m_job = nullptr;
-    bool m_jobDone = false;
 };
