@@ -323,10 +323,10 @@ TEST_F(LocalFilePage, LeavingDuringASearchAsksAndStopsIt)
     page->StartDate().SetTime(CTime(2024, 1, 1, 0, 0, 0));
     page->OnSearch();
     ASSERT_TRUE(page->IsSearching());
-    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while files are being searched?"), IDNO);
+    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDNO);
     EXPECT_TRUE(page->ConfirmLeave());   // stays
     EXPECT_TRUE(page->IsSearching());
-    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while files are being searched?"), IDYES);
+    client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDYES);
     EXPECT_FALSE(page->ConfirmLeave());
     EXPECT_FALSE(page->IsSearching());
     EXPECT_EQ(page->RowCount(), 0);
