@@ -735,7 +735,21 @@ void CProcessListCtrl::DrawProgressCell(CDC* dc, int row, const CRect& cell)
     dc->FrameRect(bar, &green);
     dc->FillRect(filled, &green);
     dc->SetBkMode(TRANSPARENT);
-    dc->DrawText(ProgressText(row), bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The text is dark where it stands on the filled part and keeps the row's colour beyond,
+    // so a figure half over the bar stays readable.
+    const QString text = ProgressText(row);
+    const COLORREF oldColour = dc->GetTextColor();
+    int saved = dc->SaveDC();
+    dc->IntersectClipRect(filled);
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->DrawText(text, bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->RestoreDC(saved);
+    saved = dc->SaveDC();
+    dc->ExcludeClipRect(filled);
+    dc->SetTextColor(oldColour);
+    dc->DrawText(text, bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->RestoreDC(saved);
+    dc->SetTextColor(oldColour);
 }
 
 void CProcessListCtrl::DrawCheckCells(CDC* dc, int row)

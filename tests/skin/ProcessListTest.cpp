@@ -309,3 +309,35 @@ TEST_F(ProcessList, DrawsRowsAndCells)
     RemoveSwndProp(host.GetSafeHwnd());
     EXPECT_NE(RenderWindow(&list).pixel(10, dark.height() - 5) & 0xFFFFFF, 0x1E1E1Eu) << "given back";
 }
+
+TEST_F(ProcessList, ProgressTextIsDarkOverTheBarAndLightBeyondIt)
+{
+    // Light row text, as on the dark pages: over the green part it would vanish.
+    list.m_crText = RGB(255, 255, 255);
+    list.m_crRowBack = RGB(30, 30, 30);
+    list.m_nProgressColumn = 1;
+    list.SetColumnWidth(1, 200);
+    list.SetItemText(0, 1, QString());
+    list.StartRowProgress(0, 100);
+    list.UpdateRowSpeed(0, 50);
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(0, 1, int(LVIR_LABEL), cell));
+    const QImage image = RenderWindow(&list);
+    const int middle = cell.left + cell.Width() / 2;
+    int darkOnGreen = 0, lightOnGreen = 0, lightBeyond = 0;
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+        for (int x = cell.left + 2; x < cell.right - 2; ++x) {
+            const QColor c(image.pixel(x, y));
+            const bool light = c.red() > 200 && c.blue() > 200;
+            if (x < middle - 1) {
+                darkOnGreen += c.green() < 120;
+                lightOnGreen += light;
+            } else if (x > middle + 1) {
+                lightBeyond += light;
+            }
+        }
+    }
+    EXPECT_GT(darkOnGreen, 0) << "the text over the filled part is dark";
+    EXPECT_EQ(lightOnGreen, 0);
+    EXPECT_GT(lightBeyond, 0) << "beyond the bar the row's colour";
+}
