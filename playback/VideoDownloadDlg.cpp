@@ -547,7 +547,9 @@ void CVideoDownloadDlg::OnStartDownloadReply(const LogicNotify* pNotify)
         return;
     const int rowId = DownloadRowOf(*pNotify);
     if (pNotify->param1 == 0) {
-        m_Tasks.SetRowState(rowId, DownloadTaskState::Downloading, nullptr);
+        // Only the row being downloaded is confirmed; one ended or finished meanwhile stays so.
+        if (m_Tasks.GetRowState(rowId) != DownloadTaskState::Downloading)
+            return;
         SetRowStateText(rowId, DownloadTaskState::Downloading);
         return;
     }
@@ -565,6 +567,10 @@ void CVideoDownloadDlg::OnDownloadProgress(const LogicNotify* pNotify)
     if (!ValidReply(pNotify))
         return;
     const int rowId = DownloadRowOf(*pNotify);
+    // News of a row that is not downloading (ended, finished, or never started) is late or
+    // stray: it neither revives the row, which would hold the queue, nor finishes it.
+    if (m_Tasks.GetRowState(rowId) != DownloadTaskState::Downloading)
+        return;
     const int item = ItemOfRow(rowId);
     if (pNotify->param1 == 0) {
         m_Tasks.SetRowState(rowId, DownloadTaskState::Downloading, nullptr);

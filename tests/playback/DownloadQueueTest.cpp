@@ -115,8 +115,16 @@ TEST_F(DownloadQueueTest, QueuedRowsDownloadOneAfterAnotherThroughTheirStates)
         {LogicNtf::DownloadProgress, 0, 1, 90, {4, 3, 2}, {0, 1}},
         // The stop that follows a finished download is answered; the row stays finished.
         {LogicNtf::DownloadStopped, 0, 0, 0, {4, 3, 2}, {0, 1}},
+        // Late or stray news for rows not downloading changes nothing: a finished row does not
+        // go back to downloading (the queue would wait for it for ever), and a row that never
+        // started is not finished.
+        {LogicNtf::DownloadProgress, 0, 0, 50, {4, 3, 2}, {0, 1}},
+        {LogicNtf::DownloadProgress, 2, 1, 90, {4, 3, 2}, {0, 1}},
+        {LogicNtf::DownloadStarted, 0, 0, 0, {4, 3, 2}, {0, 1}},
         // A refused start frees the queue for the next row.
         {LogicNtf::DownloadStarted, 1, -987, 0, {4, 1, 3}, {0, 1, 2}},
+        // An accepted start that comes after the row was ended leaves it ended.
+        {LogicNtf::DownloadStarted, 1, 0, 0, {4, 1, 3}, {0, 1, 2}},
         // Progress codes other than 0 and 1 change nothing.
         {LogicNtf::DownloadProgress, 2, 7, 0, {4, 1, 3}, {0, 1, 2}},
     };
