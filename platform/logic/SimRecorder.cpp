@@ -45,7 +45,8 @@ bool TimeAttr(const TiXmlElement* e, const char* name, int& seconds)
     for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
         const int n = parts[i].toInt(&ok);
-        if (!ok || n < 0 || (i > 0 && n > 59))
+        // Hours beyond a day are refused before they are multiplied (and could overflow).
+        if (!ok || n < 0 || (i > 0 && n > 59) || (i == 0 && n > 24))
             return false;
         total += n * scale[i];
     }
@@ -196,7 +197,8 @@ std::vector<SimRecording> FindSimRecordings(const SimRecordings& recordings, con
         return found;
     const int index = int(s - recordings.schedules.data());
     std::int64_t kept = MidnightOf(now);
-    for (int d = 1; d < recordings.days; ++d)
+    // Days before the epoch hold nothing: a very large count stops there.
+    for (int d = 1; d < recordings.days && kept > 0; ++d)
         kept = MidnightOf(kept - 1);
     // Start a day early: a file of the day before may run past midnight.
     std::int64_t day = std::max(MidnightOf(MidnightOf(std::max<std::int64_t>(from, kept)) - 1), kept);

@@ -222,6 +222,8 @@ TEST(SimRecordSchedule, BadEntriesRefuseTheDescription)
         R"(<Recordings><Schedule><Gap from="03:00" to="02:00"/></Schedule></Recordings>)",
         R"(<Recordings><Schedule><Gap from="3 o'clock" to="04:00"/></Schedule></Recordings>)",
         R"(<Recordings><Schedule><Event type="3" every="0"/></Schedule></Recordings>)",
+        R"(<Recordings><Schedule offset="4294967:00"/></Recordings>)",
+        R"(<Recordings><Schedule><Gap from="00:00" to="596524:00"/></Schedule></Recordings>)",
     };
     for (const char* xml : bad) {
         SCOPED_TRACE(xml);
@@ -237,6 +239,14 @@ TEST(SimRecordSchedule, BadEntriesRefuseTheDescription)
     QString error;
     ASSERT_TRUE(LoadPlatformDescription(testsupport::SourcePath("data/platform/platform.xml"), desc, error));
     EXPECT_EQ(desc.recordings.schedules.size(), 3u);
+
+    // However many days are kept, a query walks back no further than the epoch.
+    SimRecordings years = Schedule(R"(<Recordings days="2147483647"><Schedule source="2" file="3600"/></Recordings>)");
+    const std::int64_t now = At(16, 12, 0);
+    EXPECT_EQ(FindSimRecordings(years, "101", 0, At(15, 0, 0), At(15, 23, 59, 59), RecordSource::All,
+                                RecordType::All, now)
+                  .size(),
+              24u);
 }
 
 TEST(SimRecordSchedule, AnItemHandedBackMustNameARecordingOfItsChannel)
