@@ -506,7 +506,9 @@ void CPlaybackDlg::OnPlayProgress(const LogicNotify* pNotify)
         return;
     PlaybackWindowState& w = WindowState(window);
     const int index = FindRecordById(w, r.itemId);
-    if (index < 0)
+    // Only the end of the file the window plays moves it on: a late end of one it played
+    // before, or of one already stopped, would stop the present file or start another.
+    if (index < 0 || !Busy(w) || r.itemId != w.nRecordId)
         return;
     StopPlayback(window, r.itemId);
     // The second after the file: compared as itself, so the day's last file never leads back to

@@ -227,14 +227,34 @@ TEST_F(PlaybackPageTest, TheEndOfAFilePlaysTheNextOneOrEndsTheDay)
     EXPECT_EQ(Sent(LogicReq::StopPlayback).size(), 1u);
     EXPECT_EQ(page().LastNotice(), QStringLiteral("Play next playback video"));
 
+    // A late end of the file played before, or of a file already stopped, changes nothing: the
+    // file now playing goes on and no other starts.
+    const auto endOf = [&](int itemId) {
+        LogicNotify n = MakeLogicCommand(LogicNtf::PlaybackProgress);
+        SetRecordWords(n, 0, WORD(itemId));
+        n.param1 = 1;
+        n.value1 = INT64(DWORD(page().PlayHandle(0)));
+        page().OnPlayProgress(&n);
+        Settle();
+    };
+    const int playing = w.nRecordId;
+    const std::size_t starts = Sent(LogicReq::StartPlayback).size();
+    endOf(first);
+    EXPECT_EQ(w.nRecordId, playing);
+    EXPECT_EQ(w.nState, PlaybackState::Playing);
+    EXPECT_EQ(Sent(LogicReq::StopPlayback).size(), 1u);
+    page().StopPlayback(0, playing);
+    Settle();
+    endOf(playing);
+    EXPECT_EQ(w.nState, PlaybackState::Listed);
+    EXPECT_EQ(Sent(LogicReq::StartPlayback).size(), starts);
+
     // The day's last file runs past midnight; its end does not lead back to the day's start.
     int last = -1;
     for (std::size_t i = 0; i < w.m_Records.size(); ++i)
         if (w.m_Records[i].record.startTime == DWORD(At(14, 23, 45)) && w.m_Records[i].record.recordType == 6)
             last = int(i);
     ASSERT_GE(last, 0);
-    page().StopPlayback(0, w.nRecordId);
-    Settle();
     ASSERT_EQ(page().StartPlayback(0, w.m_Records[std::size_t(last)].itemId, 0), 1);
     Settle();
     page().SeekInRecord(0, w.nRecordId, DWORD(At(15, 0, 14, 58)));
