@@ -286,7 +286,8 @@ int PositionPercent(const PlaybackWindowState& window, int itemId, std::int64_t 
     const PlaybackRecordItem& item = window.m_Records[std::size_t(i)];
     const std::int64_t span = std::max<std::int64_t>(End(item) - Start(item), 1);
     const double percent = double(t - Start(item)) / double(span) * 100.0;
-    return std::clamp(int(percent), 0, 100);
+    // Clamped before the cast: a time far off the record does not fit an int.
+    return int(std::clamp(percent, 0.0, 100.0));
 }
 
 bool TimeFromPercent(const PlaybackWindowState& window, int itemId, int percent, std::int64_t& t)

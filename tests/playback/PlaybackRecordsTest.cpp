@@ -192,7 +192,9 @@ TEST(PlaybackRecordChoice, PercentAndTimeFromPercent)
         std::int64_t t;
         int percent;
     } rows[] = {{id, 1029, 28}, {id, 1000, 0}, {id, 1100, 100}, {id, 900, 0}, {id, 1500, 100},
-                {zeroSpan, 2000, 0}, {zeroSpan, 2001, 100}, {12345, 1050, 0}};
+                {zeroSpan, 2000, 0}, {zeroSpan, 2001, 100}, {12345, 1050, 0},
+                // A reported time far off the record stays at the ends.
+                {zeroSpan, 2000 + 0xFFFFFFFFLL, 100}, {id, -0xFFFFFFFFLL, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.t);
         EXPECT_EQ(PositionPercent(w, row.itemId, row.t), row.percent);
