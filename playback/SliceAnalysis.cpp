@@ -33,7 +33,9 @@ SliceFit FitSliceToRecords(const PlaybackWindowState& player, std::int64_t& b, s
             continue;
         }
         e = End(*r);
-        return e == b ? SliceFit::NoMore : SliceFit::Cut;
+        // A record that ends at or before the slice's begin (a damaged one ends before it
+        // starts) leaves nothing to slice.
+        return e <= b ? SliceFit::NoMore : SliceFit::Cut;
     }
     return SliceFit::Whole;
 }

@@ -84,6 +84,11 @@ TEST(SliceSlicing, SlicesFollowTheRecordsAroundGaps)
     const PlaybackWindowState before = PlayerWith({{At(14, 8, 0), At(14, 9, 0)}});
     EXPECT_EQ(PlanSlices(before, centre, 5, 5, 5).notice, 22);
     EXPECT_EQ(PlanSlices(PlaybackWindowState {}, centre, 5, 5, 5).notice, 22);
+    // A damaged record that ends before it starts gives no slice ending before its begin.
+    const PlaybackWindowState inverted = PlayerWith({{At(14, 12, 1), At(14, 11, 0)}});
+    const SlicePlan none = PlanSlices(inverted, centre, 5, 5, 5);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.notice, 22);
 }
 
 TEST(SliceSlicing, LabelsAndButtonTable)
