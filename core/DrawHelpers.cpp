@@ -1,5 +1,7 @@
 #include "core/DrawHelpers.h"
 
+#include <algorithm>
+
 void DrawNumber(HDC dc, int value, int x, int y)
 {
     if (!dc)
@@ -25,4 +27,21 @@ void DrawTextInRect(HDC dc, const QString& text, COLORREF textColor, COLORREF bk
     dc->DrawText(text, &area, format);
     dc->SetTextColor(oldText);
     dc->SetBkColor(oldBk);
+}
+
+CFont* SelectFontToFit(CDC& dc, CFont& font, CFont& narrow, const QString& text, int width)
+{
+    CFont* old = dc.SelectObject(&font);
+    const int wide = dc.GetTextExtent(text).cx;
+    LOGFONT lf;
+    if (width > 0 && wide > width && font.GetLogFont(&lf)) {
+        // Narrower characters rather than a text cut at both ends.
+        if (lf.lfWidth > 0)
+            lf.lfWidth = std::max<LONG>(1, lf.lfWidth * width / wide);
+        else
+            lf.lfHeight = lf.lfHeight * width / wide;
+        if (narrow.CreateFontIndirect(&lf))
+            dc.SelectObject(&narrow);
+    }
+    return old;
 }

@@ -15,3 +15,7 @@ void DrawNumber(HDC dc, int value, int x, int y);
 // background colour shows only when the context's background mode is opaque.
 void DrawTextInRect(HDC dc, const QString& text, COLORREF textColor, COLORREF bkColor, const RECT* rect,
                     BOOL centred);
+
+// Selects `font` into the context, or, when `text` is wider than `width` pixels in it, a copy
+// of it narrowed to fit, kept in `narrow`. Returns the font selected before.
+CFont* SelectFontToFit(CDC& dc, CFont& font, CFont& narrow, const QString& text, int width);

@@ -302,20 +302,9 @@ void CPlaybackDlg::PaintStatus(CDC& dc, const CRect& rect) const
     if (m_StatusLine.nWindow < 0 || m_StatusLine.nWindow != m_nCurWindow)
         return;
     CAppContext* context = PeekAppContext();
-    CFont* old = context ? dc.SelectObject(&context->CalendarFont()) : nullptr;
     const QString text = StatusLineText(m_StatusLine);
-    // A long translation is drawn with narrower characters rather than cut at both ends.
     CFont narrow;
-    const int wide = dc.GetTextExtent(text).cx;
-    LOGFONT lf;
-    if (context && wide > rect.Width() && context->CalendarFont().GetLogFont(&lf)) {
-        if (lf.lfWidth > 0)
-            lf.lfWidth = std::max<LONG>(1, lf.lfWidth * rect.Width() / wide);
-        else
-            lf.lfHeight = lf.lfHeight * rect.Width() / wide;
-        if (narrow.CreateFontIndirect(&lf))
-            dc.SelectObject(&narrow);
-    }
+    CFont* old = context ? SelectFontToFit(dc, context->CalendarFont(), narrow, text, rect.Width()) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     DrawTextInRect(&dc, text, kStatusText, kStatusBack, &rect, TRUE);
     if (old)

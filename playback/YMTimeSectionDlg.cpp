@@ -233,12 +233,20 @@ void CYMTimeSectionDlg::OnPaint()
     CPaintDC dc(this);
     BlitBitmap(&dc, GetSkinBitmapByIndex(PlaybackSkinTable(), kPbDay), CRect(0, 0, 249, 148));
     CFont* old = nullptr;
-    if (CAppContext* context = PeekAppContext())
+    CAppContext* context = PeekAppContext();
+    if (context)
         old = dc.SelectObject(&context->CalendarFont());
     dc.SetBkMode(TRANSPARENT);
     const CRect year(2, 52, 34, 74);
     const CRect month(2, 74, 34, 96);
-    DrawTextInRect(&dc, QString::number(m_Shown.nYear), kGrey, RGB(255, 255, 255), &year, TRUE);
+    // The year's four digits fit the 32-pixel box with narrower characters where they must.
+    const QString yearText = QString::number(m_Shown.nYear);
+    CFont narrow;
+    if (context)
+        SelectFontToFit(dc, context->CalendarFont(), narrow, yearText, year.Width() - 2);
+    DrawTextInRect(&dc, yearText, kGrey, RGB(255, 255, 255), &year, TRUE);
+    if (context)
+        dc.SelectObject(&context->CalendarFont());
     DrawTextInRect(&dc, QString::number(m_Shown.nMonth), kGrey, RGB(255, 255, 255), &month, TRUE);
     const int length = MonthLength(m_Shown.nYear, m_Shown.nMonth);
     for (int day = 1; day <= length; ++day)
