@@ -8,6 +8,7 @@
 #include "live/VideoDlg.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "tests/support/EventWait.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,22 @@ TEST_F(PtzLook, PanelInBothLayouts)
     CRect moved = rectOf(0);
     moved.OffsetRect(7, 14);
     EXPECT_EQ(rectOf(1), moved);
+    // The page tabs' captions stand clear of both edges of their tabs, in either layout.
+    for (int layout : {0, 1}) {
+        const QImage image = layout == 0 ? work : full;
+        for (CxSkinButton& tab : Panel().Holder(layout).m_btnPages) {
+            CRect r;
+            tab.GetWindowRect(&r);
+            Panel().ScreenToClient(&r);
+            const skintest::TextMargins margins =
+                skintest::MeasureTextMargins(image, QRect(r.left, r.top, r.Width(), r.Height()));
+            const std::string caption = tab.GetButtonText().toStdString();
+            EXPECT_GE(margins.left, 4) << caption << " in layout " << layout;
+            EXPECT_GE(margins.right, 4) << caption << " in layout " << layout;
+            EXPECT_GE(skintest::MeasureTextContrast(image, QRect(r.left, r.top, r.Width(), r.Height())).best, 4.5)
+                << caption;
+        }
+    }
 }
 
 TEST_F(PtzLook, PresetEditor)

@@ -83,4 +83,31 @@ inline QStringList LabelsThatDoNotFit(CWnd* window)
     return out;
 }
 
+// How far the text drawn in `area` keeps from its left and right edges, in pixels: the columns
+// of the area's middle band (clear of frames and underlines, `inset` from each side) before the
+// first and after the last pixel that stands out from the field by `minimum`. Both are the
+// band's width when it holds no text.
+struct TextMargins {
+    int left = 0;
+    int right = 0;
+};
+inline TextMargins MeasureTextMargins(const QImage& image, const QRect& area, int inset = 3, double minimum = 3.0)
+{
+    const QRect band = QRect(area.left(), area.top() + inset, area.width(), area.height() - 2 * inset) & image.rect();
+    const QRgb field = MeasureTextContrast(image, band, minimum).field;
+    int first = -1;
+    int last = -1;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (ContrastRatio(image.pixel(x, y) & 0xFFFFFF, field) >= minimum) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first < 0)
+        return {band.width(), band.width()};
+    return {first - band.left(), band.right() - last};
+}
+
 }  // namespace skintest
