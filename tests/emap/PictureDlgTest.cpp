@@ -7,6 +7,7 @@
 #include "model/Maps.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "tests/support/Input.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <QTreeWidget>
@@ -427,6 +428,41 @@ TEST_F(MapPageTest, TheCameraWindowsMenuAndButtonsFollowItsVideo)
     EXPECT_EQ(moves[0].param2, 1);
     EXPECT_EQ(moves[0].value1, 5);
     EXPECT_STREQ(moves[0].deviceId, "101");
+}
+
+// The captions of the camera buttons under the video stand clear of their buttons' edges, greyed
+// before a camera opens and lit with the talk button in either of its captions.
+TEST_F(MapPageTest, TheCameraButtonCaptionsFitTheirButtons)
+{
+    LogIn();
+    Settle();
+    CMapBmp& skin = page->Skin();
+    const auto checkCaptions = [&](const char* state, double minimum) {
+        testsupport::PumpEvents();
+        const QImage image = testsupport::RenderWindow(page.get());
+        for (CxSkinButton* button : {&skin.m_btnSend, &skin.m_btnPtz, &skin.m_btnTalk, &skin.m_btnStop}) {
+            CRect r;
+            button->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            const QRect area(r.left, r.top, r.Width(), r.Height());
+            const skintest::TextMargins margins = skintest::MeasureTextMargins(image, area, 3, minimum);
+            const std::string caption = button->GetButtonText().toStdString() + " " + state;
+            EXPECT_GE(margins.left, 4) << caption;
+            EXPECT_GE(margins.right, 4) << caption;
+            EXPECT_LT(margins.left, area.width() / 2) << caption << ": no caption drawn";
+        }
+    };
+    page->UpdateTalkMenu();
+    checkCaptions("greyed", 1.5);
+    links->ptzWindow = true;
+    links->talkDevice = "101";
+    page->OpenCameraVideo(1001, "101");
+    Settle();
+    for (int talkState : {0, 2}) {
+        links->talkState = talkState;
+        page->UpdateTalkMenu();
+        checkCaptions("lit", 3.0);
+    }
 }
 
 TEST_F(MapPageTest, LocatingPlaybackKeysAndQuitting)
