@@ -217,7 +217,7 @@ void CLocalFileSearchDlg::InitResultList()
         // The times get the width their text takes in this font; the name gives it up.
         {LANG_KEY("NO."), 35, LVCFMT_CENTER},       {LANG_KEY("begintime"), 147, LVCFMT_CENTER},
         {LANG_KEY("endtime"), 147, LVCFMT_CENTER},  {LANG_KEY("filename"), 193, LVCFMT_LEFT},
-        {LANG_KEY("type"), 85, LVCFMT_CENTER},      {LANG_KEY("filelength(KB)"), 90, LVCFMT_CENTER},
+        {LANG_KEY("type"), 91, LVCFMT_CENTER},      {LANG_KEY("filelength(KB)"), 84, LVCFMT_CENTER},
     };
     int index = 0;
     for (const auto& c : columns)

@@ -12,6 +12,7 @@
 #include "playback/LocalFileSearchDlg.h"
 #include "tests/playback/LocalFileFixture.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 
@@ -358,6 +359,21 @@ TEST_F(LocalFilePage, Screenshots)
     SearchAll(kFileLocalRecord);
     ASSERT_EQ(page->RowCount(), 3);
     EXPECT_FALSE(testsupport::SaveScreenshot(&host, QStringLiteral("local-file-search")).isEmpty());
+    // Every cell of a found row keeps its text clear of the grid lines on both sides.
+    const QImage found = testsupport::RenderWindow(&host);
+    CRect list;
+    page->List().GetWindowRect(&list);
+    host.ScreenToClient(&list);
+    for (int column = 0; column < 6; ++column) {
+        CRect cell;
+        ASSERT_TRUE(page->List().GetSubItemRect(0, column, LVIR_BOUNDS, cell));
+        cell.OffsetRect(list.left, list.top);
+        const skintest::TextMargins margins =
+            skintest::MeasureTextMargins(found, QRect(cell.left, cell.top, cell.Width(), cell.Height()));
+        const std::string text = page->List().GetItemText(0, column).toStdString();
+        EXPECT_GE(margins.left, 3) << text;
+        EXPECT_GE(margins.right, 3) << text;
+    }
     Select(1);
     page->Play();
     CPlayEngine* engine = GetDhPlaySdk().Engine(0);
