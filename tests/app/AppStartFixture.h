@@ -124,6 +124,19 @@ protected:
         testsupport::PressDlgButton(dlg, IDC_LOGIN_OK);
     }
 
+    // Starts the program, logs in through the shown login dialog and waits until the session
+    // is ready; call it inside ASSERT_NO_FATAL_FAILURE.
+    static void StartLoggedIn(CInteractionScript& script, COrvaZevirEvaradaApp& app,
+                              const QString& user = QStringLiteral("admin"),
+                              const QString& password = QStringLiteral("admin123"))
+    {
+        script.RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
+                       [user, password](ModalRequest& r) { TypeAndPress(r, user, password); });
+        ASSERT_TRUE(app.AdoptApplication());
+        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    }
+
     // The user the login offers at start: a login record of the database and the remembered
     // user names, as an earlier login leaves them.
     void RememberUser(const QString& user)

@@ -21,13 +21,8 @@ TEST_F(DeviceTreeEndToEnd, DoubleClickedChannelIsPaintedInTheFirstFreeWindow)
 {
     SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*script, app));
     CManageDlg* workspace = GetAppContext()->m_windows.pManageDlg;
     ASSERT_NE(workspace, nullptr);
     CDeviceTreeDlg* pane = GetAppContext()->m_windows.pDeviceTreeDlg;

@@ -47,13 +47,8 @@ TEST_F(DownloadSliceEndToEnd, TwoDownloadsFinishAsMediaFilesAndAnHourIsSlicedAnd
 {
     SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*script, app));
     CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
     CSimLogicMdl* sim = apptest::Sim();
     ASSERT_NE(sim, nullptr);

@@ -25,12 +25,7 @@ protected:
 
     void LogIn(COrvaZevirEvaradaApp& app)
     {
-        script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-            TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-        });
-        ASSERT_TRUE(app.AdoptApplication());
-        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-        ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*script, app));
         ASSERT_TRUE(testsupport::PumpUntil([this] { return Pane()->m_deviceTree.FindItemInMap1("1002") != nullptr; }));
     }
     static void DoubleClick(CTreeCtrl& tree, HTREEITEM item)

@@ -37,12 +37,7 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
     SetLanguage("English");
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-    });
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*script, app));
     ASSERT_NE(Workspace(), nullptr);
     CVideowindowctrl1& grid = Workspace()->m_videoWnd;
 

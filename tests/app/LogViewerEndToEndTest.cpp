@@ -30,13 +30,8 @@ TEST_F(LogViewerEndToEnd, OpenAndCloseOfAChannelAreListedUnderTheUserAndExported
 {
     SetLanguage("English");
     testsupport::ScopedInteractionScript script;
-    script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-        TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123"));
-    });
     COrvaZevirEvaradaApp app;
-    ASSERT_TRUE(app.AdoptApplication());
-    ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*script, app, QStringLiteral("operator"), QStringLiteral("operator123")));
 
     // Open channel 1 of the recorder in the workspace's first window through the scheduler,
     // then close it.
