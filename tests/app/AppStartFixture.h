@@ -124,16 +124,24 @@ protected:
         testsupport::PressDlgButton(dlg, IDC_LOGIN_OK);
     }
 
-    // Starts the program, logs in through the shown login dialog and waits until the session
-    // is ready; call it inside ASSERT_NO_FATAL_FAILURE.
-    static void StartLoggedIn(CInteractionScript& script, COrvaZevirEvaradaApp& app,
-                              const QString& user = QStringLiteral("admin"),
-                              const QString& password = QStringLiteral("admin123"))
+    // Starts the program and logs in through the shown login dialog; the session gets ready
+    // later, as the caller pumps. Call it inside ASSERT_NO_FATAL_FAILURE.
+    static void StartWithLogin(CInteractionScript& script, COrvaZevirEvaradaApp& app,
+                               const QString& user = QStringLiteral("admin"),
+                               const QString& password = QStringLiteral("admin123"))
     {
         script.RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"),
                        [user, password](ModalRequest& r) { TypeAndPress(r, user, password); });
         ASSERT_TRUE(app.AdoptApplication());
         ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+    }
+
+    // StartWithLogin, then waits until the session is ready.
+    static void StartLoggedIn(CInteractionScript& script, COrvaZevirEvaradaApp& app,
+                              const QString& user = QStringLiteral("admin"),
+                              const QString& password = QStringLiteral("admin123"))
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithLogin(script, app, user, password));
         ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
     }
 

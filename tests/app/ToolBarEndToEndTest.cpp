@@ -67,11 +67,7 @@ protected:
 
     void LogIn(COrvaZevirEvaradaApp& app)
     {
-        m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
-            TypeAndPress(r, QStringLiteral("admin"), QStringLiteral("admin123"));
-        });
-        ASSERT_TRUE(app.AdoptApplication());
-        ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
+        ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
         ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
     }
 
