@@ -244,6 +244,9 @@ private:
     CRect MonitorRectOf(const CRect& rect) const;
     CMenu* SubMenu(CMenu& menu);
     void TranslateMenuItems(CMenu& menu, std::initializer_list<const char*> keys);
+    // The device and channel number a camera of the map opens on: false when its device is
+    // not online or the user may not view it live.
+    bool ViewableChannelOf(XMLCamera* camera, QByteArray& deviceId, int& channel);
     void CollectViewableChannels(XMLImage* map, int limit);
     void QueueOpen(HWND window, const QByteArray& deviceId, int channel);
     static const CCommandTable<CPictureDlg>& Commands();

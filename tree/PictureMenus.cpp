@@ -73,27 +73,34 @@ void CPictureDlg::QueueOpen(HWND window, const QByteArray& deviceId, int channel
     m_links->QueueSwitch(MakeSwitchRecord(1, 1, 1, window, deviceId.constData(), channel));
 }
 
+bool CPictureDlg::ViewableChannelOf(XMLCamera* camera, QByteArray& deviceId, int& channel)
+{
+    CFLDevice* device = FindDevice(camera->deviceid);
+    if (!device || DeviceState(device->m_szId) != 1)
+        return false;
+    deviceId = FieldBytes(device->m_szId, sizeof device->m_szId);
+    if (device->IsIpc()) {
+        channel = 0;
+        return device->m_rights.CanLiveView();
+    }
+    COrganizationStore* store = m_links->Store();
+    CFLChannel* found = store ? store->FindChannelById(XmlRead::ToInt32(camera->id)) : nullptr;
+    if (!found || !device->m_rights.CanLiveViewChannel(found->m_nNumber))
+        return false;
+    channel = found->m_nNumber;
+    return true;
+}
+
 void CPictureDlg::CollectViewableChannels(XMLImage* map, int limit)
 {
-    COrganizationStore* store = m_links->Store();
     for (XMLCamera* camera = map->FirstCamera(); camera; camera = map->NextCamera()) {
         if (int(m_playDevices.size()) >= limit)
             return;
-        CFLDevice* device = FindDevice(camera->deviceid);
-        if (!device || DeviceState(device->m_szId) != 1)
-            continue;
-        const QByteArray id = FieldBytes(device->m_szId, sizeof device->m_szId);
-        if (device->IsIpc()) {
-            if (device->m_rights.CanLiveView()) {
-                m_playDevices.push_back(id);
-                m_playChannels.push_back(0);
-            }
-            continue;
-        }
-        CFLChannel* channel = store ? store->FindChannelById(XmlRead::ToInt32(camera->id)) : nullptr;
-        if (channel && device->m_rights.CanLiveViewChannel(channel->m_nNumber)) {
+        QByteArray id;
+        int channel = 0;
+        if (ViewableChannelOf(camera, id, channel)) {
             m_playDevices.push_back(id);
-            m_playChannels.push_back(channel->m_nNumber);
+            m_playChannels.push_back(channel);
         }
     }
     for (XMLImage* sub = map->FirstSubImage(); sub; sub = map->NextSubImage())
@@ -119,19 +126,10 @@ void CPictureDlg::OnPlayVideo()
             if (!window)
                 return;
         }
-        CFLDevice* device = FindDevice(camera->deviceid);
-        if (!device || DeviceState(device->m_szId) != 1)
-            return;
-        const QByteArray id = FieldBytes(device->m_szId, sizeof device->m_szId);
-        if (device->IsIpc()) {
-            if (device->m_rights.CanLiveView())
-                QueueOpen(window, id, 0);
-            return;
-        }
-        COrganizationStore* store = m_links->Store();
-        CFLChannel* channel = store ? store->FindChannelById(XmlRead::ToInt32(camera->id)) : nullptr;
-        if (channel && device->m_rights.CanLiveViewChannel(channel->m_nNumber))
-            QueueOpen(window, id, channel->m_nNumber);
+        QByteArray id;
+        int channel = 0;
+        if (ViewableChannelOf(camera, id, channel))
+            QueueOpen(window, id, channel);
         return;
     }
     if (kind != MapKindMap)
