@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "playback/PlaybackPaths.h"
 #include "playback/PlaybackRequests.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = PeekAppContext())
-        context->SendLogicCommand(&cmd);
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->LogicMdl() : nullptr;
-}
+using workspace_access::Send;
+using workspace_access::Logic;
 
 bool Busy(const PlaybackWindowState& w)
 {

@@ -8,6 +8,7 @@
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "playback/PlaybackPaths.h"
@@ -21,17 +22,8 @@
 
 namespace {
 
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = PeekAppContext())
-        context->SendLogicCommand(&cmd);
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->LogicMdl() : nullptr;
-}
+using workspace_access::Send;
+using workspace_access::Logic;
 
 bool Busy(const PlaybackWindowState& w)
 {

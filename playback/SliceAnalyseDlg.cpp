@@ -4,6 +4,7 @@
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "playback/DownloadSliceRequests.h"
 #include "playback/DownloadSliceResources.h"
@@ -36,17 +37,8 @@ constexpr COLORREF kVolumeColour = RGB(36, 119, 189);
 
 QString Tr(const char* key) { return TranslateText(QLatin1String(key)); }
 
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = PeekAppContext())
-        context->SendLogicCommand(&cmd);
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->LogicMdl() : nullptr;
-}
+using workspace_access::Send;
+using workspace_access::Logic;
 
 std::int64_t Begin(const PlaybackRecordItem& item) { return std::int64_t(item.record.startTime); }
 std::int64_t End(const PlaybackRecordItem& item) { return std::int64_t(item.record.endTime); }

@@ -5,6 +5,7 @@
 #include "core/DrawHelpers.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/WorkspaceAccess.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "playback/DownloadSliceRequests.h"
@@ -47,17 +48,8 @@ constexpr int kSearchHistoryLimit = 10;
 
 QString Tr(const char* key) { return TranslateText(QLatin1String(key)); }
 
-void Send(const LogicCommand& cmd)
-{
-    if (CAppContext* context = PeekAppContext())
-        context->SendLogicCommand(&cmd);
-}
-
-COrganizationStore* Store()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->OrganizationStore() : nullptr;
-}
+using workspace_access::Send;
+using workspace_access::Store;
 
 CPlaybackDlg* PlaybackPage()
 {
