@@ -75,17 +75,9 @@ void CSimLogicMdl::HandleStartDownload(const LogicCommand& cmd, Outbox& out)
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
-        if (m_downloadFailure != 0)
-            result = m_downloadFailure;
-        else if (m_user < 0)
-            result = LogicResult::ConnectDiscon;
-        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
-            result = LogicResult::DeviceNotExist;
-        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
-            result = LogicResult::NoRight;
-        else if (!DeviceOnlineLocked(id))
-            result = LogicResult::ConnectError;
-        else if (!haveCopy || path.isEmpty() || !IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
+        result = m_downloadFailure != 0 ? m_downloadFailure : PlaybackRefusalLocked(entry, id, channel, &ch, false);
+        if (result == LogicResult::Ok
+            && (!haveCopy || path.isEmpty() || !IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds())))
             result = LogicResult::ParamError;
         if (entry)
             device = entry->device;
@@ -328,17 +320,10 @@ void CSimLogicMdl::HandleSliceRequest(const LogicCommand& cmd, Outbox& out)
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
         SimChannel ch;
-        if (m_user < 0)
-            result = LogicResult::ConnectDiscon;
-        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
-            result = LogicResult::DeviceNotExist;
-        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
-            result = LogicResult::NoRight;
-        else if (!DeviceOnlineLocked(id))
-            result = LogicResult::ConnectError;
-        else if (slice == 0)
+        result = PlaybackRefusalLocked(entry, id, channel, &ch, false);
+        if (result == LogicResult::Ok && slice == 0)
             result = LogicResult::ParamError;
-        else if (!IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
+        else if (result == LogicResult::Ok && !IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
             result = LogicResult::PlayMediaFailed;
         spec.title = ch.name;
         spec.width = ch.width > 0 ? ch.width : 704;

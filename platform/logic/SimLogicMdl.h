@@ -384,6 +384,10 @@ private:
     void HandleStopPlayback(const LogicCommand& cmd, Outbox& out);
     void HandleSeekPlaybackTime(const LogicCommand& cmd);
     void HandlePlaybackRecord(const LogicCommand& cmd);
+    // Under m_stateMutex: why the signed-in user may not reach a channel's recordings
+    // (LogicResult::Ok: they may), filling *ch; needConnection: the server link must be up too.
+    int PlaybackRefusalLocked(const DeviceEntry* entry, const QByteArray& id, int channel, SimChannel* ch,
+                              bool needConnection) const;
     // Frames and position reports of the played recordings that are due (all: a frame of each
     // now); the number of frames published.
     int RenderPlaybackFrames(bool all);

@@ -205,6 +205,22 @@ std::int64_t NowSeconds() { return GetClock().WallMs() / 1000; }
 
 }  // namespace
 
+int CSimLogicMdl::PlaybackRefusalLocked(const DeviceEntry* entry, const QByteArray& id, int channel,
+                                        SimChannel* ch, bool needConnection) const
+{
+    if (m_user < 0)
+        return LogicResult::ConnectDiscon;
+    if (needConnection && !m_connected)
+        return LogicResult::ConnectError;
+    if (!entry || ResolveChannel(*entry, channel, ch) != 0)
+        return LogicResult::DeviceNotExist;
+    if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
+        return LogicResult::NoRight;
+    if (!DeviceOnlineLocked(id))
+        return LogicResult::ConnectError;
+    return LogicResult::Ok;
+}
+
 void CSimLogicMdl::HandleRecordQuery(const LogicCommand& cmd, Outbox& out)
 {
     const QByteArray id = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
@@ -216,17 +232,8 @@ void CSimLogicMdl::HandleRecordQuery(const LogicCommand& cmd, Outbox& out)
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
         SimChannel ch;
-        if (m_user < 0)
-            result = LogicResult::ConnectDiscon;
-        else if (!m_connected)
-            result = LogicResult::ConnectError;
-        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
-            result = LogicResult::DeviceNotExist;
-        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
-            result = LogicResult::NoRight;
-        else if (!DeviceOnlineLocked(id))
-            result = LogicResult::ConnectError;
-        else if (from > to)
+        result = PlaybackRefusalLocked(entry, id, channel, &ch, true);
+        if (result == LogicResult::Ok && from > to)
             result = LogicResult::ParamError;
     }
     std::vector<SimRecording> found;
@@ -308,19 +315,10 @@ void CSimLogicMdl::HandleStartPlayback(const LogicCommand& cmd, Outbox& out)
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const DeviceEntry* entry = FindDevice(id);
         SimChannel ch;
-        if (m_user < 0)
-            result = LogicResult::ConnectDiscon;
-        else if (!m_connected)
-            result = LogicResult::ConnectError;
-        else if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
-            result = LogicResult::DeviceNotExist;
-        else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].playback)
-            result = LogicResult::NoRight;
-        else if (!DeviceOnlineLocked(id))
-            result = LogicResult::ConnectError;
-        else if (window == 0)
+        result = PlaybackRefusalLocked(entry, id, channel, &ch, true);
+        if (result == LogicResult::Ok && window == 0)
             result = LogicResult::ParamError;
-        else if (!IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
+        else if (result == LogicResult::Ok && !IsSimRecording(m_desc.recordings, item, id, channel, NowSeconds()))
             result = LogicResult::PlayMediaFailed;
         if (result == LogicResult::Ok) {
             // A window plays one recording: a new start replaces what it played.
