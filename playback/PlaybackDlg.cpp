@@ -205,21 +205,7 @@ BOOL CPlaybackDlg::OnInitDialog()
 
 void CPlaybackDlg::InitRecordList()
 {
-    m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    m_RecordList.SetBkColor(RGB(30, 30, 30));
-    m_RecordList.m_crRowBack = RGB(46, 45, 45);
-    m_RecordList.m_crText = RGB(160, 160, 160);
-    m_RecordList.m_crGrid = RGB(0, 0, 0);
-    m_RecordList.m_header.m_crBack = RGB(46, 45, 45);
-    m_RecordList.m_header.m_crText = RGB(160, 160, 160);
-    const struct {
-        const char* key;
-        int width;
-    } columns[] = {{LANG_KEY("NO."), 40},    {LANG_KEY("begintime"), 80}, {LANG_KEY("endtime"), 80},
-                   {LANG_KEY("source"), 60}, {LANG_KEY("type"), 60},      {LANG_KEY("filelength"), 70}};
-    int index = 0;
-    for (const auto& c : columns)
-        m_RecordList.InsertColumn(index++, Tr(c.key), LVCFMT_CENTER, c.width);
+    InitRecordListColumns(m_RecordList, RGB(30, 30, 30), RGB(160, 160, 160), LVS_EX_CHECKBOXES);
     if (CHeaderCtrl* header = m_RecordList.GetHeaderCtrl())
         SetHeaderOwnerDraw(header);
 }

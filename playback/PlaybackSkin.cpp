@@ -1,6 +1,9 @@
 #include "playback/PlaybackSkin.h"
 
+#include "core/InitLanguage.h"
 #include "playback/PlaybackIds.h"
+#include "platform/win/LangKey.h"
+#include "skin/ProcessListCtrl.h"
 
 #include <QStringList>
 
@@ -154,4 +157,24 @@ SkinRowTable& PbToolSkinTable()
         return t;
     }();
     return table;
+}
+
+int InitRecordListColumns(CProcessListCtrl& list, COLORREF back, COLORREF headerText, DWORD extraStyle)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | extraStyle);
+    list.SetBkColor(back);
+    list.m_crRowBack = RGB(46, 45, 45);
+    list.m_crText = RGB(160, 160, 160);
+    list.m_crGrid = RGB(0, 0, 0);
+    list.m_header.m_crBack = RGB(46, 45, 45);
+    list.m_header.m_crText = headerText;
+    const struct {
+        const char* key;
+        int width;
+    } columns[] = {{LANG_KEY("NO."), 40},    {LANG_KEY("begintime"), 80}, {LANG_KEY("endtime"), 80},
+                   {LANG_KEY("source"), 60}, {LANG_KEY("type"), 60},      {LANG_KEY("filelength"), 70}};
+    int index = 0;
+    for (const auto& c : columns)
+        list.InsertColumn(index++, TranslateText(QLatin1String(c.key)), LVCFMT_CENTER, c.width);
+    return index;
 }

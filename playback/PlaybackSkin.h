@@ -6,6 +6,8 @@
 
 #include "skin/SkinLayoutRow.h"
 
+class CProcessListCtrl;
+
 // Bitmap indexes of the playback table.
 enum PlaybackBitmap : int {
     kPbPageBack = 0,       // "blackplay_bg_01.bmp"
@@ -86,3 +88,7 @@ enum PbToolRow : int {
     kPbToolRowCount,
 };
 SkinRowTable& PbToolSkinTable();
+
+// The record list's colours and its columns from the number to the file length, as the playback
+// page and the download dialog share them; the index of the next column.
+int InitRecordListColumns(CProcessListCtrl& list, COLORREF back, COLORREF headerText, DWORD extraStyle);

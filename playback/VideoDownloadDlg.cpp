@@ -160,22 +160,9 @@ BOOL CVideoDownloadDlg::OnInitDialog()
     m_cbxSource.SetCurSel(0);
     m_cbxType.SetCurSel(0);
 
-    m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_RecordList.SetBkColor(RGB(46, 45, 45));
-    m_RecordList.m_crRowBack = RGB(46, 45, 45);
-    m_RecordList.m_crText = RGB(160, 160, 160);
-    m_RecordList.m_crGrid = RGB(0, 0, 0);
-    m_RecordList.m_header.m_crBack = RGB(46, 45, 45);
-    m_RecordList.m_header.m_crText = RGB(255, 255, 255);
-    const struct {
-        const char* key;
-        int width;
-    } columns[] = {{LANG_KEY("NO."), 40},       {LANG_KEY("begintime"), 80}, {LANG_KEY("endtime"), 80},
-                   {LANG_KEY("source"), 60},    {LANG_KEY("type"), 60},      {LANG_KEY("filelength"), 70},
-                   {LANG_KEY("Status"), 90},    {LANG_KEY("Degree"), 222}};
-    int index = 0;
-    for (const auto& c : columns)
-        m_RecordList.InsertColumn(index++, Tr(c.key), LVCFMT_CENTER, c.width);
+    int index = InitRecordListColumns(m_RecordList, RGB(46, 45, 45), RGB(255, 255, 255), 0);
+    m_RecordList.InsertColumn(index++, Tr(LANG_KEY("Status")), LVCFMT_CENTER, 90);
+    m_RecordList.InsertColumn(index++, Tr(LANG_KEY("Degree")), LVCFMT_CENTER, 222);
     if (CHeaderCtrl* header = m_RecordList.GetHeaderCtrl()) {
         SetHeaderOwnerDraw(header);
         if (header->GetItemCount() > 7)
