@@ -52,10 +52,9 @@ protected:
                 const CPlayEngine::Stats s = engine->GetStats();
                 return s.fileEnds > ends || s.clockWaits > waits;
             }, 2000);
-            if (i % 25 == 0) {
-                page.Progress();
-                *highestSlider = std::max(*highestSlider, page.Skin().m_sldPlay.GetPos());
-            }
+            // Every step: the last picture before the end must be seen, however the steps fall.
+            page.Progress();
+            *highestSlider = std::max(*highestSlider, page.Skin().m_sldPlay.GetPos());
         }
         page.Progress();
         *highestSlider = std::max(*highestSlider, page.Skin().m_sldPlay.GetPos());
