@@ -199,27 +199,27 @@ protected:
 
 TEST_F(RecordedTalk, ARecordedTalkWritesItsFilesAndEndsWith211)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     TalkOn(0);
     ASSERT_TRUE(Sim()->WaitIdle());
     ASSERT_EQ(Received(210).size(), 1u) << "the talked channel is shown live";
     const QString dat = QString::fromLocal8Bit(Received(210)[0].text2);
     const QString folder = dir.path() + QStringLiteral("Talk/") + SanitizeFileNamePart(QString()) + QLatin1Char('/');
     EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(folder) +
-                                   QStringLiteral("\\d{8}/Headquarters\\(1\\)_HQ recorder\\(101\\)_Reception\\(2\\)_\\d{6}\\.dat$"))
+                                   QStringLiteral("\\d{8}/Headquarters\\(1\\)_HQ recorder\\(101\\)_Reception\\(1\\)_\\d{6}\\.dat$"))
                     .match(dat)
                     .hasMatch())
         << dat.toStdString();
-    EXPECT_TRUE(Sim()->IsTalkOpen("101", 2, 1));
+    EXPECT_TRUE(Sim()->IsTalkOpen("101", 1, 1));
 
     Sim()->ClearReceivedCommands();
     workspace->OnStartVoiceTalk();   // the same device: stop
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !Received(211).empty(); }));
-    EXPECT_EQ(Received(211)[0].param1, 2);
+    EXPECT_EQ(Received(211)[0].param1, 1);
     EXPECT_EQ(Received(211)[0].value2, 0);
     EXPECT_TRUE(Received(704).empty());
     ASSERT_TRUE(Sim()->WaitIdle());
-    EXPECT_FALSE(Sim()->IsTalkOpen("101", 2, 1));
+    EXPECT_FALSE(Sim()->IsTalkOpen("101", 1, 1));
     for (const char* ext : {".dat", ".src", ".des"})
         EXPECT_TRUE(QFileInfo::exists(dat.left(dat.size() - 4) + QLatin1String(ext))) << ext;
     EXPECT_FALSE(TalkMarked(0));
