@@ -96,7 +96,7 @@ public:
     int NextFreeVideoWindow();
     void ApplyDivision(int count, BOOL bResend);
     void SetDivision(int count);
-    void OnSplitCommand(UINT id);
+    virtual void OnSplitCommand(UINT id);
     void OnScreenMenuCommand(UINT id);
     void CheckDivisionButton(int count);
     static int SmallestDivisionFor(int n) { return ::SmallestDivisionFor(n); }
