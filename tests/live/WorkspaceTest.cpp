@@ -196,6 +196,47 @@ TEST_F(Workspace, NextFreeWindowSkipsReservedAndBoundWindowsAndGrowsByTheTable)
     EXPECT_EQ(workspace->m_nDivision, 20);
 }
 
+// Records the split commands the workspace issues.
+class TSplitRecorder : public CManageDlg {
+public:
+    using CManageDlg::CManageDlg;
+    void OnSplitCommand(UINT id) override
+    {
+        splits.push_back(id);
+        CManageDlg::OnSplitCommand(id);
+    }
+    std::vector<UINT> splits;
+};
+
+class WorkspaceSplits : public Workspace {
+protected:
+    std::unique_ptr<CManageDlg> MakeWorkspace() override { return std::make_unique<TSplitRecorder>(&parent); }
+    TSplitRecorder& Recorder() { return static_cast<TSplitRecorder&>(*workspace); }
+};
+
+TEST_F(WorkspaceSplits, NextFreeWindowGrowsOneTableStepPerSplitCommand)
+{
+    for (int i = 0; i <= 12; ++i)
+        Open(i, "101", 1 + i % 2);
+    workspace->SelectWindow(0);
+    Recorder().splits.clear();
+
+    EXPECT_EQ(workspace->NextFreeVideoWindow(), long(Window(13)));
+    // 4 -> 6 -> 8 -> 9 -> 10 -> 13 -> 16: window 13 is on the page only from 16 windows.
+    EXPECT_EQ(Recorder().splits, (std::vector<UINT> {4719, 4720, 4721, 4722, 4723, 4724}));
+    EXPECT_EQ(workspace->m_nDivision, 16);
+    EXPECT_EQ(workspace->m_nPrevDivision, 13);
+    EXPECT_EQ(workspace->m_nDivisionCmd, 4724);
+    EXPECT_FALSE(workspace->m_bSingleView);
+    EXPECT_EQ(Grid().GetDivision(), 16);
+    EXPECT_TRUE(workspace->FrameButton(IDC_ONE_SCREEN + 7)->m_bPressedLook);
+
+    // A window already on the page is given without any split command.
+    Recorder().splits.clear();
+    EXPECT_EQ(workspace->NextFreeVideoWindow(), long(Window(13)));
+    EXPECT_TRUE(Recorder().splits.empty());
+}
+
 TEST_F(Workspace, StopsAreQueuedPerWindowStream)
 {
     Open(0, "101", 0);
