@@ -12,6 +12,7 @@
 #include "core/DrawHelpers.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
+#include "core/OrvaAboutDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
@@ -29,6 +30,7 @@
 #include "skin/SkinLayoutRow.h"
 #include "tree/PictureDlg.h"
 #include "tvwall/TaskDlg.h"
+#include "users/LicensedToDlg.h"
 #include "users/LocalSetDlg.h"
 #include "users/LogDlg.h"
 #include "users/PasswordDlg.h"
@@ -171,8 +173,12 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
         SetSplashStep(step);
     m_pPictureDlg = std::make_unique<CPictureDlg>();
     m_pPictureDlg->CreatePage(this);
+    m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
+    m_pAboutDlg->CreateAboutWindow();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
+    m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
+    m_pLicensedToDlg->CreateRightsWindow();
     CreateFixedButtons();
     ApplyWindowCountLimit();
     return 0;
@@ -793,14 +799,27 @@ void CBottomToolDlg::OnUpdate()
 void CBottomToolDlg::OnAbout()
 {
     HidePopups();
-    if (COrvaZevirEvaradaApp* app = App())
-        app->OnAppAbout();
+    if (!m_pAboutDlg)
+        m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
+    if (!m_pAboutDlg->GetSafeHwnd()) {
+        // A new box shows where its template puts it.
+        if (m_pAboutDlg->CreateAboutWindow())
+            m_pAboutDlg->ShowWindow(SW_SHOW);
+        return;
+    }
+    CentreOnWorkspace(m_pAboutDlg.get(), 0, 0);
 }
 
 void CBottomToolDlg::OnUserRights()
 {
     HidePopups();
-    // The rights editor opens here once it exists.
+    if (!m_pLicensedToDlg)
+        m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
+    if (!m_pLicensedToDlg->CreateRightsWindow())
+        return;
+    const COrvaZevirEvaradaApp* app = App();
+    m_pLicensedToDlg->LoadRights(app ? app->m_rights : UserRights());
+    CentreOnWorkspace(m_pLicensedToDlg.get(), 0, 0);
 }
 
 void CBottomToolDlg::OnUnlockPrompt()

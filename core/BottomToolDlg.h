@@ -17,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class CLicensedToDlg;
 class CLocalSetDlg;
 class CManageDlg;
+class COrvaAboutDlg;
 class CPasswordDlg;
 class CPictureDlg;
 class CSchemeStore;
@@ -229,6 +231,9 @@ public:
     std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
     std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
     std::unique_ptr<CSoftUpdataDlg> m_pSoftUpdataDlg;
+    // The about box (177) and the rights editor (214), created hidden with the bar.
+    std::unique_ptr<COrvaAboutDlg> m_pAboutDlg;
+    std::unique_ptr<CLicensedToDlg> m_pLicensedToDlg;
 
 private:
     bool TaskBusy() const;
