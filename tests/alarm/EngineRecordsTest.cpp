@@ -175,6 +175,18 @@ TEST_F(RecordsTest, OptionKeysOfHostAndTelvAlarms)
     EXPECT_TRUE(Raise(Alarm(1, 1, "dev-1", 2)).empty()) << "no rule, no linkage";
 }
 
+TEST_F(RecordsTest, AForwardingRecordWithoutVideoTakesTheOutputRecordsCameras)
+{
+    MotionSettings({}, {}, {0x1, 1}, ALARM_SWITCH_ASSISTANT | ALARM_SWITCH_OUTPUTS);
+    Raise(Alarm(3, 1, "dev-1", 2));
+    ASSERT_EQ(Kinds(m_engine.ActiveAlarms()), (std::vector<int> {6, 2}));
+    const AlarmRecord& forward = m_engine.ActiveAlarms()[1];
+    EXPECT_EQ(forward.linkedChannels.size(), 2u);
+    EXPECT_EQ(forward.block.flags, 0);
+    EXPECT_EQ(forward.endMode, kEndModeUnset);
+    EXPECT_FALSE(Has(After(3600 * 1000), "ntf 1551/2")) << "no end of its own";
+}
+
 TEST(AlarmRuleMatch, EachDeviceClassMatchesItsRow)
 {
     struct Case {
