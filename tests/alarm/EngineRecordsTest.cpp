@@ -187,6 +187,21 @@ TEST_F(RecordsTest, AForwardingRecordWithoutVideoTakesTheOutputRecordsCameras)
     EXPECT_FALSE(Has(After(3600 * 1000), "ntf 1551/2")) << "no end of its own";
 }
 
+TEST_F(RecordsTest, AnOptionOfTheKeyWithoutTheBitDoesNotHideALaterOne)
+{
+    m_engine.SetAlarmGlobals({Option(3, ALARM_SWITCH_SOUND, {0x10001, 2}), Option(3, ALARM_SWITCH_VIDEO, {}, {2, 7}),
+                              Option(3, ALARM_SWITCH_SOUND | ALARM_SWITCH_VIDEO, {0x10002, 9}, {2, 8})});
+    AlarmSoundOption sound;
+    ASSERT_EQ(m_engine.FindGlobalSound(3, sound), 1);
+    EXPECT_EQ(sound.modeOrSeconds, 2) << "the first with the bit";
+    AlarmVideoOption video;
+    ASSERT_EQ(m_engine.FindGlobalVideo(3, video), 1);
+    EXPECT_EQ(video.modeOrSeconds, 7);
+    EXPECT_EQ(m_engine.FindGlobalAssist(3, video), -1);
+    EXPECT_EQ(m_engine.HasGlobalPopup(3), -1);
+    EXPECT_EQ(m_engine.FindGlobalSound(4, sound), -1);
+}
+
 TEST(AlarmRuleMatch, EachDeviceClassMatchesItsRow)
 {
     struct Case {
