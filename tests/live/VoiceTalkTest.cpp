@@ -273,7 +273,10 @@ protected:
         page = std::make_unique<CPictureDlg>();
         ASSERT_TRUE(page->CreatePage(nullptr));
         ASSERT_EQ(context->m_windows.pPictureDlg, page.get());
-        // The maps arrive after the login; loading them closes the page's videos.
+        // The page asks for the maps when the login announces them, which may have been
+        // dispatched before the page existed: ask once more. Loading them closes its videos.
+        const LogicCommand maps = MakeLogicCommand(LogicReq::MapData1);
+        context->SendLogicCommand(&maps);
         ASSERT_TRUE(testsupport::PumpUntil([&] { return page->MapTree().GetCount() > 0; }));
         ASSERT_TRUE(Sim()->WaitIdle());
         testsupport::PumpEvents(20);
