@@ -3,6 +3,9 @@
 #include "tests/alarm/EngineFixture.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <thread>
 
 using namespace alarmtest;
 
@@ -349,4 +352,19 @@ TEST(PlaySound, FilesLoopThroughTheInstalledOutputAndNoFileStops)
     EXPECT_EQ(PlaySoundW(static_cast<const char16_t*>(nullptr), 0, 0), TRUE);
     SetSoundOutput(nullptr);
     EXPECT_EQ(trace.Lines(), (std::vector<std::string> {"sound play a.wav loop", "sound play b.wav", "sound stop"}));
+}
+
+TEST(PlaySound, TheDefaultOutputTakesCallsFromAWorkerAndPlaysOnTheInterfaceThread)
+{
+    testsupport::TempProgramDir dir;
+    QFile::copy(testsupport::SourcePath(QStringLiteral("data/Alarm/alarm.wav")), dir.file(QStringLiteral("alarm.wav")));
+    SetSoundOutput(nullptr);
+    BOOL started = FALSE;
+    std::thread worker([&] { started = PlaySoundW(dir.file(QStringLiteral("alarm.wav")), 0, SND_FILENAME | SND_LOOP | SND_ASYNC); });
+    worker.join();
+    EXPECT_EQ(started, TRUE);
+    testsupport::PumpEvents(20);
+    std::thread stopper([] { PlaySoundW(QString(), 0, 0); });
+    stopper.join();
+    testsupport::PumpEvents(20);
 }
