@@ -239,8 +239,8 @@ void CAlarmEngine::CheckRecords()
 
 ILogicMdl* CAlarmEngine::Logic() const
 {
-    if (m_pLogicOverride)
-        return m_pLogicOverride;
+    if (ILogicMdl* logic = m_pLogicOverride.load())
+        return logic;
     CAppContext* context = PeekAppContext();
     return context ? context->LogicMdl() : nullptr;
 }
