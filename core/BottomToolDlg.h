@@ -21,6 +21,9 @@ class CLocalSetDlg;
 class CManageDlg;
 class CPasswordDlg;
 class CPictureDlg;
+class CPlanDlg;
+class CSelectTaskDlg;
+class CTaskDlg;
 class CSchemeStore;
 class CSoftUpdataDlg;
 class CVideowindowctrl1;
@@ -229,6 +232,10 @@ public:
     std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
     std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
     std::unique_ptr<CSoftUpdataDlg> m_pSoftUpdataDlg;
+    // The task and plan editors and the import picker, created hidden with the bar.
+    std::unique_ptr<CTaskDlg> m_pTaskDlg;
+    std::unique_ptr<CPlanDlg> m_pPlanDlg;
+    std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:
     bool TaskBusy() const;
