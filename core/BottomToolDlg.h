@@ -106,9 +106,14 @@ std::vector<TaskPlanEntry> SortedPlanEntries(XMLMonitorScheme& document);
 
 // Merges the picked tasks, then the picked plans, of `source` into `target`. A task of a name
 // the target has keeps its id and gets the source's windows; a plan keeps only the rows whose
-// tasks were merged in the same call. Returns the number of tasks and plans merged.
+// tasks were merged in the same call. Returns the number of tasks and plans merged; the picked
+// items the source holds that could not be merged (the target is full) are counted in `refused`.
+struct MergeRefusals {
+    int tasks = 0;
+    int plans = 0;
+};
 int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source, const std::vector<int>& taskIds,
-                             const std::vector<int>& planIds);
+                             const std::vector<int>& planIds, MergeRefusals* refused = nullptr);
 
 class CBottomToolDlg : public CDialog {
 public:
