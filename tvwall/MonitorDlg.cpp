@@ -112,7 +112,8 @@ BOOL CMonitorDlg::OnInitDialog()
         m_buttons[i].m_crCaption = kWhite;
     }
     m_buttons[5].SetToolTipText(TranslateText(QStringLiteral("Close")));
-    m_title.Create(QString(), WS_CHILD | WS_VISIBLE, CRect(7, 7, 80, 20), this, 0xFFFF);
+    // Wide enough for the translated title in the installed face.
+    m_title.Create(QString(), WS_CHILD | WS_VISIBLE, CRect(7, 7, 155, 20), this, 0xFFFF);
     m_title.SetTextAndColor(TranslateText(QStringLiteral("MonitorProject")), kWhite);
     const struct {
         CProcessListCtrl& list;

@@ -338,3 +338,22 @@ TEST_F(TaskDlgTest, Screenshot)
     const QString path = testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor"));
     EXPECT_FALSE(path.isEmpty());
 }
+
+namespace {
+
+class TaskDlgChineseTest : public EditorsTest {
+protected:
+    TaskDlgChineseTest() : EditorsTest(QStringLiteral("Chinese")) {}
+};
+
+}  // namespace
+
+TEST_F(TaskDlgChineseTest, ScreenshotInChinese)
+{
+    AddTask("巡视", 4, {1001, 1002});
+    m_bar->OnTask();
+    Tasks().OnRefreshDeviceLists(0, 0);
+    EXPECT_EQ(Tasks().GetDlgItem(IDC_TASK_NEW)->GetWindowText(), TranslateText(QStringLiteral("New")));
+    EXPECT_EQ(Tasks().m_list.GetItemText(0, 6), QString::fromUtf8("主码流"));
+    testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor_chinese"));
+}
