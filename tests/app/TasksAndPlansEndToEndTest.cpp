@@ -232,3 +232,48 @@ TEST_F(TasksAndPlansEndToEnd, GridSavedAsTaskRunsTurnsAndIsPlanned)
     EXPECT_TRUE(Sim()->GetTaskState().paused);
     EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("tasks_plans_workspace")).isEmpty());
 }
+
+TEST_F(TasksAndPlansEndToEnd, NineWindowGridAndSingleView)
+{
+    COrvaZevirEvaradaApp app;
+    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
+    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    Workspace()->SetDivision(9);
+    OpenChannel(0, 1001);
+    OpenChannel(1, 1002);
+    OpenChannel(4, 1003);
+    ASSERT_TRUE(PumpWithClock([&] { return Title(4).contains(QStringLiteral("Corridor A")); }));
+    SaveGridAsTask(QStringLiteral("Nine"));
+    XMLTask* task = app.m_schemeStore.PlanScheme().FindTask("Nine");
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->windows, 9);
+    for (int w = 0; w < 9; ++w) {
+        SCOPED_TRACE(w);
+        const bool filled = w == 0 || w == 1 || w == 4;
+        ASSERT_EQ(task->GetWindow(w)->GetChannelCount(), filled ? 1 : 0);
+        if (filled) {
+            EXPECT_EQ(task->GetWindow(w)->GetChannelAt(0)->timeSpan, 20u);
+            EXPECT_EQ(task->GetWindow(w)->GetChannelAt(0)->presetPos, 0xFFFFFFFFu);
+        }
+    }
+    // One window enlarged to single view: the task has one window.
+    Workspace()->m_bSingleView = TRUE;
+    SaveGridAsTask(QStringLiteral("One"));
+    ASSERT_NE(app.m_schemeStore.PlanScheme().FindTask("One"), nullptr);
+    EXPECT_EQ(app.m_schemeStore.PlanScheme().FindTask("One")->windows, 1);
+    Workspace()->m_bSingleView = FALSE;
+
+    // In full screen the panel follows the workspace's flag and pops up framed, 182 x 509.
+    CMonitorDlg* panel = Workspace()->m_monitorDlg.get();
+    Workspace()->SetFullScreen(TRUE);
+    EXPECT_EQ(panel->m_bFullScreen, 1);
+    Workspace()->ShowMonitorPanel();
+    ASSERT_TRUE(panel->IsWindowVisible());
+    CRect rc;
+    panel->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(182, 509));
+    EXPECT_TRUE(panel->m_buttons[5].IsWindowVisible());
+    EXPECT_EQ(panel->m_taskList.GetItemCount(), 2);
+    Workspace()->SetFullScreen(FALSE);
+    EXPECT_EQ(panel->m_bFullScreen, 0);
+}

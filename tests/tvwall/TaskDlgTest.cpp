@@ -357,3 +357,36 @@ TEST_F(TaskDlgChineseTest, ScreenshotInChinese)
     EXPECT_EQ(Tasks().m_list.GetItemText(0, 6), QString::fromUtf8("主码流"));
     testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor_chinese"));
 }
+
+TEST_F(TaskDlgTest, CellEditorsKeepStopTimesAndPositionsInRange)
+{
+    AddTask("A", 1, {1001});
+    Open();
+    Tasks().OnModify();
+    CListCtrl& list = Tasks().m_list;
+    struct Case {
+        CListCtrlEdit* editor;
+        int column;
+        const char* typed;
+        QString cell;
+    };
+    const Case cases[] = {
+        {&Tasks().m_stopTimeEditor, 4, "5", QStringLiteral("20")},
+        {&Tasks().m_stopTimeEditor, 4, "4000", QStringLiteral("20")},
+        {&Tasks().m_stopTimeEditor, 4, "3600", QStringLiteral("3600")},
+        {&Tasks().m_stopPosEditor, 5, "0", Tr("Nothing")},
+        {&Tasks().m_stopPosEditor, 5, "12", QStringLiteral("12")},
+        {&Tasks().m_stopPosEditor, 5, "129", QStringLiteral("12")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.editor->SendMessage(WM_LISTEDIT_BEGIN, 0, LPARAM(c.column));
+        c.editor->SetWindowText(QString::fromLatin1(c.typed));
+        c.editor->CommitText();
+        EXPECT_EQ(list.GetItemText(0, c.column), c.cell);
+    }
+    ASSERT_TRUE(Tasks().SaveTask());
+    const XMLChannel* channel = Doc().FindTask("A")->GetWindow(0)->GetChannelAt(0);
+    EXPECT_EQ(channel->timeSpan, 3600u);
+    EXPECT_EQ(channel->presetPos, 12u);
+}
