@@ -333,6 +333,9 @@ void CTaskDlg::LoadTasks()
 {
     if (m_pBar)
         m_pBar->LoadPlanDocumentIfNeeded();
+    // A tree made after the organisation arrived has missed its refresh.
+    if (m_tree.GetCount() == 0)
+        OnRefreshDeviceLists(0, 0);
     m_tree.SelectItem(m_tree.GetRootItem());
     m_nEditMode = 0;
     m_bEditing = 0;

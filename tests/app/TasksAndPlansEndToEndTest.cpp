@@ -161,7 +161,6 @@ TEST_F(TasksAndPlansEndToEnd, GridSavedAsTaskRunsTurnsAndIsPlanned)
     Bar()->OnTask();
     CTaskDlg* editor = Bar()->m_pTaskDlg.get();
     ASSERT_TRUE(editor && editor->IsWindowVisible());
-    editor->OnRefreshDeviceLists(0, 0);
     editor->m_nameBox.SetCurSel(editor->m_nameBox.FindStringExact(-1, QStringLiteral("Grid four")));
     editor->OnSelectTask();
     editor->OnModify();
