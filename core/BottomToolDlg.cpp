@@ -29,6 +29,8 @@
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinLayoutRow.h"
 #include "tree/PictureDlg.h"
+#include "tvwall/PlanDlg.h"
+#include "tvwall/SelectTaskDlg.h"
 #include "tvwall/TaskDlg.h"
 #include "users/LicensedToDlg.h"
 #include "users/LocalSetDlg.h"
@@ -175,6 +177,12 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pPictureDlg->CreatePage(this);
     m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
     m_pAboutDlg->CreateAboutWindow();
+    m_pTaskDlg = std::make_unique<CTaskDlg>(this);
+    m_pTaskDlg->CreateEditor();
+    m_pPlanDlg = std::make_unique<CPlanDlg>(this);
+    m_pPlanDlg->CreateEditor();
+    m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
+    m_pSelectTaskDlg->CreatePicker();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -719,29 +727,33 @@ void CBottomToolDlg::OnOthersMenu()
 void CBottomToolDlg::OnTask()
 {
     HidePopups();
-    // The plan editor refuses the task editor while it is open; it has no window yet.
-    CAppContext* context = Context();
-    CWnd* editor = context ? LiveWindow(context->m_windows.pTaskDlg) : nullptr;
-    if (!editor)
+    // The two editors are never shown together.
+    if (m_pPlanDlg && m_pPlanDlg->GetSafeHwnd() && m_pPlanDlg->IsWindowVisible()) {
+        ShowPrompt(LANG_KEY("please close the project first!"));
         return;
-    CRect on;
-    if (CWnd* parent = WorkspaceWindow())
-        parent->GetWindowRect(&on);
-    const CRect rc = CentreRect(on, 701, 454);
-    editor->MoveWindow(&rc, TRUE);
-    editor->ShowWindow(SW_SHOW);
+    }
+    if (!m_pTaskDlg)
+        m_pTaskDlg = std::make_unique<CTaskDlg>(this);
+    if (!m_pTaskDlg->CreateEditor())
+        return;
+    CentreOnWorkspace(m_pTaskDlg.get(), kTaskDlgWidth, kTaskDlgHeight);
+    m_pTaskDlg->LoadTasks();
 }
 
 void CBottomToolDlg::OnPlan()
 {
     HidePopups();
-    CAppContext* context = Context();
-    CWnd* taskEditor = context ? LiveWindow(context->m_windows.pTaskDlg) : nullptr;
-    if (taskEditor && taskEditor->IsWindowVisible()) {
+    if (m_pTaskDlg && m_pTaskDlg->GetSafeHwnd() && m_pTaskDlg->IsWindowVisible()) {
         ShowPrompt(LANG_KEY("please close the task first!"));
         return;
     }
-    // The plan editor opens here once it exists.
+    if (!m_pPlanDlg)
+        m_pPlanDlg = std::make_unique<CPlanDlg>(this);
+    if (!m_pPlanDlg->CreateEditor())
+        return;
+    LoadPlanDocumentIfNeeded();
+    CentreOnWorkspace(m_pPlanDlg.get(), kPlanDlgWidth, kPlanDlgHeight);
+    m_pPlanDlg->RefreshPlans();
 }
 
 void CBottomToolDlg::OnLocalSet()
