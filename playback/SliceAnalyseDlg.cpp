@@ -202,11 +202,9 @@ BOOL CSliceAnalyseDlg::LeavePage()
         StopPlayer(MainPlayHandle(), m_Player.nRecordId);
     }
     m_bAnalysing = 0;
-    const bool wasActive = m_bActive != 0;
     m_bActive = 0;
     ClearRecords();
-    if (wasActive)
-        Send(BuildReleaseSlices(0));
+    Send(BuildReleaseSlices(0));
     m_MsgBar.Close();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pPlaybackDlg)
         context->m_windows.pPlaybackDlg->m_bSliceMode = 0;
@@ -525,7 +523,7 @@ int CSliceAnalyseDlg::StopPlayer(HWND hPlay, int itemId)
 
 int CSliceAnalyseDlg::SeekPlayer(HWND hPlay, int itemId, std::int64_t t)
 {
-    Send(BuildSeekPlayback(itemId, hPlay, DWORD(std::uint64_t(t) & 0xFFFFFFFFu)));
+    Send(BuildSliceSeek(itemId, hPlay, DWORD(std::uint64_t(t) & 0xFFFFFFFFu)));
     return 1;
 }
 
