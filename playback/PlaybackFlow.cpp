@@ -297,6 +297,7 @@ int CPlaybackDlg::PlayRecordAt(int window, int currentItemId, int itemId, std::i
     Send(BuildStartPlayback(sequence, item.itemId, PlayHandle(window), w.nChannel, t, w.szDeviceId, item.record));
     w.nRecordId = item.itemId;
     w.nStartSeq = sequence;
+    w.tPausedSeek = 0;
     if (t > 0 && std::int64_t(item.record.startTime) <= t && std::int64_t(item.record.endTime) >= t)
         w.tStartAt = t;
     return 1;
@@ -331,6 +332,7 @@ int CPlaybackDlg::StopPlayback(int window, int itemId)
         return -1;
     }
     w.nState = PlaybackState::Listed;
+    w.tPausedSeek = 0;
     Send(BuildStopPlayback(w.nRecordId, PlayHandle(window)));
     w.nVolume = 0;
     if (CAppContext* context = PeekAppContext())
@@ -343,6 +345,10 @@ int CPlaybackDlg::SeekInRecord(int window, int itemId, DWORD t)
 {
     if (!ValidWindow(window))
         return -1;
+    PlaybackWindowState& w = WindowState(window);
+    // A paused record moved elsewhere resumes there, not at its beginning.
+    if (w.nState == PlaybackState::Paused && itemId == w.nRecordId)
+        w.tPausedSeek = std::int64_t(t);
     Send(BuildSeekPlayback(itemId, PlayHandle(window), t));
     return 1;
 }

@@ -139,6 +139,7 @@ void ResetWindowState(PlaybackWindowState& window)
     window.nState = PlaybackState::Idle;
     window.nRecordId = 0;
     window.nSpeed = PlaybackSpeed::Normal;
+    window.tPausedSeek = 0;
 }
 
 void StoreRecordBatch(PlaybackWindowState& window, const RemoteRecordItem* items, int count, int channel,

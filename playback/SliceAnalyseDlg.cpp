@@ -510,6 +510,7 @@ int CSliceAnalyseDlg::StopPlayer(HWND hPlay, int itemId)
         return -1;
     }
     m_Player.nState = PlaybackState::Listed;
+    m_Player.tPausedSeek = 0;
     Send(BuildStopPlayback(m_Player.nRecordId, hPlay));
     m_nVolume = 0;
     CAppContext* context = PeekAppContext();
@@ -523,6 +524,9 @@ int CSliceAnalyseDlg::StopPlayer(HWND hPlay, int itemId)
 
 int CSliceAnalyseDlg::SeekPlayer(HWND hPlay, int itemId, std::int64_t t)
 {
+    // The paused main player moved elsewhere in its record resumes there.
+    if (hPlay == MainPlayHandle() && m_Player.nState == PlaybackState::Paused && itemId == m_Player.nRecordId)
+        m_Player.tPausedSeek = t;
     Send(BuildSliceSeek(itemId, hPlay, DWORD(std::uint64_t(t) & 0xFFFFFFFFu)));
     return 1;
 }
@@ -613,6 +617,7 @@ void CSliceAnalyseDlg::SendStart(int index, std::int64_t t, HWND slice)
                                     item.record));
     m_Player.nRecordId = item.itemId;
     m_Player.nStartSeq = sequence;
+    m_Player.tPausedSeek = 0;
     m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
 }
 
@@ -886,6 +891,12 @@ void CSliceAnalyseDlg::OnPlay()
             m_nPlaying = m_nSelected;
             UpdateButtons(2);
         }
+        return;
+    }
+    if (m_Player.nState == PlaybackState::Paused && m_Player.tPausedSeek != 0 &&
+        FindRecordById(m_Player, m_Player.nRecordId) >= 0) {
+        if (StartMainPlayback(m_Player.nRecordId, m_Player.tPausedSeek) == 1)
+            UpdateButtons(2);
         return;
     }
     if (m_Player.nState == PlaybackState::Paused) {

@@ -197,6 +197,19 @@ TEST_F(PlaybackPageTest, PlayPauseResumeAndStopWithTheirReplies)
     EXPECT_EQ(Sent(LogicReq::StartPlayback).size(), 2u);
     EXPECT_EQ(Sent(LogicReq::StartPlayback).back().value2, 0);
     EXPECT_EQ(w.nState, PlaybackState::Playing);
+    // Paused and moved within the record by the slider, Play resumes at the time sought.
+    page().OnPause();
+    Settle();
+    const std::size_t stops = Sent(LogicReq::StopPlayback).size();
+    page().SendMessage(WM_SKINSLIDER_POS, WPARAM(&page().m_sldPosition), MAKELPARAM(50, 0));
+    Settle();
+    ASSERT_EQ(Sent(LogicReq::StopPlayback).size(), stops) << "moved within the paused record";
+    const std::int64_t sought = DWORD(Sent(LogicReq::SeekPlaybackTime).back().param2);
+    page().OnPlay();
+    Settle();
+    EXPECT_EQ(Sent(LogicReq::StartPlayback).back().value2, sought);
+    EXPECT_EQ(sim()->PlaybackInfo(page().PlayHandle(0)).positionMs / 1000, sought);
+    EXPECT_EQ(w.nState, PlaybackState::Playing);
 
     page().OnStop();
     Settle();

@@ -340,6 +340,18 @@ TEST_F(SlicePageTest, PagingStopsAtBothEndsAndRoutingKnowsThePageWindows)
     for (int i = 0; i < 5; ++i)
         slice().OnFast();
     EXPECT_EQ(slice().Player().nSpeed, PlaybackSpeed::Fastest);
+    // Moved while paused, Play resumes at the time sought.
+    sim()->ClearReceivedCommands();
+    slice().OnSliderPos(MAKELPARAM(50, 0));
+    Settle();
+    const std::vector<LogicCommand> sought = Sent(LogicReq::SeekPlaybackTime);
+    ASSERT_EQ(sought.size(), 1u);
+    slice().OnPlay();
+    Settle();
+    const std::vector<LogicCommand> resumed = Sent(LogicReq::StartPlayback);
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0].value2, std::int64_t(DWORD(sought[0].param2)));
+    EXPECT_EQ(sim()->PlaybackInfo(slice().MainPlayHandle()).positionMs / 1000, std::int64_t(DWORD(sought[0].param2)));
     slice().OnStop();
     Settle();
     EXPECT_EQ(slice().ButtonMode(), 1);
