@@ -294,12 +294,13 @@ int CPlaybackDlg::PlayRecordAt(int window, int currentItemId, int itemId, std::i
     const PlaybackRecordItem& item = w.m_Records[std::size_t(index)];
     w.nState = PlaybackState::Playing;
     const int sequence = NextSequenceNumber();
-    Send(BuildStartPlayback(sequence, item.itemId, PlayHandle(window), w.nChannel, t, w.szDeviceId, item.record));
+    // The window knows what it waits for before the request leaves, so no answer can come first.
     w.nRecordId = item.itemId;
     w.nStartSeq = sequence;
     w.tPausedSeek = 0;
     if (t > 0 && std::int64_t(item.record.startTime) <= t && std::int64_t(item.record.endTime) >= t)
         w.tStartAt = t;
+    Send(BuildStartPlayback(sequence, item.itemId, PlayHandle(window), w.nChannel, t, w.szDeviceId, item.record));
     return 1;
 }
 

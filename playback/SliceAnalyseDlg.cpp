@@ -611,14 +611,15 @@ void CSliceAnalyseDlg::SendStart(int index, std::int64_t t, HWND slice)
     const PlaybackRecordItem& item = m_Player.m_Records[std::size_t(index)];
     m_Player.nState = PlaybackState::Playing;
     const int sequence = NextSequenceNumber();
-    // A slice window is analysed (513), the main play window plays (502).
-    Send(slice ? BuildAnalyseSlice(sequence, item.itemId, slice, m_Player.nChannel, t, m_Player.szDeviceId, item.record)
-               : BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
-                                    item.record));
+    // The player knows what it waits for before the request leaves, so no answer can come first.
     m_Player.nRecordId = item.itemId;
     m_Player.nStartSeq = sequence;
     m_Player.tPausedSeek = 0;
     m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
+    // A slice window is analysed (513), the main play window plays (502).
+    Send(slice ? BuildAnalyseSlice(sequence, item.itemId, slice, m_Player.nChannel, t, m_Player.szDeviceId, item.record)
+               : BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
+                                    item.record));
 }
 
 // ---- zoom windows
