@@ -36,7 +36,6 @@ int FramesWritten(const std::shared_ptr<CSimMediaWriter>& writer)
     return writer ? int(writer->GetStats().framesWritten) : 0;
 }
 
-
 }  // namespace
 
 // A download's file is closed without drawing what was still queued: what was written stays as
