@@ -240,9 +240,10 @@ public:
                                                 std::int64_t to) const;
 
     // ---- downloads and slice pictures (SimDownload.cpp)
-    // A download writes one frame per kSimDownloadFrameSeconds of the record, at this many
-    // recorded seconds per second of the module's clock (tests raise it).
-    static constexpr int kSimDownloadFrameSeconds = 10;
+    // A download writes the record as video at kSimDownloadFps frames per second of the
+    // record, at this many recorded seconds per second of the module's clock (tests raise it),
+    // and no faster than its frames are encoded.
+    static constexpr int kSimDownloadFps = 5;
     void SetDownloadRate(int recordedSecondsPerSecond);
     // Starts of downloads are refused with this result while it is not 0.
     void FailDownloads(int resultCode);
@@ -418,7 +419,7 @@ private:
         std::shared_ptr<CSimMediaWriter> writer;
         std::uint64_t startedMs = 0;
         std::uint64_t nextReportMs = 0;
-        int framesWritten = 0;
+        int framesQueued = 0;       // handed to the writer, which draws and encodes them
         int framesTotal = 0;
         bool finishing = false;
     };
@@ -427,6 +428,7 @@ private:
     void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
     // Closes the running downloads at shutdown (outside the state lock).
     void CloseDownloads();
+    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
