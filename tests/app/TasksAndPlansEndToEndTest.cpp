@@ -137,10 +137,13 @@ TEST_F(TasksAndPlansEndToEnd, GridSavedAsTaskRunsTurnsAndIsPlanned)
     ASSERT_TRUE(panel && panel->GetSafeHwnd());
     ASSERT_EQ(panel->m_taskList.GetItemCount(), 1);
     EXPECT_EQ(panel->m_taskList.GetItemText(0, 0), QStringLiteral("1 Grid four"));
-    bool announced = false;
-    for (const auto& [code, name] : Sim()->SchemeChanges())
-        announced = announced || (code == LogicReq::NewTask && name == "Grid four");
-    EXPECT_TRUE(announced);
+    // The platform takes the request on its own thread.
+    EXPECT_TRUE(PumpWithClock([] {
+        for (const auto& [code, name] : Sim()->SchemeChanges())
+            if (code == LogicReq::NewTask && name == "Grid four")
+                return true;
+        return false;
+    }));
 
     // A second task with the stairs in the first window, for the plan below.
     OpenChannel(0, 1005);  // Stairs North
