@@ -36,6 +36,7 @@
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
+#include <algorithm>
 #include <memory>
 
 const CRect kLampRect(569, 51, 592, 78);
@@ -387,8 +388,10 @@ void CBottomToolDlg::PaintStatusArea(CDC* pDC, CWnd* owner, int cpuX, int cpuY, 
     if (app) {
         int i = 0;
         for (auto it = app->m_cpuHistory.begin(); it != app->m_cpuHistory.end() && i < 23; ++it, ++i) {
+            // A figure outside 0..100 would leave the graph's rectangle.
+            const int value = std::clamp(*it, 0, 100);
             const int px = graph.left + i * step;
-            const int py = graph.bottom - (*it * graph.Height() / 100);
+            const int py = graph.bottom - (value * graph.Height() / 100);
             if (i == 0)
                 pDC->MoveTo(px, py);
             else
