@@ -96,7 +96,7 @@ public:
     int NextFreeVideoWindow();
     void ApplyDivision(int count, BOOL bResend);
     void SetDivision(int count);
-    void OnSplitCommand(UINT id);
+    virtual void OnSplitCommand(UINT id);
     void OnScreenMenuCommand(UINT id);
     void CheckDivisionButton(int count);
     static int SmallestDivisionFor(int n) { return ::SmallestDivisionFor(n); }
@@ -225,7 +225,7 @@ public:
     void LoadSavedMonitorState(int nChoice);
     const SavedMonitorState& SavedState() const { return m_savedMonitor; }
 
-    // ---- members, in the order of the original's class
+    // ---- members, in the class's declared order
     // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;
     // declared first, so it outlives them.
     std::unique_ptr<IPtzWorkspace> m_ptzWorkspace;
@@ -311,6 +311,9 @@ protected:
     void OnGridStreamOpened(int index, const LogicNotify& notify);
     void OnGridStreamClosed(int index, const LogicNotify& notify, bool released);
     void UpdateDeviceStateCell(const LogicNotify& notify, int flag);
+    // The talk items of the e-map page's camera window and of its full-map pop-up.
+    void UpdateMapTalkMenu();
+    void UpdatePopupTalkItems();
     // The window menu's composition (built with the menu) and where it is shown.
     void PrepareWindowMenu(int index);
     void ShowWindowMenuAt(const CRect& rect);
