@@ -65,6 +65,40 @@ std::vector<const LogicNotify*> AnswersOf(UINT code, const std::vector<const Log
     return out;
 }
 
+// Tasks, plans and alarm configurations (1001..1015): the operation and the line naming it.
+struct SchemeLog {
+    UINT code;
+    const char* operation;
+    const char* nameKey;
+};
+const SchemeLog kSchemeLogs[] = {
+    {LogicReq::OpenTask, "RealPlay_StartTask", "TaskName"},
+    {LogicReq::StopTask, "RealPlay_StopTask", "TaskName"},
+    {LogicReq::PauseTask, "RealPlay_PauseTask", "TaskName"},
+    {LogicReq::RenewTask, "RealPlay_RenewTask", "TaskName"},
+    {LogicReq::StartPlan, "RealPlay_StartPlan", "PlanName"},
+    {LogicReq::StopPlan, "RealPlay_StopPlan", "PlanName"},
+    {LogicReq::NewPlan, "RealPlay_NewPlan", "PlanName"},
+    {LogicReq::ModifyPlan, "RealPlay_ModifyPlan", "PlanName"},
+    {LogicReq::DeletePlan, "RealPlay_DeletePlan", "PlanName"},
+    {LogicReq::NewTask, "RealPlay_NewTask", "TaskName"},
+    {LogicReq::ModifyTask, "RealPlay_ModifyTask", "TaskName"},
+    {LogicReq::DeleteTask, "RealPlay_DeleteTask", "TaskName"},
+    {LogicReq::NewConfig, "Alarm_NewConfig", "ConfigName"},
+    {LogicReq::ModifyConfig, "Alarm_ModifyConfig", "ConfigName"},
+    {LogicReq::DeleteConfig, "Alarm_DeleteConfig", "ConfigName"},
+};
+
+QByteArray SchemeLogText(const LogicCommand& cmd)
+{
+    for (const SchemeLog& s : kSchemeLogs)
+        if (s.code == cmd.code) {
+            const QByteArray name = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
+            return Head(s.operation, LogicResult::Ok) + (name.isEmpty() ? QByteArray() : Line(s.nameKey, name));
+        }
+    return QByteArray();
+}
+
 }  // namespace
 
 QByteArray CSimLogicMdl::LogTextOf(const LogicCommand& cmd, const std::vector<const LogicNotify*>& answers)
@@ -131,7 +165,7 @@ QByteArray CSimLogicMdl::LogTextOf(const LogicCommand& cmd, const std::vector<co
         if (!answer)
             return QByteArray();
         return Head("PlayBack_StopDown", answer->param1) + ChannelLines(cmd);
-    default: return QByteArray();
+    default: return SchemeLogText(cmd);
     }
 }
 

@@ -163,4 +163,26 @@ TEST_F(LoggedOperations, PlaybackDownloadSnapshotPtzAndARefusedLoginReachTheView
     EXPECT_EQ(server[0].second, "Error") << "the refused login shows its error";
 }
 
+TEST_F(LoggedOperations, TasksPlansAndAlarmConfigurationsReachTheViewer)
+{
+    const struct {
+        UINT code;
+        const char* name;
+    } requests[] = {{LogicReq::NewTask, "Front office"},     {LogicReq::OpenTask, "Front office"},
+                    {LogicReq::PauseTask, "Front office"},   {LogicReq::StopTask, "Front office"},
+                    {LogicReq::StartPlan, "Nights"},         {LogicReq::DeletePlan, "Nights"},
+                    {LogicReq::ModifyConfig, "Door alarms"}};
+    for (const auto& r : requests) {
+        LogicCommand command = MakeLogicCommand(r.code);
+        SetDeviceIdField(command, r.name);
+        Send(command);
+    }
+    ASSERT_TRUE(sim->WaitIdle());
+    FlushWithinBudget(&Dlg());
+    Dlg().QueryLogs();
+    EXPECT_EQ(Operations(Shown(12)),
+              (std::vector<std::string>{"New task", "Open task", "Pause task", "Stop task", "Start plan", "Delete plan"}));
+    EXPECT_EQ(Operations(Shown(3)), std::vector<std::string>{"Modify config"});
+}
+
 }  // namespace
