@@ -382,6 +382,9 @@ void CBottomToolDlg::PaintStatusArea(CDC* pDC, CWnd* owner, int cpuX, int cpuY, 
 
     const CRect graph(cpuX + 29, cpuY - 12, cpuX + 98, cpuY + 8);
     const int step = graph.Width() / 23;
+    // A full figure stays clear of the rectangle's top rows: in the workspace's corner they are
+    // the grid's bottom edge and the status box's edge, so a line there would read as an edge.
+    const int rise = graph.Height() - kCpuGraphTopMargin;
     CPen pen(PS_SOLID, 1, kClockColour);
     pDC->SelectObject(&pen);
     const COrvaZevirEvaradaApp* app = App();
@@ -391,7 +394,7 @@ void CBottomToolDlg::PaintStatusArea(CDC* pDC, CWnd* owner, int cpuX, int cpuY, 
             // A figure outside 0..100 would leave the graph's rectangle.
             const int value = std::clamp(*it, 0, 100);
             const int px = graph.left + i * step;
-            const int py = graph.bottom - (value * graph.Height() / 100);
+            const int py = graph.bottom - (value * rise / 100);
             if (i == 0)
                 pDC->MoveTo(px, py);
             else

@@ -128,7 +128,7 @@ TEST_F(ToolBarTest, TheCpuLineStaysInsideItsBoxForEveryFigure)
             EXPECT_EQ(empty.pixel(x, y), box) << "the line at " << x << "," << y << " leaves the box";
         }
     EXPECT_GT(line, 20);
-    EXPECT_EQ(top, kCpuOriginY - 12) << "100 is the graph's top row";
+    EXPECT_EQ(top, kCpuOriginY - 12 + kCpuGraphTopMargin) << "100 is the highest row of the line";
     // The box's edge stands above the graph's top row.
     EXPECT_NE(empty.pixel(kCpuOriginX + 40, kCpuOriginY - 15), box);
     m_context->m_windows.pBottomToolDlg = m_bar.get();
