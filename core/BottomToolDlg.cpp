@@ -40,6 +40,7 @@
 #include "users/QuitDlg.h"
 #include "users/UnLockDlg.h"
 
+#include <algorithm>
 #include <memory>
 
 const CRect kLampRect(569, 51, 592, 78);
@@ -395,14 +396,19 @@ void CBottomToolDlg::PaintStatusArea(CDC* pDC, CWnd* owner, int cpuX, int cpuY, 
 
     const CRect graph(cpuX + 29, cpuY - 12, cpuX + 98, cpuY + 8);
     const int step = graph.Width() / 23;
+    // A full figure stays clear of the rectangle's top rows: in the workspace's corner they are
+    // the grid's bottom edge and the status box's edge, so a line there would read as an edge.
+    const int rise = graph.Height() - kCpuGraphTopMargin;
     CPen pen(PS_SOLID, 1, kClockColour);
     pDC->SelectObject(&pen);
     const COrvaZevirEvaradaApp* app = App();
     if (app) {
         int i = 0;
         for (auto it = app->m_cpuHistory.begin(); it != app->m_cpuHistory.end() && i < 23; ++it, ++i) {
+            // A figure outside 0..100 would leave the graph's rectangle.
+            const int value = std::clamp(*it, 0, 100);
             const int px = graph.left + i * step;
-            const int py = graph.bottom - (*it * graph.Height() / 100);
+            const int py = graph.bottom - (value * rise / 100);
             if (i == 0)
                 pDC->MoveTo(px, py);
             else

@@ -75,6 +75,8 @@ constexpr UINT_PTR kRepaintTimerId = 2;
 
 // The status area's fixed rectangles (bar client coordinates).
 constexpr int kCpuOriginX = 810, kCpuOriginY = 53;
+// Rows at the top of the CPU graph's rectangle that its line keeps clear of.
+constexpr int kCpuGraphTopMargin = 4;
 constexpr int kNetOriginX = 810, kNetOriginY = 66;
 extern const CRect kLampRect;
 extern const CRect kCountRect;

@@ -136,6 +136,21 @@ bool CFLXmlNode::Clear()
     return false;
 }
 
+void CFLXmlNode::HandChildrenTo(CFLXmlNode& keeper)
+{
+    FLNodeCollection* from[] = {&m_departments, &m_devices, &m_servers, &m_alarmHosts, &m_telvs};
+    FLNodeCollection* to[] = {&keeper.m_departments, &keeper.m_devices, &keeper.m_servers, &keeper.m_alarmHosts,
+                              &keeper.m_telvs};
+    for (int i = 0; i < 5; ++i) {
+        to[i]->children.merge(from[i]->children);
+        // A key the keeper held already keeps its node; the one left here goes as Clear does.
+        for (auto& [key, child] : from[i]->children)
+            delete child;
+        from[i]->children.clear();
+        from[i]->cursor = -1;
+    }
+}
+
 void CFLXmlNode::CopyCountersTo(CFLXmlNode* target) const
 {
     const FLNodeCollection* from[] = {&m_devices, &m_servers, &m_alarmHosts, &m_telvs, &m_departments};

@@ -84,6 +84,8 @@ public:
     virtual int GetType() const;
     // Deletes every child of the five collections; the key counters keep counting. Returns false.
     virtual bool Clear();
+    // As Clear, but the children go to the keeper, which deletes them when it goes.
+    void HandChildrenTo(CFLXmlNode& keeper);
     // Copies counters and cursors, then deep copies of the children added with the target's
     // Add operations (so the copies get keys counted on from the source's next keys).
     virtual void CopyTo(CFLXmlNode* target);

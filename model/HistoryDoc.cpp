@@ -219,6 +219,9 @@ int XMLHistoryDoc::ReadList(const TiXmlElement* parent, XMLDirectory* folder, in
             return XML_NO_ATTRIBUTE;
         }
         const int itemType = XmlRead::ToInt32(type);
+        // A name wider than its field is cut: the file no longer holds what is read back.
+        if (std::strlen(itemName) >= sizeof(XMLHistoryBase::name))
+            m_readFault = true;
         if (itemType == XML_ITEM_FAVORITE) {
             const char* names[] = {"favtype", "id", "chlnum"};
             const char* v[3];
@@ -229,6 +232,8 @@ int XMLHistoryDoc::ReadList(const TiXmlElement* parent, XMLDirectory* folder, in
                     return XML_NO_ATTRIBUTE;
                 }
             }
+            if (std::strlen(v[1]) >= sizeof(XMLFavorite::id))
+                m_readFault = true;
             if (folder)
                 folder->AddFavorite(itemName, itemType, v[1], XmlRead::ToInt32(v[0]), XmlRead::ToInt32(v[2]));
             else

@@ -61,9 +61,10 @@ void COrganizationStore::ClearIndexes()
 int COrganizationStore::Reload()
 {
     CSingleLock guard(&m_lock, TRUE);
-    // Indexes first: they point into the tree that Clear deletes.
+    // Indexes first: they point into the tree that goes.
     ClearIndexes();
-    m_organization.Clear();
+    auto replaced = std::make_unique<CFLXmlNode>();
+    m_organization.HandChildrenTo(*replaced);
     if (m_logic)
         m_logic->FillOrganization(&m_organization);
     ClearIndexes();
@@ -71,6 +72,12 @@ int COrganizationStore::Reload()
     ForEachChildAs<CFLDepartment>(m_organization.Departments(),
                                   [&](CFLDepartment* d) { IndexDepartment(d, 0); });
     const int first = m_organization.FirstDepartment();
+    // After a failed reload the device lists are left as they were, on the replaced nodes;
+    // after a successful one every list is refilled, so no kept tree is shown any more.
+    if (first == -1)
+        m_keptTrees.push_back(std::move(replaced));
+    else
+        m_keptTrees.clear();
     return first;
 }
 

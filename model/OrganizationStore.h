@@ -5,7 +5,9 @@
 //
 // A node pointer from the store is valid until the next Reload, which deletes the whole tree.
 // Use it on the thread that got it and copy what you need before another notification can be
-// handled; never keep one across a reload.
+// handled; never keep one across a reload. The device lists are the exception the dispatcher
+// makes: a reload that fails (-1) is not followed by their refresh, so the tree it replaced is
+// kept alive, with every tree replaced since, until a reload succeeds.
 
 #include "model/FLNodes.h"
 
@@ -13,6 +15,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +36,7 @@ public:
     void SetLogicMdl(ILogicMdl* logic);
 
     // Clears the tree, lets the module fill it, rebuilds the indexes. Returns the key of the
-    // root's first department, or -1.
+    // root's first department, or -1; after -1 the replaced nodes stay alive (see above).
     int Reload();
 
     CFLDevice* FindDeviceById(const char* deviceId);
@@ -88,6 +91,8 @@ private:
     CFLServer* m_servers[ORG_SERVER_SLOTS];
     CCriticalSection m_lock;
     ILogicMdl* m_logic;
+    // The trees replaced by failed reloads, which lists not refilled since may still show.
+    std::vector<std::unique_ptr<CFLXmlNode>> m_keptTrees;
 
     void ClearIndexes();
     void IndexDepartment(CFLDepartment* department, int depth);

@@ -192,7 +192,7 @@ bool CDeviceTreeLinks::IsTaskRunning()
     return bar && bar->GetRunningTask();
 }
 
-// The playback page locates the key and queries its records once it is built.
+// The tool bar shows the playback window; its remote page finds the key and queries its records.
 void CDeviceTreeLinks::ShowPlaybackAndLocate(const QString& key, int isDevice)
 {
     if (CBottomToolDlg* bar = ToolBar())

@@ -62,6 +62,9 @@ const LogOperation kOperations[] = {
     {"RealPlay_StreamContinue", 2, 12, LANG_KEY("Recon stream")},
     {"RealPlay_StreamStop", 2, 12, LANG_KEY("Stop stream")},
     {"Real Capture Pic", 2, 12, LANG_KEY("CapturePic")},
+    // Steering a dome and its presets, as the simulated platform logs them.
+    {"RealPlay_PtzControl", 2, 12, LANG_KEY("PTZControl")},
+    {"RealPlay_Preset", 2, 12, LANG_KEY("PresetPoint")},
     {"RealPlay_StartRecord", 2, 14, LANG_KEY("Start record")},
     {"RealPlay_StopRecord", 2, 14, LANG_KEY("Stop record")},
     {"RealPlay_RecordError", 2, 14, LANG_KEY("Error record")},

@@ -16,6 +16,16 @@ QString HostIconPath(const QString& iconFolder, const QString& name)
     return JoinPath(iconFolder, QStringLiteral("Host_") + SanitizeFileNamePart(name) + QStringLiteral(".ico"));
 }
 
+namespace {
+
+bool WithinMapPictureSides(const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxMapPictureSide &&
+           size.height() <= kMaxMapPictureSide;
+}
+
+}  // namespace
+
 MapPictureResult LoadMapPicture(const QString& path, QImage& out)
 {
     out = QImage();
@@ -25,12 +35,19 @@ MapPictureResult LoadMapPicture(const QString& path, QImage& out)
     if (info.size() > kMaxMapPictureBytes)
         return MapPictureResult::TooLarge;
     QImageReader reader(path);
-    const QSize size = reader.size();  // from the header; nothing is decoded yet
-    if (size.width() > kMaxMapPictureSide || size.height() > kMaxMapPictureSide)
+    // From the header; nothing is decoded yet. A header that gives no size, or a negative one
+    // (a top-down bitmap), says nothing of what decoding allocates: refused.
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return MapPictureResult::Unreadable;
+    if (!WithinMapPictureSides(size))
         return MapPictureResult::TooLarge;
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return MapPictureResult::Unreadable;
+    // The decoder may still have made a picture other than the header said.
+    if (!WithinMapPictureSides(image.size()))
+        return MapPictureResult::TooLarge;
     out = image.convertToFormat(QImage::Format_RGB32);
     return MapPictureResult::Loaded;
 }

@@ -10,7 +10,8 @@
 
 // A picture file larger than this is refused before it is read.
 constexpr qint64 kMaxMapPictureBytes = 32 * 1024 * 1024;
-// A picture whose header names a side longer than this is refused before it is decoded.
+// A picture whose header names a side longer than this, or no positive size, is refused before
+// it is decoded; a decoded picture is held to the same sides.
 constexpr int kMaxMapPictureSide = 8192;
 
 // The local file of a map picture: the folder and the sanitised file name (8-bit text of the

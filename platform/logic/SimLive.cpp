@@ -257,6 +257,13 @@ int CSimLogicMdl::GetChannelByteRate(const char* pszDeviceId, int nChannel, int,
 
 int CSimLogicMdl::CapturePicture(HWND hWnd, const char* pszPath)
 {
+    const int result = SavePicture(hWnd, pszPath);
+    LogCapture(hWnd, pszPath, result);
+    return result;
+}
+
+int CSimLogicMdl::SavePicture(HWND hWnd, const char* pszPath)
+{
     if (!pszPath || !*pszPath)
         return -1;
     VideoFrame frame = FrameRouter::Instance().LatestFrame(hWnd);

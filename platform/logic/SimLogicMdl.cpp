@@ -322,8 +322,6 @@ void CSimLogicMdl::SetAdminFolder(const char*) {}
 void CSimLogicMdl::AddRightsEntry(const char*, int, int, int, int) {}
 void CSimLogicMdl::SetSystemParam(const char*, int, int, int, int, int) {}
 
-// Playback is served by a later part of the module; the player controls are accepted.
-
 // Test and fault API.
 
 std::vector<LogicCommand> CSimLogicMdl::ReceivedCommands() const

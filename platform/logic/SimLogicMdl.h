@@ -440,10 +440,16 @@ private:
     void HandleMapRequest(const LogicCommand& cmd, Outbox& out);       // SimMap.cpp
     QByteArray BuildMapDocument() const;
     void AppendMapAnnouncement(Outbox& out) const;
-    // The log text of a request carried out, from its answer (SimLog.cpp); empty for the
-    // requests that are not logged.
-    static QByteArray LogTextOf(const LogicCommand& cmd, const LogicNotify& answer);
-    void LogRequest(const LogicCommand& cmd, const Outbox& out) const;
+    // The log text of a request carried out, from what it was answered with (SimLog.cpp);
+    // empty for the requests that are not logged.
+    static QByteArray LogTextOf(const LogicCommand& cmd, const std::vector<const LogicNotify*>& answers);
+    QByteArray PlaybackRecordLogText(const LogicCommand& cmd) const;
+    QByteArray PtzLogText(const LogicCommand& cmd, const std::vector<const LogicNotify*>& answers);
+    void LogRequest(const LogicCommand& cmd, const Outbox& out);
+    void LogCapture(HWND window, const char* path, int result) const;
+    int SavePicture(HWND window, const char* path);  // SimLive.cpp
+    // Why a PTZ request for the channel is refused (LogicResult::Ok: it is carried out).
+    int PtzRefusalLocked(const QByteArray& id, int channel) const;
 
     // Helpers under m_stateMutex.
     const DeviceEntry* FindDevice(const QByteArray& id) const;
@@ -528,6 +534,9 @@ private:
     CSimRecordLog<std::pair<UINT, QByteArray>> m_schemeChanges{RecordLimit(m_options)};
     CSimRecordLog<SimOperationLogEntry> m_opLog{RecordLimit(m_options)};
     CSimRecordLog<QByteArray> m_tunnelTexts{RecordLimit(m_options)};
+    // When each PTZ request (device, channel, code, operation) was last logged; worker thread only.
+    using PtzLogKey = std::tuple<QByteArray, int, UINT, int>;
+    std::map<PtzLogKey, std::uint64_t> m_ptzLoggedMs;
     QByteArray m_mapDocument;                        // built once, before the worker starts
     bool m_failMapPictures = false;
 

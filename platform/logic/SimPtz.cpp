@@ -72,21 +72,26 @@ void Aux(PtzPosition& p, int on, INT64 kind, INT64 number)
 
 }  // namespace
 
+int CSimLogicMdl::PtzRefusalLocked(const QByteArray& id, int channel) const
+{
+    const DeviceEntry* entry = FindDevice(id);
+    SimChannel ch;
+    if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
+        return LogicResult::DeviceNotExist;
+    if (!Visible(*entry) || !m_desc.users[size_t(m_user)].ptz)
+        return LogicResult::NoRight;
+    if (!DeviceOnlineLocked(id))
+        return LogicResult::ConnectError;
+    return LogicResult::Ok;
+}
+
 void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
 {
     const QByteArray id = FieldBytes(cmd.deviceId, LOGIC_TEXT_FIELD);
     const int channel = cmd.param2;
     const ChannelKey key(id, channel);
-    int result = LogicResult::Ok;
     std::lock_guard<std::mutex> lock(m_stateMutex);
-    const DeviceEntry* entry = FindDevice(id);
-    SimChannel ch;
-    if (!entry || ResolveChannel(*entry, channel, &ch) != 0)
-        result = LogicResult::DeviceNotExist;
-    else if (!Visible(*entry) || !m_desc.users[size_t(m_user)].ptz)
-        result = LogicResult::NoRight;
-    else if (!DeviceOnlineLocked(id))
-        result = LogicResult::ConnectError;
+    int result = PtzRefusalLocked(id, channel);
     PtzPosition ignored;
     PtzPosition& pos = result == LogicResult::Ok ? m_ptz[key] : ignored;
 

@@ -334,6 +334,18 @@ TEST(MapFiles, PictureNamesStayInTheFolderAndLargePicturesAreRefused)
     ASSERT_TRUE(big.resize(kMaxMapPictureBytes + 1));  // sparse: nothing is written
     big.close();
     EXPECT_EQ(LoadMapPicture(dir.file(QStringLiteral("big.png")), out), MapPictureResult::TooLarge);
+
+    // A top-down bitmap names a negative height (1080 bytes of RLE that would decode to
+    // 1024 x 32768): no positive size, refused whatever its sides.
+    const auto fixture = [](const char* name) {
+        return testsupport::SourcePath(QStringLiteral("tests/fixtures/emap/picture/") + QLatin1String(name));
+    };
+    for (const char* name : {"top-down-tall-rle.bmp", "small.bmp"}) {
+        EXPECT_EQ(LoadMapPicture(fixture(name), out), MapPictureResult::Unreadable) << name;
+        EXPECT_TRUE(out.isNull());
+    }
+    EXPECT_EQ(LoadMapPicture(fixture("small.png"), out), MapPictureResult::Loaded);
+    EXPECT_EQ(out.size(), QSize(4, 3));
 }
 
 TEST_F(MapCtrlTest, TextsComeFromTheHostCutToTheBuffer)

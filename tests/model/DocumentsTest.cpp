@@ -6,6 +6,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -277,14 +279,36 @@ TEST(History, LoadFaults)
 
 TEST(History, SavingOverAnIncompleteFileSetsItAside)
 {
-    testsupport::TempProgramDir dir;
-    dir.writeFile("f.xml", "<history><favorite name=\"F\" xmltype=\"1\"><favorite name=\"b\" xmltype=\"2\"/>"
-                           "</favorite></history>");
-    const std::string path = dir.file("f.xml").toStdString();
-    XMLHistoryDoc doc;
-    ASSERT_EQ(doc.Load(path.c_str()), 0);
-    ASSERT_EQ(doc.Save(path.c_str()), 0);
-    EXPECT_NE(dir.readFile("f.xml.unreadable").indexOf("name=\"b\""), -1);
+    const std::string name63(63, 'n');
+    const std::string id31(31, '7');
+    const struct {
+        const char* what;
+        std::string favorite;  // the one entry inside folder "F"
+        bool setAside;
+    } cases[] = {
+        {"an entry without its attributes", "<favorite name=\"b\" xmltype=\"2\"/>", true},
+        {"a name wider than its field",
+         "<favorite name=\"" + name63 + "x\" xmltype=\"2\" favtype=\"5\" id=\"1\" chlnum=\"0\"/>", true},
+        {"an identifier wider than its field",
+         "<favorite name=\"b\" xmltype=\"2\" favtype=\"5\" id=\"" + id31 + "8\" chlnum=\"0\"/>", true},
+        {"a folder name wider than its field", "<favorite name=\"" + name63 + "x\" xmltype=\"1\"/>", true},
+        {"values that just fit",
+         "<favorite name=\"" + name63 + "\" xmltype=\"2\" favtype=\"5\" id=\"" + id31 + "\" chlnum=\"0\"/>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramDir dir;
+        const QByteArray original =
+            QByteArray("<history><favorite name=\"F\" xmltype=\"1\">") + c.favorite.c_str() + "</favorite></history>";
+        dir.writeFile("f.xml", original);
+        const std::string path = dir.file("f.xml").toStdString();
+        XMLHistoryDoc doc;
+        ASSERT_EQ(doc.Load(path.c_str()), 0);
+        ASSERT_EQ(doc.Save(path.c_str()), 0);
+        EXPECT_EQ(QFile::exists(dir.file("f.xml.unreadable")), c.setAside);
+        if (c.setAside)
+            EXPECT_EQ(dir.readFile("f.xml.unreadable"), original) << "the copy is the file as it was";
+    }
 }
 
 TEST(History, DetachAttachKeepsReferences)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,43 @@ TEST_F(StoreTest, ReloadDropsRemovedNodes)
     EXPECT_EQ(store.Reload(), 1);  // root keys count on across reloads
     EXPECT_EQ(store.FindDeviceById("1001"), nullptr);
     EXPECT_EQ(store.FindChannelById(57), nullptr);
+}
+
+// A device that reports when it is deleted.
+class TrackedDevice : public CFLDevice {
+public:
+    explicit TrackedDevice(std::shared_ptr<int> deleted) : m_deleted(std::move(deleted)) { FLSetText(m_szId, "1001"); }
+    ~TrackedDevice() override { ++*m_deleted; }
+
+private:
+    std::shared_ptr<int> m_deleted;  // the store outlives the test's body
+};
+
+TEST_F(StoreTest, AFailedReloadKeepsTheNodesItReplacedUntilAReloadSucceeds)
+{
+    const auto deleted = std::make_shared<int>(0);
+    auto fills = std::make_shared<bool>(true);
+    logic.fill = [deleted, fills](CFLOrganization* org) {
+        if (!*fills)
+            return;
+        CFLDepartment* d = MakeDepartment(1);
+        d->AddDevice(0, new TrackedDevice(deleted));
+        org->AddDepartment(0, d);
+    };
+    ASSERT_GE(store.Reload(), 0);
+    CFLDevice* shown = store.FindDeviceById("1001");
+    ASSERT_NE(shown, nullptr);
+    *fills = false;
+    EXPECT_EQ(store.Reload(), -1);
+    EXPECT_EQ(store.Reload(), -1);
+    EXPECT_EQ(*deleted, 0) << "lists that were not refilled still show the device";
+    EXPECT_STREQ(shown->m_szId, "1001");
+    EXPECT_EQ(store.FindDeviceById("1001"), nullptr) << "the store answers from what the module gave";
+    *fills = true;
+    ASSERT_GE(store.Reload(), 0);
+    EXPECT_EQ(*deleted, 1) << "a successful reload lets the lists refill and the old nodes go";
+    ASSERT_GE(store.Reload(), 0);
+    EXPECT_EQ(*deleted, 2);
 }
 
 TEST_F(StoreTest, FortyServersKeepThirtyTwo)

@@ -1,7 +1,9 @@
 // The main tool bar as the workspace's child: what its rights pass reaches beyond the bar.
 
 #include "core/BottomToolDlg.h"
+#include "live/FrameLayout.h"
 #include "live/RightToolDlg.h"
+#include "tests/support/Screenshot.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "users/UserRights.h"
 
@@ -42,6 +44,34 @@ TEST_F(BarOnWorkspace, RightsPassSetsTheRightStripsTaskAndSettingButtons)
         EXPECT_EQ(Strip().m_btnTask.IsWindowEnabled() != FALSE, r.task);
         EXPECT_EQ(Strip().m_btnSetting.IsWindowEnabled() != FALSE, r.setting);
     }
+}
+
+// In the workspace's status corner the CPU graph's rectangle starts at the grid's bottom edge:
+// a full figure still draws its line inside the status box, clear of the box's top edge.
+TEST_F(BarOnWorkspace, TheCornersCpuLineStaysBelowTheStatusBoxsTopEdge)
+{
+    const StatusCorner corner = ComputeStatusCorner(1024, 768);
+    const CRect graph(corner.cpuOrigin.x + 29, corner.cpuOrigin.y - 12, corner.cpuOrigin.x + 98, corner.cpuOrigin.y + 8);
+    app.m_cpuHistory.clear();
+    const QImage empty = testsupport::RenderWindow(workspace.get());
+    // The status box's top edge above the graph's middle.
+    const int x = graph.CenterPoint().x;
+    int edge = -1;
+    for (int y = corner.cpuOrigin.y; y > graph.top - 6 && edge < 0; --y)
+        if ((empty.pixel(x, y) & 0xFFFFFF) == (qRgb(60, 60, 64) & 0xFFFFFF))
+            edge = y;
+    ASSERT_GE(edge, 0) << "the skin draws the status box";
+    app.m_cpuHistory = {100, 100, 100, 0, 100, 100, 100, 100};
+    const QImage shot = testsupport::RenderWindow(workspace.get());
+    int line = 0;
+    for (int y = graph.top - 4; y <= graph.bottom; ++y)
+        for (int px = graph.left; px < graph.right; ++px)
+            if ((shot.pixel(px, y) & 0xFFFFFF) == (qRgb(5, 212, 230) & 0xFFFFFF)) {
+                ++line;
+                EXPECT_GT(y, edge + 1) << "the line at " << px << "," << y << " runs along the box's edge";
+            }
+    EXPECT_GT(line, 20);
+    EXPECT_FALSE(testsupport::SaveScreenshot(workspace.get(), QStringLiteral("workspace_cpu_corner")).isEmpty());
 }
 
 }  // namespace

@@ -105,6 +105,35 @@ TEST_F(ToolBarTest, MaxScreenDisablesTheLargerDivisionsAtCreation)
     m_context->m_windows.pBottomToolDlg = m_bar.get();
 }
 
+TEST_F(ToolBarTest, TheCpuLineStaysInsideItsBoxForEveryFigure)
+{
+    CountedBar bar;
+    ASSERT_TRUE(bar.CreateBar(nullptr));
+    bar.m_bFullScreen = 1;
+    bar.ShowWindow(SW_SHOW);
+    const QImage empty = testsupport::RenderWindow(&bar);
+    const QRgb box = empty.pixel(kCpuOriginX + 60, kCpuOriginY + 20);  // inside the status box
+    // A loaded machine: the figure reaches 100 and falls to 0 and back.
+    m_app.m_cpuHistory = {100, 100, 0, 0, 50, 100, 100, 100};
+    const QImage shot = testsupport::RenderWindow(&bar);
+    const QRgb cyan = Rgb(RGB(5, 212, 230));
+    int line = 0;
+    int top = 1000;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = kCpuOriginX + 29; x < kCpuOriginX + 98; ++x) {
+            if ((shot.pixel(x, y) & 0xFFFFFF) != (cyan & 0xFFFFFF) || y >= kNetOriginY)
+                continue;
+            ++line;
+            top = std::min(top, y);
+            EXPECT_EQ(empty.pixel(x, y), box) << "the line at " << x << "," << y << " leaves the box";
+        }
+    EXPECT_GT(line, 20);
+    EXPECT_EQ(top, kCpuOriginY - 12 + kCpuGraphTopMargin) << "100 is the highest row of the line";
+    // The box's edge stands above the graph's top row.
+    EXPECT_NE(empty.pixel(kCpuOriginX + 40, kCpuOriginY - 15), box);
+    m_context->m_windows.pBottomToolDlg = m_bar.get();
+}
+
 TEST_F(ToolBarTest, SplitButtonStateMarksOneDivision)
 {
     m_bar->SetSplitButtonState(16);
