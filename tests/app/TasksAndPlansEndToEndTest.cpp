@@ -231,7 +231,7 @@ TEST_F(TasksAndPlansEndToEnd, GridSavedAsTaskRunsTurnsAndIsPlanned)
     testsupport::PressDlgButton(panel, IDC_MONITOR_PAUSE);
     EXPECT_EQ(Bar()->m_bPaused, 1);
     EXPECT_EQ(panel->m_buttons[2].GetButtonText(), TranslateText(QStringLiteral("Resume")));
-    EXPECT_TRUE(Sim()->GetTaskState().paused);
+    EXPECT_TRUE(PumpWithClock([] { return Sim()->GetTaskState().paused != 0; }));
     EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("tasks_plans_workspace")).isEmpty());
 }
 
