@@ -98,7 +98,7 @@ public:
     int NextFreeVideoWindow();
     void ApplyDivision(int count, BOOL bResend);
     void SetDivision(int count);
-    void OnSplitCommand(UINT id);
+    virtual void OnSplitCommand(UINT id);
     void OnScreenMenuCommand(UINT id);
     void CheckDivisionButton(int count);
     static int SmallestDivisionFor(int n) { return ::SmallestDivisionFor(n); }
@@ -319,6 +319,9 @@ protected:
     void OnGridStreamOpened(int index, const LogicNotify& notify);
     void OnGridStreamClosed(int index, const LogicNotify& notify, bool released);
     void UpdateDeviceStateCell(const LogicNotify& notify, int flag);
+    // The talk items of the e-map page's camera window and of its full-map pop-up.
+    void UpdateMapTalkMenu();
+    void UpdatePopupTalkItems();
     // The window menu's composition (built with the menu) and where it is shown.
     void PrepareWindowMenu(int index);
     void ShowWindowMenuAt(const CRect& rect);

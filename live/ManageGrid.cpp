@@ -76,9 +76,14 @@ int CManageDlg::FirstFreeVideoWindow()
 
 void CManageDlg::GrowDivisionTo(int division)
 {
-    const int k = DivisionIndex(division);
-    if (k >= 0)
+    // One split command per step through the table, so the division, the previous division
+    // and the last command are those of the last step.
+    while (m_nDivision < division) {
+        const int k = DivisionIndex(NextLargerDivision(m_nDivision));
+        if (k < 0)
+            return;
         OnSplitCommand(ID_SPLIT_FIRST + UINT(k));
+    }
 }
 
 int CManageDlg::NextFreeVideoWindow()
@@ -106,7 +111,7 @@ int CManageDlg::NextFreeVideoWindow()
         if (chosen - first < m_nDivision)
             return handle;
         m_videoWnd.SelectWindow(first);
-        // Grow to the table's next larger entries until the window is on the page.
+        // Grow through the table's next larger entries until the window is on the page.
         const int grown = GrowDivisionBeyond(m_nDivision, chosen - first);
         if (grown == -1)
             return -1;

@@ -274,6 +274,19 @@ CVideowindowctrl1* CManageDlg::VideoInstance(int owner)
     }
 }
 
+void CManageDlg::UpdateMapTalkMenu()
+{
+    if (CPictureDlg* page = LiveMapPage())
+        page->UpdateTalkMenu();
+}
+
+void CManageDlg::UpdatePopupTalkItems()
+{
+    CPictureDlg* page = LiveMapPage();
+    if (page && page->PopupVideo().GetSafeHwnd())
+        page->PopupVideo().UpdateMenuStates();
+}
+
 void CManageDlg::ShowSelectionElsewhere(const char* pszDeviceId, int nChannel)
 {
     // The colour dialog refreshes for a changed selection.

@@ -105,10 +105,17 @@ void CManageDlg::OnRealPlayOpened(const LogicNotify& n, HWND hWnd, int owner, in
         if (ok && instance)
             instance->SetWindowIdle(index, FALSE);
         break;
-    default:
+    case kOwnerMap:
         if (ok && instance)
             instance->SetWindowIdle(0, FALSE);
+        UpdateMapTalkMenu();
         break;
+    case kOwnerFullMap:
+        if (ok && instance)
+            instance->SetWindowIdle(0, FALSE);
+        UpdatePopupTalkItems();
+        break;
+    default: break;
     }
     UpdateWindowStateMarks(n.deviceId, hWnd, n.param2, FALSE, owner);
     UpdateWindowStateMarks(n.deviceId, hWnd, n.param2, TRUE, owner);
@@ -144,6 +151,10 @@ void CManageDlg::OnRealPlayClosed(const LogicNotify& n, HWND hWnd, int owner, in
         instance->SetWindowIdle(at, TRUE);
         instance->ClearWindow(at);
     }
+    if (owner == kOwnerMap)
+        UpdateMapTalkMenu();
+    else if (owner == kOwnerFullMap)
+        UpdatePopupTalkItems();
     if (owner == kOwnerGrid) {
         if (m_remoteDlg)
             m_remoteDlg->RefreshKeys();

@@ -107,6 +107,8 @@ int CManageDlg::StartVoiceTalk(const char* pszDeviceId, int nChannel, HWND hWnd)
     }
     m_talk = plan.record;
     Send(TalkRequest(plan.request, plan.source, plan.channel, VendorCodeOf(pszDeviceId), pszDeviceId));
+    // Whichever page gave the command, every view shows the new state.
+    RefreshTalkViews();
     return plan.request == LogicReq::StartTalk ? 1 : -1;
 }
 
@@ -217,6 +219,7 @@ void CManageDlg::RecheckVoiceTalk(BOOL bForce, HWND hStopped)
         Send(TalkRequest(LogicReq::StopTalk, deviceLevel ? 1 : 0, m_talk.channel, vendor == 2 || vendor == 5 ? 1 : 0,
                          device.c_str()));
         m_talk = TalkRecord {};
+        RefreshTalkViews();
         return;
     }
     ILogicMdl* logic = Logic();
@@ -286,8 +289,10 @@ void CManageDlg::ShowTalkMenuItems(const TalkMenuItem& item, bool audible)
 
 void CManageDlg::RefreshTalkViews()
 {
-    // The alarm centre's video menu (CAlarmDlg::UpdateVideoMenu), the e-map page's talk menu
-    // (CPictureDlg::UpdateTalkMenu) and the pop-up video's talk items (CVideoDlg::
-    // ToggleVoiceTalk), once those pages are built.
+    // Every view that shows the talk state: the e-map page's talk menu and button, its
+    // full-map pop-up's talk items and the window tool bar. The alarm centre's video menu
+    // (CAlarmDlg::UpdateVideoMenu) joins them once the alarm centre is built.
+    UpdateMapTalkMenu();
+    UpdatePopupTalkItems();
     UpdateWindowToolBar();
 }

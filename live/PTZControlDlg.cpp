@@ -246,13 +246,13 @@ LRESULT CPTZControlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CPTZControlDlg::OnSliderReleased(WPARAM slider, int value)
+void CPTZControlDlg::OnSliderReleased(WPARAM /*slider*/, int value)
 {
-    for (CSkinSlider* s : {&m_skinWork.m_slider, &m_skinFull.m_slider}) {
-        if (reinterpret_cast<WPARAM>(s) == slider || !s->GetSafeHwnd())
-            continue;
-        s->SetPos(std::clamp(value, s->m_nMin, s->m_nMax));
-    }
+    // Both sliders, the reporting one too, so they never hold two speeds; a slider whose
+    // thumb is being dragged keeps its position (SetPos ignores it then).
+    for (CSkinSlider* s : {&m_skinWork.m_slider, &m_skinFull.m_slider})
+        if (s->GetSafeHwnd())
+            s->SetPos(std::clamp(value, s->m_nMin, s->m_nMax));
 }
 
 int CPTZControlDlg::CurrentSpeed()

@@ -144,6 +144,9 @@ public:
     // The cruise set of the selected channel, or of a key; null without one.
     XMLCruiseConfig* GetCruiseConfig();
     XMLCruiseConfig* CruiseConfigOf(const MyChannelDeviceIDIndex& key);
+    // Drops the selected channel's cruise set; FALSE without a selected channel, without a
+    // set, or while a cruise of that channel runs.
+    BOOL RemoveCruiseConfig();
     // The cruise editor's stored change: replaces the key's set (a running cruise keeps its
     // own copy of its points).
     void ReplaceCruiseSet(const MyChannelDeviceIDIndex& key, std::unique_ptr<XMLCruiseConfig> config);

@@ -105,6 +105,21 @@ XMLCruiseConfig* CPTZControlDlg::GetCruiseConfig()
     return selection.ok() ? CruiseConfigOf(selection.key) : nullptr;
 }
 
+BOOL CPTZControlDlg::RemoveCruiseConfig()
+{
+    // The selected channel's set goes; never under a cruise that runs on it.
+    CSingleLock lock(&m_csCruise, TRUE);
+    const PtzSelection selection = QuerySelectedKey();
+    if (!selection.ok() || m_running.count(selection.key))
+        return FALSE;
+    auto it = m_cruiseSets.find(selection.key);
+    if (it == m_cruiseSets.end())
+        return FALSE;
+    m_cruiseSets.erase(it);
+    RefreshCruiseCombo();
+    return TRUE;
+}
+
 void CPTZControlDlg::ReplaceCruiseSet(const MyChannelDeviceIDIndex& key, std::unique_ptr<XMLCruiseConfig> config)
 {
     CSingleLock lock(&m_csCruise, TRUE);
@@ -208,12 +223,18 @@ void CPTZControlDlg::StartCruise()
         return;
     RunningCruise running;
     running.cruiseId = cruiseId;
-    // The cruise keeps the points whose preset the channel has; the set itself is untouched.
+    // Points whose preset the channel lacks leave the cruise in memory (its file keeps them
+    // until the set is saved again); the runner steps a copy of the rest.
+    std::vector<int> gone;
     for (XMLPrePoint* point = cruise->FirstPrePoint(); point; point = cruise->NextPrePoint()) {
         CSingleLock presets(&m_csPreset, TRUE);
         if (m_pSetPreset && m_pSetPreset->HasPresetNumber(point->code))
             running.points.push_back(*point);
+        else
+            gone.push_back(point->pointId);
     }
+    for (int pointId : gone)
+        cruise->RemovePrePoint(pointId);
     running.timerId = m_nNextCruiseTimer++;
     if (auto old = m_running.find(selection.key); old != m_running.end())
         StopCruiseEntry(old);

@@ -101,7 +101,6 @@ BOOL CSetPreset::OnInitDialog()
                         CRect(74, 40, 160, 60), this, IDC_PRESET_NUMBER);
     m_editName.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, CRect(74, 72, 160, 92), this,
                       IDC_PRESET_NAME);
-    m_editNumber.SetLimitText(3);
     m_editName.SetLimitText(kPresetNameChars + 1);  // one more than allowed, so the check can say so
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
                   CRect(182, 10, 390, 220), this, IDC_PRESET_LIST);

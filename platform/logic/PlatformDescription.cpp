@@ -116,7 +116,7 @@ private:
     {
         std::vector<SimNumbered> list;
         for (auto* e = parent->FirstChildElement(tag); e; e = e->NextSiblingElement(tag))
-            list.push_back(SimNumbered{IntAttr(e, "number", int(list.size()) + 1), Attr(e, "name"), Attr(e, "id")});
+            list.push_back(SimNumbered{IntAttr(e, "number", int(list.size())), Attr(e, "name"), Attr(e, "id")});
         return list;
     }
 
@@ -135,7 +135,7 @@ private:
         d.fps = IntAttr(e, "fps", 25);
         for (auto* c = e->FirstChildElement("Channel"); c; c = c->NextSiblingElement("Channel")) {
             SimChannel ch;
-            ch.number = IntAttr(c, "number", int(d.channels.size()) + 1);
+            ch.number = IntAttr(c, "number", int(d.channels.size()));
             ch.id = IntAttr(c, "id", 0);
             ch.name = Attr(c, "name");
             ch.kind = Attr(c, "kind");

@@ -31,7 +31,7 @@ TEST_F(DeviceTreeEndToEnd, DoubleClickedChannelIsPaintedInTheFirstFreeWindow)
     ASSERT_TRUE(pane->IsWindowVisible());
     CVideowindowctrl1& grid = workspace->m_videoWnd;
 
-    // The operator double-clicks "Reception" (channel 2 of the HQ recorder).
+    // The operator double-clicks "Reception" (channel 1 of the HQ recorder).
     CMyTreeCtrl& tree = pane->m_deviceTree;
     HTREEITEM reception = tree.FindItemInMap1("1002");
     QTreeWidget* widget = tree.GetTreeWidget();

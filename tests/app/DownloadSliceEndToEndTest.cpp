@@ -103,7 +103,7 @@ TEST_F(DownloadSliceEndToEnd, TwoDownloadsFinishAsMediaFilesAndAnHourIsSlicedAnd
     ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
     for (int i = 0; i < 2; ++i) {
         const RemoteRecordItem& record = dl.Tasks().rows[std::size_t(i)].record;
-        const QString name = QStringLiteral("Headquarters(1)_HQ recorder(101)_Reception(2)_") +
+        const QString name = QStringLiteral("Headquarters(1)_HQ recorder(101)_Reception(1)_") +
                              CTime(std::int64_t(record.startTime)).Format(QStringLiteral("%Y%m%d%H%M%S")) + '-' +
                              CTime(std::int64_t(record.endTime)).Format(QStringLiteral("%Y%m%d%H%M%S")) + ".dad";
         ASSERT_TRUE(files.contains(name)) << name.toStdString();

@@ -110,7 +110,7 @@ TEST_F(EmapEndToEnd, FloorPlanCameraVideoAlarmAndFullScreen)
 
     // The door contact's alarm: its icon blinks, red every other half second, until it ends.
     const QPoint door = IconOf("9101") + QPoint(-6, 2);  // inside the diamond, beside its mark
-    Sim()->InjectAlarm("101", 2, 1, 1);
+    Sim()->InjectAlarm("101", 2, 1, 0);
     ASSERT_TRUE(Pump([&] { return map.IsItemBlinking(MapItemClass::AlarmDev, "9101"); }));
     while ((GetTickCount() / 500) % 2 != 0)
         m_clock.Advance(100);
@@ -118,7 +118,7 @@ TEST_F(EmapEndToEnd, FloorPlanCameraVideoAlarmAndFullScreen)
     EXPECT_FALSE(testsupport::SaveScreenshot(Page(), QStringLiteral("emap_alarm")).isEmpty());
     m_clock.Advance(500);
     EXPECT_FALSE(Reddish(MapPixel(door)));
-    Sim()->InjectAlarm("101", 2, 2, 1);
+    Sim()->InjectAlarm("101", 2, 2, 0);
     ASSERT_TRUE(Pump([&] { return !map.IsItemBlinking(MapItemClass::AlarmDev, "9101"); }));
     m_clock.Advance(500);
     EXPECT_FALSE(Reddish(MapPixel(door)));
@@ -220,7 +220,7 @@ TEST_F(EmapEndToEnd, TheToolBarAndTheWorkspaceOpenLeaveAndLocateOnThePage)
     LogicNotify alarm = MakeLogicCommand(LogicNtf::AlarmLinkageStep);
     alarm.param1 = 2;  // external alarm
     alarm.param2 = 4;  // the map step
-    alarm.value1 = 1;  // input 1
+    alarm.value1 = 0;  // input 0
     alarm.payload = 1;
     CopyTextToField(alarm.deviceId, sizeof alarm.deviceId, QByteArray("101"));
     CMsgWnd::Dispatch(alarm);

@@ -43,7 +43,7 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
 
     // The tree pane's way of opening a channel: a switch record for the first window.
     const HWND window = HWND(grid.GetWindowHwnd(0));
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, window, "101", 1));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, window, "101", 0));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
     grid.SelectWindow(0);
     Workspace()->OnVideoClick();
@@ -51,13 +51,13 @@ TEST_F(LiveFeaturesEndToEnd, SnapshotAndTwoSecondsOfRecordingLandInTheirFolders)
     clock.emplace();   // 2024-01-15 08:00:00
     apptest::Sim()->RenderFrames();
     Command(ID_VW_CATCH_PIC);
-    const QString stem = QStringLiteral("admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_080000");
+    const QString stem = QStringLiteral("admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(0)_080000");
     const QString picture = m_dir.file(QStringLiteral("PIC/") + stem + QStringLiteral(".bmp"));
     ASSERT_TRUE(QFileInfo::exists(picture)) << picture.toStdString();
     EXPECT_EQ(QImage(picture).size(), QSize(704, 576));
 
     Command(ID_VW_RECORD);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return apptest::Sim()->IsChannelRecording("101", 1, 1); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return apptest::Sim()->IsChannelRecording("101", 0, 1); }));
     for (int t = 0; t < 2000; t += 40) {
         clock->Advance(40);
         apptest::Sim()->RenderFrames();

@@ -74,22 +74,22 @@ TEST_F(LocalFilesEndToEnd, ARecordingOfTodayIsFoundAndPlayedAndADownloadPlaysThr
 
     // Three seconds of the demo recorder's first channel, recorded from the live window.
     const HWND window = HWND(grid.GetWindowHwnd(0));
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, window, "101", 1));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, window, "101", 0));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
     grid.SelectWindow(0);
     Workspace()->OnVideoClick();
     clock.emplace();   // 2024-01-15 08:00:00
     apptest::Sim()->RenderFrames();
     Workspace()->SendMessage(WM_COMMAND, ID_VW_RECORD, 0);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return apptest::Sim()->IsChannelRecording("101", 1, 1); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return apptest::Sim()->IsChannelRecording("101", 0, 1); }));
     for (int t = 0; t < 3000; t += 40) {
         clock->Advance(40);
         apptest::Sim()->RenderFrames();
     }
     Workspace()->SendMessage(WM_COMMAND, ID_VW_RECORD, 0);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !apptest::Sim()->IsChannelRecording("101", 1, 1); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !apptest::Sim()->IsChannelRecording("101", 0, 1); }));
     const QString recording =
-        m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_080000.dav"));
+        m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(0)_080000.dav"));
     // The writer closes the file on its own thread: the tail record comes last.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ReadLocalFileTail(recording, nullptr) == 0; }));
 
@@ -133,7 +133,7 @@ TEST_F(LocalFilesEndToEnd, ARecordingOfTodayIsFoundAndPlayedAndADownloadPlaysThr
 
     // A downloaded record of a vendor-2 device plays through the PlayM4 player.
     const QString download = m_dir.file(
-        QStringLiteral("Download/admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(1)_20240115070000-20240115070004.dad"));
+        QStringLiteral("Download/admin/20240115/Headquarters(1)_HQ recorder(101)_Lobby(0)_20240115070000-20240115070004.dad"));
     ASSERT_TRUE(localfiles::WriteVideo(download, 100, 25, 2, QSize(352, 288)));
     page.Skin().m_cbxFileType.SetCurSel(kFileDownload);
     ASSERT_TRUE(SearchAndWait(page, *clock));

@@ -39,9 +39,9 @@ TEST_F(LogViewerEndToEnd, OpenAndCloseOfAChannelAreListedUnderTheUserAndExported
     ASSERT_NE(context->m_windows.pManageDlg, nullptr);
     const HWND window = HWND(context->m_windows.pManageDlg->m_videoWnd.GetWindowHwnd(0));
     std::vector<tagWindowChannelInfo> streams;
-    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, window, "101", 1));
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, window, "101", 0));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return context->GetWindowChannels(streams, window) == 0; }));
-    QueueSwitchRecord(context, MakeSwitchRecord(1, 0, 1, window, "101", 1));
+    QueueSwitchRecord(context, MakeSwitchRecord(1, 0, 1, window, "101", 0));
     ASSERT_TRUE(testsupport::PumpUntil([&] {
         streams.clear();
         return context->GetWindowChannels(streams, window) != 0;

@@ -213,9 +213,9 @@ TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
     CSimLogicMdl* sim = apptest::Sim();
     ASSERT_NE(sim, nullptr);
 
-    // Channel 2 of device "101" live in the second window, which the operator selects.
+    // Channel 1 of device "101" live in the second window, which the operator selects.
     CVideowindowctrl1& grid = workspace->m_videoWnd;
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(1)), "101", 2));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(1)), "101", 1));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(1).isEmpty(); }));
     workspace->SelectWindow(1);
     sim->ClearReceivedCommands();
@@ -235,7 +235,7 @@ TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
     EXPECT_STREQ(queries.back().deviceId, "101");
     EXPECT_EQ(RecordRangeEndOf(queries.back()) - RecordRangeStartOf(queries.back()), 10 * 60);
     EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).deviceId, QByteArray("101"));
-    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).channel, 2);
+    EXPECT_EQ(sim->PlaybackInfo(page.PlayHandle(0)).channel, 1);
     app.ExitInstance();
 }
 

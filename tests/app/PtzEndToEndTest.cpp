@@ -102,7 +102,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
 {
     COrvaZevirEvaradaApp app;
     LogIn(app);
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 1));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 0));
     ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
 
     // The operator clicks the dome's window; the PTZ tab docks the panel beside the grid.
@@ -114,7 +114,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Panel()->GetWindowRect(&docked);
     Workspace()->ScreenToClient(&docked);
     EXPECT_EQ(docked, CRect(1024 - 183, 110, 1024 - 13, 610));
-    EXPECT_EQ(Panel()->CurrentChannelKey(), MakePtzChannelKey("102", 1));
+    EXPECT_EQ(Panel()->CurrentChannelKey(), MakePtzChannelKey("102", 0));
 
     // Holding "up" for a second at speed 2 turns the dome by 17 requests of 2 degrees, and its
     // picture moves.
@@ -122,7 +122,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     const QImage start = Picture();
     Hold(1306, 1000);
     ASSERT_TRUE(Sim()->WaitIdle());
-    EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, 2 * 17);
+    EXPECT_EQ(Sim()->GetPtzPosition("102", 0).tilt, 2 * 17);
     const QImage raised = Picture();
     EXPECT_NE(ViewSamples(raised), ViewSamples(start));
     EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("ptz_workspace_docked")).isEmpty());
@@ -131,7 +131,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Click(IDC_PTZ_PRESET_SET);
     ASSERT_TRUE(Panel()->SetPresetDlg()->IsWindowVisible());
     SetPreset("3", "Gate");
-    EXPECT_TRUE(PathFileExists(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_1.Preset")));
+    EXPECT_TRUE(PathFileExists(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_0.Preset")));
     // Away from it and back: "Move to" with preset 3 brings the picture back.
     Hold(1309, 600);
     const QImage away = Picture();
@@ -144,7 +144,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Hold(1411, 600);
     SetPreset("4", "Yard");
     ASSERT_TRUE(Sim()->WaitIdle());
-    const PtzPosition yard = Sim()->GetPtzPosition("102", 1);
+    const PtzPosition yard = Sim()->GetPtzPosition("102", 0);
     Panel()->SetPresetDlg()->ShowWindow(SW_HIDE);
     Panel()->ShowPage(1);
     Click(IDC_PTZ_CRUISE_SET);
@@ -158,7 +158,7 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     ASSERT_EQ(editor->EditState(), 0);
     editor->OnExit();
     QByteArray block;
-    ASSERT_TRUE(ReadWholeFile(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_1.Cruise"), block));
+    ASSERT_TRUE(ReadWholeFile(GetAppDirectory() + QStringLiteral("Ptz/admin_127.0.0.1_102_0.Cruise"), block));
     EXPECT_EQ(block.size(), 7168);
     Panel()->CruiseCombo().SetCurSel(ComboIndexOf(Panel()->CruiseCombo(), 1));
     Click(IDC_PTZ_CRUISE_RUN);
@@ -167,12 +167,12 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     Panel()->Timers().Poll();
     ASSERT_TRUE(Sim()->WaitIdle());
     ASSERT_TRUE(Sim()->WaitIdle());
-    EXPECT_EQ(Sim()->GetPtzPosition("102", 1).tilt, yard.tilt);  // on to preset 4
+    EXPECT_EQ(Sim()->GetPtzPosition("102", 0).tilt, yard.tilt);  // on to preset 4
     m_clock.Advance(5000);
     Panel()->Timers().Poll();
     EXPECT_EQ(ViewSamples(Picture()), ViewSamples(raised));  // and round again
     Click(IDC_PTZ_CRUISE_RUN);
-    EXPECT_FALSE(Panel()->IsCruiseRunning(MakePtzChannelKey("102", 1)));
+    EXPECT_FALSE(Panel()->IsCruiseRunning(MakePtzChannelKey("102", 0)));
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();  // the context's threads wait on the fake clock, which goes with the fixture
 }

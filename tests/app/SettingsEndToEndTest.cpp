@@ -176,7 +176,7 @@ TEST_F(SettingsEndToEnd, KeyboardKeysSteerTheDomeOfTheSelectedWindow)
     COrvaZevirEvaradaApp app;
     ASSERT_TRUE(Start(app, "admin", "admin123")) << app.StartFailure().toStdString();
     CVideowindowctrl1& grid = Workspace()->m_videoWnd;
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(0)), "102", 1));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(0)), "102", 0));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
     Sim()->ClearReceivedCommands();
     // Window 1, then preset 200 (called as 128), then "up" at speed 3 and the first lens key.
@@ -204,7 +204,7 @@ TEST_F(SettingsEndToEnd, KeyboardKeysSteerTheDomeOfTheSelectedWindow)
         SCOPED_TRACE(i);
         EXPECT_EQ(sent[i].code, expected[i].code);
         EXPECT_EQ(sent[i].param1, expected[i].operation);
-        EXPECT_EQ(sent[i].param2, 1) << "the dome's channel";
+        EXPECT_EQ(sent[i].param2, 0) << "the dome's channel";
         EXPECT_EQ(sent[i].value1, expected[i].value);
         EXPECT_STREQ(sent[i].deviceId, "102");
     }

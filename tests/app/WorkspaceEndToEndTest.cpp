@@ -216,7 +216,7 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
         options += c.code == LogicReq::SetDeviceTime && c.deviceId[0] == 0 ? 1 : 0;
     EXPECT_EQ(options, 1);
 
-    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+    OpenThroughScheduler(0, {{"101", 0}, {"101", 1}, {"102", 0}, {"103", 0}});
     EXPECT_EQ(Grid().GetWindowTitleText(2), QStringLiteral("03-Front square"));
     ASSERT_TRUE(RenderAndPaint(4));
     QImage shot = testsupport::RenderWindow(Workspace());
@@ -280,15 +280,15 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheDivisionsWithVideo)
 
     // Thirty-six windows: the sixteen channels of the recorder, then the others, then again.
     std::vector<std::pair<const char*, int>> channels;
-    for (int c = 1; c <= 16; ++c)
+    for (int c = 0; c < 16; ++c)
         channels.push_back({"101", c});
     for (const char* ipc : {"103", "104", "202", "203", "301", "302", "303"})
         channels.push_back({ipc, 0});
     for (const char* dome : {"102", "204", "304"})
-        channels.push_back({dome, 1});
-    for (int c = 1; c <= 4; ++c)
+        channels.push_back({dome, 0});
+    for (int c = 0; c < 4; ++c)
         channels.push_back({"201", c});
-    for (int c = 1; c <= 6; ++c)
+    for (int c = 0; c < 6; ++c)
         channels.push_back({"101", c});
     ASSERT_EQ(channels.size(), std::size_t(36));
     Workspace()->SetDivision(36);
@@ -316,7 +316,7 @@ TEST_F(WorkspaceEndToEnd, FullScreenCoversTheMonitorUnderTheWorkspaceAndEscapeLe
     LogIn(*script, app);
     CMainFrame* frame = app.GetMainFrame();
     frame->MoveWindow(1600, 100, 1024, 768, TRUE);
-    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+    OpenThroughScheduler(0, {{"101", 0}, {"101", 1}, {"102", 0}, {"103", 0}});
 
     Workspace()->SendMessage(WM_COMMAND, IDC_FULL_SCREEN, 0);
     EXPECT_TRUE(frame->IsFullScreen());
@@ -417,7 +417,7 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheWindowMenuThePickerTheToolBarAndTheLam
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
     LogIn(*script, app);
-    OpenThroughScheduler(0, {{"101", 1}, {"101", 2}, {"102", 1}, {"103", 0}});
+    OpenThroughScheduler(0, {{"101", 0}, {"101", 1}, {"102", 0}, {"103", 0}});
     ASSERT_TRUE(RenderAndPaint(4));
     CRect origin;
     Workspace()->GetWindowRect(&origin);
@@ -465,8 +465,8 @@ TEST_F(WorkspaceEndToEnd, ScreenshotsOfTheWindowMenuThePickerTheToolBarAndTheLam
     bar.ShowWindow(SW_HIDE);
 
     // The lamp panel of the clicked window's device, with alarms on two channels.
-    Sim()->InjectAlarm("101", 3, 1, 3);
-    Sim()->InjectAlarm("101", 1, 1, 9);
+    Sim()->InjectAlarm("101", 3, 1, 2);
+    Sim()->InjectAlarm("101", 1, 1, 8);
     ASSERT_TRUE(Sim()->WaitIdle());
     Workspace()->SendMessage(WM_COMMAND, IDC_TAB_DEV_RUNNING, 0);
     CDevStateShowDlg& lamps = *Workspace()->m_devStateDlg;

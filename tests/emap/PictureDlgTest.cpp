@@ -127,14 +127,14 @@ TEST_F(MapPageTest, DeviceAlarmsOfThePlatformBlinkTheirItems)
 {
     LogIn();
     Settle();
-    Sim()->InjectAlarm("101", 2, 1, 1);  // the door contact
-    Sim()->InjectAlarm("101", 3, 1, 1);  // motion in the lobby
+    Sim()->InjectAlarm("101", 2, 1, 0);  // the door contact
+    Sim()->InjectAlarm("101", 3, 1, 0);  // motion in the lobby
     ASSERT_TRUE(Pump([this] { return Blinks(MapItemClass::AlarmDev, "9101") && Blinks(MapItemClass::Camera, "1001"); }));
     // The control clearing an alarm device whose id reads as the camera's keeps the camera's alarm.
     page->ItemAlarmCleared(6, 1001);
     EXPECT_TRUE(page->AlarmBook().Blinks(CMapAlarmBook::Camera, 1001));
-    Sim()->InjectAlarm("101", 2, 2, 1);
-    Sim()->InjectAlarm("101", 3, 2, 1);
+    Sim()->InjectAlarm("101", 2, 2, 0);
+    Sim()->InjectAlarm("101", 3, 2, 0);
     ASSERT_TRUE(Pump([this] { return !Blinks(MapItemClass::AlarmDev, "9101") && !Blinks(MapItemClass::Camera, "1001"); }));
     // An alarm of an input on no map changes nothing.
     Sim()->InjectAlarm("201", 2, 1, 5);
@@ -146,24 +146,24 @@ TEST_F(MapPageTest, TwoKindsOfAlarmGiveOneBlinkThatEndsWithTheLast)
 {
     LogIn();
     Settle();
-    EngineAlarm(LogicNtf::AlarmLinkageStep, 3, 4, "101", 1);  // motion, channel 1
+    EngineAlarm(LogicNtf::AlarmLinkageStep, 3, 4, "101", 0);  // motion, channel 0
     EXPECT_TRUE(page->IsShownByAlarm());
     EXPECT_TRUE(page->IsWindowVisible());
     const long handle = page->AlarmBook().Handle(CMapAlarmBook::Camera, 1001);
     EXPECT_GT(handle, 0);
-    EngineAlarm(LogicNtf::AlarmLinkageStep, 1, 4, "101", 1);  // video loss
+    EngineAlarm(LogicNtf::AlarmLinkageStep, 1, 4, "101", 0);  // video loss
     EXPECT_EQ(page->AlarmBook().Handle(CMapAlarmBook::Camera, 1001), handle);
     EXPECT_EQ(page->AlarmBook().Kinds(CMapAlarmBook::Camera, 1001), MapAlarmBit(3) | MapAlarmBit(1));
     EXPECT_EQ(page->MapControl().GetFocusedItem().second, QByteArray("1001"));
 
-    EngineAlarm(LogicNtf::AlarmEnded, 3, 4, "101", 1);
+    EngineAlarm(LogicNtf::AlarmEnded, 3, 4, "101", 0);
     EXPECT_TRUE(Blinks(MapItemClass::Camera, "1001"));
     // The platform's end of an alarm it did not report leaves the engine's blink.
-    Sim()->InjectAlarm("101", 1, 2, 1);
+    Sim()->InjectAlarm("101", 1, 2, 0);
     Settle();
     EXPECT_TRUE(Blinks(MapItemClass::Camera, "1001"));
-    EngineAlarm(LogicNtf::AlarmLinkageStep, 5, 4, "101", 1);  // type 5: nothing
-    EngineAlarm(LogicNtf::AlarmRecordRemoved, 1, 4, "101", 1);
+    EngineAlarm(LogicNtf::AlarmLinkageStep, 5, 4, "101", 0);  // type 5: nothing
+    EngineAlarm(LogicNtf::AlarmRecordRemoved, 1, 4, "101", 0);
     EXPECT_FALSE(Blinks(MapItemClass::Camera, "1001"));
 
     // Leaving after the alarm brought it up hides the page and marks the maps for reload.
@@ -176,7 +176,7 @@ TEST_F(MapPageTest, AnalysisAlarmsOfATelvSourceOnlyFocus)
 {
     LogIn();
     Settle();
-    LogicNotify lane = Notice(LogicNtf::AlarmLinkageStep, 7, 4, "305", 1);  // code 100, lane 1
+    LogicNotify lane = Notice(LogicNtf::AlarmLinkageStep, 7, 4, "305", 0);  // code 100, lane 1
     lane.payload = 3;                                                         // from the Telv source
     page->OnMapAlarm(&lane);
     EXPECT_EQ(page->MapControl().GetFocusedItem().second, QByteArray("9301"));
@@ -184,7 +184,7 @@ TEST_F(MapPageTest, AnalysisAlarmsOfATelvSourceOnlyFocus)
     lane.payload = 1;
     page->OnMapAlarm(&lane);
     EXPECT_TRUE(Blinks(MapItemClass::AlarmDev, "9301"));
-    EngineAlarm(LogicNtf::AlarmEnded, 7, 4, "305", 1);
+    EngineAlarm(LogicNtf::AlarmEnded, 7, 4, "305", 0);
     EXPECT_FALSE(Blinks(MapItemClass::AlarmDev, "9301"));
 }
 
@@ -198,7 +198,7 @@ TEST_F(MapPageTest, TooltipTexts)
     EXPECT_TRUE(AnsiToWide(page->OnQueryItemText("101", 5, 1001)).startsWith(QStringLiteral("Device Channel:Lobby\r\n")));
     EXPECT_TRUE(AnsiToWide(page->OnQueryItemText("205", 6, 1)).endsWith(QStringLiteral("Device Type:HOST\r\n")));
     EXPECT_EQ(page->OnQueryItemText("101", 1, 1002), QByteArray("Reception"));
-    EXPECT_EQ(page->OnQueryItemText("205", 2, 3), QByteArray("Zone 3 office"));
+    EXPECT_EQ(page->OnQueryItemText("205", 2, 2), QByteArray("Zone 3 office"));
     EXPECT_TRUE(page->OnQueryItemText("999", 5, 1).isEmpty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(MapPageTest, OpeningACameraFromTheMap)
     opens = Sent(LogicReq::OpenVideo);
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_STREQ(opens[1].deviceId, "101");
-    EXPECT_EQ(opens[1].param2, 1);
+    EXPECT_EQ(opens[1].param2, 0);
     EXPECT_EQ(Sent(LogicReq::CloseVideo).size(), 1u);
     EXPECT_EQ(QByteArray(page->CurrentVideo().deviceId), QByteArray("101"));
 
@@ -276,15 +276,15 @@ TEST_F(MapPageTest, SendingToTheGridWaits200MillisecondsBetweenSends)
     const LogicCommand sent = Sent(LogicReq::OpenVideo).back();
     EXPECT_EQ(HWND(sent.param1), HWND(grid->GetWindowHwnd(2)));
     EXPECT_STREQ(sent.deviceId, "101");
-    EXPECT_EQ(sent.param2, 1);
-    // A channel chosen on the map goes by its device and number: channel 12 of "101" is not
-    // read back from the maps' key "10113" as a channel identifier.
+    EXPECT_EQ(sent.param2, 0);
+    // A channel chosen on the map goes by its device and number: channel 11 of "101" is not
+    // read back from the maps' key "10112" as a channel identifier.
     page->OnMapItemMenu("101", 1012);
     client().clock().Advance(300);
     page->OnSend();
     Settle();
     EXPECT_STREQ(Sent(LogicReq::OpenVideo).back().deviceId, "101");
-    EXPECT_EQ(Sent(LogicReq::OpenVideo).back().param2, 12);
+    EXPECT_EQ(Sent(LogicReq::OpenVideo).back().param2, 11);
     // No free window: nothing.
     const int before = sends();
     links->freeWindow = -1;
@@ -363,7 +363,7 @@ TEST_F(MapPageTest, TheMapFillsTheScreenWithTheCameraOverItsIcon)
     page->ToggleMapFullScreen();
     EXPECT_FALSE(page->IsMapFullScreen());
     EXPECT_TRUE(page->CurrentVideo().open);
-    EXPECT_EQ(page->CurrentVideo().channel, 1);
+    EXPECT_EQ(page->CurrentVideo().channel, 0);
     EXPECT_FALSE(page->PopupVideo().IsOpen());
     Settle();
     EXPECT_EQ(HWND(Sent(LogicReq::OpenVideo).back().param1), CameraWindow());
@@ -425,7 +425,7 @@ TEST_F(MapPageTest, TheCameraWindowsMenuAndButtonsFollowItsVideo)
     const std::vector<LogicCommand> moves = Sent(LogicReq::PtzMove);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].param1, 1);
-    EXPECT_EQ(moves[0].param2, 1);
+    EXPECT_EQ(moves[0].param2, 0);
     EXPECT_EQ(moves[0].value1, 5);
     EXPECT_STREQ(moves[0].deviceId, "101");
 }
@@ -470,9 +470,9 @@ TEST_F(MapPageTest, LocatingPlaybackKeysAndQuitting)
     LogIn();
     ShowPage();
     // A channel shown on its map for another window: its item selected and focused.
-    ASSERT_NE(page->FindMapItem("101", 1), nullptr);
+    ASSERT_NE(page->FindMapItem("101", 0), nullptr);
     EXPECT_EQ(page->FindMapItem("101", 40), nullptr);
-    page->LocateOnMap("101", 1);
+    page->LocateOnMap("101", 0);
     EXPECT_EQ(page->MapControl().GetFocusedItem().second, QByteArray("1001"));
     EXPECT_EQ(page->MapTree().GetSelectedItem(), Item(MapKindCamera, "1001"));
     QString name = QStringLiteral("unchanged");

@@ -95,8 +95,8 @@ TEST_F(SimMapTest, TheDocumentNamesTheDemoDevicesOnThreeMaps)
         int type;
     };
     // Channel numbers stay the organisation's: the document's "num" is one more.
-    for (const CameraRow& row : {CameraRow {"1001", "101", 1, 1}, CameraRow {"1101", "102", 1, 2},
-                                 CameraRow {"103", "103", 0, 1}, CameraRow {"2004", "201", 4, 1}}) {
+    for (const CameraRow& row : {CameraRow {"1001", "101", 0, 1}, CameraRow {"1101", "102", 0, 2},
+                                 CameraRow {"103", "103", 0, 1}, CameraRow {"2004", "201", 3, 1}}) {
         SCOPED_TRACE(row.id);
         XMLCamera* c = maps.FindCameraById(row.id);
         ASSERT_NE(c, nullptr);
@@ -106,15 +106,15 @@ TEST_F(SimMapTest, TheDocumentNamesTheDemoDevicesOnThreeMaps)
         EXPECT_EQ(maps.FindCamera(row.device, row.num), c);
     }
     // An alarm input, a zone of the alarm host with its icon name, a Telv channel.
-    XMLAlarmDev* door = maps.FindAlarmDev("101", 1);
+    XMLAlarmDev* door = maps.FindAlarmDev("101", 0);
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->type, 1);
     EXPECT_STREQ(door->title, "Door contact");
-    XMLAlarmDev* zone = maps.FindAlarmDev("205", 1);
+    XMLAlarmDev* zone = maps.FindAlarmDev("205", 0);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->type, 2);
     EXPECT_STREQ(zone->attribute, "panel");
-    XMLAlarmDev* lane = maps.FindAlarmDev("305", 2);
+    XMLAlarmDev* lane = maps.FindAlarmDev("305", 1);
     ASSERT_NE(lane, nullptr);
     EXPECT_EQ(lane->type, 3);
 }

@@ -52,8 +52,8 @@ protected:
 
 TEST_F(ColorDialog, SlidersSendClampedValuesDefaultAndRestore)
 {
-    Open(0, "101", 2);
-    Sim()->SetVideoColour("101", 2, 10, 60, 70, 90);
+    Open(0, "101", 1);
+    Sim()->SetVideoColour("101", 1, 10, 60, 70, 90);
     workspace->SelectWindow(0);
     workspace->OnColor();
     ASSERT_NE(Dialog(), nullptr);
@@ -68,24 +68,24 @@ TEST_F(ColorDialog, SlidersSendClampedValuesDefaultAndRestore)
 
     Drag(IDC_COLOR_BRIGHTNESS, 5);
     EXPECT_EQ(Edit(IDC_COLOR_BRIGHTNESS_EDIT), QStringLiteral("5"));
-    EXPECT_EQ(Sent("101", 2), (std::array<int, 4> {20, 60, 70, 80})) << "every move sends all four";
+    EXPECT_EQ(Sent("101", 1), (std::array<int, 4> {20, 60, 70, 80})) << "every move sends all four";
     Drag(IDC_COLOR_BRIGHTNESS, 95);
-    EXPECT_EQ(Sent("101", 2)[0], 80);
+    EXPECT_EQ(Sent("101", 1)[0], 80);
     Drag(IDC_COLOR_CONTRAST, 33);
-    EXPECT_EQ(Sent("101", 2)[1], 33);
+    EXPECT_EQ(Sent("101", 1)[1], 33);
 
     Dialog()->SendMessage(WM_COMMAND, IDC_COLOR_DEFAULT, 0);
-    EXPECT_EQ(Sent("101", 2), (std::array<int, 4> {50, 50, 50, 50}));
+    EXPECT_EQ(Sent("101", 1), (std::array<int, 4> {50, 50, 50, 50}));
     EXPECT_EQ(Edit(IDC_COLOR_CONTRAST_EDIT), QStringLiteral("50"));
     Drag(IDC_COLOR_SATURATION, 77);
     Dialog()->SendMessage(WM_COMMAND, IDC_COLOR_RESTORE, 0);
-    EXPECT_EQ(Sent("101", 2), (std::array<int, 4> {20, 60, 70, 80})) << "the values read at opening, clamped";
+    EXPECT_EQ(Sent("101", 1), (std::array<int, 4> {20, 60, 70, 80})) << "the values read at opening, clamped";
     EXPECT_EQ(Edit(IDC_COLOR_BRIGHTNESS_EDIT), QStringLiteral("10"));
 }
 
 TEST_F(ColorDialog, FollowsTheSelectionAndClosesWithTheStream)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     Open(1, "103", 0);
     workspace->SelectWindow(0);
     workspace->OnColor();

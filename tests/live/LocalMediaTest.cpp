@@ -112,7 +112,7 @@ protected:
 
 TEST_F(LocalMedia, ASnapshotIsThePictureOfTheWindowsFrameAndSecondOnesAreCounted)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     ASSERT_GT(Sim()->RenderFrames(), 0);
     const VideoFrame frame = FrameRouter::Instance().LatestFrame(Window(0));
     ASSERT_TRUE(frame.image);
@@ -120,7 +120,7 @@ TEST_F(LocalMedia, ASnapshotIsThePictureOfTheWindowsFrameAndSecondOnesAreCounted
     workspace->SelectWindow(0);
     workspace->OnCatchPic();
     workspace->OnCatchPic();
-    const QString first = DayFolder("PIC") + QStringLiteral("Headquarters(1)_HQ recorder(101)_Reception(2)_080000.bmp");
+    const QString first = DayFolder("PIC") + QStringLiteral("Headquarters(1)_HQ recorder(101)_Reception(1)_080000.bmp");
     const QString second = first.left(first.size() - 4) + QStringLiteral("_2.bmp");
     ASSERT_TRUE(QFileInfo::exists(first)) << first.toStdString();
     EXPECT_TRUE(QFileInfo::exists(second));
@@ -129,7 +129,7 @@ TEST_F(LocalMedia, ASnapshotIsThePictureOfTheWindowsFrameAndSecondOnesAreCounted
     const std::vector<LogicCommand> logs = Received(LogicReq::LogCatchPicture);
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[0].param1, 0);
-    EXPECT_EQ(logs[0].value1, 2);
+    EXPECT_EQ(logs[0].value1, 1);
     EXPECT_STREQ(logs[0].deviceId, "101");
     EXPECT_EQ(QString::fromUtf8(logs[0].logText), QStringLiteral("CatchPICSuccess Path:") + first);
 
@@ -178,7 +178,7 @@ TEST_F(LocalMedia, RecordingTogglesWithTheListAndTheMenuItem)
 
 TEST_F(LocalMedia, AFolderThatCannotBeMadeOrAPathTooLongIsRefusedWithAMessage)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     workspace->SelectWindow(0);
     dir.writeFile(QStringLiteral("blocker"), "a file");
     const QString blocked = dir.file(QStringLiteral("blocker"));
@@ -186,7 +186,7 @@ TEST_F(LocalMedia, AFolderThatCannotBeMadeOrAPathTooLongIsRefusedWithAMessage)
     Sim()->ClearReceivedCommands();
     workspace->OnCatchPic();
     workspace->OnRecord();
-    workspace->StartTalkRecording("101", 2, TRUE);
+    workspace->StartTalkRecording("101", 1, TRUE);
     EXPECT_EQ(Boxes("The path is wrong!"), 3u);
     for (UINT code : {LogicReq::LogCatchPicture, LogicReq::StartLocalRecord, LogicReq::TalkRecordOn})
         EXPECT_TRUE(Received(code).empty()) << code;
@@ -195,7 +195,7 @@ TEST_F(LocalMedia, AFolderThatCannotBeMadeOrAPathTooLongIsRefusedWithAMessage)
     // A path that the record's 256 bytes cannot hold is refused, never cut into another path.
     app.m_settings.RecordPath = app.m_settings.TalkPath = dir.file(QString(200, QLatin1Char('r')));
     workspace->OnRecord();
-    workspace->StartTalkRecording("101", 2, TRUE);
+    workspace->StartTalkRecording("101", 1, TRUE);
     EXPECT_EQ(Boxes("The path is too long!"), 2u);
     EXPECT_TRUE(Received(LogicReq::StartLocalRecord).empty());
     EXPECT_TRUE(Received(LogicReq::TalkRecordOn).empty());
@@ -204,8 +204,8 @@ TEST_F(LocalMedia, AFolderThatCannotBeMadeOrAPathTooLongIsRefusedWithAMessage)
 
 TEST_F(LocalMedia, AudioMovesToTheSelectedChannelAndOffAgain)
 {
-    Open(0, "101", 2);
-    Open(1, "101", 3);
+    Open(0, "101", 1);
+    Open(1, "101", 2);
     const AudibleChannel& audible = context->Audible();
     workspace->SelectWindow(0);
     workspace->OnAudio();
@@ -213,12 +213,12 @@ TEST_F(LocalMedia, AudioMovesToTheSelectedChannelAndOffAgain)
     CMenu* menu = workspace->m_windowMenu.GetSubMenu(0);
     workspace->UpdateTalkMenuItem(TRUE);
     EXPECT_TRUE(menu->GetMenuState(ID_VW_AUDIO, MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_EQ(audible.channel, 2);
+    EXPECT_EQ(audible.channel, 1);
     EXPECT_EQ(audible.source, 1);
     EXPECT_EQ(Sim()->SoundReport().window, Window(0));
     workspace->SelectWindow(1);
     workspace->OnAudio();
-    EXPECT_EQ(audible.channel, 3);
+    EXPECT_EQ(audible.channel, 2);
     EXPECT_EQ(Sim()->SoundReport().window, Window(1));
     workspace->OnAudio();
     EXPECT_EQ(audible.active, 0);

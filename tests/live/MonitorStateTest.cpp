@@ -71,8 +71,8 @@ protected:
             std::strcpy(c->deviceId, device);
             c->no = no;
         };
-        add(0, 1002, "101", 2);
-        add(0, 1003, "101", 3);
+        add(0, 1002, "101", 1);
+        add(0, 1003, "101", 2);
         add(4, 103, "103", 0);
         const QString path = app.m_schemeStore.MonitorStatePath(true);
         QDir().mkpath(QFileInfo(path).path());
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(MonitorState, QuittingWithWindowsOneAndFiveWritesThirtySixWindowsTwoOfThemFilled)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     Open(4, "103", 0);
     workspace->SaveMonitorState();
     for (bool perUser : {true, false}) {
@@ -120,7 +120,7 @@ TEST_F(MonitorState, QuittingWithWindowsOneAndFiveWritesThirtySixWindowsTwoOfThe
         EXPECT_EQ(filled, (std::vector<int> {0, 4}));
         const XMLChannel* recorder = config->GetWindow(0)->GetChannelAt(0);
         EXPECT_EQ(recorder->id, 1002u) << "the channel's organisation id";
-        EXPECT_EQ(recorder->no, 2);
+        EXPECT_EQ(recorder->no, 1);
         EXPECT_EQ(recorder->timeSpan, 10u);
         EXPECT_STREQ(recorder->deviceId, "101");
         EXPECT_EQ(config->GetWindow(4)->GetChannelAt(0)->id, 103u) << "a network camera's device id as a number";
@@ -136,8 +136,8 @@ TEST_F(MonitorState, ARestoreReopensTheFirstChannelOfEachWindowOnce)
     workspace->LoadSavedMonitorState(1);
     ASSERT_EQ(workspace->SavedState().windows.at(0).size(), 2u);
     workspace->RestoreMonitorState();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return Shows(0, "101", 2) && Shows(4, "103", 0); }));
-    EXPECT_FALSE(Shows(0, "101", 3)) << "only the first channel of a window";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Shows(0, "101", 1) && Shows(4, "103", 0); }));
+    EXPECT_FALSE(Shows(0, "101", 2)) << "only the first channel of a window";
     EXPECT_EQ(WindowStreams(0).size(), 1u);
     EXPECT_EQ(workspace->m_nSelWindow, 4);
     EXPECT_EQ(Grid().GetDivision(), 16) << "the picker took the saved division's command";

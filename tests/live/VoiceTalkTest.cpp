@@ -2,10 +2,12 @@
 // talking windows, the talk recording and the requests that end it.
 
 #include "live/MenuDlg.h"
+#include "live/VideoDlg.h"
 #include "live/VoiceTalk.h"
 #include "platform/win/Paths.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tree/PictureDlg.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -199,27 +201,27 @@ protected:
 
 TEST_F(RecordedTalk, ARecordedTalkWritesItsFilesAndEndsWith211)
 {
-    Open(0, "101", 2);
+    Open(0, "101", 1);
     TalkOn(0);
     ASSERT_TRUE(Sim()->WaitIdle());
     ASSERT_EQ(Received(210).size(), 1u) << "the talked channel is shown live";
     const QString dat = QString::fromLocal8Bit(Received(210)[0].text2);
     const QString folder = dir.path() + QStringLiteral("Talk/") + SanitizeFileNamePart(QString()) + QLatin1Char('/');
     EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(folder) +
-                                   QStringLiteral("\\d{8}/Headquarters\\(1\\)_HQ recorder\\(101\\)_Reception\\(2\\)_\\d{6}\\.dat$"))
+                                   QStringLiteral("\\d{8}/Headquarters\\(1\\)_HQ recorder\\(101\\)_Reception\\(1\\)_\\d{6}\\.dat$"))
                     .match(dat)
                     .hasMatch())
         << dat.toStdString();
-    EXPECT_TRUE(Sim()->IsTalkOpen("101", 2, 1));
+    EXPECT_TRUE(Sim()->IsTalkOpen("101", 1, 1));
 
     Sim()->ClearReceivedCommands();
     workspace->OnStartVoiceTalk();   // the same device: stop
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !Received(211).empty(); }));
-    EXPECT_EQ(Received(211)[0].param1, 2);
+    EXPECT_EQ(Received(211)[0].param1, 1);
     EXPECT_EQ(Received(211)[0].value2, 0);
     EXPECT_TRUE(Received(704).empty());
     ASSERT_TRUE(Sim()->WaitIdle());
-    EXPECT_FALSE(Sim()->IsTalkOpen("101", 2, 1));
+    EXPECT_FALSE(Sim()->IsTalkOpen("101", 1, 1));
     for (const char* ext : {".dat", ".src", ".des"})
         EXPECT_TRUE(QFileInfo::exists(dat.left(dat.size() - 4) + QLatin1String(ext))) << ext;
     EXPECT_FALSE(TalkMarked(0));
@@ -259,6 +261,117 @@ TEST_F(Talk, ARecheckStopsATalkWhoseWindowStopped)
     ASSERT_EQ(Received(702).size(), 1u);
     EXPECT_EQ(Received(702)[0].value1, 1) << "1 for a hik device";
     EXPECT_EQ(workspace->m_talk.state, 0);
+}
+
+// The e-map page beside the workspace, with a camera playing in its window (camera 1001 is a
+// channel of the recorder "101") and its full-map pop-up holding a channel of the same device.
+class TalkOnMap : public Talk {
+protected:
+    void SetUp() override
+    {
+        Talk::SetUp();
+        page = std::make_unique<CPictureDlg>();
+        ASSERT_TRUE(page->CreatePage(nullptr));
+        ASSERT_EQ(context->m_windows.pPictureDlg, page.get());
+        // The page asks for the maps when the login announces them, which may have been
+        // dispatched before the page existed: ask once more. Loading them closes its videos.
+        const LogicCommand maps = MakeLogicCommand(LogicReq::MapData1);
+        context->SendLogicCommand(&maps);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return page->MapTree().GetCount() > 0; }));
+        ASSERT_TRUE(Sim()->WaitIdle());
+        testsupport::PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        Talk::TearDown();
+    }
+    // Opens the camera in the page's window; `meanwhile` runs before the open answer arrives.
+    void OpenOnMap(const std::function<void()>& meanwhile = [] {})
+    {
+        page->OpenCameraVideo(1001, "101");
+        ASSERT_TRUE(page->CurrentVideo().open);
+        meanwhile();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Played(kOwnerMap); }));
+    }
+    void OpenInPopup(const std::function<void()>& meanwhile = [] {})
+    {
+        CVideoDlg& popup = page->PopupVideo();
+        popup.SetChannel(2, 0, "101");
+        const LogicCommand open = BuildOpenVideoCommand(2, popup.GetWindowHwnd(), 2, 0, 0, "101");
+        context->SendLogicCommand(&open);
+        meanwhile();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Played(kOwnerFullMap); }));
+    }
+    // The workspace has handled the open answer of a window of that owner (it logged it).
+    bool Played(int owner)
+    {
+        for (const LogicCommand& log : Sim()->ReceivedCommands())
+            if (log.code == LogicReq::LogStartRealPlay && log.value2 == owner)
+                return true;
+        return false;
+    }
+    QString MapTalkItem() { return page->CameraWindowMenu().GetSubMenu(0)->GetMenuString(4, MF_BYPOSITION); }
+    QString PopupTalkItem() { return page->PopupVideo().Menu().GetSubMenu(0)->GetMenuString(4, MF_BYPOSITION); }
+    QString MapTalkButton() { return page->Skin().m_btnTalk.GetButtonText(); }
+
+    std::unique_ptr<CPictureDlg> page;
+};
+
+TEST_F(TalkOnMap, EveryChangeOfTheTalkReachesTheMapPageAndItsPopup)
+{
+    OpenOnMap();
+    OpenInPopup();
+    Open(0, "101", 1);
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("Start Talk"));
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("Start Talk"));
+
+    workspace->SelectWindow(0);
+    workspace->OnStartVoiceTalk();
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("VoiceTalkConning")) << "the command itself";
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("VoiceTalkConning"));
+    EXPECT_FALSE(page->Skin().m_btnTalk.IsWindowEnabled());
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return workspace->m_talk.state == 2; }));
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("Close Talk")) << "the start answer";
+    EXPECT_EQ(MapTalkButton(), QStringLiteral("Close Talk"));
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("Close Talk"));
+
+    workspace->OnStartVoiceTalk();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !Received(702).empty() && workspace->m_talk.state == 0; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PopupTalkItem() == QStringLiteral("Start Talk"); }))
+        << "the stop answer";
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("Start Talk"));
+    EXPECT_EQ(MapTalkButton(), QStringLiteral("Start Talk"));
+
+    // A failed stop keeps the talk running: both views offer to close it again.
+    workspace->OnTalkNotify(1, 0, 0, "101", 0);
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("Close Talk"));
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("Close Talk"));
+    // A recheck that drops the talk shows it at once.
+    workspace->RecheckVoiceTalk(TRUE, 0);
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("Start Talk"));
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("Start Talk"));
+
+    // The page's own talk button: the pop-up follows too.
+    ASSERT_TRUE(Sim()->WaitIdle());
+    testsupport::PumpEvents(20);
+    workspace->m_talk = TalkRecord {};
+    page->OnStartMapTalk();
+    EXPECT_EQ(workspace->m_talk.state, 1);
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("VoiceTalkConning"));
+}
+
+TEST_F(TalkOnMap, TheOpenAnswersOfTheMapWindowsRefreshTheirTalkItems)
+{
+    // A talk starts connecting while the streams open: their answers show it.
+    const auto connecting = [this] { workspace->m_talk.state = 1; };
+    const auto none = [this] { workspace->m_talk = TalkRecord {}; };
+    OpenOnMap(connecting);
+    EXPECT_EQ(MapTalkItem(), QStringLiteral("VoiceTalkConning"));
+    none();
+    OpenInPopup(connecting);
+    EXPECT_EQ(PopupTalkItem(), QStringLiteral("VoiceTalkConning"));
 }
 
 }  // namespace

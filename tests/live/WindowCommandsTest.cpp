@@ -17,16 +17,16 @@ TEST_F(WindowCommands, PlaybackNeedsTheDevicesAndTheChannelsRight)
     ASSERT_TRUE(FindPlaybackTarget(store, "103", 0, &target));
     EXPECT_EQ(target.key, QStringLiteral("103"));
     EXPECT_EQ(target.byDevice, 1) << "a network camera by its device id";
-    ASSERT_TRUE(FindPlaybackTarget(store, "101", 2, &target));
+    ASSERT_TRUE(FindPlaybackTarget(store, "101", 1, &target));
     EXPECT_EQ(target.key, QStringLiteral("1002"));
     EXPECT_EQ(target.byDevice, 0) << "a channel by its organisation id";
-    EXPECT_FALSE(FindPlaybackTarget(store, "101", 40, &target)) << "no such channel";
+    EXPECT_FALSE(FindPlaybackTarget(store, "101", 39, &target)) << "no such channel";
     EXPECT_FALSE(FindPlaybackTarget(store, "999", 0, &target));
 
     CFLDevice* recorder = store.FindDeviceById("101");
-    recorder->m_rights.SetNumberByte(1, 2, 0);
-    EXPECT_FALSE(FindPlaybackTarget(store, "101", 2, &target)) << "the channel's own right is clear";
-    EXPECT_TRUE(FindPlaybackTarget(store, "101", 3, &target));
+    recorder->m_rights.SetNumberByte(1, 1, 0);
+    EXPECT_FALSE(FindPlaybackTarget(store, "101", 1, &target)) << "the channel's own right is clear";
+    EXPECT_TRUE(FindPlaybackTarget(store, "101", 2, &target));
     store.FindDeviceById("103")->m_rights.SetValue(5, 0);
     EXPECT_FALSE(FindPlaybackTarget(store, "103", 0, &target)) << "the device's right is clear";
 }

@@ -171,7 +171,7 @@ TEST_F(Workspace, SelectWindowByNumber)
 
 TEST_F(Workspace, NextFreeWindowSkipsReservedAndBoundWindowsAndGrowsByTheTable)
 {
-    Open(1, "101", 1);
+    Open(1, "101", 0);
     Reserve(0);
     Reserve(2);
     EXPECT_EQ(workspace->NextFreeVideoWindow(), long(Window(3)));
@@ -196,27 +196,68 @@ TEST_F(Workspace, NextFreeWindowSkipsReservedAndBoundWindowsAndGrowsByTheTable)
     EXPECT_EQ(workspace->m_nDivision, 20);
 }
 
+// Records the split commands the workspace issues.
+class TSplitRecorder : public CManageDlg {
+public:
+    using CManageDlg::CManageDlg;
+    void OnSplitCommand(UINT id) override
+    {
+        splits.push_back(id);
+        CManageDlg::OnSplitCommand(id);
+    }
+    std::vector<UINT> splits;
+};
+
+class WorkspaceSplits : public Workspace {
+protected:
+    std::unique_ptr<CManageDlg> MakeWorkspace() override { return std::make_unique<TSplitRecorder>(&parent); }
+    TSplitRecorder& Recorder() { return static_cast<TSplitRecorder&>(*workspace); }
+};
+
+TEST_F(WorkspaceSplits, NextFreeWindowGrowsOneTableStepPerSplitCommand)
+{
+    for (int i = 0; i <= 12; ++i)
+        Open(i, "101", 1 + i % 2);
+    workspace->SelectWindow(0);
+    Recorder().splits.clear();
+
+    EXPECT_EQ(workspace->NextFreeVideoWindow(), long(Window(13)));
+    // 4 -> 6 -> 8 -> 9 -> 10 -> 13 -> 16: window 13 is on the page only from 16 windows.
+    EXPECT_EQ(Recorder().splits, (std::vector<UINT> {4719, 4720, 4721, 4722, 4723, 4724}));
+    EXPECT_EQ(workspace->m_nDivision, 16);
+    EXPECT_EQ(workspace->m_nPrevDivision, 13);
+    EXPECT_EQ(workspace->m_nDivisionCmd, 4724);
+    EXPECT_FALSE(workspace->m_bSingleView);
+    EXPECT_EQ(Grid().GetDivision(), 16);
+    EXPECT_TRUE(workspace->FrameButton(IDC_ONE_SCREEN + 7)->m_bPressedLook);
+
+    // A window already on the page is given without any split command.
+    Recorder().splits.clear();
+    EXPECT_EQ(workspace->NextFreeVideoWindow(), long(Window(13)));
+    EXPECT_TRUE(Recorder().splits.empty());
+}
+
 TEST_F(Workspace, StopsAreQueuedPerWindowStream)
 {
-    Open(0, "101", 1);
-    Open(1, "101", 2);
-    Open(2, "101", 1);
-    EXPECT_EQ(workspace->CountWindowsShowing("101", 1), 2);
+    Open(0, "101", 0);
+    Open(1, "101", 1);
+    Open(2, "101", 0);
+    EXPECT_EQ(workspace->CountWindowsShowing("101", 0), 2);
     char device[512] = {};
     int channel = -1;
     workspace->GetWindowChannel(1, device, &channel);
     EXPECT_STREQ(device, "101");
-    EXPECT_EQ(channel, 2);
+    EXPECT_EQ(channel, 1);
     Sim()->ClearReceivedCommands();
 
-    workspace->StopChannelEverywhere("101", 1);
+    workspace->StopChannelEverywhere("101", 0);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Received(LogicReq::CloseVideo).size() == 2; }));
     const auto closes = Received(LogicReq::CloseVideo);
     EXPECT_EQ(HWND(closes[0].param1), Window(0));
     EXPECT_EQ(HWND(closes[1].param1), Window(2));
     for (const LogicCommand& c : closes) {
         EXPECT_STREQ(c.deviceId, "101");
-        EXPECT_EQ(c.param2, 1);
+        EXPECT_EQ(c.param2, 0);
     }
     // The answers close the two windows; the other channel's window keeps its title.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Grid().GetWindowTitleText(2).isEmpty(); }));
@@ -238,19 +279,19 @@ TEST_F(Workspace, StopsAreQueuedPerWindowStream)
 
 TEST_F(Workspace, AnOpenTitlesTheWindowAndLogsIt)
 {
-    Open(3, "101", 1);
+    Open(3, "101", 0);
     EXPECT_EQ(Grid().GetWindowTitleText(3), QStringLiteral("04-Lobby"));
     EXPECT_FALSE(Grid().IsWindowIdle(3));
     const auto logs = Received(LogicReq::LogStartRealPlay);
     ASSERT_EQ(logs.size(), std::size_t(1));
     EXPECT_EQ(logs[0].param1, 0);
-    EXPECT_EQ(logs[0].param2, 1);
+    EXPECT_EQ(logs[0].param2, 0);
     EXPECT_EQ(logs[0].value1, 3);
     EXPECT_EQ(logs[0].value2, 1);
     EXPECT_STREQ(logs[0].deviceId, "101");
     EXPECT_STREQ(logs[0].logText, "StartRealPlaySuccess Device:HQ recorder Channel:Lobby Main window4");
 
-    Open(8, "101", 2);
+    Open(8, "101", 1);
     Open(9, "103", 0);
     EXPECT_EQ(Grid().GetWindowTitleText(8), QStringLiteral("09-Reception"));
     EXPECT_EQ(Grid().GetWindowTitleText(9), QStringLiteral("10-Main gate")) << "an IPC window takes the device's name";
@@ -261,7 +302,7 @@ TEST_F(Workspace, AFailedOpenIsLoggedAndLeavesTheWindowBusy)
     Sim()->SetDeviceOnline("201", false);
     ASSERT_TRUE(Sim()->WaitIdle());
     Grid().SetWindowIdle(2, TRUE);
-    Open(2, "201", 1);
+    Open(2, "201", 0);
     const auto logs = Received(LogicReq::LogStartRealPlay);
     ASSERT_EQ(logs.size(), std::size_t(1));
     EXPECT_EQ(logs[0].param1, 1);
@@ -300,15 +341,15 @@ TEST_F(Workspace, StreamStatesPauseResumeAndEnd)
 
 TEST_F(Workspace, ACloseResultForAnUnknownHandleChangesNothing)
 {
-    Open(0, "101", 1);
-    const LogicNotify closed = Notice(LogicNtf::VideoClosed, 0, parent.GetSafeHwnd(), "101", 1);
+    Open(0, "101", 0);
+    const LogicNotify closed = Notice(LogicNtf::VideoClosed, 0, parent.GetSafeHwnd(), "101", 0);
     workspace->OnRealPlayNotify(&closed, int(closed.code));
     ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_EQ(Count(LogicReq::LogStopRealPlay), 0);
     EXPECT_EQ(Grid().GetWindowTitleText(0), QStringLiteral("01-Lobby"));
 
     // The same answer for the grid's window closes it and is logged.
-    const LogicNotify mine = Notice(LogicNtf::VideoClosed, 0, Window(0), "101", 1);
+    const LogicNotify mine = Notice(LogicNtf::VideoClosed, 0, Window(0), "101", 0);
     workspace->OnRealPlayNotify(&mine, int(mine.code));
     ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_EQ(Count(LogicReq::LogStopRealPlay), 1);
@@ -318,7 +359,7 @@ TEST_F(Workspace, ACloseResultForAnUnknownHandleChangesNothing)
 
 TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
 {
-    Open(0, "102", 1);
+    Open(0, "102", 0);
     workspace->SelectWindow(0);
     workspace->m_ptzDlg.reset();
     workspace->BoardPtzCommand(3, 7, LogicReq::PtzMove);
@@ -332,7 +373,7 @@ TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
     const auto moves = Received(LogicReq::PtzMove);
     ASSERT_EQ(moves.size(), std::size_t(1));
     EXPECT_EQ(moves[0].param1, 3);
-    EXPECT_EQ(moves[0].param2, 1);
+    EXPECT_EQ(moves[0].param2, 0);
     EXPECT_EQ(moves[0].value1, 7);
     EXPECT_EQ(moves[0].value2, 5);
     EXPECT_STREQ(moves[0].deviceId, "102");
@@ -364,15 +405,15 @@ TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
 
 TEST_F(Workspace, ClickingAnotherDomesWindowKeepsTheCruiseOfTheFirst)
 {
-    Open(0, "102", 1);
-    Open(1, "204", 1);
+    Open(0, "102", 0);
+    Open(1, "204", 0);
     CPTZControlDlg& panel = *workspace->m_ptzDlg;
     const auto click = [this](int index) {
         Grid().SelectWindow(index);
         workspace->OnVideoClick();
     };
     click(0);
-    const MyChannelDeviceIDIndex first = MakePtzChannelKey("102", 1);
+    const MyChannelDeviceIDIndex first = MakePtzChannelKey("102", 0);
     ASSERT_EQ(panel.CurrentChannelKey(), first);
     panel.SetChannelCruisesText("<CruiseConfig><Cruise id=\"1\" name=\"Tour\" pointId=\"0\"/></CruiseConfig>", first);
     panel.CruiseCombo().SetCurSel(0);
@@ -381,7 +422,7 @@ TEST_F(Workspace, ClickingAnotherDomesWindowKeepsTheCruiseOfTheFirst)
 
     // A click on another window by itself stops nothing; back on the first, "Stop" again.
     click(1);
-    EXPECT_EQ(panel.CurrentChannelKey(), MakePtzChannelKey("204", 1));
+    EXPECT_EQ(panel.CurrentChannelKey(), MakePtzChannelKey("204", 0));
     EXPECT_TRUE(panel.IsCruiseRunning(first));
     EXPECT_FALSE(panel.CruiseRunningFlag());
     click(0);

@@ -393,7 +393,7 @@ TEST_F(SimLogic, FramesReachARegisteredWindowAndStopAfterClose)
     const HWND window = 0x3001;
     auto sink = std::make_shared<CountingSink>();
     FrameRouter::Instance().RegisterSink(window, sink);
-    Post(BuildOpenVideoCommand(1, window, 1, 0, 0, "102"));
+    Post(BuildOpenVideoCommand(1, window, 0, 0, 0, "102"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened));
     ASSERT_TRUE(sim->WaitIdle());
     EXPECT_EQ(sim->RenderFrames(), 1);
@@ -405,7 +405,7 @@ TEST_F(SimLogic, FramesReachARegisteredWindowAndStopAfterClose)
     // The router hands the producer's image through, not a copy.
     EXPECT_EQ(FrameRouter::Instance().LatestFrame(window).image.get(), image.get());
 
-    Post(BuildCloseVideoCommand(1, window, 1, 0, "102"));
+    Post(BuildCloseVideoCommand(1, window, 0, 0, "102"));
     ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed));
     EXPECT_EQ(sink->Ends(), 1);
     EXPECT_EQ(sim->RenderFrames(), 0);
@@ -480,20 +480,20 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
 {
     Login();
     const char* dome = "102";
-    Post(BuildPtzCommand(LogicReq::PtzMove, 4, 1, 5, 0, dome));                       // right by 5
-    Post(BuildPtzCommand(LogicReq::PtzPreset, 2, 1, 7, 0, dome, QStringLiteral("Gate")));  // set 7
-    Post(BuildPtzCommand(LogicReq::PtzMove, 1, 1, 9, 0, dome));                       // up by 9
-    Post(BuildPtzCommand(LogicReq::PtzLens, 1, 1, 1, 3, dome));                       // zoom in by 3
-    Post(BuildPtzCommand(LogicReq::PtzLens, 2, 1, 2, 5, dome));                       // focus: no zoom
+    Post(BuildPtzCommand(LogicReq::PtzMove, 4, 0, 5, 0, dome));                       // right by 5
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 2, 0, 7, 0, dome, QStringLiteral("Gate")));  // set 7
+    Post(BuildPtzCommand(LogicReq::PtzMove, 1, 0, 9, 0, dome));                       // up by 9
+    Post(BuildPtzCommand(LogicReq::PtzLens, 1, 0, 1, 3, dome));                       // zoom in by 3
+    Post(BuildPtzCommand(LogicReq::PtzLens, 2, 0, 2, 5, dome));                       // focus: no zoom
     ASSERT_TRUE(sim->WaitIdle());
-    PtzPosition moved = sim->GetPtzPosition(dome, 1);
+    PtzPosition moved = sim->GetPtzPosition(dome, 0);
     EXPECT_EQ(moved.pan, 5);
     EXPECT_EQ(moved.tilt, 9);
     EXPECT_EQ(moved.zoom, 13);
 
-    Post(BuildGotoPresetCommand(1, 7, dome));
-    Post(BuildGotoPresetCommand(1, 8, dome));                                         // not set
-    Post(BuildPtzCommand(LogicReq::PtzPreset, 3, 1, 7, 0, dome));                     // delete 7
+    Post(BuildGotoPresetCommand(0, 7, dome));
+    Post(BuildGotoPresetCommand(0, 8, dome));                                         // not set
+    Post(BuildPtzCommand(LogicReq::PtzPreset, 3, 0, 7, 0, dome));                     // delete 7
     ASSERT_TRUE(collector.WaitFor(LogicNtf::PresetResult, 4));
     const auto answers = collector.Of(LogicNtf::PresetResult);
     EXPECT_EQ(answers[0].param1, 0);
@@ -503,18 +503,18 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
     EXPECT_NE(answers[2].param1, 0);
     EXPECT_EQ(answers[3].param1, 0);
     EXPECT_EQ(answers[3].value2, 3);
-    EXPECT_EQ(sim->GetPtzPosition(dome, 1).pan, 5);
-    EXPECT_EQ(sim->GetPtzPosition(dome, 1).tilt, 0);
-    EXPECT_TRUE(sim->GetPresets(dome, 1).empty());
+    EXPECT_EQ(sim->GetPtzPosition(dome, 0).pan, 5);
+    EXPECT_EQ(sim->GetPtzPosition(dome, 0).tilt, 0);
+    EXPECT_TRUE(sim->GetPresets(dome, 0).empty());
 }
 
 TEST_F(SimLogic, PositioningWithAHugeZoomFactorStaysInRange)
 {
     Login();
     const char* dome = "102";
-    Post(BuildPtzCommand(LogicReq::PtzPosition3D, INT32_MAX, 1, 0, 0, dome));
+    Post(BuildPtzCommand(LogicReq::PtzPosition3D, INT32_MAX, 0, 0, 0, dome));
     ASSERT_TRUE(sim->WaitIdle());
-    EXPECT_EQ(sim->GetPtzPosition(dome, 1).zoom, 300);
+    EXPECT_EQ(sim->GetPtzPosition(dome, 0).zoom, 300);
 }
 
 TEST_F(SimLogic, LocalRecordingAndCaptureWriteFiles)
@@ -607,8 +607,8 @@ TEST_F(SimLogic, AlarmsSubscriptionsAndDeviceStates)
     const auto* record = ResolveMemoryAs<DeviceStateRecord>(collector.Of(LogicNtf::DeviceStates)[0].payload);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->vendor, "hik");
-    EXPECT_EQ(record->motion[0], 1);
-    EXPECT_EQ(record->motion[1], 2);
+    EXPECT_EQ(record->motion[0], 2);
+    EXPECT_EQ(record->motion[1], 1);
 }
 
 TEST_F(SimLogic, CommandsAndOperationLogAreKeptForTests)

@@ -326,9 +326,9 @@ TEST_F(DownloadQueueTest, SavePathsAreNamedInADayFolderAndRefusedWhenTooLong)
         QString path;
     } cases[] = {
         {folder + QStringLiteral("/default.dad"), DownloadPathResult::Ok,
-         folder + QStringLiteral("/20240114/Headquarters(1)_HQ recorder(101)_Reception(2)_") + span + ".dad"},
+         folder + QStringLiteral("/20240114/Headquarters(1)_HQ recorder(101)_Reception(1)_") + span + ".dad"},
         {folder + QStringLiteral("\\my_default.dav"), DownloadPathResult::Ok,
-         folder + QStringLiteral("/20240114/Headquarters(1)_HQ recorder(101)_Reception(2)_") + span + ".dav"},
+         folder + QStringLiteral("/20240114/Headquarters(1)_HQ recorder(101)_Reception(1)_") + span + ".dav"},
         // Without "default" the template's own name and extension stay.
         {folder + QStringLiteral("/mine.dav"), DownloadPathResult::Ok, folder + QStringLiteral("/20240114/mine.dav")},
         {QStringLiteral("default.dad"), DownloadPathResult::NoPath, QString()},

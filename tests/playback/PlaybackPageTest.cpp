@@ -41,11 +41,11 @@ TEST_F(PlaybackPageTest, AQueryIsAnsweredInBatchesUntilItsLastReply)
     EXPECT_EQ(RecordDayOf(q), DayIndexOf(At(14, 0, 0)));
     EXPECT_EQ(RecordRangeStartOf(q), DWORD(At(14, 0, 0)));
     EXPECT_EQ(RecordRangeEndOf(q), DWORD(At(14, 23, 59, 59)));
-    EXPECT_EQ(q.param2, 2);
+    EXPECT_EQ(q.param2, 1);
     EXPECT_STREQ(q.deviceId, "101");
 
     const PlaybackWindowState& w = page().WindowState(0);
-    const auto recorded = sim()->ChannelRecordings("101", 2, At(14, 0, 0), At(14, 23, 59, 59));
+    const auto recorded = sim()->ChannelRecordings("101", 1, At(14, 0, 0), At(14, 23, 59, 59));
     ASSERT_GT(recorded.size(), 64u);   // more than one batch
     EXPECT_EQ(w.m_Records.size(), recorded.size());
     EXPECT_EQ(w.nState, PlaybackState::Listed);
@@ -454,10 +454,10 @@ TEST_F(PlaybackPageTest, WindowChangesWaitForTheQueryAndTheVolumeBarSetsTheSound
     page().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.left + 32, bar.top + 2));
     EXPECT_EQ(page().WindowState(0).nVolume, 32);
     EXPECT_EQ(sim()->PlaybackInfo(page().PlayHandle(0)).volume, 32 * 65535 / 64);
-    EXPECT_TRUE(client().context()->IsCurrentSound("101", 2, 2));
+    EXPECT_TRUE(client().context()->IsCurrentSound("101", 1, 2));
     page().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.left, bar.top + 2));
     EXPECT_EQ(page().WindowState(0).nVolume, 0);
-    EXPECT_FALSE(client().context()->IsCurrentSound("101", 2, 2));
+    EXPECT_FALSE(client().context()->IsCurrentSound("101", 1, 2));
     ExpectNoTokensLeft();
 }
 
@@ -473,11 +473,11 @@ TEST_F(PlaybackPageTest, PathsOfCapturesAndRecordingsAreMadeAndChecked)
     EXPECT_TRUE(path.path.startsWith(base + QStringLiteral("/admin/20240115/")));
     // A relative folder lies in the program folder; the current folder is not touched.
     const QString before = QDir::currentPath();
-    const PlaybackPath relative = BuildPlaybackFilePath(QStringLiteral("Record"), QStringLiteral("a/b"), "101", 2,
+    const PlaybackPath relative = BuildPlaybackFilePath(QStringLiteral("Record"), QStringLiteral("a/b"), "101", 1,
                                                         moment, QStringLiteral(".dav"), 256);
     ASSERT_EQ(relative.result, PlaybackPathResult::Ok);
     EXPECT_TRUE(relative.path.startsWith(client().dir().file(QStringLiteral("Record/a%2Fb/20240115/"))));
-    EXPECT_TRUE(relative.path.endsWith(QStringLiteral("_Reception(2)_083005.dav")));
+    EXPECT_TRUE(relative.path.endsWith(QStringLiteral("_Reception(1)_083005.dav")));
     EXPECT_EQ(QDir::currentPath(), before);
     EXPECT_EQ(BuildPlaybackFilePath(base, QStringLiteral("admin"), "101", 99, moment, QStringLiteral(".dav"), 256).result,
               PlaybackPathResult::NoName);

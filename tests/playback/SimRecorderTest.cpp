@@ -341,7 +341,7 @@ TEST_F(SimRecorder, FailedQueriesEndWithOneReplyCarryingTheResult)
         {"unknown device", "999", 1, At(15, 0, 0), At(15, 1, 0), LogicResult::DeviceNotExist},
         {"unknown channel", "101", 40, At(15, 0, 0), At(15, 1, 0), LogicResult::DeviceNotExist},
         {"range upside down", "101", 2, At(15, 2, 0), At(15, 1, 0), LogicResult::ParamError},
-        {"nothing recorded", "102", 1, At(15, 0, 0), At(15, 1, 0), LogicResult::Ok},
+        {"nothing recorded", "102", 0, At(15, 0, 0), At(15, 1, 0), LogicResult::Ok},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

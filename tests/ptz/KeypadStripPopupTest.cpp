@@ -177,7 +177,7 @@ protected:
 TEST_F(Popup, ClosingSendsTheCloseRequestForItsWindowAndEmptiesIt)
 {
     EXPECT_TRUE(popup.IsOpen());
-    EXPECT_EQ(popup.GetChannelKey(), QByteArray("10202"));
+    EXPECT_EQ(popup.GetChannelKey(), QByteArray("10201"));
     ASSERT_TRUE(testsupport::PressDlgButton(&popup, ID_POPUP_CLOSE));
     const auto close = Sent(LogicReq::CloseVideo);
     ASSERT_EQ(close.size(), 1u);

@@ -92,13 +92,42 @@ TEST_F(PtzCruises, ARunningCruiseVisitsItsPointsOnTheirDwells)
     EXPECT_EQ(Sent(LogicReq::PtzPreset).size(), stopped);
 }
 
-TEST_F(PtzCruises, ACruiseSkipsPointsWhosePresetTheCameraLacks)
+TEST_F(PtzCruises, StartingACruiseDropsPointsWhosePresetTheCameraLacksInMemoryOnly)
 {
+    ASSERT_TRUE(Panel().WriteCruiseFile(Key(), *Panel().CruiseConfigOf(Key())));
     Run(1);  // "6  Gone": its first point names preset 9
     ASSERT_EQ(Sent(LogicReq::PtzPreset).size(), 1u);
     EXPECT_EQ(Sent(LogicReq::PtzPreset)[0].value1, 1);
-    // The set itself keeps the point.
-    EXPECT_EQ(Panel().CruiseConfigOf(Key())->FindCruiseById(6)->GetPrePointCount(), 2);
+    Advance(5000);
+    ASSERT_EQ(Sent(LogicReq::PtzPreset).size(), 2u);
+    EXPECT_EQ(Sent(LogicReq::PtzPreset)[1].value1, 1) << "preset 9 is never called";
+    // The running cruise in the set holds only the point it can visit; the file keeps both.
+    XMLCruise* running = Panel().CruiseConfigOf(Key())->FindCruiseById(6);
+    ASSERT_EQ(running->GetPrePointCount(), 1);
+    EXPECT_EQ(running->FirstPrePoint()->code, 1);
+    QByteArray bytes;
+    ASSERT_TRUE(ReadWholeFile(CruiseFile(), bytes));
+    XMLCruiseConfig file;
+    ASSERT_EQ(file.LoadFromText(CruiseTextOfFile(bytes).constData()), 0);
+    EXPECT_EQ(file.FindCruiseById(6)->GetPrePointCount(), 2);
+    EXPECT_EQ(Panel().CruiseConfigOf(Key())->FindCruiseById(4)->GetPrePointCount(), 3) << "other cruises untouched";
+}
+
+TEST_F(PtzCruises, RemovingTheSelectedChannelsSetNeverTakesARunningCruisesSet)
+{
+    Run(0);
+    EXPECT_FALSE(Panel().RemoveCruiseConfig()) << "its cruise runs";
+    EXPECT_NE(Panel().CruiseConfigOf(Key()), nullptr);
+    Panel().StopChannelCruise(Key());
+
+    EXPECT_TRUE(Panel().RemoveCruiseConfig());
+    EXPECT_EQ(Panel().CruiseConfigOf(Key()), nullptr);
+    EXPECT_EQ(Panel().GetCruiseConfig(), nullptr);
+    EXPECT_EQ(Panel().CruiseCombo().GetCount(), 0);
+    EXPECT_FALSE(Panel().RemoveCruiseConfig()) << "no set left";
+    // A cruise file or 605 gives the channel a set again.
+    Panel().SetChannelCruisesText(kThreePoints, Key());
+    EXPECT_EQ(Panel().CruiseCombo().GetCount(), 2);
 }
 
 TEST_F(PtzCruises, ARunningCruiseKeepsItsSetAgainst605AndTheBufferIsFreed)

@@ -103,6 +103,6 @@ protected:
 
 // The dome of the demo description and its channel.
 inline const char* const kDome = "102";
-constexpr int kDomeChannel = 1;
+constexpr int kDomeChannel = 0;
 
 }  // namespace ptztest

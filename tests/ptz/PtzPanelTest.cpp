@@ -130,9 +130,22 @@ TEST_F(PtzPanel, EitherSliderSetsTheSpeedOfBothLayouts)
     EXPECT_EQ(full.m_nMin, 1);
     EXPECT_EQ(full.m_nMax, 8);
     EXPECT_EQ(Panel().CurrentSpeed(), 5);
+    CSkinSlider& docked = Panel().Holder(0).m_slider;
     Panel().SendMessage(WM_SKINSLIDER_POS, reinterpret_cast<WPARAM>(&full), MAKELONG(7, 0));
-    EXPECT_EQ(Panel().Holder(0).m_slider.GetPos(), 7);
+    EXPECT_EQ(docked.GetPos(), 7);
+    EXPECT_EQ(full.GetPos(), 7) << "the reporting slider takes the value too";
     EXPECT_EQ(Panel().CurrentSpeed(), 7);
+    // A report from the docked slider that differs from its own position sets it as well.
+    Panel().SendMessage(WM_SKINSLIDER_POS, reinterpret_cast<WPARAM>(&docked), MAKELONG(3, 0));
+    EXPECT_EQ(docked.GetPos(), 3);
+    EXPECT_EQ(full.GetPos(), 3);
+    EXPECT_EQ(Panel().CurrentSpeed(), 3);
+    // The slider being dragged keeps its thumb where the pointer holds it.
+    full.SetCapture();
+    Panel().SendMessage(WM_SKINSLIDER_POS, reinterpret_cast<WPARAM>(&docked), MAKELONG(7, 0));
+    EXPECT_EQ(full.GetPos(), 3);
+    EXPECT_EQ(docked.GetPos(), 7);
+    ReleaseCapture();
     // The pointer leaving (high word 1) is no choice; a value beyond the range is kept in it.
     Panel().SendMessage(WM_SKINSLIDER_POS, reinterpret_cast<WPARAM>(&full), MAKELONG(2, 1));
     EXPECT_EQ(Panel().CurrentSpeed(), 7);

@@ -110,8 +110,19 @@ TEST_F(PtzPresets, AnExistingNumberAsksBeforeItIsOverwrittenAndAPickedRowOnlyRen
     EXPECT_EQ(Boxes().UnexpectedCount(), 0u);
 }
 
+TEST_F(PtzPresets, TheNumberBoxKeepsEveryDigit)
+{
+    Set("0128", "Far");
+    EXPECT_EQ(Rows(), QStringList {"128 Far"});
+    const auto sent = Sent(LogicReq::PtzPreset);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value1, 128);
+    EXPECT_EQ(FileRecords().count(128), 1u);
+}
+
 TEST_F(PtzPresets, InvalidInputIsRefusedWithItsMessage)
 {
+    Set("0129", "Gate");  // not preset 12
     Set("129", "Gate");
     Set("5", QString(16, QLatin1Char('n')));
     EXPECT_TRUE(Editor().NameBox().GetWindowText().isEmpty());

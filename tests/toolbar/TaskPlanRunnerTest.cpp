@@ -328,10 +328,10 @@ TEST_F(RunnerTest, ToursCycleTheKnownChannelsOfEachWindow)
         DWORD dwell;
         int preset;
     } expected[] = {
-        {w0, "101", 1, start, 40000, 10000, 0},
-        {w0, "101", 3, start + 10000, 40000, 30000, 0},
+        {w0, "101", 0, start, 40000, 10000, 0},
+        {w0, "101", 2, start + 10000, 40000, 30000, 0},
         {w1, "103", 0, start, 11000, 5000, 0},
-        {w1, "102", 1, start + 5000, 11000, 6000, 4},
+        {w1, "102", 0, start + 5000, 11000, 6000, 4},
     };
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

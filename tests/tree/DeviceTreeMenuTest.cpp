@@ -171,7 +171,7 @@ TEST_F(TreeMenu, CameraMenuRebootsAndLogsOut)
     RightClick(Item("Reception"), ID_TREE_GO_PLAYBACK);
     RightClick(Item("Main gate"), ID_TREE_GO_EMAP);
     RightClick(Item("Reception"), ID_TREE_VOICE_TALK);
-    EXPECT_EQ(links->calls, (std::vector<std::string>{"playback 302 1", "playback 1002 0", "emap 103 0", "talk 101 2"}));
+    EXPECT_EQ(links->calls, (std::vector<std::string>{"playback 302 1", "playback 1002 0", "emap 103 0", "talk 101 1"}));
     EXPECT_EQ(boxes->PendingSteps(), 0u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(TreeMenu, MenusOfOtherNodesAndWhereNoneIsShown)
     EXPECT_EQ(links->favourites[1].nameEditable, 1);
     EXPECT_EQ(links->favourites[1].name, "Front square");
     EXPECT_EQ(links->favourites[1].deviceId, "102");
-    EXPECT_EQ(links->favourites[1].channel, 1);
+    EXPECT_EQ(links->favourites[1].channel, 0);
 }
 
 // Device maintenance needs the user's right as well as the menu item; without it the commands

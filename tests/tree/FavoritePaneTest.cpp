@@ -406,8 +406,8 @@ TEST_F(FavoritePanes, ADepartmentEntryOpensWithinTheWindowRangeAndIsRecorded)
     EXPECT_EQ(links->queued[0].window, Window(2));
     EXPECT_EQ(links->queued[1].window, Window(3));
     EXPECT_STREQ(links->queued[0].deviceId, "101");
-    EXPECT_EQ(links->queued[0].channel, 1);
-    EXPECT_EQ(links->queued[1].channel, 2);
+    EXPECT_EQ(links->queued[0].channel, 0);
+    EXPECT_EQ(links->queued[1].channel, 1);
     EXPECT_EQ(links->history, std::vector<int>{FL_NODE_DEPARTMENT});
 
     grid->SetWindowState(long(Window(3)), 1, 6, 2);
@@ -444,7 +444,7 @@ TEST_F(FavoritePanes, NodesAreAddedFlatAndTheirImagesFollowTheDevicesState)
               "NewFolder[Aisle 1:5,Aisle 2:5,Dock:5,Office:5,Yard east:4,Yard west:4,Yard:5],Watch:5");
     auto* watch = static_cast<XMLFavorite*>(Fav().Document().FindItem("Watch"));
     EXPECT_STREQ(watch->id, "101");
-    EXPECT_EQ(watch->chlnum, 1);
+    EXPECT_EQ(watch->chlnum, 0);
 
     const QString online = TreeOutline(Fav(), true);
     sim->SetDeviceOnline("202", false);

@@ -130,7 +130,7 @@ TEST_F(SaveDialog, AChannelIsSavedUnderItsTypedNameIntoTheChosenFolder)
         testsupport::PressDlgButton(&d, IDOK);
     });
     auto* entry = static_cast<XMLFavorite*>(folder->FindChild("Reception"));
-    EXPECT_EQ(entry->chlnum, 1);
+    EXPECT_EQ(entry->chlnum, 0);
     EXPECT_EQ(DocOutline(Fav().Document()), "NewFolder[NewFolder,Reception:5]");
     boxes.ExpectAllUsed();
 }
@@ -161,7 +161,7 @@ TEST_F(SaveDialog, ADepartmentFromTheTreeMenuIsSavedWholeWithoutNameOrWindows)
 TEST_F(SaveDialog, TheGridsWindowsAreSavedByTheChosenMode)
 {
     CAppContext* context = GetAppContext();
-    QueueSwitchRecord(context, MakeTreeOpenRecord(Window(0), "101", 2));
+    QueueSwitchRecord(context, MakeTreeOpenRecord(Window(0), "101", 1));
     QueueSwitchRecord(context, MakeTreeOpenRecord(Window(2), "103", 0));
     ASSERT_TRUE(testsupport::PumpUntil([this] {
         return Store()->GetActiveWindowChannel(Window(0), nullptr) == 0 &&

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(LogFormatter, OpenVideoOfAKnownChannel)
 {
-    const FormattedLog log = Format("Time=20110315_143005\nOp=RealPlay_Start\nRet=0\nDevId=101\nChl=2");
+    const FormattedLog log = Format("Time=20110315_143005\nOp=RealPlay_Start\nRet=0\nDevId=101\nChl=1");
     EXPECT_FALSE(log.dropped);
     EXPECT_TRUE(log.resolved);
     EXPECT_EQ(log.time, QStringLiteral("2011-03-15 14:30:05"));
@@ -56,12 +56,12 @@ TEST_F(LogFormatter, NamesFollowTheLinesBeforeThem)
         int sourceKind;
     } cases[] = {
         // An alarm type of 2 before the channel names the device's alarm input.
-        {"Op=Alarm_Generate\nDevId=101\nAlarmType=2\nChl=1", "Device：HQ recorder Alarm type：External alarm Channel：Door contact", 2},
-        {"Op=Alarm_Generate\nDevId=101\nChl=1\nAlarmType=2", "Device：HQ recorder Channel：Lobby Alarm type：External alarm", 2},
+        {"Op=Alarm_Generate\nDevId=101\nAlarmType=2\nChl=0", "Device：HQ recorder Alarm type：External alarm Channel：Door contact", 2},
+        {"Op=Alarm_Generate\nDevId=101\nChl=0\nAlarmType=2", "Device：HQ recorder Channel：Lobby Alarm type：External alarm", 2},
         // A network camera is its own channel, whatever the number.
         {"Op=RealPlay_Start\nDevId=103\nChl=7", "Device：Main gate Channel：Main gate", 2},
-        {"Op=Alarm_Arm\nDevId=205\nChl=3", "Device：Warehouse alarm panel Channel：Zone 3 office", 6},
-        {"Op=Alarm_Generate\nDevId=305\nChl=2", "Device：Plate analysis Channel：Lane 2", 8},
+        {"Op=Alarm_Arm\nDevId=205\nChl=2", "Device：Warehouse alarm panel Channel：Zone 3 office", 6},
+        {"Op=Alarm_Generate\nDevId=305\nChl=1", "Device：Plate analysis Channel：Lane 2", 8},
         {"Op=VMS_Packet\nSevId=2", "VMS：VMS server", 5},
     };
     for (const auto& c : cases) {

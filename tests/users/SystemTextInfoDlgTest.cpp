@@ -31,12 +31,12 @@ protected:
         LogFixture::SetUp();
         ASSERT_TRUE(m_dlg.CreateSystemTextWindow());
         const QString time = QStringLiteral("2024-01-15 08:00:0");
-        m_dlg.AddEvent(MakeSysTextEvent(1, "101", 1, 1, 1, time + '1'));   // video loss, Lobby
-        m_dlg.AddEvent(MakeSysTextEvent(2, "101", 2, 4, 1, time + '2'));   // video cover, Reception
-        m_dlg.AddEvent(MakeSysTextEvent(3, "101", 1, 2, 2, time + '3'));   // external alarm ended, Door contact
+        m_dlg.AddEvent(MakeSysTextEvent(1, "101", 0, 1, 1, time + '1'));   // video loss, Lobby
+        m_dlg.AddEvent(MakeSysTextEvent(2, "101", 1, 4, 1, time + '2'));   // video cover, Reception
+        m_dlg.AddEvent(MakeSysTextEvent(3, "101", 0, 2, 2, time + '3'));   // external alarm ended, Door contact
         m_dlg.AddEvent(MakeSysTextEvent(4, "103", 5, 3, 1, time + '4'));   // motion on a network camera
         m_dlg.AddEvent(MakeSysTextEvent(5, "999", 1, 1, 1, time + '5'));   // unknown device: no row
-        m_dlg.AddEvent(MakeSysTextEvent(6, "201", 2, 4, 2, time + '6'));   // video cover ended, Aisle 2
+        m_dlg.AddEvent(MakeSysTextEvent(6, "201", 1, 4, 2, time + '6'));   // video cover ended, Aisle 2
     }
     std::vector<std::string> Column(int column)
     {
@@ -117,7 +117,7 @@ TEST_F(SystemTextList, RightClickMarksReadAndOffersTheMenuOnlyForAPresentAlarm)
     EXPECT_EQ(queued[0].p1, 4);
     EXPECT_EQ(queued[0].p2, 1);
     EXPECT_STREQ(queued[0].deviceId, "101");
-    EXPECT_EQ(queued[0].channel, 2);
+    EXPECT_EQ(queued[0].channel, 1);
     EXPECT_EQ(queued[0].state, 0);
     EXPECT_EQ(BuildSysTextCommand(m_dlg.Events().at(2), 3).p2, 3) << "confirm";
 }
