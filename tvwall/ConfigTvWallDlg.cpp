@@ -200,7 +200,7 @@ void CConfigTvWallDlg::PlaceControls()
     place(IDC_TVCFG_DOWN, 214, 492, 262, 516);
     place(IDC_TVCFG_CONFIG_LABEL, 270, 8, 500, 24);
     place(IDC_TVCFG_WALL_GROUP, 270, 26, 1016, 404);
-    place(IDC_TVCFG_WALLS, 282, 46, 520, 300);
+    place(IDC_TVCFG_WALLS, 282, 46, 520, 70);
     place(IDC_TVCFG_SYN, 530, 46, 600, 68);
     if (m_picture.GetSafeHwnd())
         m_picture.MoveWindow(282, 74, 620, 320);
@@ -213,7 +213,7 @@ void CConfigTvWallDlg::PlaceControls()
     place(IDC_TVCFG_TABS, 282, 428, 1004, 712);
     place(IDC_TVCFG_TABLE, 282, 448, 1004, 712);
     place(IDC_TVCFG_MODE_LABEL, 270, 734, 330, 752);
-    place(IDC_TVCFG_MODELS, 334, 730, 640, 900);
+    place(IDC_TVCFG_MODELS, 334, 730, 640, 754);
     place(IDC_TVCFG_SAVE, 650, 730, 718, 754);
     place(IDC_TVCFG_DEL, 726, 730, 794, 754);
 }

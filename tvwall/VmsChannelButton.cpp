@@ -16,7 +16,7 @@ constexpr UINT kHoverPeriodMs = 10;
 
 bool g_hoverPainted = false;
 
-// A blue tick on a light disc, drawn when the icon resource has no file.
+// The mark icon (resource 210): a blue tick on a light disc.
 QImage DrawMarkImage()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -47,9 +47,7 @@ CRect VmsValueRect(const CRect& item)
 CVmsChannelButton::CVmsChannelButton()
 {
     m_markImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-    const HICON icon = LoadIcon(0, IDI_VMS_MARK);
-    const QImage image = icon ? IconImage(icon) : QImage();
-    m_markImages.Add(image.isNull() ? DrawMarkImage() : image);
+    m_markImages.Add(DrawMarkImage());
 }
 
 CVmsChannelButton::~CVmsChannelButton()
