@@ -669,37 +669,20 @@ void CConfigTvWallDlg::OnVmsOperate(CTNLVMSOperate* pMessage, int nParam)
     COrganizationStore* store = Store();
     if (!store || !store->FindServerByName(QByteArray::number(nParam).constData()))
         return;
-    if (!IsScreenMode(pMessage->WindowNum))
-        return;
-    const int channel = ReceivedLayoutChannel(*pMessage);
-    if (channel < 0)
-        return;
-    int server = 0, selected = 0;
+    int server = -1, selected = -1;
     QString caption;
-    if (!m_picture.GetSelectedChannel(server, selected, caption) || server != nParam || selected != channel)
+    int count = 0;
+    if (!m_picture.GetSelectedChannel(server, selected, caption) ||
+        !TakeReceivedLayout(*pMessage, nParam, server, selected, m_layout, m_sentLayout, &count))
         return;
-    // A second answer for the same screen replaces what the first one brought.
-    m_table.DeleteAllItems();
-    m_layout.clear();
-    m_sentLayout.clear();
-    m_nWindowCount = m_nSentWindowCount = pMessage->WindowNum;
+    // A second answer for the screen replaces what the first one brought.
+    m_nWindowCount = m_nSentWindowCount = count;
     m_nLoaded = 0;
-    SetScreenMode(pMessage->WindowNum);
-    for (int w = 0; w < pMessage->WindowNum && w < TNL_MAX_WINDOWS; ++w) {
-        XMLProtocalWindow* window = pMessage->windows[w];
-        if (!window)
-            continue;
-        for (int i = 0; i < window->GetChannelCount(); ++i) {
-            const XMLChannel* c = window->GetChannelAt(i);
-            if (!c)
-                continue;
-            const tagTvWallChannel entry = EntryFromChannel(*c);
-            if (w == 0)
-                AppendRow(entry, 1);
-            EditWindowChannels(m_layout, w + 1, -1, int(LayoutEdit::Append), entry);
-            EditWindowChannels(m_sentLayout, w + 1, -1, int(LayoutEdit::Append), entry);
-        }
-    }
+    SetScreenMode(count);
+    m_table.DeleteAllItems();
+    if (auto first = m_layout.find(1); first != m_layout.end())
+        for (const auto& [key, entry] : first->second)
+            AppendRow(entry, 1);
     const std::list<HTREEITEM> pending = std::move(m_pendingAdds);
     m_pendingAdds.clear();
     for (HTREEITEM item : pending)

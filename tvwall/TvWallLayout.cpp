@@ -140,6 +140,30 @@ int ReceivedLayoutChannel(const CTNLVMSOperate& message)
     return -1;
 }
 
+bool TakeReceivedLayout(const CTNLVMSOperate& message, int sender, int server, int channel, WindowLayout& current,
+                        WindowLayout& sent, int* windowCount)
+{
+    if (!IsScreenMode(message.WindowNum) || sender != server || ReceivedLayoutChannel(message) != channel)
+        return false;
+    current.clear();
+    sent.clear();
+    for (int w = 0; w < message.WindowNum && w < TNL_MAX_WINDOWS; ++w) {
+        XMLProtocalWindow* window = message.windows[w];
+        if (!window)
+            continue;
+        for (int i = 0; i < window->GetChannelCount(); ++i) {
+            if (const XMLChannel* c = window->GetChannelAt(i)) {
+                const tagTvWallChannel entry = EntryFromChannel(*c);
+                EditWindowChannels(current, w + 1, -1, int(LayoutEdit::Append), entry);
+                EditWindowChannels(sent, w + 1, -1, int(LayoutEdit::Append), entry);
+            }
+        }
+    }
+    if (windowCount)
+        *windowCount = message.WindowNum;
+    return true;
+}
+
 ModelNameCheck CheckModelName(const QString& typed, const std::function<bool(const char*)>& exists,
                               QByteArray* ansiName)
 {

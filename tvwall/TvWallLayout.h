@@ -59,6 +59,13 @@ LogicCommand BuildVmsRequest(int server, const QByteArray& text);
 // The channel a received layout addresses: the first position 0..62 holding the byte 1; -1.
 int ReceivedLayoutChannel(const CTNLVMSOperate& message);
 
+// A layout a VMS server reports (906) for the chosen screen (server, channel): taken only when
+// the sender is that server, the message flags that channel and its window count is one of the
+// six; windows 1..count become the current and the sent layout (replacing what an earlier
+// answer brought). Whether it was taken.
+bool TakeReceivedLayout(const CTNLVMSOperate& message, int sender, int server, int channel, WindowLayout& current,
+                        WindowLayout& sent, int* windowCount);
+
 // Names typed for models: leading blanks dropped; refused for a double quote, empty, 64 bytes
 // or more in the ANSI code page, or a name the scheme holds already (byte for byte).
 enum class ModelNameCheck { Ok, Quote, Empty, TooLong, Exists };
