@@ -287,7 +287,7 @@ void CManageDlg::SendToVms(BOOL bForce)
             !server->m_rights.CanSendChannel(target.channelIndex))
             continue;
         const int order = FindVmsChannel(target.sid, target.channelIndex);
-        if (order < 0)
+        if (order < 0 || target.channelIndex > 62)   // an index outside 0..62 cannot be flagged
             continue;
         reachable[order] = target;
     }

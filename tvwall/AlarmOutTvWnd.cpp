@@ -21,7 +21,18 @@ bool SelectionsDiffer(const ScreenSelection& a, const ScreenSelection& b)
     return false;
 }
 
-void CAlarmOutTvWnd::RegisterSlot() { GetAppContext()->m_windows.pAlarmOutTvWnd = this; }
+CAlarmOutTvWnd::~CAlarmOutTvWnd()
+{
+    // The dispatcher reaches the window through its slot: it leaves with the window.
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmOutTvWnd == this)
+        context->m_windows.pAlarmOutTvWnd = nullptr;
+}
+
+void CAlarmOutTvWnd::RegisterSlot()
+{
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pAlarmOutTvWnd = this;
+}
 
 void CAlarmOutTvWnd::SetSelectedScreens(std::vector<AlarmRelateTv> screens)
 {

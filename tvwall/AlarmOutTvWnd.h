@@ -19,6 +19,7 @@ bool SelectionsDiffer(const ScreenSelection& a, const ScreenSelection& b);
 class CAlarmOutTvWnd : public CTvWallPictureWnd {
 public:
     CAlarmOutTvWnd() : CTvWallPictureWnd(TvWallTarget::AlarmOut) {}
+    ~CAlarmOutTvWnd() override;
 
     void SetSelectedScreens(std::vector<AlarmRelateTv> screens);
     // The targets: marked and enabled screens of walls laid out since they were set, then the

@@ -11,7 +11,18 @@ QString KeyOf(const TvWallChannelEntry& entry) { return MakeScreenKey(ServerNumb
 
 }  // namespace
 
-void CAlarmTvWnd::RegisterSlot() { GetAppContext()->m_windows.pAlarmTvWnd = this; }
+CAlarmTvWnd::~CAlarmTvWnd()
+{
+    // The dispatcher reaches the window through its slot: it leaves with the window.
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmTvWnd == this)
+        context->m_windows.pAlarmTvWnd = nullptr;
+}
+
+void CAlarmTvWnd::RegisterSlot()
+{
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pAlarmTvWnd = this;
+}
 
 void CAlarmTvWnd::SetSelectedScreens(std::vector<AlarmGlobalTv> screens)
 {

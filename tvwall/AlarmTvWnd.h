@@ -16,6 +16,7 @@
 class CAlarmTvWnd : public CTvWallPictureWnd {
 public:
     CAlarmTvWnd() : CTvWallPictureWnd(TvWallTarget::AlarmGlobal) {}
+    ~CAlarmTvWnd() override;
 
     void SetSelectedScreens(std::vector<AlarmGlobalTv> screens);
     // The chosen screens, in wall key then channel key order: those marked and enabled, then

@@ -32,7 +32,18 @@ LogicCommand BuildLayoutQuery(int server, int channelIndex)
     return cmd;
 }
 
-void CConfigTvWnd::RegisterSlot() { GetAppContext()->m_windows.pConfigTvWnd = this; }
+CConfigTvWnd::~CConfigTvWnd()
+{
+    // The dispatcher reaches the window through its slot: it leaves with the window.
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pConfigTvWnd == this)
+        context->m_windows.pConfigTvWnd = nullptr;
+}
+
+void CConfigTvWnd::RegisterSlot()
+{
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pConfigTvWnd = this;
+}
 
 void CConfigTvWnd::CopyTvWallMap(TvWallMap walls)
 {

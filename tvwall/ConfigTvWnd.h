@@ -12,6 +12,7 @@ LogicCommand BuildLayoutQuery(int server, int channelIndex);
 class CConfigTvWnd : public CTvWallPictureWnd {
 public:
     CConfigTvWnd() : CTvWallPictureWnd(TvWallTarget::Config) {}
+    ~CConfigTvWnd() override;
 
     // The list is replaced and the selected screen becomes none.
     void CopyTvWallMap(TvWallMap walls);

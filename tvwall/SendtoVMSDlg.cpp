@@ -107,7 +107,8 @@ QByteArray BuildScreenText(const XMLTask& task, int offset, int share, int metho
             if (!c)
                 continue;
             const std::uint32_t span = method == VmsAccedeRound ? std::uint32_t(interval) : c->timeSpan;
-            XMLProtocalChannel* out = target->AddProtocalChannel(c->id, c->subStream, span, c->presetPos, c->devType);
+            XMLProtocalChannel* out =
+                target->AddProtocalChannel(c->id, c->subStream, span, c->presetPos, c->VendorCode());
             if (!out)
                 continue;
             std::memcpy(out->deviceId, c->deviceId, sizeof out->deviceId);
@@ -408,6 +409,8 @@ void CSendtoVMSDlg::SendModelToVms()
         return;
     std::vector<TvWallChannelEntry> screens;
     m_picture.GetMarkedChannels(screens);
+    // A screen whose index cannot be flagged (outside 0..62) is no target.
+    std::erase_if(screens, [](const TvWallChannelEntry& e) { return e.channelIndex < 0 || e.channelIndex > 62; });
     if (screens.empty()) {
         Say("Please select more than one screen!");
         return;

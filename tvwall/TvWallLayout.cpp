@@ -87,7 +87,7 @@ tagTvWallChannel EntryFromChannel(const XMLChannel& c)
     std::memcpy(e.deviceId, c.deviceId, sizeof e.deviceId);
     e.deviceId[sizeof e.deviceId - 1] = 0;
     e.no = c.no;
-    e.devType = c.devType;
+    e.devType = c.VendorCode();
     return e;
 }
 

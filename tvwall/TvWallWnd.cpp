@@ -9,7 +9,18 @@
 
 #include <cstring>
 
-void CTvWallWnd::RegisterSlot() { GetAppContext()->m_windows.pTvWallWnd = this; }
+CTvWallWnd::~CTvWallWnd()
+{
+    // The dispatcher reaches the window through its slot: it leaves with the window.
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pTvWallWnd == this)
+        context->m_windows.pTvWallWnd = nullptr;
+}
+
+void CTvWallWnd::RegisterSlot()
+{
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pTvWallWnd = this;
+}
 
 void CTvWallWnd::SelectTvWall(int wallKey, XMLSend* model)
 {

@@ -11,6 +11,7 @@ class XMLSend;
 class CTvWallWnd : public CTvWallPictureWnd {
 public:
     CTvWallWnd() : CTvWallPictureWnd(TvWallTarget::SendToVms) {}
+    ~CTvWallWnd() override;
 
     void SelectTvWall(int wallKey, XMLSend* model);
     // Stores the shown wall's marked screens as a send model with the dialog's settings.

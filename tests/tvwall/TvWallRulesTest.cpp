@@ -3,6 +3,8 @@
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "tvwall/AlarmOutTvWnd.h"
+#include "tvwall/AlarmTvWnd.h"
+#include "tvwall/VmsChannelButton.h"
 #include "tvwall/SendCDSDlg.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallLayout.h"
@@ -280,4 +282,55 @@ TEST(CdsPicker, ButtonsInTwoColumnsGrowTheDialogFromTheNinth)
     EXPECT_EQ(CdsExtraHeight(0), 0);
     EXPECT_EQ(CdsExtraHeight(CdsButtonRect(7).bottom), 0);    // eight fit in four rows
     EXPECT_EQ(CdsExtraHeight(CdsButtonRect(8).bottom), 15);   // a ninth: 150 - 135
+}
+
+TEST(AlarmTvScreens, ValuesFollowTheDivisionAndUnseenWallsKeepTheirTargets)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, QStringLiteral("host"), QString(), WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+    CAlarmTvWnd picture;
+    ASSERT_TRUE(picture.CreateEx(0, QStringLiteral("pic"), QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 1));
+    CVmsChannelButton button;
+    ASSERT_TRUE(button.Create(QStringLiteral("Monitor 1"), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(), &picture, 0));
+    button.m_nWallKey = 1;
+    button.m_nChannelKey = 1;
+    TvWallMap walls;
+    TvWallChannelEntry screen;
+    std::strcpy(screen.sid, "2");
+    screen.channelIndex = 0;
+    screen.buttons[2] = &button;
+    walls[1].channels[1] = screen;
+    TvWallChannelEntry unseen;
+    std::strcpy(unseen.sid, "4");
+    walls[2].channels[1] = unseen;
+    picture.SetTvWalls(walls);
+    int shown = 0;
+    picture.m_selectSplitButton = [&](int windows) { shown = windows; };
+    // A saved target on a wall the operator never looked at is returned from the selection.
+    AlarmGlobalTv saved;
+    saved.devid = 4;
+    saved.chlindex = 0;
+    saved.wndnum = 16;
+    picture.SetSelectedScreens({saved});
+    // A click marks the screen with 4; the 9-windows division makes it 9.
+    button.m_bMarked = true;
+    picture.SendMessage(WM_VMSCHANNEL_LBUTTONDOWN, 1, 1);
+    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(button.GetValue(), 4);
+    picture.SetScreenValue(9);
+    EXPECT_EQ(button.GetValue(), 9);
+    std::vector<AlarmGlobalTv> out;
+    picture.GetSelectedScreens(out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].devid, 2);
+    EXPECT_EQ(out[0].wndnum, 9);
+    EXPECT_EQ(out[1].devid, 4);
+    EXPECT_EQ(out[1].wndnum, 16);
+    // Unmarked again: the value goes and the division buttons are off.
+    button.m_bMarked = false;
+    picture.SendMessage(WM_VMSCHANNEL_LBUTTONDOWN, 1, 1);
+    EXPECT_EQ(shown, -1);
+    EXPECT_EQ(button.GetValue(), -1);
+    picture.GetSelectedScreens(out);
+    EXPECT_EQ(out.size(), 1u);
 }
