@@ -185,8 +185,8 @@ void CSendtoVMSDlg::LayoutControls()
     place(IDC_VMS_INTERVAL, 20, 359, 30, 20);
     place(IDC_VMS_INTERVAL_LABEL, 55, 360, 120, 20);
     place(IDC_VMS_SEPARATOR, 0, 470, 816, 1);
-    place(IDC_VMS_MODEL_LABEL, 10, 484, 30, 20);
-    place(IDC_VMS_MODELS, 40, 480, 335, 24);
+    place(IDC_VMS_MODEL_LABEL, 10, 484, 40, 20);
+    place(IDC_VMS_MODELS, 52, 480, 323, 24);
     place(IDC_VMS_SAVE, 380, 479, 62, 24);
     place(IDC_VMS_DEL, 448, 479, 62, 24);
     place(IDC_VMS_OK, 668, 479, 62, 24);

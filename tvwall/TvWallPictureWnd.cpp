@@ -240,6 +240,8 @@ QSize CTvWallPictureWnd::PictureSize() const { return m_picture ? m_picture->Get
 void CTvWallPictureWnd::SelectTvWall(int wallKey)
 {
     if (wallKey == m_nSelectedTvWall) {
+        // Back on the shown wall: a download still coming for another wall is stale now.
+        m_nRequestedTvWall = wallKey;
         LayoutChannelButtons();
         return;
     }

@@ -398,3 +398,62 @@ TEST_F(SendToVms, TheCdsPickerOffersTheCdsServers)
     EXPECT_TRUE(sent);
     EXPECT_FALSE(picker.IsWindowVisible());
 }
+
+TEST_F(ConfigTvWallPage, PictureAnswersDropsAndRowMovesKeepThePageConsistent)
+{
+    // A stale download answer is ignored; a failed one puts the wall list back.
+    page->m_wallList.SetCurSel(1);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVCFG_WALLS, CBN_SELCHANGE), 0);
+    EXPECT_EQ(page->m_picture.m_nRequestedTvWall, 2);
+    page->m_picture.OnPictureDownloaded(1, 0);
+    EXPECT_EQ(page->m_picture.m_nSelectedTvWall, 1);
+    boxes->AnswerMessageBox(QStringLiteral("Fail to download pic!"), IDOK);
+    page->m_picture.OnPictureDownloaded(2, 1);
+    EXPECT_EQ(page->m_wallList.GetCurSel(), 0);
+    EXPECT_EQ(page->m_nChosenWall, 0);
+
+    // One screen at a time; drops: on nothing 0, on the chosen screen 1, on another 2.
+    page->ChooseTvWall(1);
+    Choose(1);
+    // The platform's own answer for wall 2 came after the return to wall 1: it changed nothing.
+    EXPECT_EQ(page->m_picture.m_nSelectedTvWall, 1);
+    EXPECT_EQ(page->m_picture.m_nSelWallKey, 1);
+    EXPECT_EQ(page->m_picture.m_nSelChannelKey, 1);
+    EXPECT_EQ(page->m_picture.DropAt(CPoint(-50, -50)), 0);
+    CRect first, second;
+    Screen(1, 1)->GetWindowRect(&first);
+    Screen(1, 2)->GetWindowRect(&second);
+    EXPECT_EQ(page->m_picture.DropAt(first.CenterPoint()), 1);
+    Sim()->ClearReceivedCommands();
+    EXPECT_EQ(page->m_picture.DropAt(second.CenterPoint()), 2);
+    EXPECT_EQ(livetest::ReceivedOf(LogicReq::VmsTunnel).size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_nWindowCount == 1 && Screen(1, 2)->IsMarked(); }));
+    EXPECT_FALSE(Screen(1, 1)->IsMarked());
+
+    // Up at the first row and Down at the last stop there, before other rows move.
+    for (int channel : {0, 1, 2})
+        page->AddTreeItem(TreeItem("101", channel), false);
+    auto select = [&](std::initializer_list<int> rows) {
+        for (int r = 0; r < page->m_table.GetItemCount(); ++r)
+            page->m_table.SetItemState(r, 0, LVIS_SELECTED);
+        for (int r : rows)
+            page->m_table.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    };
+    select({0, 2});
+    PressDlgButton(page, IDC_TVCFG_UP);
+    EXPECT_EQ(page->m_layout[1][0].id, 1001u);
+    EXPECT_EQ(page->m_layout[1][2].id, 1003u);
+    select({1, 2});
+    PressDlgButton(page, IDC_TVCFG_DOWN);
+    EXPECT_EQ(page->m_layout[1][1].id, 1002u);
+    select({1});
+    PressDlgButton(page, IDC_TVCFG_DOWN);
+    EXPECT_EQ(page->m_layout[1][2].id, 1002u);
+    EXPECT_EQ(page->m_table.GetItemText(2, 3), QStringLiteral("Reception"));
+    // "<<" of the last row selects the new last row.
+    select({2});
+    PressDlgButton(page, IDC_TVCFG_REMOVE);
+    EXPECT_EQ(page->m_table.GetItemCount(), 2);
+    EXPECT_TRUE(page->m_table.GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(page->m_layout[1].size(), 2u);
+}
