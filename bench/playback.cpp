@@ -6,10 +6,14 @@
 // BM_SixteenPlaybackStreams25fps: 16 recordings played at once into 16 windows of the
 // video-window control for 10 s: frames painted over frames produced (target >= 98 %);
 // against, in the same run, 16 live streams in the same windows.
+// BM_StoreBatchOneStart: one 501 batch of 32,000 records that share one start stored in a
+// window (target: at most twice the baseline); against, in the same run,
+// BM_StoreBatchDistinctStarts, the same batch with a start of its own for each record.
 
 #include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
+#include "playback/PlaybackRecords.h"
 #include "playback/PlaybackRequests.h"
 #include "playback/VideoImplementation.h"
 #include "platform/logic/SimLogicMdl.h"
@@ -33,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -309,8 +314,42 @@ void BM_SixteenPlaybackStreams25fps(benchmark::State& state)
     }
 }
 
+std::vector<RemoteRecordItem> RecordBatch(int count, bool oneStart)
+{
+    std::vector<RemoteRecordItem> items(static_cast<std::size_t>(count));
+    const DWORD start = DWORD(CTime(2024, 1, 14, 0, 0, 0).GetTime());
+    for (int i = 0; i < count; ++i) {
+        RemoteRecordItem& r = items[std::size_t(i)];
+        r.source = 2;
+        r.recordType = 6;
+        r.startTime = oneStart ? start : start + DWORD(i);
+        r.endTime = r.startTime + 60 + DWORD(i);
+        r.fileLength = 64 * 60;
+        const QByteArray name = "rec_" + QByteArray::number(i) + ".dav";
+        std::memcpy(r.fileName, name.constData(), std::size_t(name.size()));
+    }
+    return items;
+}
+
+void StoreBatch(benchmark::State& state, bool oneStart)
+{
+    const std::vector<RemoteRecordItem> items = RecordBatch(int(state.range(0)), oneStart);
+    for (auto _ : state) {
+        PlaybackWindowState window;
+        StoreRecordBatch(window, items.data(), int(items.size()), 2, "101", 0, 8779);
+        benchmark::DoNotOptimize(window.m_Records.data());
+        if (window.m_Records.size() != items.size())
+            state.SkipWithError("records were lost");
+    }
+}
+
+void BM_StoreBatchOneStart(benchmark::State& state) { StoreBatch(state, true); }
+void BM_StoreBatchDistinctStarts(benchmark::State& state) { StoreBatch(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_StoreBatchOneStart)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreBatchDistinctStarts)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenThousandRecords)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPlaybackStreams25fps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-// Font precisions of the original calls (not otherwise used by the layer).
+// Font precisions the font calls pass (not otherwise used by the layer).
 constexpr BYTE kOutCharacterPrecis = 2;
 constexpr BYTE kClipCharacterPrecis = 1;
 
@@ -249,6 +249,11 @@ void CAppContext::QueueAlarmEngineCommand(const AlarmCommand* command)
 {
     if (command)
         m_pAlarmEngine->QueueEvent(*command);
+}
+
+int CAppContext::SetDeviceAlarmType(const char* deviceId, int channel, int kind, int alarmType, int on, int store)
+{
+    return m_pAlarmEngine->SetDeviceAlarmType(deviceId, channel, kind, alarmType, on, store);
 }
 
 int CAppContext::GetWindowChannels(std::vector<tagWindowChannelInfo>& out, HWND window)

@@ -12,6 +12,7 @@
 #include "core/DrawHelpers.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
+#include "core/OrvaAboutDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
 #include "live/RightToolDlg.h"
@@ -28,7 +29,10 @@
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinLayoutRow.h"
 #include "tree/PictureDlg.h"
+#include "tvwall/PlanDlg.h"
+#include "tvwall/SelectTaskDlg.h"
 #include "tvwall/TaskDlg.h"
+#include "users/LicensedToDlg.h"
 #include "users/LocalSetDlg.h"
 #include "users/LogDlg.h"
 #include "users/PasswordDlg.h"
@@ -171,8 +175,18 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
         SetSplashStep(step);
     m_pPictureDlg = std::make_unique<CPictureDlg>();
     m_pPictureDlg->CreatePage(this);
+    m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
+    m_pAboutDlg->CreateAboutWindow();
+    m_pTaskDlg = std::make_unique<CTaskDlg>(this);
+    m_pTaskDlg->CreateEditor();
+    m_pPlanDlg = std::make_unique<CPlanDlg>(this);
+    m_pPlanDlg->CreateEditor();
+    m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
+    m_pSelectTaskDlg->CreatePicker();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
+    m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
+    m_pLicensedToDlg->CreateRightsWindow();
     CreateFixedButtons();
     ApplyWindowCountLimit();
     return 0;
@@ -713,29 +727,33 @@ void CBottomToolDlg::OnOthersMenu()
 void CBottomToolDlg::OnTask()
 {
     HidePopups();
-    // The plan editor refuses the task editor while it is open; it has no window yet.
-    CAppContext* context = Context();
-    CWnd* editor = context ? LiveWindow(context->m_windows.pTaskDlg) : nullptr;
-    if (!editor)
+    // The two editors are never shown together.
+    if (m_pPlanDlg && m_pPlanDlg->GetSafeHwnd() && m_pPlanDlg->IsWindowVisible()) {
+        ShowPrompt(LANG_KEY("please close the project first!"));
         return;
-    CRect on;
-    if (CWnd* parent = WorkspaceWindow())
-        parent->GetWindowRect(&on);
-    const CRect rc = CentreRect(on, 701, 454);
-    editor->MoveWindow(&rc, TRUE);
-    editor->ShowWindow(SW_SHOW);
+    }
+    if (!m_pTaskDlg)
+        m_pTaskDlg = std::make_unique<CTaskDlg>(this);
+    if (!m_pTaskDlg->CreateEditor())
+        return;
+    CentreOnWorkspace(m_pTaskDlg.get(), kTaskDlgWidth, kTaskDlgHeight);
+    m_pTaskDlg->LoadTasks();
 }
 
 void CBottomToolDlg::OnPlan()
 {
     HidePopups();
-    CAppContext* context = Context();
-    CWnd* taskEditor = context ? LiveWindow(context->m_windows.pTaskDlg) : nullptr;
-    if (taskEditor && taskEditor->IsWindowVisible()) {
+    if (m_pTaskDlg && m_pTaskDlg->GetSafeHwnd() && m_pTaskDlg->IsWindowVisible()) {
         ShowPrompt(LANG_KEY("please close the task first!"));
         return;
     }
-    // The plan editor opens here once it exists.
+    if (!m_pPlanDlg)
+        m_pPlanDlg = std::make_unique<CPlanDlg>(this);
+    if (!m_pPlanDlg->CreateEditor())
+        return;
+    LoadPlanDocumentIfNeeded();
+    CentreOnWorkspace(m_pPlanDlg.get(), kPlanDlgWidth, kPlanDlgHeight);
+    m_pPlanDlg->RefreshPlans();
 }
 
 void CBottomToolDlg::OnLocalSet()
@@ -793,14 +811,27 @@ void CBottomToolDlg::OnUpdate()
 void CBottomToolDlg::OnAbout()
 {
     HidePopups();
-    if (COrvaZevirEvaradaApp* app = App())
-        app->OnAppAbout();
+    if (!m_pAboutDlg)
+        m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
+    if (!m_pAboutDlg->GetSafeHwnd()) {
+        // A new box shows where its template puts it.
+        if (m_pAboutDlg->CreateAboutWindow())
+            m_pAboutDlg->ShowWindow(SW_SHOW);
+        return;
+    }
+    CentreOnWorkspace(m_pAboutDlg.get(), 0, 0);
 }
 
 void CBottomToolDlg::OnUserRights()
 {
     HidePopups();
-    // The rights editor opens here once it exists.
+    if (!m_pLicensedToDlg)
+        m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
+    if (!m_pLicensedToDlg->CreateRightsWindow())
+        return;
+    const COrvaZevirEvaradaApp* app = App();
+    m_pLicensedToDlg->LoadRights(app ? app->m_rights : UserRights());
+    CentreOnWorkspace(m_pLicensedToDlg.get(), 0, 0);
 }
 
 void CBottomToolDlg::OnUnlockPrompt()

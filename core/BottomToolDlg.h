@@ -17,10 +17,15 @@
 #include <memory>
 #include <vector>
 
+class CLicensedToDlg;
 class CLocalSetDlg;
 class CManageDlg;
+class COrvaAboutDlg;
 class CPasswordDlg;
 class CPictureDlg;
+class CPlanDlg;
+class CSelectTaskDlg;
+class CTaskDlg;
 class CSchemeStore;
 class CSoftUpdataDlg;
 class CVideowindowctrl1;
@@ -103,9 +108,14 @@ std::vector<TaskPlanEntry> SortedPlanEntries(XMLMonitorScheme& document);
 
 // Merges the picked tasks, then the picked plans, of `source` into `target`. A task of a name
 // the target has keeps its id and gets the source's windows; a plan keeps only the rows whose
-// tasks were merged in the same call. Returns the number of tasks and plans merged.
+// tasks were merged in the same call. Returns the number of tasks and plans merged; the picked
+// items the source holds that could not be merged (the target is full) are counted in `refused`.
+struct MergeRefusals {
+    int tasks = 0;
+    int plans = 0;
+};
 int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source, const std::vector<int>& taskIds,
-                             const std::vector<int>& planIds);
+                             const std::vector<int>& planIds, MergeRefusals* refused = nullptr);
 
 class CBottomToolDlg : public CDialog {
 public:
@@ -229,6 +239,13 @@ public:
     std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
     std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
     std::unique_ptr<CSoftUpdataDlg> m_pSoftUpdataDlg;
+    // The about box (177) and the rights editor (214), created hidden with the bar.
+    std::unique_ptr<COrvaAboutDlg> m_pAboutDlg;
+    std::unique_ptr<CLicensedToDlg> m_pLicensedToDlg;
+    // The task and plan editors and the import picker, created hidden with the bar.
+    std::unique_ptr<CTaskDlg> m_pTaskDlg;
+    std::unique_ptr<CPlanDlg> m_pPlanDlg;
+    std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:
     bool TaskBusy() const;

@@ -11,6 +11,7 @@
 #include "platform/win/Interaction.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Profile.h"
+#include "skin/BitmapCorners.h"
 #include "skin/SkinBitmapStore.h"
 #include "users/LoginDlg.h"
 #include "users/QuitDlg.h"
@@ -40,25 +41,6 @@ DlgTemplate ConfigTemplate(bool child)
     t.rect = CRect(0, 0, kConfigDockedWidth, kConfigDockedHeight);
     t.style = child ? WS_CHILD : WS_POPUP;
     return t;
-}
-
-// The opaque pixels (all but pure magenta) of a bitmap's 10 x 10 corner at (x, y) of the
-// window, added to the region; pixels outside the bitmap are not.
-void AddCorner(QRegion& region, const CBitmap* bitmap, int srcX, int srcY, int x, int y)
-{
-    if (!bitmap || !bitmap->GetSafeHandle())
-        return;
-    const QImage image = bitmap->GetImage();
-    for (int dy = 0; dy < 10; ++dy) {
-        for (int dx = 0; dx < 10; ++dx) {
-            const int sx = srcX + dx;
-            const int sy = srcY + dy;
-            if (sx < 0 || sy < 0 || sx >= image.width() || sy >= image.height())
-                continue;
-            if ((image.pixel(sx, sy) & 0xFFFFFF) != 0xFF00FF)
-                region += QRect(x + dx, y + dy, 1, 1);
-        }
-    }
 }
 
 void DrawPiece(CDC& dc, int index, int x, int y, int width, int height)
@@ -250,10 +232,12 @@ void CConfigDlg::SetWindowShape(int extraHeight)
     const CBitmap* bottom = ConfigBitmap(m_bPopup ? 3 : 1);
     const int bottomY = m_bPopup ? 350 : h - 11;
     const int bottomSrcY = bottom && bottom->GetSafeHandle() ? bottom->GetImage().height() - 10 : 0;
-    AddCorner(region, top, 0, 0, 0, 0);
-    AddCorner(region, top, w - 10, 0, w - 10, 0);
-    AddCorner(region, bottom, 0, bottomSrcY, 0, bottomY);
-    AddCorner(region, bottom, w - 10, bottomSrcY, w - 10, bottomY);
+    const int topWidth = top && top->GetSafeHandle() ? top->GetImage().width() : w;
+    const int bottomWidth = bottom && bottom->GetSafeHandle() ? bottom->GetImage().width() : w;
+    region += RegionFromBitmapCorners(CornerTopLeft, top, 0, 0);
+    region += RegionFromBitmapCorners(CornerTopRight, top, w - topWidth, 0);
+    region += RegionFromBitmapCorners(CornerBottomLeft, bottom, 0, bottomY - bottomSrcY);
+    region += RegionFromBitmapCorners(CornerBottomRight, bottom, w - bottomWidth, bottomY - bottomSrcY);
     MoveWindow(0, 0, w, h, FALSE);
     m_region.CreateFromRegion(region);
     SetWindowRgn(&m_region, TRUE);

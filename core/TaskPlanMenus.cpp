@@ -4,6 +4,9 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "tvwall/MonitorDlg.h"
+#include "tvwall/SelectTaskDlg.h"
 #include "model/SchemeStore.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/Interaction.h"
@@ -54,9 +57,11 @@ std::vector<TaskPlanEntry> SortedPlanEntries(XMLMonitorScheme& document)
 }
 
 int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source, const std::vector<int>& taskIds,
-                             const std::vector<int>& planIds)
+                             const std::vector<int>& planIds, MergeRefusals* refused)
 {
     int merged = 0;
+    MergeRefusals none;
+    MergeRefusals& refusals = refused ? *refused : none;
     std::map<int, int> idMap;  // source task id -> its id in the target
     for (int id : taskIds) {
         XMLTask* s = source.FindTaskById(id);
@@ -69,8 +74,10 @@ int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source,
         } else {
             d = target.AddTask(s->name, s->windows);
         }
-        if (!d)
+        if (!d) {
+            ++refusals.tasks;
             continue;
+        }
         for (int slot = 0; slot < s->windows && slot < XML_MAX_WINDOWS; ++slot) {
             const XMLProtocalWindow* window = s->GetWindow(slot);
             if (!window)
@@ -90,8 +97,10 @@ int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source,
             d->ClearITasks();
         else
             d = target.AddProject(s->name);
-        if (!d)
+        if (!d) {
+            ++refusals.plans;
             continue;
+        }
         for (XMLITask* row = s->FirstITask(); row; row = s->NextITask()) {
             const auto mapped = idMap.find(row->id);
             if (mapped != idMap.end())
@@ -163,6 +172,9 @@ void CBottomToolDlg::BuildTaskPlanMenus()
     };
     append(SortedTaskEntries(*document), ID_TASK_ITEM_FIRST, m_taskEditor.runningTask, m_taskNames);
     append(SortedPlanEntries(*document), ID_PLAN_ITEM_FIRST, m_taskEditor.runningPlan, m_planNames);
+    // The running-project panel follows the menus.
+    if (CManageDlg* workspace = Workspace(); workspace && workspace->m_monitorDlg && workspace->m_monitorDlg->GetSafeHwnd())
+        workspace->m_monitorDlg->SetPauseText(m_bPaused ? TRUE : FALSE, m_bNoTask ? TRUE : FALSE);
 }
 
 void CBottomToolDlg::ExportPlanFile()
@@ -211,8 +223,13 @@ void CBottomToolDlg::ShowImportPicker(const QString& path)
         ShowPrompt(LANG_KEY("No Task and Plan to In!"));
         return;
     }
-    // The picker shows the document's tasks and plans as check buttons and answers with
-    // ImportSelectedTasks; without its window the import ends here.
+    if (!m_pSelectTaskDlg)
+        m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
+    if (!m_pSelectTaskDlg->CreatePicker())
+        return;
+    m_pSelectTaskDlg->BuildItemButtons();
+    if (CAppContext* context = PeekAppContext())
+        context->RegisterPopup(m_pSelectTaskDlg->GetSafeHwnd());
 }
 
 void CBottomToolDlg::ImportSelectedTasks(const std::vector<int>& taskIds, const std::vector<int>& planIds)
@@ -221,8 +238,15 @@ void CBottomToolDlg::ImportSelectedTasks(const std::vector<int>& taskIds, const 
     XMLMonitorScheme* document = PlanDocument();
     if (!document)
         return;
-    MergePickedTasksAndPlans(*document, m_importSource, taskIds, planIds);
+    MergeRefusals refused;
+    MergePickedTasksAndPlans(*document, m_importSource, taskIds, planIds, &refused);
     SavePlanDocument();
-    ShowPrompt(LANG_KEY("Success to import file!"));
+    // Success only when every picked item was merged.
+    if (refused.tasks)
+        ShowPrompt(LANG_KEY("Task number can't more than 100!"));
+    else if (refused.plans)
+        ShowPrompt(LANG_KEY("Project number can't more than 100!"));
+    else
+        ShowPrompt(LANG_KEY("Success to import file!"));
     BuildTaskPlanMenus();
 }

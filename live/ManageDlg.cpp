@@ -326,7 +326,7 @@ void CManageDlg::PlacePanelWindow(CWnd* panel, const CRect& rect)
 void CManageDlg::HideSidePanels(bool includeLastRelate)
 {
     for (CWnd* panel : {static_cast<CWnd*>(m_deviceTreeDlg.get()), static_cast<CWnd*>(m_ptzDlg.get()),
-                        m_monitorDlg.get(), static_cast<CWnd*>(m_configDlg.get()),
+                        static_cast<CWnd*>(m_monitorDlg.get()), static_cast<CWnd*>(m_configDlg.get()),
                         static_cast<CWnd*>(m_devStateDlg.get())})
         if (panel && panel->GetSafeHwnd())
             panel->ShowWindow(SW_HIDE);

@@ -21,6 +21,8 @@
 #include "platform/win/Menu.h"
 #include "users/ResultNotice.h"
 #include "skin/xSkinButton.h"
+#include "tvwall/MonitorDlg.h"
+#include "tvwall/SaveToTaskDlg.h"
 
 #include <QString>
 
@@ -233,7 +235,7 @@ public:
     void LoadSavedMonitorState(int nChoice);
     const SavedMonitorState& SavedState() const { return m_savedMonitor; }
 
-    // ---- members, in the order of the original's class
+    // ---- members, in the class's declared order
     // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;
     // declared first, so it outlives them.
     std::unique_ptr<IPtzWorkspace> m_ptzWorkspace;
@@ -242,7 +244,7 @@ public:
     std::unique_ptr<CAlarmVideoWndDlg> m_alarmVideoDlg; // template 116
     std::unique_ptr<CWnd> m_systemTextDlg;             // template 118, the system-message list
     std::unique_ptr<CRemoteDlg> m_remoteDlg;           // template 153
-    std::unique_ptr<CWnd> m_saveToTaskDlg;             // template 1504
+    std::unique_ptr<CSaveToTaskDlg> m_saveToTaskDlg;   // template 1504
     std::unique_ptr<CWindowToolBarDlg> m_windowToolBar; // template 203
     int m_nSelWindow = -1;
     CMenu m_windowMenu;                                // 137 "VW_RightMenu"
@@ -283,7 +285,7 @@ public:
     int m_nActivePanel = -1;
     std::unique_ptr<CPTZControlDlg> m_ptzDlg;          // template 160
     std::unique_ptr<CDeviceTreeDlg> m_deviceTreeDlg;   // template 104
-    std::unique_ptr<CWnd> m_monitorDlg;                // template 243, the running-project panel
+    std::unique_ptr<CMonitorDlg> m_monitorDlg;         // template 243, the running-project panel
     std::unique_ptr<CConfigDlg> m_configDlg;           // template 244, the settings panel
     std::unique_ptr<CDevStateShowDlg> m_devStateDlg;   // template 307
     std::unique_ptr<CSelFavFolderDlg> m_selFavFolderDlg;  // template 222, shown modally

@@ -166,7 +166,7 @@ void CManageDlg::UnregisterPopups()
     if (!context)
         return;
     for (CWnd* panel : {static_cast<CWnd*>(m_ptzDlg.get()), static_cast<CWnd*>(m_deviceTreeDlg.get()),
-                        static_cast<CWnd*>(m_configDlg.get()), m_monitorDlg.get()})
+                        static_cast<CWnd*>(m_configDlg.get()), static_cast<CWnd*>(m_monitorDlg.get())})
         if (panel && panel->GetSafeHwnd())
             context->UnregisterPopup(panel->GetSafeHwnd());
 }

@@ -19,6 +19,7 @@
 #include "platform/win/Text.h"
 #include "playback/PlaybackDlg.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tvwall/SaveToTaskDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -340,7 +341,21 @@ void CManageDlg::OnSaveToTask()
                    TranslateText(QStringLiteral("System Prompt")), MB_ICONEXCLAMATION);
         return;
     }
-    // The save-as-task dialog (template 1504), once built: created on first use, the
-    // registered pop-ups hidden, centred over the workspace, registered as a pop-up, and
-    // SetDefaultName proposes the first free "NewTask" name.
+    if (!m_saveToTaskDlg)
+        m_saveToTaskDlg = std::make_unique<CSaveToTaskDlg>();
+    if (!m_saveToTaskDlg->CreateNamer(this))
+        return;
+    CAppContext* context = PeekAppContext();
+    if (context)
+        context->HideRegisteredPopups();
+    CRect over;
+    GetWindowRect(&over);
+    CRect own;
+    m_saveToTaskDlg->GetWindowRect(&own);
+    m_saveToTaskDlg->MoveWindow(over.left + (over.Width() - own.Width()) / 2, over.top + (over.Height() - own.Height()) / 2,
+                                own.Width(), own.Height(), TRUE);
+    if (context)
+        context->RegisterPopup(m_saveToTaskDlg->GetSafeHwnd());
+    m_saveToTaskDlg->ShowWindow(SW_SHOW);
+    m_saveToTaskDlg->SetDefaultName();
 }

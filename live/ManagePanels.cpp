@@ -24,6 +24,8 @@
 #include "tree/PictureDlg.h"
 #include "tree/SelFavFolderDlg.h"
 #include "tvwall/ConfigTvWnd.h"
+#include "tvwall/MonitorDlg.h"
+#include "tvwall/SaveToTaskDlg.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallWnd.h"
 #include "users/LogDlg.h"
@@ -76,6 +78,8 @@ void CManageDlg::CreatePopups()
     // The log window is the application's one object; the workspace makes its window.
     if (CLogDlg* log = GetLogDlg())
         log->CreateLogWindow(this);
+    m_saveToTaskDlg = std::make_unique<CSaveToTaskDlg>();
+    m_saveToTaskDlg->CreateNamer(this);
 }
 
 void CManageDlg::CreatePanels()
@@ -88,6 +92,8 @@ void CManageDlg::CreatePanels()
     m_ptzDlg->CreatePanel(this);
     m_deviceTreeDlg = std::make_unique<CDeviceTreeDlg>();
     m_deviceTreeDlg->CreatePane(this);
+    m_monitorDlg = std::make_unique<CMonitorDlg>();
+    m_monitorDlg->CreatePanel(this, m_pBottomToolDlg.get());
     m_configDlg = std::make_unique<CConfigDlg>();
     m_configDlg->CreatePanel(this);
     m_devStateDlg = std::make_unique<CDevStateShowDlg>();
@@ -112,10 +118,15 @@ void CManageDlg::PreparePtzPanel()
     m_ptzDlg->RefreshForSelection();
 }
 
-void CManageDlg::PrepareMonitorPanel(int /*extraHeight*/)
+void CManageDlg::PrepareMonitorPanel(int extraHeight)
 {
-    // The plan scheme is loaded first when it is not (LoadPlanScheme); then
-    // m_monitorDlg->ShowPanel(extraHeight).
+    if (!m_monitorDlg || !m_monitorDlg->GetSafeHwnd())
+        return;
+    if (m_pBottomToolDlg) {
+        m_pBottomToolDlg->LoadPlanDocumentIfNeeded();
+        m_monitorDlg->SetBar(m_pBottomToolDlg.get());
+    }
+    m_monitorDlg->ShowPanel(extraHeight);
 }
 
 void CManageDlg::PrepareConfigPanel(int extraHeight)
@@ -126,7 +137,8 @@ void CManageDlg::PrepareConfigPanel(int extraHeight)
 
 void CManageDlg::ApplyRightsToPanels()
 {
-    // m_monitorDlg->EnableByRights().
+    if (m_monitorDlg && m_monitorDlg->GetSafeHwnd())
+        m_monitorDlg->EnableByRights();
     if (m_configDlg && m_configDlg->GetSafeHwnd())
         m_configDlg->EnableByRights();
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
@@ -137,7 +149,8 @@ void CManageDlg::ApplyRightsToPanels()
 
 void CManageDlg::SetPanelsFullScreen(BOOL bOn)
 {
-    // The running-project panel's full-screen flag follows too.
+    if (m_monitorDlg && m_monitorDlg->m_bFullScreen != (bOn ? 1 : 0))
+        m_monitorDlg->m_bFullScreen = bOn ? 1 : 0;
     if (m_pBottomToolDlg)
         m_pBottomToolDlg->m_bFullScreen = bOn ? 1 : 0;
     if (m_configDlg)

@@ -55,6 +55,15 @@ LogicCommand BuildAnalyseSlice(int sequence, int itemId, HWND slice, int channel
     return cmd;
 }
 
+LogicCommand BuildSliceSeek(int itemId, HWND play, DWORD t)
+{
+    LogicCommand cmd = MakeLogicCommand(LogicReq::SeekPlaybackTime);
+    SetRecordWords(cmd, WORD(itemId), WORD(3));
+    cmd.param1 = INT(DWORD(play));
+    cmd.param2 = INT(t);
+    return cmd;
+}
+
 LogicCommand BuildReleaseSlices(HWND slice)
 {
     LogicCommand cmd = MakeLogicCommand(LogicReq::StopSlice);

@@ -1,6 +1,6 @@
 #pragma once
-// The requests of the download queue (509 start, 510 stop) and of the slice analysis (513
-// analyse a slice, 514 release slice windows, 516/517 mirror a slice window into a zoom window
+// The requests of the download queue (509 start, 510 stop) and of the slice analysis (505
+// position a player, 513 analyse a slice, 514 release slice windows, 516/517 mirror a slice window into a zoom window
 // and end it), built zero-filled by field.
 
 #include "platform/logicapi/PlaybackRecords.h"
@@ -18,6 +18,8 @@ LogicCommand BuildStopDownload(int rowId, int list, int channel, const char* dev
 
 LogicCommand BuildAnalyseSlice(int sequence, int itemId, HWND slice, int channel, std::int64_t begin,
                                const char* deviceId, const RemoteRecordItem& record);
+// 505 of the slice page: the item id with the page's 3 in the high 16 bits.
+LogicCommand BuildSliceSeek(int itemId, HWND play, DWORD t);
 // slice 0: every slice window.
 LogicCommand BuildReleaseSlices(HWND slice);
 LogicCommand BuildZoomSlice(bool start, HWND slice, HWND zoom);

@@ -146,8 +146,7 @@ void CLocalFileSearchDlg::OpenFile(const QString& path)
     const LocalOpenPlan plan = PlanLocalOpen(tail, tailVendor, m_nDefaultVendor);
     m_nVendor = plan.vendor;
     if (plan.cannotOpen) {
-        SetStatusKey(LANG_KEY("Open file failed!"));
-        m_nPlayState = kPlayNothing;
+        FailOpen();
         return;
     }
     if (plan.voiceTalk) {
@@ -172,8 +171,7 @@ void CLocalFileSearchDlg::OpenFile(const QString& path)
         case LocalPlayer::None: break;
         }
         if (!opened) {
-            SetStatusKey(LANG_KEY("Open file failed!"));
-            m_nPlayState = kPlayNothing;
+            FailOpen();
             return;
         }
         m_nPlayState = kPlayPlaying;
@@ -185,6 +183,14 @@ void CLocalFileSearchDlg::OpenFile(const QString& path)
         m_pAudioSrc->Play(0);
     m_nPlayState = kPlayPlaying;
     ApplySoundSettings();
+}
+
+// Nothing plays: the figures of the file before go with it; the buttons stay as they were.
+void CLocalFileSearchDlg::FailOpen()
+{
+    SetStatusKey(LANG_KEY("Open file failed!"));
+    m_nPlayState = kPlayNothing;
+    SetSliderPos(0);
 }
 
 void CLocalFileSearchDlg::ShowPicture(const QString& path)

@@ -163,6 +163,7 @@ private:
     void ShowPicture(const QString& path);
     void ApplySoundSettings();
     void RestorePlayArea();
+    void FailOpen();
     void PlayPicked(const QString& path, bool fromPlayAll);
     void NextInPlayAll();
     void StopVendorPlayer();

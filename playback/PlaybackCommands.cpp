@@ -50,6 +50,8 @@ void CPlaybackDlg::OnPlay()
     int sent = -1;
     if (w.nState == PlaybackState::Listed)
         sent = StartPlayback(m_nCurWindow, itemId, t);
+    else if (w.nState == PlaybackState::Paused && w.tPausedSeek != 0 && FindRecordById(w, w.nRecordId) >= 0)
+        sent = StartPlayback(m_nCurWindow, w.nRecordId, w.tPausedSeek);
     else if (w.nState == PlaybackState::Paused)
         sent = StartPlayback(m_nCurWindow, itemId, 0);
     if (sent == 1)

@@ -294,11 +294,13 @@ int CPlaybackDlg::PlayRecordAt(int window, int currentItemId, int itemId, std::i
     const PlaybackRecordItem& item = w.m_Records[std::size_t(index)];
     w.nState = PlaybackState::Playing;
     const int sequence = NextSequenceNumber();
-    Send(BuildStartPlayback(sequence, item.itemId, PlayHandle(window), w.nChannel, t, w.szDeviceId, item.record));
+    // The window knows what it waits for before the request leaves, so no answer can come first.
     w.nRecordId = item.itemId;
     w.nStartSeq = sequence;
+    w.tPausedSeek = 0;
     if (t > 0 && std::int64_t(item.record.startTime) <= t && std::int64_t(item.record.endTime) >= t)
         w.tStartAt = t;
+    Send(BuildStartPlayback(sequence, item.itemId, PlayHandle(window), w.nChannel, t, w.szDeviceId, item.record));
     return 1;
 }
 
@@ -331,6 +333,7 @@ int CPlaybackDlg::StopPlayback(int window, int itemId)
         return -1;
     }
     w.nState = PlaybackState::Listed;
+    w.tPausedSeek = 0;
     Send(BuildStopPlayback(w.nRecordId, PlayHandle(window)));
     w.nVolume = 0;
     if (CAppContext* context = PeekAppContext())
@@ -343,6 +346,10 @@ int CPlaybackDlg::SeekInRecord(int window, int itemId, DWORD t)
 {
     if (!ValidWindow(window))
         return -1;
+    PlaybackWindowState& w = WindowState(window);
+    // A paused record moved elsewhere resumes there, not at its beginning.
+    if (w.nState == PlaybackState::Paused && itemId == w.nRecordId)
+        w.tPausedSeek = std::int64_t(t);
     Send(BuildSeekPlayback(itemId, PlayHandle(window), t));
     return 1;
 }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -41,11 +44,13 @@ private:
     std::int64_t m_next = 0;
 };
 
-bool SameRecord(const RemoteRecordItem& a, const RemoteRecordItem& b)
+// What makes two records of one start the same record, ordered so a set finds it.
+using RecordKey = std::tuple<int, int, DWORD, std::int32_t, std::string_view>;
+
+RecordKey KeyOf(const RemoteRecordItem& r)
 {
-    return a.source == b.source && a.recordType == b.recordType && a.endTime == b.endTime &&
-           a.fileLength == b.fileLength &&
-           std::strncmp(a.fileName, b.fileName, sizeof(a.fileName)) == 0;
+    return {r.source, r.recordType, r.endTime, r.fileLength,
+            std::string_view(r.fileName, ::strnlen(r.fileName, sizeof r.fileName))};
 }
 
 std::int64_t Start(const PlaybackRecordItem& item) { return std::int64_t(item.record.startTime); }
@@ -139,6 +144,7 @@ void ResetWindowState(PlaybackWindowState& window)
     window.nState = PlaybackState::Idle;
     window.nRecordId = 0;
     window.nSpeed = PlaybackSpeed::Normal;
+    window.tPausedSeek = 0;
 }
 
 void StoreRecordBatch(PlaybackWindowState& window, const RemoteRecordItem* items, int count, int channel,
@@ -167,12 +173,15 @@ void StoreRecordBatch(PlaybackWindowState& window, const RemoteRecordItem* items
     std::vector<PlaybackRecordItem> merged;
     merged.reserve(list.size() + batch.size());
     // Repeats are dropped: a record equal to one kept before it with the same start. The kept
-    // records of a start are the last ones of the merged list when a new record of it comes.
-    const auto keep = [&merged](const PlaybackRecordItem& item) {
-        for (auto k = merged.rbegin(); k != merged.rend() && Start(*k) == Start(item); ++k)
-            if (SameRecord(k->record, item.record))
-                return;
-        merged.push_back(item);
+    // records of a start are the last ones of the merged list when a new record of it comes;
+    // their keys (viewing the names of the two input lists) are held in a set, so a day whose
+    // records share one start is stored in O(n log n).
+    std::set<RecordKey> startKeys;
+    const auto keep = [&merged, &startKeys](const PlaybackRecordItem& item) {
+        if (merged.empty() || Start(merged.back()) != Start(item))
+            startKeys.clear();
+        if (startKeys.insert(KeyOf(item.record)).second)
+            merged.push_back(item);
     };
     std::size_t i = 0;
     std::size_t j = 0;

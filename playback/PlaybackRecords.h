@@ -67,6 +67,7 @@ struct PlaybackWindowState {
     std::int32_t nSpeed = PlaybackSpeed::Normal;
     std::int32_t nVolume = 0;     // 0..64 pixels of the volume bar
     std::int64_t tStartAt = 0;    // time to enter the started record at, 0 none
+    std::int64_t tPausedSeek = 0; // time sought in the paused record, where Play resumes; 0 none
     std::int32_t nDayIndex = -1;  // day of the query (days since 2000-01-01), -1 none
     std::int32_t nStartSeq = 0;   // sequence number of the last 502
     char szDeviceId[32] = {};

@@ -202,11 +202,9 @@ BOOL CSliceAnalyseDlg::LeavePage()
         StopPlayer(MainPlayHandle(), m_Player.nRecordId);
     }
     m_bAnalysing = 0;
-    const bool wasActive = m_bActive != 0;
     m_bActive = 0;
     ClearRecords();
-    if (wasActive)
-        Send(BuildReleaseSlices(0));
+    Send(BuildReleaseSlices(0));
     m_MsgBar.Close();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pPlaybackDlg)
         context->m_windows.pPlaybackDlg->m_bSliceMode = 0;
@@ -512,6 +510,7 @@ int CSliceAnalyseDlg::StopPlayer(HWND hPlay, int itemId)
         return -1;
     }
     m_Player.nState = PlaybackState::Listed;
+    m_Player.tPausedSeek = 0;
     Send(BuildStopPlayback(m_Player.nRecordId, hPlay));
     m_nVolume = 0;
     CAppContext* context = PeekAppContext();
@@ -525,7 +524,10 @@ int CSliceAnalyseDlg::StopPlayer(HWND hPlay, int itemId)
 
 int CSliceAnalyseDlg::SeekPlayer(HWND hPlay, int itemId, std::int64_t t)
 {
-    Send(BuildSeekPlayback(itemId, hPlay, DWORD(std::uint64_t(t) & 0xFFFFFFFFu)));
+    // The paused main player moved elsewhere in its record resumes there.
+    if (hPlay == MainPlayHandle() && m_Player.nState == PlaybackState::Paused && itemId == m_Player.nRecordId)
+        m_Player.tPausedSeek = t;
+    Send(BuildSliceSeek(itemId, hPlay, DWORD(std::uint64_t(t) & 0xFFFFFFFFu)));
     return 1;
 }
 
@@ -609,13 +611,15 @@ void CSliceAnalyseDlg::SendStart(int index, std::int64_t t, HWND slice)
     const PlaybackRecordItem& item = m_Player.m_Records[std::size_t(index)];
     m_Player.nState = PlaybackState::Playing;
     const int sequence = NextSequenceNumber();
+    // The player knows what it waits for before the request leaves, so no answer can come first.
+    m_Player.nRecordId = item.itemId;
+    m_Player.nStartSeq = sequence;
+    m_Player.tPausedSeek = 0;
+    m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
     // A slice window is analysed (513), the main play window plays (502).
     Send(slice ? BuildAnalyseSlice(sequence, item.itemId, slice, m_Player.nChannel, t, m_Player.szDeviceId, item.record)
                : BuildStartPlayback(sequence, item.itemId, MainPlayHandle(), m_Player.nChannel, t, m_Player.szDeviceId,
                                     item.record));
-    m_Player.nRecordId = item.itemId;
-    m_Player.nStartSeq = sequence;
-    m_Player.tStartAt = t > 0 && Begin(item) <= t && t <= End(item) ? t : 0;
 }
 
 // ---- zoom windows
@@ -888,6 +892,12 @@ void CSliceAnalyseDlg::OnPlay()
             m_nPlaying = m_nSelected;
             UpdateButtons(2);
         }
+        return;
+    }
+    if (m_Player.nState == PlaybackState::Paused && m_Player.tPausedSeek != 0 &&
+        FindRecordById(m_Player, m_Player.nRecordId) >= 0) {
+        if (StartMainPlayback(m_Player.nRecordId, m_Player.tPausedSeek) == 1)
+            UpdateButtons(2);
         return;
     }
     if (m_Player.nState == PlaybackState::Paused) {

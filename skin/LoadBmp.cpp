@@ -48,7 +48,21 @@ void CLoadBmp::Load(CWnd* owner, const QString& layoutPath, const QString& baseD
     m_strBaseDir = baseDirectory;
     LoadBackImages();
     ApplyMainWindowSize();
+    ApplyKeyShape();
     CreateControls();
+}
+
+void CLoadBmp::ApplyKeyShape()
+{
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || (m_pOwner->GetStyle() & WS_CHILD) || !m_pBackUp ||
+        !m_pBackUp->GetSafeHandle() || !HasKeyColour(m_pBackUp->GetImage(), kSkinKeyColour))
+        return;
+    CRect client;
+    m_pOwner->GetClientRect(&client);
+    CRgn shape;
+    shape.CreateFromRegion(WindowShapeFromImage(m_pBackUp->GetImage(), QSize(client.Width(), client.Height()),
+                                                kSkinKeyColour));
+    m_pOwner->SetWindowRgn(&shape, TRUE);
 }
 
 BOOL CLoadBmp::LoadBackImages()
@@ -64,6 +78,8 @@ BOOL CLoadBmp::LoadBackImages()
         ShowSkinLoadFailure(up);
         return FALSE;
     }
+    if (m_pBackUp->GetSafeHandle())
+        m_paintedBack.CreateFromImage(FillKeyColour(m_pBackUp->GetImage(), kSkinKeyColour));
     m_pBackOver = StoreBitmap(ReadSkinString(kMainSettings, kBackImageOver, file));
     m_pBackDown = StoreBitmap(ReadSkinString(kMainSettings, kBackImageDown, file));
     m_pBackDisable = StoreBitmap(ReadSkinString(kMainSettings, kBackImageDisable, file));
@@ -125,7 +141,8 @@ void CLoadBmp::PaintBackground(CDC* dc) const
     m_pOwner->GetClientRect(&client);
     CDC memory;
     memory.CreateCompatibleDC(dc);
-    CBitmap* old = memory.SelectObject(m_pBackUp);
+    CBitmap* back = m_paintedBack.GetSafeHandle() ? const_cast<CBitmap*>(&m_paintedBack) : m_pBackUp;
+    CBitmap* old = memory.SelectObject(back);
     dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
 }
@@ -146,6 +163,7 @@ void CLoadBmp::PaintBackgroundOr(CDC* dc, COLORREF fill) const
 void CLoadBmp::ReleaseBackImages()
 {
     m_pBackUp = m_pBackOver = m_pBackDown = m_pBackDisable = nullptr;
+    m_paintedBack.DeleteObject();
 }
 
 void CLoadBmp::ReleaseControl(CWnd& control)

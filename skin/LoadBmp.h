@@ -37,8 +37,12 @@ public:
     BOOL LoadBackImages();
     void ApplyMainWindowSize();
     void GetMainWindowSize(int* width, int* height) const;
-    // The normal background 1:1 at (0, 0), as large as the owner's client area.
+    // The normal background 1:1 at (0, 0), as large as the owner's client area; its key-colour
+    // pixels in the colour beside them, so a window the window system cannot shape never shows
+    // the key.
     void PaintBackground(CDC* dc) const;
+    // Gives a top-level owner the shape of its background: the key colour cut away.
+    void ApplyKeyShape();
     // The background, or the owner's client area in `fill` when the skin has none.
     void PaintBackgroundOr(CDC* dc, COLORREF fill) const;
     // Forgets the backgrounds (they stay the store's).
@@ -92,6 +96,7 @@ protected:
     CBitmap* m_pBackDown = nullptr;
     CBitmap* m_pBackDisable = nullptr;
     CWnd* m_pOwner = nullptr;
+    CBitmap m_paintedBack;  // the normal background without its key colour
 };
 
 // The region of the bitmap's pixels (within the holder's normal background) that are not the

@@ -4,7 +4,11 @@
 #include "platform/win/Rgn.h"
 #include "skin/SkinText.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 int SkinNumber(const QString& text)
 {
@@ -140,4 +144,72 @@ QRegion MaskRegionFromImage(const QImage& image, int width, int height, COLORREF
     CRgn rgn;
     rgn.CreateFromImageKey(image.copy(0, 0, w, h), key);
     return rgn.GetRegion();
+}
+
+namespace {
+
+QRgb KeyRgb(COLORREF key)
+{
+    return qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
+}
+
+}  // namespace
+
+bool HasKeyColour(const QImage& image, COLORREF key)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb k = KeyRgb(key) & 0xFFFFFF;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == k)
+                return true;
+    }
+    return false;
+}
+
+QImage FillKeyColour(const QImage& image, COLORREF key)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb k = KeyRgb(key) & 0xFFFFFF;
+    const int w = out.width();
+    const int h = out.height();
+    std::vector<bool> rowFilled(std::size_t(std::max(h, 0)), false);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto isKey = [&](int x) { return (line[x] & 0xFFFFFF) == k; };
+        int first = 0;
+        while (first < w && isKey(first))
+            ++first;
+        if (first == w)
+            continue;  // all key: taken from a neighbouring row below
+        rowFilled[std::size_t(y)] = true;
+        for (int x = 0; x < first; ++x)
+            line[x] = line[first];
+        for (int x = first + 1; x < w; ++x)
+            if (isKey(x))
+                line[x] = line[x - 1];
+    }
+    // Rows of key colour only take the nearest row that was filled.
+    for (int y = 0; y < h; ++y) {
+        if (rowFilled[std::size_t(y)])
+            continue;
+        int from = -1;
+        for (int d = 1; d < h && from < 0; ++d) {
+            if (y - d >= 0 && rowFilled[std::size_t(y - d)])
+                from = y - d;
+            else if (y + d < h && rowFilled[std::size_t(y + d)])
+                from = y + d;
+        }
+        if (from >= 0)
+            std::memcpy(out.scanLine(y), out.constScanLine(from), std::size_t(out.bytesPerLine()));
+    }
+    return out;
+}
+
+QRegion WindowShapeFromImage(const QImage& image, const QSize& client, COLORREF key)
+{
+    const QRect background = QRect(QPoint(0, 0), image.size()) & QRect(QPoint(0, 0), client);
+    QRegion shape = MaskRegionFromImage(image, background.width(), background.height(), key);
+    return shape.united(QRegion(QRect(QPoint(0, 0), client)).subtracted(QRegion(background)));
 }

@@ -83,3 +83,14 @@ QString SkinLimitMessage(const QString& file, const QString& section, const QStr
 
 // The union of the pixels of `image` (within width x height) whose colour differs from the key.
 QRegion MaskRegionFromImage(const QImage& image, int width, int height, COLORREF key);
+// The transparent key colour of every skinned window's shape.
+constexpr COLORREF kSkinKeyColour = 0xFF00FF;
+// Whether any pixel of the image has the key colour.
+bool HasKeyColour(const QImage& image, COLORREF key);
+// The image with each key-coloured pixel given the colour of the nearest other pixel of its row
+// (of the nearest row with one, for a row of key colour only), so that drawing it never shows
+// the key where the window system does not cut the shape away.
+QImage FillKeyColour(const QImage& image, COLORREF key);
+// The shape of a window of `client` size whose background is `image`: the background's pixels
+// that are not the key colour, and all of the client area the background does not cover.
+QRegion WindowShapeFromImage(const QImage& image, const QSize& client, COLORREF key);

@@ -133,9 +133,9 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT dis)
     }
     if (!m_caption.isEmpty()) {
         if ((dis->itemState & ODS_DISABLED) && !m_bPressedLook) {
-            dc->SetTextColor(GetSysColor(COLOR_3DHILIGHT));
-            dc->ExtTextOut(x + 1, y + 1, ETO_CLIPPED, &rect, m_caption);
-            dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+            // Dimmed on the dark face; the light emboss of Windows' grey text would make it the
+            // brightest text of the dialog.
+            dc->SetTextColor(kSkinDisabledText);
             dc->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_caption);
         } else {
             dc->SetTextColor(m_crCaption);

@@ -16,6 +16,10 @@ BOOL CutBitmap(const CBitmap* src, CBitmap* dst, const RECT& rect);
 // A whole copy of src into dst (CutBitmap with src's own size); dst is emptied without src.
 BOOL CopySkinBitmap(const CBitmap* src, CBitmap* dst);
 
+// The text colour of a disabled button's caption, and of the label that names a disabled
+// button: dim on the dark skin.
+constexpr COLORREF kSkinDisabledText = RGB(96, 96, 98);
+
 class CxSkinButton : public CButton {
 public:
     CxSkinButton() = default;

@@ -105,6 +105,13 @@ BOOL CQuitDlg::OnInitDialog()
     m_btnAdminOut.EnableWindow(b.adminOutEnabled ? TRUE : FALSE);
     m_skin.m_btnChange.EnableWindow(b.changeEnabled ? TRUE : FALSE);
     m_skin.m_btnQuit.EnableWindow(b.quitEnabled ? TRUE : FALSE);
+    // The label under a disabled button is dimmed with it.
+    const auto dimUnless = [](CStaticEx& label, bool enabled) {
+        if (!enabled)
+            label.SetTextAndColor(label.GetStaticText(), kSkinDisabledText);
+    };
+    dimUnless(m_skin.m_stChange, b.changeEnabled);
+    dimUnless(m_skin.m_stQuit, b.quitEnabled);
     return TRUE;
 }
 

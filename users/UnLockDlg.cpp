@@ -47,12 +47,8 @@ UnlockOutcome DecideUnlock(const UnlockInput& input, UnlockStage& stage)
         out.wrongPassword = !out.accepted;
         return out;
     }
-    // The first lock password makes its setter administrator: only an administrator (level 0
-    // at login) may set it.
-    if (input.loginLevel != 0) {
-        out.messageKey = LANG_KEY("Only an administrator can set the License");
-        return out;
-    }
+    // No lock password yet: the first one is set here by two equal entries, so that an
+    // installation's operators can reach administrator mode at all.
     if (stage.stage == 0) {
         if (input.entered.isEmpty()) {
             out.messageKey = LANG_KEY("License can‘t empty");
@@ -170,7 +166,6 @@ void CUnLockDlg::UnlockStep()
         input.entered = m_editPassword.GetWindowText();
         input.loginPassword = app->m_strLoginPassword;
         input.lockPassword = app->m_strLockPassword;
-        input.loginLevel = app->m_nLoginLevel;
         const UnlockOutcome outcome = DecideUnlock(input, m_stage);
         if (outcome.accepted) {
             app->m_nUnlockFailures = 0;

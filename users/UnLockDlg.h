@@ -32,7 +32,6 @@ struct UnlockInput {
     QString entered;
     QString loginPassword;
     QString lockPassword;
-    int loginLevel = 1;
 };
 struct UnlockOutcome {
     bool accepted = false;

@@ -1,8 +1,9 @@
 // Downloads of recordings by the simulated platform (509 start, 510 stop, 511 progress and end):
-// the recording's frames go into a Motion-JPEG file in a Matroska container closed by the
-// device's vendor tail, one frame per kSimDownloadFrameSeconds of the recording, at a rate of
-// recorded seconds per second of the module's clock. And the slice pictures of the slice
-// analysis (513 a slice's first picture, 514 release, 516/517 mirror into a zoom window).
+// the recording goes into a Motion-JPEG file in a Matroska container closed by the device's
+// vendor tail, kSimDownloadFps frames for every second of the recording, at a rate of recorded
+// seconds per second of the module's clock; the writer draws and encodes the frames on its own
+// thread, and the progress is what it has written. And the slice pictures of the slice analysis
+// (513 a slice's first picture, 514 release, 516/517 mirror into a zoom window).
 #include "platform/logic/SimLogicMdl.h"
 
 #include "platform/logic/SimRecorder.h"
@@ -23,14 +24,28 @@ std::int64_t NowSeconds() { return GetClock().WallMs() / 1000; }
 int RowOf(const LogicCommand& cmd) { return int(DWORD(cmd.source) & 0xFFFF); }
 int ListOf(const LogicCommand& cmd) { return int(DWORD(cmd.source) >> 16); }
 
+// Every second of the record, its last included.
 int FramesOf(const RemoteRecordItem& item)
 {
     const std::int64_t seconds = std::int64_t(item.endTime) - std::int64_t(item.startTime) + 1;
-    const int step = CSimLogicMdl::kSimDownloadFrameSeconds;
-    return seconds > 0 ? int((seconds + step - 1) / step) : 0;
+    return seconds > 0 ? int(std::min<std::int64_t>(seconds * CSimLogicMdl::kSimDownloadFps, 0x7FFFFFFF)) : 0;
+}
+
+int FramesWritten(const std::shared_ptr<CSimMediaWriter>& writer)
+{
+    return writer ? int(writer->GetStats().framesWritten) : 0;
 }
 
 }  // namespace
+
+// A download's file is closed without drawing what was still queued: what was written stays as
+// a complete, shorter file.
+bool CSimLogicMdl::CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer)
+{
+    if (writer)
+        writer->DropQueued();
+    return CloseMediaFile(writer);
+}
 
 void CSimLogicMdl::SetDownloadRate(int recordedSecondsPerSecond)
 {
@@ -55,7 +70,7 @@ std::vector<CSimLogicMdl::SimDownloadInfo> CSimLogicMdl::RunningDownloads() cons
     std::vector<SimDownloadInfo> out;
     std::lock_guard<std::mutex> lock(m_stateMutex);
     for (const DownloadState& d : m_downloads)
-        out.push_back({d.rowId, d.path, d.framesWritten, d.framesTotal});
+        out.push_back({d.rowId, d.path, FramesWritten(d.writer), d.framesTotal});
     return out;
 }
 
@@ -85,7 +100,7 @@ void CSimLogicMdl::HandleStartDownload(const LogicCommand& cmd, Outbox& out)
     std::shared_ptr<CSimMediaWriter> writer;
     if (result == LogicResult::Ok) {
         SimChannel format = ch;
-        format.fps = 1;
+        format.fps = kSimDownloadFps;
         writer = OpenVideoFile(path, format, *device, 0, LocalFileKind::Video);
         if (!writer)
             result = LogicResult::WriteFileFailed;
@@ -116,7 +131,7 @@ void CSimLogicMdl::HandleStartDownload(const LogicCommand& cmd, Outbox& out)
             }
         m_downloads.push_back(std::move(d));
     }
-    CloseMediaFile(replaced);
+    CloseDownloadFile(replaced);
     Outgoing o = Notice(LogicNtf::DownloadStarted);
     o.rec.source = cmd.source;
     o.rec.param1 = result;
@@ -140,7 +155,7 @@ void CSimLogicMdl::HandleStopDownload(const LogicCommand& cmd, Outbox& out)
             }
     }
     // A stopped download keeps what it wrote as a complete, shorter file.
-    CloseMediaFile(writer);
+    CloseDownloadFile(writer);
     Outgoing o = Notice(LogicNtf::DownloadStopped);
     o.rec.source = cmd.source;
     o.rec.param1 = LogicResult::Ok;
@@ -156,6 +171,7 @@ int CSimLogicMdl::PumpDownloads()
         FrameSpec spec;
         std::int64_t ms = 0;
     };
+    constexpr std::int64_t kFrameMs = 1000 / kSimDownloadFps;
     std::vector<Frame> frames;
     Outbox reports;
     std::vector<DownloadState> done;
@@ -172,16 +188,16 @@ int CSimLogicMdl::PumpDownloads()
                 done.push_back(d);
                 continue;
             }
-            const std::int64_t seconds = std::int64_t(now - d.startedMs) * m_downloadRate / 1000;
-            const int due = int(std::min<std::int64_t>(d.framesTotal, seconds / kSimDownloadFrameSeconds + 1));
-            for (; d.framesWritten < due; ++d.framesWritten) {
+            const std::int64_t recordedMs = std::int64_t(now - d.startedMs) * m_downloadRate;
+            const int due = int(std::min<std::int64_t>(d.framesTotal, recordedMs / kFrameMs + 1));
+            for (; d.framesQueued < due; ++d.framesQueued) {
                 Frame f;
                 f.writer = d.writer;
                 f.spec.title = d.title;
                 f.spec.width = d.width;
                 f.spec.height = d.height;
-                f.spec.sequence = std::uint32_t(d.framesWritten);
-                f.ms = std::int64_t(d.framesWritten) * kSimDownloadFrameSeconds * 1000;
+                f.spec.sequence = std::uint32_t(d.framesQueued);
+                f.ms = std::int64_t(d.framesQueued) * kFrameMs;
                 f.spec.wallMs = std::int64_t(d.item.startTime) * 1000 + f.ms;
                 frames.push_back(std::move(f));
             }
@@ -192,19 +208,21 @@ int CSimLogicMdl::PumpDownloads()
                 o.rec.param2 = amount;
                 return o;
             };
-            if (d.framesWritten >= d.framesTotal) {
+            // Done once the writer has written every frame (or cannot write any more).
+            const CSimMediaWriter::Stats written = d.writer->GetStats();
+            if (int(written.framesWritten) >= d.framesTotal || written.failed) {
                 d.finishing = true;
                 done.push_back(d);
             } else if (now >= d.nextReportMs) {
                 const std::int64_t amount =
-                    std::int64_t(d.item.fileLength) * d.framesWritten / std::max(1, d.framesTotal);
+                    std::int64_t(d.item.fileLength) * std::int64_t(written.framesWritten) / std::max(1, d.framesTotal);
                 reports.push_back(report(0, int(amount)));
                 d.nextReportMs = now + 1000;
             }
         }
     }
     for (Frame& f : frames)
-        f.writer->PushFrame(RenderChannelFrame(f.spec), f.ms);
+        f.writer->PushFrameLater([spec = std::move(f.spec)] { return RenderChannelFrame(spec); }, f.ms);
     if (!reports.empty()) {
         Job job;
         job.fn = [records = std::move(reports)](Outbox& o) mutable { o.insert(o.end(), records.begin(), records.end()); };
@@ -219,7 +237,7 @@ int CSimLogicMdl::PumpDownloads()
     for (DownloadState& d : done) {
         Job job;
         job.fn = [this, d, broken](Outbox& o) {
-            const bool ok = CloseMediaFile(d.writer) && broken == 0;
+            const bool ok = CloseDownloadFile(d.writer) && broken == 0;
             {
                 std::lock_guard<std::mutex> lock(m_stateMutex);
                 m_downloads.erase(std::remove_if(m_downloads.begin(), m_downloads.end(),
@@ -245,7 +263,7 @@ void CSimLogicMdl::CloseDownloads()
         downloads.swap(m_downloads);
     }
     for (DownloadState& d : downloads)
-        CloseMediaFile(d.writer);
+        CloseDownloadFile(d.writer);
 }
 
 // ---- slice pictures

@@ -35,7 +35,7 @@ tagWindowChannelInfo InfoOf(const SimStream& s)
     std::memset(&info, 0, sizeof info);
     CopyId(info.szDeviceId, s.deviceId);
     info.nChannel = s.channel;
-    info.nValue = s.stream;
+    info.nValue = s.stream == 0 ? 1 : 0;  // the main-stream flag
     info.hWnd = s.window;
     info.nActive = s.active;
     info.nLevel = s.level;

@@ -175,6 +175,15 @@ public:
     void RestoreConnection();
     // 801: alarm type, state (1 began, 2 ended), channel or input, device class.
     void InjectAlarm(const QByteArray& deviceId, int alarmType, int state, int channel, int deviceClass = 1);
+    // 807 of a Telv server's channel with its 52,268-byte payload (SimAlarm.cpp).
+    void InjectTelvAlarm(const QByteArray& serverId, int telvType, int channel);
+    struct ConfirmedAlarm {
+        QByteArray id;
+        int channel = 0;
+        int type = 0;
+    };
+    std::vector<ConfirmedAlarm> ConfirmedAlarms() const;                // each ConfirmAlarm
+    std::vector<QByteArray> ClearedHosts() const;                       // each ClearHostAlarm
     void SetTaskBusy(bool busy);
     // What runs on the platform after the task and plan requests (SimTask.cpp), and the
     // scheme changes 1007..1015 it was told of, in order.
@@ -238,9 +247,10 @@ public:
                                                 std::int64_t to) const;
 
     // ---- downloads and slice pictures (SimDownload.cpp)
-    // A download writes one frame per kSimDownloadFrameSeconds of the record, at this many
-    // recorded seconds per second of the module's clock (tests raise it).
-    static constexpr int kSimDownloadFrameSeconds = 10;
+    // A download writes the record as video at kSimDownloadFps frames per second of the
+    // record, at this many recorded seconds per second of the module's clock (tests raise it),
+    // and no faster than its frames are encoded.
+    static constexpr int kSimDownloadFps = 5;
     void SetDownloadRate(int recordedSecondsPerSecond);
     // Starts of downloads are refused with this result while it is not 0.
     void FailDownloads(int resultCode);
@@ -416,7 +426,7 @@ private:
         std::shared_ptr<CSimMediaWriter> writer;
         std::uint64_t startedMs = 0;
         std::uint64_t nextReportMs = 0;
-        int framesWritten = 0;
+        int framesQueued = 0;       // handed to the writer, which draws and encodes them
         int framesTotal = 0;
         bool finishing = false;
     };
@@ -425,6 +435,7 @@ private:
     void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
     // Closes the running downloads at shutdown (outside the state lock).
     void CloseDownloads();
+    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
@@ -554,4 +565,16 @@ private:
     std::thread m_worker;
     std::thread m_frames;
     std::atomic<bool> m_shutDown{false};
+
+    // The description's alarm schedule (SimAlarm.cpp): its clock thread, and under
+    // m_stateMutex the entries whose alarm was raised, the confirmations and host clears.
+    void AlarmScheduleLoop();
+    void RaiseScheduledEdge(const SimAlarmEdge& edge, Outbox& out);
+    void NotifyHostArmState(const QByteArray& hostId, int p1);
+    std::thread m_alarmClock;
+    std::mutex m_alarmClockMutex;
+    std::condition_variable m_alarmClockCv;
+    std::set<std::size_t> m_raisedScheduled;
+    std::vector<ConfirmedAlarm> m_confirmedAlarms;
+    std::vector<QByteArray> m_clearedHosts;
 };

@@ -266,6 +266,32 @@ void CSimMediaWriter::PushFrame(std::shared_ptr<const QImage> image, std::int64_
     m_cv.notify_one();
 }
 
+void CSimMediaWriter::PushFrameLater(FrameMaker make, std::int64_t ms)
+{
+    if (!make || !m_options.width)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open || m_closing)
+            return;
+        Item item;
+        item.make = std::move(make);
+        item.ms = ms;
+        m_queue.push_back(std::move(item));
+        ++m_stats.framesQueued;
+    }
+    m_cv.notify_one();
+}
+
+void CSimMediaWriter::DropQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Item& item : m_queue)
+        if (item.track < 0)
+            --m_stats.framesQueued;
+    m_queue.clear();
+}
+
 void CSimMediaWriter::PushAudio(int track, const QByteArray& samples)
 {
     if (track < 0 || track >= m_options.audioTracks || samples.isEmpty())
@@ -294,6 +320,8 @@ void CSimMediaWriter::Run()
             item = std::move(m_queue.front());
             m_queue.pop_front();
         }
+        if (item.make)
+            item.image = item.make();
         const bool ok = WriteItem(*m_muxer, item);
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!ok)
@@ -307,7 +335,9 @@ void CSimMediaWriter::Run()
 
 bool CSimMediaWriter::WriteItem(Muxer& muxer, const Item& item)
 {
-    return item.track < 0 ? muxer.EncodeFrame(*item.image, item.ms) : muxer.WriteSamples(item.track, item.samples);
+    if (item.track < 0)
+        return item.image && muxer.EncodeFrame(*item.image, item.ms);
+    return muxer.WriteSamples(item.track, item.samples);
 }
 
 bool CSimMediaWriter::Close()
@@ -336,5 +366,7 @@ bool CSimMediaWriter::Close()
 CSimMediaWriter::Stats CSimMediaWriter::GetStats() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stats;
+    Stats stats = m_stats;
+    stats.failed = m_failed;
+    return stats;
 }

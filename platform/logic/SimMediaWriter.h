@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,8 @@ struct MediaWriterOptions {
 
 class CSimMediaWriter {
 public:
+    using FrameMaker = std::function<std::shared_ptr<const QImage>()>;
+
     explicit CSimMediaWriter(MediaWriterOptions options);
     ~CSimMediaWriter();
     CSimMediaWriter(const CSimMediaWriter&) = delete;
@@ -45,6 +48,11 @@ public:
     // A frame shown `ms` milliseconds after the recording began; times that do not advance
     // are moved on by one millisecond. The image is shared, never changed.
     void PushFrame(std::shared_ptr<const QImage> image, std::int64_t ms);
+    // A frame drawn on the writer's thread when its turn comes: the producer queues what to
+    // draw, never a picture, however far the encoder lags behind it.
+    void PushFrameLater(FrameMaker make, std::int64_t ms);
+    // Forgets what is queued and not yet written, so Close only finishes the file.
+    void DropQueued();
     // Samples for one audio track, in order; they follow one another without gaps.
     void PushAudio(int track, const QByteArray& samples);
     // Writes what is queued, the container's end and the tail; true when all of it was written.
@@ -56,6 +64,7 @@ public:
         std::uint64_t framesQueued = 0;
         std::uint64_t framesWritten = 0;
         std::uint64_t samplesWritten = 0;
+        bool failed = false;    // something could not be written
     };
     Stats GetStats() const;
     const MediaWriterOptions& Options() const { return m_options; }
@@ -63,6 +72,7 @@ public:
 private:
     struct Item {
         std::shared_ptr<const QImage> image;
+        FrameMaker make;        // draws the image on the writer's thread
         std::int64_t ms = 0;
         int track = -1;         // audio track, -1 for a frame
         QByteArray samples;

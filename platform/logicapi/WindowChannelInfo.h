@@ -8,7 +8,7 @@
 struct tagWindowChannelInfo {
     char szDeviceId[32];  // device of the stream, zero-terminated (ANSI code page)
     INT nChannel;         // channel number within the device
-    INT nValue;           // not read by the client
+    INT nValue;           // main-stream flag: non-zero for the main stream, 0 for a sub-stream
     HWND hWnd;            // the video window showing the stream (32-bit handle)
     INT nActive;          // 1 for the stream that plays (2 also occurs)
     INT nLevel;           // bits of the request level: 1 operator, 2 e-map, 4 tour, 8 alarm

@@ -25,6 +25,58 @@ void QuietLibraries()
     (void)once;
 }
 
+constexpr std::int64_t kMaxPicturePixels = std::int64_t(CMediaSource::kMaxPictureSide) * CMediaSource::kMaxPictureSide;
+
+bool SideTooLarge(int width, int height)
+{
+    return width > CMediaSource::kMaxPictureSide || height > CMediaSource::kMaxPictureSide;
+}
+
+// The size a Motion-JPEG picture declares in its frame header (SOFn), read without decoding;
+// false when the header is not found.
+bool JpegPictureSize(const std::uint8_t* data, int size, int* width, int* height)
+{
+    int i = 0;
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    i = 2;
+    while (i + 4 <= size) {
+        if (data[i] != 0xFF)
+            return false;
+        const std::uint8_t marker = data[i + 1];
+        if (marker == 0xFF) {   // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const int length = (data[i + 2] << 8) | data[i + 3];
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (length < 7 || i + 9 > size)
+                return false;
+            *height = (data[i + 5] << 8) | data[i + 6];
+            *width = (data[i + 7] << 8) | data[i + 8];
+            return true;
+        }
+        if (marker == 0xDA || length < 2)
+            return false;   // the picture data begins: no frame header before it
+        i += 2 + length;
+    }
+    return false;
+}
+
+// Whether a video packet holds a picture larger than the players decode.
+bool PacketTooLarge(const AVPacket* packet, AVCodecID codec)
+{
+    int width = 0;
+    int height = 0;
+    return codec == AV_CODEC_ID_MJPEG && JpegPictureSize(packet->data, packet->size, &width, &height) &&
+           SideTooLarge(width, height);
+}
+
 AVFormatContext* OpenContainer(const QString& path, QString* error)
 {
     QuietLibraries();
@@ -35,7 +87,14 @@ AVFormatContext* OpenContainer(const QString& path, QString* error)
             *error = QStringLiteral("not a media file");
         return nullptr;
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    // Reading the stream information may decode a picture: never a huge one.
+    std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+    for (AVDictionary*& o : options)
+        av_dict_set_int(&o, "max_pixels", kMaxPicturePixels, 0);
+    const int found = avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options)
+        av_dict_free(&o);
+    if (found < 0) {
         avformat_close_input(&format);
         if (error)
             *error = QStringLiteral("no stream information");
@@ -50,6 +109,28 @@ int FindVideoStream(const AVFormatContext* format)
         if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
             return int(i);
     return -1;
+}
+
+// Whether the first video picture of the file is larger than the players decode.
+bool FirstPictureTooLarge(const QString& path)
+{
+    AVFormatContext* format = OpenContainer(path, nullptr);
+    if (!format)
+        return false;
+    const int video = FindVideoStream(format);
+    bool tooLarge = false;
+    AVPacket* packet = video >= 0 ? av_packet_alloc() : nullptr;
+    while (packet && av_read_frame(format, packet) >= 0) {
+        const bool mine = packet->stream_index == video;
+        if (mine)
+            tooLarge = PacketTooLarge(packet, format->streams[video]->codecpar->codec_id);
+        av_packet_unref(packet);
+        if (mine)
+            break;
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return tooLarge;
 }
 
 }  // namespace
@@ -99,9 +180,18 @@ bool CMediaSource::Open(const QString& path, QString* error)
     if (m_videoStream >= 0) {
         const AVStream* s = format->streams[m_videoStream];
         const AVCodec* decoder = avcodec_find_decoder(s->codecpar->codec_id);
+        if (s->codecpar->width < 0 || s->codecpar->height < 0 || SideTooLarge(s->codecpar->width, s->codecpar->height) ||
+            FirstPictureTooLarge(path)) {
+            if (error)
+                *error = QStringLiteral("pictures larger than %1 pixels").arg(kMaxPictureSide);
+            Close();
+            return false;
+        }
         m_codec->video = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-        if (m_codec->video)
+        if (m_codec->video) {
             m_codec->video->thread_count = 1;
+            m_codec->video->max_pixels = kMaxPicturePixels;
+        }
         if (!m_codec->video || avcodec_parameters_to_context(m_codec->video, s->codecpar) < 0 ||
             avcodec_open2(m_codec->video, decoder, nullptr) < 0) {
             if (error)
@@ -192,10 +282,16 @@ bool CMediaSource::Decode(const void* packetPtr, Item* item, bool convert)
     item->image.reset();
     if (!convert)
         return true;
+    if (PacketTooLarge(packet, video->codec_id))
+        return false;
     if (avcodec_send_packet(video, packet) < 0)
         return false;
     if (avcodec_receive_frame(video, frame) < 0)
         return false;
+    if (frame->width <= 0 || frame->height <= 0 || SideTooLarge(frame->width, frame->height)) {
+        av_frame_unref(frame);
+        return false;
+    }
     if (!m_codec->scaler || m_codec->scalerWidth != frame->width || m_codec->scalerHeight != frame->height ||
         m_codec->scalerFormat != frame->format) {
         sws_freeContext(m_codec->scaler);
@@ -210,6 +306,10 @@ bool CMediaSource::Decode(const void* packetPtr, Item* item, bool convert)
         return false;
     }
     auto image = std::make_shared<QImage>(frame->width, frame->height, QImage::Format_RGB32);
+    if (image->isNull()) {   // no memory for it: no picture rather than a null one
+        av_frame_unref(frame);
+        return false;
+    }
     std::uint8_t* planes[1] = {image->bits()};
     const int strides[1] = {int(image->bytesPerLine())};
     sws_scale(m_codec->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);

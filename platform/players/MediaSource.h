@@ -17,6 +17,10 @@
 
 class CMediaSource {
 public:
+    // No picture wider or higher than this is decoded: a file whose track or first picture
+    // claims more is no file the players open, and a later picture that does is skipped.
+    static constexpr int kMaxPictureSide = 8192;
+
     enum class ItemKind { Video, Audio };
     struct Item {
         ItemKind kind = ItemKind::Video;
@@ -32,7 +36,7 @@ public:
     CMediaSource& operator=(const CMediaSource&) = delete;
 
     // Opens the container and the video decoder; false (with a reason) when it is not a media
-    // file this source plays.
+    // file this source plays, or its pictures are larger than kMaxPictureSide.
     bool Open(const QString& path, QString* error = nullptr);
     void Close();
     bool IsOpen() const { return m_format != nullptr; }
@@ -45,7 +49,8 @@ public:
     int SampleRate() const { return m_sampleRate; }
 
     // The next frame or audio block in file order; false at the end or on a read error.
-    // decodeVideo false skips the picture (the item still carries its time).
+    // decodeVideo false skips the picture (the item still carries its time); a picture that
+    // cannot be decoded, or is too large, is passed over, so a decoded item always has one.
     bool Next(Item* item, bool decodeVideo = true);
     // Moves to the last video frame at or before ms (the start for an audio-only file); the
     // next Next gives that frame.

@@ -40,6 +40,10 @@ void CPlayM4FilePlayer::Init(IFilePlayerOwner* owner)
 int CPlayM4FilePlayer::Open(const QString& path, HWND window)
 {
     Close();
+    // Nothing of the file before stays to be shown, also when this one fails to open.
+    m_nTotalTime = m_nHours = m_nMinutes = m_nSeconds = m_nTotalFrames = 0;
+    m_nWidth = m_nHeight = 0;
+    m_nLastPos = 0;
     m_strPath = path;
     const HWND owner = m_pOwner ? m_pOwner->PlayerOwnerWindow() : 0;
     PlayM4_SetFileEndMsg(kPort, owner, WM_PLAYM4_FILE_END);

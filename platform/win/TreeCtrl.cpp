@@ -58,12 +58,36 @@ protected:
                 m_dragSent = false;
                 owner->m_selAction = TVC_BYMOUSE;
             }
+            // A click on a check box is reported before the box toggles, as Windows does, and a
+            // non-zero answer keeps the box as it was.
+            NMHDR hdr;
+            QTreeWidgetItem* checkItem = nullptr;
+            Qt::CheckState checkBefore = Qt::Unchecked;
+            bool keepCheck = false;
+            bool reported = false;
+            if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton &&
+                (owner->GetStyle() & TVS_CHECKBOXES)) {
+                UINT flags = 0;
+                const HTREEITEM hit = owner->HitTest(CPoint(mapped.position().toPoint()), &flags);
+                if (hit && flags == TVHT_ONITEMSTATEICON) {
+                    checkItem = owner->ItemFromHandle(hit);
+                    checkBefore = checkItem ? checkItem->checkState(0) : Qt::Unchecked;
+                    keepCheck = NotifyParent(owner, &hdr, NM_CLICK) != 0;
+                    reported = true;
+                    if (!IsWindow(h))
+                        return true;
+                    checkItem = owner->ItemFromHandle(hit);  // the handler may have deleted it
+                }
+            }
             const bool r = QTreeWidget::viewportEvent(e);
             if (!IsWindow(h))
                 return true;
+            if (keepCheck && checkItem)
+                checkItem->setCheckState(0, checkBefore);
             owner->ApplyPendingRevert();
             owner->m_selAction = TVC_UNKNOWN;
-            NMHDR hdr;
+            if (reported)
+                return r;
             if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
                 NotifyParent(owner, &hdr, NM_CLICK);
             else if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::RightButton)

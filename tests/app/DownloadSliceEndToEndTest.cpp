@@ -109,7 +109,7 @@ TEST_F(DownloadSliceEndToEnd, TwoDownloadsFinishAsMediaFilesAndAnHourIsSlicedAnd
         ASSERT_TRUE(files.contains(name)) << name.toStdString();
         const QString path = m_dir.file(QStringLiteral("Download/admin/") + day + '/' + name);
         const int seconds = int(record.endTime - record.startTime) + 1;
-        const int frames = (seconds + CSimLogicMdl::kSimDownloadFrameSeconds - 1) / CSimLogicMdl::kSimDownloadFrameSeconds;
+        const int frames = seconds * CSimLogicMdl::kSimDownloadFps;   // five pictures a second
         const QString probed = Probe(path);
         EXPECT_TRUE(probed.contains(QStringLiteral("format_name=matroska"))) << probed.toStdString();
         EXPECT_TRUE(probed.contains(QStringLiteral("codec_name=mjpeg"))) << probed.toStdString();

@@ -103,6 +103,11 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
                                       page.m_TimeSection.Mark1().minute, page.m_TimeSection.Mark1().second)
                                     .GetTime();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w.nState == PlaybackState::Playing && page.ToolMode() == 2; }));
+    // The page takes the start reply (its log follows it) before the next click starts another
+    // file: the platform plays as soon as it took the request, before its reply is on its way,
+    // and a reply that comes after a later start is stale and dropped.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return apptest::CountCode(sim->ReceivedCommands(), LogicReq::LogStartPlayback) >= 1; }));
     // The first frame of the stream shows the recording's clock.
     const std::int64_t before = sim->PlaybackInfo(page.PlayHandle(0)).positionMs / 1000;
     const std::uint64_t painted = page.m_VideoCtrl.GetWindowStats(0).framesPainted;

@@ -124,6 +124,17 @@ TEST(LogicRecords, TaskAndPlanNamesTravelInTheirCodePages)
     EXPECT_STREQ(SchemeChangeLogKey(LogicReq::DeleteConfig), "Delete config");
     LogicCommand cfg = BuildSchemeChangeCommand(LogicReq::NewTask, QStringLiteral("T1"));
     EXPECT_STREQ(cfg.logText, "New task:T1");
+    // Plans and tasks (1007..1012) name themselves again in UTF-8 in text2, also under GBK.
+    SetAnsiCodePage(CP_GBK);
+    for (UINT code : {LogicReq::NewPlan, LogicReq::DeletePlan, LogicReq::ModifyTask, LogicReq::DeleteTask}) {
+        SCOPED_TRACE(code);
+        const LogicCommand change = BuildSchemeChangeCommand(code, name);
+        EXPECT_EQ(QString::fromUtf8(change.text2), name);
+        EXPECT_EQ(DecodeCodePage(FieldBytes(change.deviceId, 256), CP_GBK), name);
+        EXPECT_EQ(QString::fromUtf8(change.logText), QString::fromLatin1(SchemeChangeLogKey(code)) + ":" + name);
+    }
+    SetAnsiCodePage(CP_UTF8);
+    EXPECT_EQ(BuildSchemeChangeCommand(LogicReq::NewConfig, name).text2[0], 0);
 }
 
 TEST(LogicRecords, LocalRecordLogFromAnAnswer)

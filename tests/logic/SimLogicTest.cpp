@@ -332,6 +332,7 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
     EXPECT_EQ(list[0].nLevel, 4);
     EXPECT_EQ(list[0].nActive, 1);
     EXPECT_EQ(list[0].hWnd, window);
+    EXPECT_NE(list[0].nValue, 0) << "a main-stream open is reported as one";
 
     // An advance open waits inactive beside the shown stream; the ordinary open makes it active.
     Post(BuildOpenVideoCommand(4, window, 4, 1, 0, "101"));
@@ -365,6 +366,15 @@ TEST_F(SimLogic, StreamsPerWindowWithTheirLevel)
     ScopedLogicMemory all;
     ASSERT_EQ(sim->GetAllStreams(all.out(), &count), 0);
     EXPECT_EQ(count, 0);
+
+    // A sub-stream open is reported with the main-stream flag cleared.
+    Post(BuildOpenVideoCommand(1, window, 3, 0, 1, "101"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoOpened, 4));
+    list = WindowChannels(window);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].nValue, 0);
+    Post(BuildCloseVideoCommand(1, window, 3, 1, "101"));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::VideoClosed, 3));
 }
 
 TEST_F(SimLogic, OpenFailures)

@@ -214,3 +214,26 @@ TEST(CtlTree, BeginDragAndCheckBoxes)
     EXPECT_TRUE(t.GetCheck(f.b));
     EXPECT_EQ(t.GetItemState(f.b, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK_TREE(2));
 }
+
+// A click on a check box is reported before the box toggles; a non-zero answer keeps it.
+TEST(CtlTree, CheckBoxClickIsReportedFirstAndCanBeRefused)
+{
+    TreeFixture f(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
+    CTreeCtrl& t = f.tree;
+    t.Expand(f.root, TVE_EXPAND);
+    bool seenBefore = true;
+    f.host.onNotify = [&](NMHDR* h) -> LRESULT {
+        if (h->code != NM_CLICK)
+            return 0;
+        seenBefore = !t.GetCheck(f.b);
+        return f.answer;
+    };
+    const QPoint box = f.LabelPoint(f.b) - QPoint(13, 0);
+    MouseClick(f.Viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    EXPECT_TRUE(seenBefore) << "the handler sees the state before the click";
+    EXPECT_TRUE(t.GetCheck(f.b));
+    EXPECT_EQ(f.host.CountNotify(NM_CLICK), 1) << "one report per click";
+    f.answer = 1;
+    MouseClick(f.Viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    EXPECT_TRUE(t.GetCheck(f.b)) << "refused: the box keeps its state";
+}

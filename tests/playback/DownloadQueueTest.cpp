@@ -6,9 +6,13 @@
 #include "playback/DownloadSliceRequests.h"
 #include "playback/DownloadTaskList.h"
 #include "platform/logic/SimMediaWriter.h"
+#include "platform/players/MediaSource.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -72,6 +76,16 @@ protected:
         n.param1 = result;
         n.param2 = amount;
         return n;
+    }
+    // Moves the clock on until `done` holds; the platform's writer encodes in real time.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        return testsupport::PumpUntil([&] {
+            if (done())
+                return true;
+            Run(500);
+            return done();
+        });
     }
     std::vector<int> SentRows(UINT code)
     {
@@ -189,22 +203,42 @@ TEST_F(DownloadQueueTest, TheSimulatedPlatformWritesEachQueuedFileInTurn)
     const QString first = sim()->RunningDownloads()[0].path;
     EXPECT_TRUE(first.startsWith(client().dir().file(QStringLiteral("Download/admin/20240114/"))));
     EXPECT_TRUE(first.endsWith(QStringLiteral(".dad")));
-    // Progress reaches the list a second at a time, then the end starts the second row.
+    // Progress reaches the list a second at a time as the file is written, then the end starts
+    // the second row.
+    const int firstItem = dl().ItemOfRow(Row(0));
+    Run(1000);
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        const auto running = sim()->RunningDownloads();
+        return !running.empty() && running[0].framesWritten > 0;
+    }));
     Run(1000);
     EXPECT_EQ(States(2), (State{3, 2}));
-    const ListProgressRecord* progress = dl().m_RecordList.FindProgress(dl().ItemOfRow(Row(0)));
+    const ListProgressRecord* progress = dl().m_RecordList.FindProgress(firstItem);
     ASSERT_NE(progress, nullptr);
     EXPECT_GT(progress->done, 0);
     EXPECT_LT(progress->done, progress->total);
-    for (int i = 0; i < 10 && States(2) != State{4, 3}; ++i)
-        Run(1000);
-    EXPECT_EQ(States(2), (State{4, 3}));
-    for (int i = 0; i < 10 && States(2) != State{4, 4}; ++i)
-        Run(1000);
-    EXPECT_EQ(States(2), (State{4, 4}));
+    EXPECT_TRUE(dl().m_RecordList.ProgressText(firstItem).endsWith(QStringLiteral("/s")))
+        << dl().m_RecordList.ProgressText(firstItem).toStdString();
+    ASSERT_TRUE(RunUntil([&] { return States(2) == State{4, 3}; }));
+    EXPECT_EQ(StatusText(0), QStringLiteral("Finish"));
+    EXPECT_EQ(dl().m_RecordList.ProgressText(firstItem), QStringLiteral("Finish"));
+    ASSERT_TRUE(RunUntil([&] { return States(2) == State{4, 4}; }));
+    EXPECT_EQ(dl().m_RecordList.ProgressText(firstItem), QStringLiteral("Finish"));
     EXPECT_EQ(dl().Tasks().GetQueueStatus(), DownloadQueueStatus::Idle);
     int vendor = -1;
     EXPECT_EQ(ReadLocalFileTail(first, &vendor), 0);
+    // The file is the record as video at five pictures a second from its first second to its last.
+    const RemoteRecordItem& record = dl().Tasks().rows[0].record;
+    const int seconds = int(record.endTime - record.startTime) + 1;
+    std::vector<std::int64_t> frames;
+    ASSERT_TRUE(ReadMediaFrameTimes(first, &frames, nullptr));
+    ASSERT_EQ(int(frames.size()), seconds * CSimLogicMdl::kSimDownloadFps);
+    EXPECT_EQ(frames.front(), 0);
+    EXPECT_GE(frames.back(), std::int64_t(seconds - 1) * 1000);
+    std::int64_t widest = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        widest = std::max(widest, frames[i] - frames[i - 1]);
+    EXPECT_LE(widest, 1000 / 5) << "at least five pictures a second throughout";
     EXPECT_TRUE(sim()->RunningDownloads().empty());
     ExpectNoTokensLeft();
 }

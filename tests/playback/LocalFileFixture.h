@@ -62,6 +62,45 @@ inline bool WriteVideo(const QString& path, int frames, int fps, int vendor, QSi
     return writer.Close();
 }
 
+// A video file of small pictures whose frame headers claim `side` x `side` pixels, from picture
+// `firstLarge` on, and with trackToo so does the container's video track: what a hostile file
+// holds to make a player decode huge pictures. Returns how many headers were changed.
+inline int WriteOversizedVideo(const QString& path, int vendor, int side, bool trackToo, int firstLarge = 0,
+                               int frames = 3)
+{
+    if (!WriteVideo(path, frames, 10, vendor, QSize(320, 256)))
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    QByteArray big(2, '\0');
+    big[0] = char(side >> 8);
+    big[1] = char(side & 0xFF);
+    // Baseline frame header: length 17, precision 8, height 256, width 320.
+    const QByteArray header("\xFF\xC0\x00\x11\x08\x01\x00\x01\x40", 9);
+    int changed = 0;
+    int picture = 0;
+    for (qsizetype at = bytes.indexOf(header); at >= 0; at = bytes.indexOf(header, at + 1), ++picture) {
+        if (picture < firstLarge)
+            continue;
+        bytes.replace(at + 5, 4, big + big);
+        ++changed;
+    }
+    if (trackToo) {
+        // The track's PixelWidth (0xB0) and PixelHeight (0xBA), two-byte values in its head.
+        for (const QByteArray& element : {QByteArray("\xB0\x82\x01\x40", 4), QByteArray("\xBA\x82\x01\x00", 4)}) {
+            const qsizetype at = bytes.indexOf(element);
+            if (at < 0 || at > 4096)
+                return 0;
+            bytes.replace(at + 2, 2, big);
+        }
+    }
+    file.seek(0);
+    file.write(bytes);
+    return changed;
+}
+
 // One side of a talk recording: `ms` of a tone with the talk tail.
 inline bool WriteTalkAudio(const QString& path, int ms)
 {

@@ -89,6 +89,16 @@ protected:
         testsupport::PumpEvents(5);
     }
 
+    // Plays on for `ms` of the clock in steps the play thread keeps up with.
+    void PlayFor(CPlayEngine* engine, int ms)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            const std::uint64_t waits = engine->GetStats().clockWaits;
+            fake().Advance(100);
+            testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; });
+        }
+    }
+
     void Select(int row)
     {
         for (int r = 0; r < page->RowCount(); ++r)
@@ -200,6 +210,35 @@ TEST_F(LocalFilePage, AFileGoesToThePlayerItsTailNames)
     page->PlayRow(2);   // no tail: tried with the default player
     EXPECT_EQ(page->VendorCode(), 1);
     EXPECT_EQ(page->StatusText(), QStringLiteral("Open file failed!"));
+}
+
+TEST_F(LocalFilePage, AFileWithHugePicturesFailsToOpenAndLeavesNoFiguresOfTheFileBefore)
+{
+    const QString folder = Folder("Download");
+    ASSERT_TRUE(localfiles::WriteVideo(folder + QStringLiteral("/D(1)_V(A)_C(1)_20240115070000-20240115070010.dad"), 30, 10, 2));
+    ASSERT_EQ(localfiles::WriteOversizedVideo(folder + QStringLiteral("/D(1)_V(A)_C(1)_20240115071000-20240115071010.dad"),
+                                              2, 16000, false), 3);
+    SearchAll(kFileDownload);
+    ASSERT_EQ(page->RowCount(), 2);
+    page->PlayRow(0);
+    ASSERT_EQ(page->PlayState(), kPlayPlaying);
+    PlayFor(GetPlayM4Sdk().Engine(0), 1500);
+    page->Progress();
+    ASSERT_GT(page->Skin().m_sldPlay.GetPos(), 0);
+    ASSERT_TRUE(page->StatusText().contains(QStringLiteral("/00:00:03"))) << page->StatusText().toStdString();
+
+    page->PlayRow(1);
+    EXPECT_EQ(page->PlayState(), kPlayNothing);
+    EXPECT_EQ(page->StatusText(), QStringLiteral("Open file failed!"));
+    EXPECT_EQ(page->Skin().m_sldPlay.GetPos(), 0);
+    EXPECT_EQ(page->PlayM4Player().TotalSeconds(), 0u);
+    EXPECT_EQ(page->PlayM4Player().TotalFrames(), 0u);
+    EXPECT_EQ(GetPlayM4Sdk().Engine(0)->CurrentPicture(), nullptr);
+    // The controls left enabled find nothing to show either.
+    page->Faster();
+    page->Progress();
+    EXPECT_EQ(page->StatusText(), QStringLiteral("Open file failed!"));
+    EXPECT_EQ(page->Skin().m_sldPlay.GetPos(), 0);
 }
 
 TEST_F(LocalFilePage, SpeedStepsDisableTheirButtonAtTheEndsAndShowInTheStatus)

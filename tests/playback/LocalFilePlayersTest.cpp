@@ -2,6 +2,7 @@
 // snapshot's name, and real files played through the wrappers on the fake clock (ends,
 // speed steps, seeks, snapshots, the audio player).
 #include "platform/audio/NBAutioPlayer.h"
+#include "platform/players/MediaSource.h"
 #include "platform/players/DhFilePlayer.h"
 #include "platform/players/PlayEngine.h"
 #include "platform/players/PlayM4.h"
@@ -135,6 +136,18 @@ protected:
         owner.data = dir.path();
     }
 
+    // Plays on for `ms` of the clock in steps of 100 ms, each waited for until the play thread
+    // waits for the clock again: a thread left behind a longer jump would still be catching up
+    // (moving its clock back to the late picture) while the test reads the position.
+    void PlayFor(CPlayEngine* engine, int ms)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            const std::uint64_t waits = engine->GetStats().clockWaits;
+            clock.Advance(100);
+            testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; });
+        }
+    }
+
     // Plays on until the owner got a file end: each step moves the clock 100 ms and waits
     // until the play thread has shown what became due and waits for the clock again. The
     // library's engines live as long as the process, so their counts are compared, not read.
@@ -226,8 +239,7 @@ TEST_F(LocalFilePlayers, ThePlayM4PlayerAcceptsOnlyTheStepsTheLibraryTakes)
     player.Restart(0);
     EXPECT_EQ(player.SpeedIndex(), 0);
 
-    clock.Advance(3000);
-    testsupport::PumpEvents(5);
+    PlayFor(GetPlayM4Sdk().Engine(0), 3000);
     int position = 0;
     QString text;
     player.GetProgress(&position, &text);
@@ -247,6 +259,42 @@ TEST_F(LocalFilePlayers, ThePlayM4PlayerAcceptsOnlyTheStepsTheLibraryTakes)
 
     EXPECT_EQ(player.Open(dir.file(QStringLiteral("none.dad")), 0), 0);
     EXPECT_TRUE(player.Path().isEmpty());
+}
+
+TEST_F(LocalFilePlayers, PicturesLargerThanTheLimitAreRefusedAndNeverDecoded)
+{
+    // A track or a first picture claiming a side over the limit is no file the players open.
+    const struct {
+        int side;
+        bool trackToo;
+        bool opens;
+    } cases[] = {{16000, true, false}, {16000, false, false}, {8193, false, false}, {8192, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << (c.trackToo ? " track and pictures" : " pictures"));
+        const QString path = dir.file(QStringLiteral("Record/D(1)_V(A)_C(1)_1015%1.dav").arg(c.side));
+        ASSERT_EQ(localfiles::WriteOversizedVideo(path, 1, c.side, c.trackToo), 3);
+        CMediaSource source;
+        EXPECT_EQ(source.Open(path), c.opens);
+        CDhFilePlayer player;
+        player.Init(&owner);
+        EXPECT_EQ(player.Open(path, 0) != 0, c.opens);
+        player.Close();
+    }
+    // Huge pictures after a first small one are passed over: every picture handed on is one.
+    const QString later = dir.file(QStringLiteral("Record/D(1)_V(A)_C(1)_101600.dav"));
+    ASSERT_EQ(localfiles::WriteOversizedVideo(later, 1, 16000, false, 1, 4), 3);
+    CMediaSource source;
+    ASSERT_TRUE(source.Open(later));
+    int pictures = 0;
+    CMediaSource::Item item;
+    while (source.Next(&item)) {
+        if (item.kind != CMediaSource::ItemKind::Video)
+            continue;
+        ASSERT_TRUE(item.image && !item.image->isNull());
+        EXPECT_EQ(item.image->size(), QSize(320, 256));
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
 }
 
 TEST_F(LocalFilePlayers, TheAudioPlayerRunsToOneHundredPercent)

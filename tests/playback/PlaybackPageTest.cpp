@@ -197,6 +197,19 @@ TEST_F(PlaybackPageTest, PlayPauseResumeAndStopWithTheirReplies)
     EXPECT_EQ(Sent(LogicReq::StartPlayback).size(), 2u);
     EXPECT_EQ(Sent(LogicReq::StartPlayback).back().value2, 0);
     EXPECT_EQ(w.nState, PlaybackState::Playing);
+    // Paused and moved within the record by the slider, Play resumes at the time sought.
+    page().OnPause();
+    Settle();
+    const std::size_t stops = Sent(LogicReq::StopPlayback).size();
+    page().SendMessage(WM_SKINSLIDER_POS, WPARAM(&page().m_sldPosition), MAKELPARAM(50, 0));
+    Settle();
+    ASSERT_EQ(Sent(LogicReq::StopPlayback).size(), stops) << "moved within the paused record";
+    const std::int64_t sought = DWORD(Sent(LogicReq::SeekPlaybackTime).back().param2);
+    page().OnPlay();
+    Settle();
+    EXPECT_EQ(Sent(LogicReq::StartPlayback).back().value2, sought);
+    EXPECT_EQ(sim()->PlaybackInfo(page().PlayHandle(0)).positionMs / 1000, sought);
+    EXPECT_EQ(w.nState, PlaybackState::Playing);
 
     page().OnStop();
     Settle();
@@ -517,4 +530,32 @@ TEST_F(PlaybackPageTest, TheTreeSearchWalksItsHitsWrapsAndSaysWhenNothingMatches
     }
     ASSERT_EQ(client().script().Shown().size(), boxes + 2);
     EXPECT_EQ(client().script().Shown().back().text, QStringLiteral("Can't find next!"));
+}
+
+TEST_F(PlaybackPageTest, TreeItemsAreFoundBelowAndAfterTheStartingItem)
+{
+    CMyTreeCtrl& tree = page().m_Tree;
+    const auto node = [&](HTREEITEM item) { return reinterpret_cast<CFLXmlNode*>(tree.GetItemData(item)); };
+    const auto number = [&](int channelId) { return static_cast<CFLChannel*>(node(ChannelItem(channelId)))->m_nNumber; };
+    // From the top the whole tree is searched; a device's first channel shares its number with
+    // the front dome's only one, and each is found below its own device.
+    EXPECT_EQ(page().FindDeviceItem(nullptr, "101"), DeviceItem("101"));
+    EXPECT_EQ(page().FindDeviceItem(nullptr, "201"), DeviceItem("201"));
+    ASSERT_EQ(number(1001), number(1101));
+    EXPECT_EQ(page().FindChannelItem(DeviceItem("101"), number(1001)), ChannelItem(1001));
+    EXPECT_EQ(page().FindChannelItem(DeviceItem("102"), number(1001)), ChannelItem(1101));
+    // After the starting item: its following siblings, never itself or the ones before it.
+    EXPECT_EQ(page().FindChannelItem(ChannelItem(1002), number(1005)), ChannelItem(1005));
+    EXPECT_EQ(page().FindChannelItem(ChannelItem(1005), number(1002)), nullptr);
+    const HTREEITEM device = DeviceItem("101");
+    const HTREEITEM before = tree.GetPrevSiblingItem(device);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(node(before)->GetType(), FL_NODE_DEVICE);
+    EXPECT_EQ(page().FindDeviceItem(before, "101"), device);
+    EXPECT_EQ(page().FindDeviceItem(device, static_cast<CFLDevice*>(node(before))->m_szId), nullptr);
+    EXPECT_EQ(page().FindDeviceItem(device, "101"), nullptr);
+    // Absent: NULL.
+    EXPECT_EQ(page().FindDeviceItem(nullptr, "999"), nullptr);
+    EXPECT_EQ(page().FindDeviceItem(nullptr, nullptr), nullptr);
+    EXPECT_EQ(page().FindChannelItem(nullptr, 9999), nullptr);
 }

@@ -207,6 +207,10 @@ TEST_F(SlicePageTest, AnAnalysisRunsSliceBySliceToTheEnd)
     ASSERT_EQ(seeks.size(), 2u);
     EXPECT_EQ(DWORD(seeks[0].param2), DWORD(slice().Slice(5).end));
     EXPECT_EQ(DWORD(seeks[1].param2), DWORD(slice().Slice(5).begin));
+    for (const LogicCommand& seek : seeks) {
+        EXPECT_EQ(DWORD(seek.source) & 0xFFFF, DWORD(slice().Player().nRecordId));
+        EXPECT_EQ(DWORD(seek.source) >> 16, 3u) << "the slice page's mark";
+    }
     slice().OnStop();
     Settle();
     EXPECT_EQ(slice().Playing(), -1);
@@ -214,6 +218,13 @@ TEST_F(SlicePageTest, AnAnalysisRunsSliceBySliceToTheEnd)
     ASSERT_TRUE(slice().LeavePage());
     Settle();
     EXPECT_FALSE(sim()->HasSlicePicture(slice().SliceHandle(0)));
+    // Leaving again, the page no longer active, still releases every slice window.
+    sim()->ClearReceivedCommands();
+    ASSERT_TRUE(slice().LeavePage());
+    Settle();
+    const std::vector<LogicCommand> released = Sent(LogicReq::StopSlice);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].value1, 0);
     ExpectNoTokensLeft();
 }
 
@@ -329,6 +340,18 @@ TEST_F(SlicePageTest, PagingStopsAtBothEndsAndRoutingKnowsThePageWindows)
     for (int i = 0; i < 5; ++i)
         slice().OnFast();
     EXPECT_EQ(slice().Player().nSpeed, PlaybackSpeed::Fastest);
+    // Moved while paused, Play resumes at the time sought.
+    sim()->ClearReceivedCommands();
+    slice().OnSliderPos(MAKELPARAM(50, 0));
+    Settle();
+    const std::vector<LogicCommand> sought = Sent(LogicReq::SeekPlaybackTime);
+    ASSERT_EQ(sought.size(), 1u);
+    slice().OnPlay();
+    Settle();
+    const std::vector<LogicCommand> resumed = Sent(LogicReq::StartPlayback);
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0].value2, std::int64_t(DWORD(sought[0].param2)));
+    EXPECT_EQ(sim()->PlaybackInfo(slice().MainPlayHandle()).positionMs / 1000, std::int64_t(DWORD(sought[0].param2)));
     slice().OnStop();
     Settle();
     EXPECT_EQ(slice().ButtonMode(), 1);

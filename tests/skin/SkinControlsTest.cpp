@@ -202,7 +202,8 @@ TEST_F(SkinControls, ButtonWithOnlyANormalImageAndCaptionRules)
     EXPECT_EQ(button.GetButtonText(), "Ok");
 }
 
-TEST_F(SkinControls, DisabledCaptionIsEmbossed)
+// A disabled caption is dimmed, with no light emboss that would make it stand out.
+TEST_F(SkinControls, DisabledCaptionIsDimmed)
 {
     CxSkinButton button;
     ASSERT_TRUE(button.Create(QString(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 80, 24), &host, 8));
@@ -211,15 +212,15 @@ TEST_F(SkinControls, DisabledCaptionIsEmbossed)
     button.SetButtonText("MMMM");
     button.EnableWindow(FALSE);
     const QImage image = RenderWindow(&button);
-    bool grey = false, light = false;
+    bool dim = false, light = false;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            grey = grey || RefFromColor(c) == GetSysColor(COLOR_GRAYTEXT);
-            light = light || (c.red() > 0xE0 && c.green() > 0xE0 && c.blue() > 0xE0);  // the highlight
+            dim = dim || RefFromColor(c) == kSkinDisabledText;
+            light = light || (c.red() > 0xA0 && c.green() > 0xA0 && c.blue() > 0xA0);
         }
-    EXPECT_TRUE(grey);
-    EXPECT_TRUE(light);
+    EXPECT_TRUE(dim);
+    EXPECT_FALSE(light);
 }
 
 TEST_F(SkinControls, SliderGeometryAndReleaseOnlyReports)

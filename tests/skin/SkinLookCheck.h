@@ -60,6 +60,16 @@ inline TextContrast MeasureTextContrast(const QImage& image, const QRect& area, 
     return out;
 }
 
+// The pixels of the skins' transparent key colour (magenta) in an image of a window.
+inline int KeyColourPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FFu ? 1 : 0;
+    return n;
+}
+
 // The labels of a window whose text is wider or taller than the label, as "text: w x h in
 // w x h"; empty when every visible label's text fits.
 inline QStringList LabelsThatDoNotFit(CWnd* window)

@@ -25,6 +25,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -225,6 +226,63 @@ TEST_F(SkinLook, QuitAndUnlockSkins)
     CRect r;
     unlockHost.GetClientRect(&r);
     EXPECT_EQ(r, CRect(0, 0, 244, 124));
+}
+
+// A holder that only loads the backgrounds of a layout.
+class CBackgroundOnly : public CLoadBmp {
+public:
+    void CreateControls() override {}
+};
+
+TEST(SkinKeyColour, FillingTakesTheNeighbouringColourOfTheRow)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    image.setPixel(2, 0, qRgb(10, 20, 30));
+    image.setPixel(1, 2, qRgb(40, 50, 60));
+    image.setPixel(3, 2, qRgb(70, 80, 90));
+    const QImage out = FillKeyColour(image, kSkinKeyColour);
+    EXPECT_EQ(skintest::KeyColourPixels(out), 0);
+    EXPECT_EQ(out.pixel(0, 0) & 0xFFFFFF, 0x0A141Eu) << "an edge run takes the first colour inside";
+    EXPECT_EQ(out.pixel(3, 0) & 0xFFFFFF, 0x0A141Eu) << "a run after a colour keeps it";
+    EXPECT_EQ(out.pixel(2, 2) & 0xFFFFFF, 0x28323Cu);
+    EXPECT_EQ(out.pixel(1, 1) & 0xFFFFFF, 0x0A141Eu) << "a row of key only copies the nearest row";
+    EXPECT_FALSE(HasKeyColour(out, kSkinKeyColour));
+    EXPECT_TRUE(HasKeyColour(image, kSkinKeyColour));
+
+    const QRegion shape = WindowShapeFromImage(image, QSize(6, 3), kSkinKeyColour);
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(2, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(5, 1))) << "client area beyond the background stays";
+}
+
+// No skinned window shows its key colour: a top-level window takes the shape of its
+// background, and where the window system cannot cut it (no mask) the key's pixels are
+// painted in the colour beside them.
+TEST_F(SkinLook, NoSkinnedWindowShowsItsKeyColour)
+{
+    int keyed = 0;
+    for (const QString& layout : QDir(BuildPath("Interface")).entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        SCOPED_TRACE(layout.toStdString());
+        CBackgroundOnly holder;
+        CSkinHost host;
+        host.skin = &holder;
+        ASSERT_TRUE(host.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0));
+        holder.Load(&host, QLatin1Char('\\') + layout, BuildPath("Interface"));
+        if (!holder.BackImageUp() || !HasKeyColour(holder.BackImageUp()->GetImage(), kSkinKeyColour))
+            continue;
+        ++keyed;
+        const QImage back = holder.BackImageUp()->GetImage();
+        const QRegion mask = host.GetQWidget()->mask();
+        ASSERT_FALSE(mask.isEmpty()) << "the window takes its shape";
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x)
+                if ((back.pixel(x, y) & 0xFFFFFF) == 0xFF00FFu && mask.contains(QPoint(x, y)))
+                    FAIL() << "key pixel inside the shape at " << x << "," << y;
+        host.SetWindowRgn(nullptr, FALSE);
+        EXPECT_EQ(skintest::KeyColourPixels(RenderWindow(&host)), 0) << "without a shape";
+    }
+    EXPECT_GE(keyed, 5) << "the default skin's shaped windows were found";
 }
 
 TEST_F(SkinLook, DemoPanelWithEveryControlInEachState)

@@ -20,24 +20,22 @@ TEST(UnlockDecision, EachModeTakesItsOwnPassword)
         bool admin;
         const char* entered;
         const char* lock;
-        int level;
         bool accepted;
         const char* message;
     } cases[] = {
-        {false, "login", "lock", 1, true, nullptr},
-        {false, "lock", "lock", 1, false, "PasswordWrong"},
-        {false, "", "lock", 1, false, "PasswordWrong"},
-        {false, "Login", "lock", 1, false, "PasswordWrong"},
-        {true, "lock", "lock", 1, true, nullptr},
-        {true, "login", "lock", 1, false, "PasswordWrong"},
-        {true, "anything", "", 1, false, "Only an administrator can set the License"},
-        {true, "", "", 0, false, "License can‘t empty"},
+        {false, "login", "lock", true, nullptr},
+        {false, "lock", "lock", false, "PasswordWrong"},
+        {false, "", "lock", false, "PasswordWrong"},
+        {false, "Login", "lock", false, "PasswordWrong"},
+        {true, "lock", "lock", true, nullptr},
+        {true, "login", "lock", false, "PasswordWrong"},
+        {true, "", "", false, "License can‘t empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered);
         UnlockStage stage;
         const UnlockOutcome out = DecideUnlock({c.admin, QString::fromUtf8(c.entered), QStringLiteral("login"),
-                                                QString::fromUtf8(c.lock), c.level},
+                                                QString::fromUtf8(c.lock)},
                                                stage);
         EXPECT_EQ(out.accepted, c.accepted);
         if (c.message) {
@@ -51,7 +49,7 @@ TEST(UnlockDecision, FirstLockPasswordTakesTwoEqualEntries)
 {
     UnlockStage stage;
     const auto attempt = [&stage](const char* text) {
-        return DecideUnlock({true, QString::fromLatin1(text), QStringLiteral("login"), QString(), 0}, stage);
+        return DecideUnlock({true, QString::fromLatin1(text), QStringLiteral("login"), QString()}, stage);
     };
     UnlockOutcome out = attempt("secret");
     EXPECT_STREQ(out.messageKey, "ConfirmLicense");
@@ -182,15 +180,14 @@ TEST_F(LockTest, WrongPasswordsKeepTheScreenLockedAndBackOff)
     EXPECT_EQ(m_app.m_nUnlockFailures, 0);
 }
 
-TEST_F(LockTest, FirstLockPasswordNeedsAnAdministrator)
+TEST_F(LockTest, FirstLockPasswordIsSetByTwoEqualEntries)
 {
+    // Cancelled half-way, nothing is set.
     m_app.m_nLoginLevel = 1;
     m_script->RunReal(ModalKind::Dialog, QStringLiteral("CUnLockDlg"), [&](ModalRequest& r) {
         auto* dlg = dynamic_cast<CUnLockDlg*>(r.window);
         EXPECT_EQ(dlg->MessageText(), QStringLiteral("License password"));
         Type(r, QStringLiteral("mine"));
-        Type(r, QStringLiteral("mine"));
-        EXPECT_EQ(dlg->MessageText(), QStringLiteral("Administrators only"));
         testsupport::PressDlgButton(r.window, IDC_UNLOCK_CANCEL);
     });
     EXPECT_FALSE(m_bar->UnlockAdminMode());
@@ -198,7 +195,6 @@ TEST_F(LockTest, FirstLockPasswordNeedsAnAdministrator)
     EXPECT_TRUE(m_app.m_strLockPassword.isEmpty());
     EXPECT_EQ(m_app.m_nUnlockPurpose, 0);
 
-    m_app.m_nLoginLevel = 0;
     m_script->RunReal(ModalKind::Dialog, QStringLiteral("CUnLockDlg"), [&](ModalRequest& r) {
         Type(r, QString());
         EXPECT_EQ(dynamic_cast<CUnLockDlg*>(r.window)->MessageText(), QStringLiteral("License is empty"));
@@ -291,10 +287,38 @@ TEST_F(LockTest, AdministratorButtonsEnterAndLeaveTheMode)
     EXPECT_EQ(m_app.m_bAdminMode, 0);
 }
 
+// A user without the rights to change the user or quit sees Change and Quit, and their
+// labels, dimmed beside Lock: a disabled button's glyph and label barely stand out, an enabled
+// one's clearly do.
+TEST_F(LockTest, DisabledButtonsAndTheirLabelsLookDisabled)
+{
+    m_script->RunReal(ModalKind::Dialog, QStringLiteral("CQuitDlg"), [&](ModalRequest& r) {
+        auto* dlg = dynamic_cast<CQuitDlg*>(r.window);
+        const QImage image = testsupport::RenderWindow(dlg);
+        const auto best = [&](CWnd& control) {
+            CRect rc;
+            control.GetWindowRect(&rc);
+            dlg->ScreenToClient(&rc);
+            return skintest::MeasureTextContrast(image, QRect(rc.left, rc.top, rc.Width(), rc.Height())).best;
+        };
+        EXPECT_GE(best(dlg->m_skin.m_btnLock), 4.5);
+        EXPECT_GE(best(dlg->m_skin.m_stLock), 4.5);
+        for (CWnd* disabled : {static_cast<CWnd*>(&dlg->m_skin.m_btnChange), static_cast<CWnd*>(&dlg->m_skin.m_btnQuit)}) {
+            EXPECT_FALSE(disabled->IsWindowEnabled());
+            EXPECT_LT(best(*disabled), 2.0) << "a disabled button's glyph";
+        }
+        EXPECT_LT(best(dlg->m_skin.m_stChange), 3.0) << "the label of a disabled button";
+        EXPECT_LT(best(dlg->m_skin.m_stQuit), 3.0);
+        testsupport::PressDlgButton(r.window, IDC_QUIT_CANCEL);
+    });
+    m_bar->OnUnlockPrompt();
+}
+
 // The quit and unlock dialogs as a user reads them, in both languages: text against its field
 // and every label's text inside its rectangle.
 TEST_F(LockTest, BothDialogsAreLegibleInBothLanguages)
 {
+    m_app.m_rights.flags[RightUser] = m_app.m_rights.flags[RightExit] = 1;  // every button enabled
     for (const char* language : {"English", "Chinese"}) {
         SCOPED_TRACE(language);
         SelectLanguage(language);
@@ -303,6 +327,10 @@ TEST_F(LockTest, BothDialogsAreLegibleInBothLanguages)
             const QImage image = testsupport::RenderWindow(dlg);
             image.save(testsupport::ScreenshotPath(QStringLiteral("quit_dialog_%1").arg(QLatin1String(language))));
             EXPECT_EQ(skintest::LabelsThatDoNotFit(dlg), QStringList());
+            EXPECT_EQ(skintest::KeyColourPixels(image), 0) << "the corners show no key colour";
+            EXPECT_FALSE(dlg->GetQWidget()->mask().contains(QPoint(0, 0))) << "the corners are cut away";
+            dlg->SetWindowRgn(nullptr, FALSE);
+            EXPECT_EQ(skintest::KeyColourPixels(testsupport::RenderWindow(dlg)), 0) << "nor without a shape";
             for (CStaticEx* label : {&dlg->m_skin.m_stLock, &dlg->m_skin.m_stChange, &dlg->m_skin.m_stQuit,
                                      &dlg->m_skin.m_stLicense}) {
                 SCOPED_TRACE(label->GetStaticText().toStdString());
@@ -322,6 +350,8 @@ TEST_F(LockTest, BothDialogsAreLegibleInBothLanguages)
             testsupport::TypeIntoDlgItem(dlg, IDC_UNLOCK_PASSWORD, QStringLiteral("abcdef"));
             const QImage image = testsupport::RenderWindow(dlg);
             image.save(testsupport::ScreenshotPath(QStringLiteral("unlock_dialog_%1").arg(QLatin1String(language))));
+            EXPECT_EQ(skintest::KeyColourPixels(image), 0) << "the corners show no key colour";
+            EXPECT_FALSE(dlg->GetQWidget()->mask().contains(QPoint(0, 0))) << "the corners are cut away";
             const QRect field(58, 41, 128, 16);
             EXPECT_GE(skintest::MeasureTextContrast(image, field).best, 4.5) << "the typed characters against the field";
             EXPECT_EQ(image.pixel(field.right() - 2, field.center().y()) & 0xFFFFFF, 0x343434u) << "the field";

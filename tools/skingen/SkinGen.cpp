@@ -46,7 +46,8 @@ Look ButtonLook(State state)
     switch (state) {
     case State::Hover: return {QColor(0, 106, 182), QColor(38, 150, 232), QColor(255, 255, 255)};
     case State::Pressed: return {QColor(0, 78, 140), QColor(0, 106, 182), QColor(235, 235, 235)};
-    case State::Disabled: return {QColor(52, 52, 54), QColor(62, 62, 64), kGlyphDisabled};
+    // Disabled: sunk into the body, its glyph barely above it, so it reads as unavailable.
+    case State::Disabled: return {QColor(48, 48, 50), QColor(56, 56, 58), QColor(80, 80, 82)};
     case State::Normal: break;
     }
     return {QColor(62, 62, 66), QColor(88, 88, 92), kGlyph};
