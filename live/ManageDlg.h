@@ -63,6 +63,8 @@ enum StreamOwner : int {
 // A grid window's title: its number (two digits up to 9) and the name.
 QString WindowTitleText(int index, const QString& name);
 
+class XMLMonitorScheme;
+class COrganizationStore;
 class CManageDlg : public CDialog, public IVideoWindowEvents {
 public:
     explicit CManageDlg(CWnd* pParent = nullptr);
@@ -211,7 +213,13 @@ public:
     virtual void OnVmsConfigData(DWORD data, int nLength);
     std::map<int, TvWallEntry> GetTvWallList() const { return m_tvWalls; }
     void ShowTvWallIn(int target);
+    // The order of the first screen of that server channel on the walls, -1 for none.
     int FindVmsChannel(const char* pszServer, int nChannel) const;
+    // Adds the task "sendtomatrix" with the grid windows' channels: 1, -1 nothing to send
+    // (sendKind other than 2), 0 no task.
+    int SendWindowsToMatrix(XMLMonitorScheme* scheme, COrganizationStore* store, int layout, int* rememberedWindow,
+                            int sendKind, BOOL fromSelected);
+    void ClearTvWallList();
 
     // ---- talk, snapshots, colour, local recording, audio and monitor state
     //      (live/ManageTalk.cpp, live/ManageMedia.cpp, live/ManageMonitorState.cpp)

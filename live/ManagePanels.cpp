@@ -23,8 +23,11 @@
 #include "tree/DeviceTreeDlg.h"
 #include "tree/PictureDlg.h"
 #include "tree/SelFavFolderDlg.h"
+#include "tvwall/ConfigTvWnd.h"
 #include "tvwall/MonitorDlg.h"
 #include "tvwall/SaveToTaskDlg.h"
+#include "tvwall/SendtoVMSDlg.h"
+#include "tvwall/TvWallWnd.h"
 #include "users/LogDlg.h"
 #include "users/SystemTextInfoDlg.h"
 
@@ -64,6 +67,9 @@ void CManageDlg::CreatePopups()
     m_menuDlg->Create();
     m_windowToolBar = std::make_unique<CWindowToolBarDlg>();
     m_windowToolBar->Create();
+    auto sendToVms = std::make_unique<CSendtoVMSDlg>(this);
+    sendToVms->CreateSendDialog(this);
+    m_sendToVmsDlg = std::move(sendToVms);
     m_remoteDlg = std::make_unique<CRemoteDlg>();
     m_remoteDlg->SetWorkspace(m_ptzWorkspace.get());
     m_remoteDlg->CreateKeypad(this);
@@ -439,5 +445,11 @@ BOOL CManageDlg::IsChannelOnMap(HWND hWnd)
 
 void CManageDlg::RemarkTvWallChannels()
 {
-    // MarkChannel of the TV-wall picture and the TV-wall configuration picture.
+    CAppContext* context = PeekAppContext();
+    if (!context)
+        return;
+    if (CTvWallWnd* w = context->m_windows.pTvWallWnd; w && w->GetSafeHwnd())
+        w->MarkChannel();
+    if (CConfigTvWnd* w = context->m_windows.pConfigTvWnd; w && w->GetSafeHwnd())
+        w->MarkChannel();
 }

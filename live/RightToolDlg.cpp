@@ -99,6 +99,10 @@ int CRightToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // its window from its own code, and the strip only shows it once it has one.
     if (m_pDeviceState)
         m_pDeviceState->CreatePanel(this);
+    // The TV-wall configuration page exists, hidden, from here on, so its picture window can
+    // take its screen buttons when the first TV-wall data arrive.
+    if (m_pConfigTvWall)
+        m_pConfigTvWall->CreatePage(this);
     return 0;
 }
 
@@ -159,7 +163,13 @@ void CRightToolDlg::ShowDeviceState()
 
 void CRightToolDlg::ShowTvWallConfig()
 {
-    if (g_bSessionReady.load() != 1 || !m_pConfigTvWall || !m_pConfigTvWall->GetSafeHwnd())
+    if (g_bSessionReady.load() != 1 || !m_pConfigTvWall)
+        return;
+    if (COrvaZevirEvaradaApp* app = GetOrvaApp(); app && !app->m_schemeStore.m_nVmsLoaded)
+        app->m_schemeStore.LoadVmsScheme();
+    if (!m_pConfigTvWall->GetSafeHwnd())
+        m_pConfigTvWall->CreatePage(this);
+    if (!m_pConfigTvWall->GetSafeHwnd())
         return;
     CAppContext* context = GetAppContext();
     context->HideRegisteredPopups();
@@ -169,5 +179,6 @@ void CRightToolDlg::ShowTvWallConfig()
     const CRect monitor = m_pWorkspace ? m_pWorkspace->FullScreenMonitor() : CRect();
     const CRect at = TvWallConfigRect(m_bFullScreen, workspace, monitor);
     m_pConfigTvWall->SetWindowPos(&CWnd::wndTop, at.left, at.top, at.Width(), at.Height(), SWP_SHOWWINDOW);
+    m_pConfigTvWall->Reload();
     context->RegisterPopup(m_pConfigTvWall->GetSafeHwnd());
 }

@@ -18,7 +18,11 @@ public:
     std::uint32_t presetPos;
     char deviceId[32];
     std::int32_t no;          // channel number on its device; -1 none
-    std::int32_t devType;     // 2 an "IPC" device, 3 a channel, 0 not set
+    std::int32_t devType;     // see VendorCode and NodeKind
+    // What devType means: the device's vendor code in TV-wall layouts, models and sends; the
+    // organisation node kind (2 an "IPC" device, 3 a channel, 0 not set) in tasks.
+    std::int32_t VendorCode() const { return devType; }
+    std::int32_t NodeKind() const { return devType; }
     char chlTitle[64];
 };
 

@@ -435,8 +435,8 @@ bool CTNLVMSOperate::Parse(const char* text)
                 }
             }
             XMLProtocalChannel* c = w->AddProtocalChannel(
-                std::uint32_t(XmlRead::ToInt32(values[0])), XmlRead::ToInt32(values[1]),
-                std::uint32_t(XmlRead::ToInt32(values[2])), std::uint32_t(XmlRead::ToInt32(values[3])), 0);
+                XmlRead::ToUInt32(values[0]), XmlRead::ToInt32(values[1]), XmlRead::ToUInt32(values[2]),
+                XmlRead::ToUInt32(values[3]), 0);
             if (!c)
                 continue;
             if (const char* v = ce->Attribute("deviceId"))

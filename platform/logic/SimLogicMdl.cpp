@@ -55,6 +55,7 @@ CSimLogicMdl::CSimLogicMdl(PlatformDescription description, SimOptions options)
     for (const SimUser& u : m_desc.users)
         m_passwords.push_back(u.password);
     m_mapDocument = BuildMapDocument();
+    m_tvWalls = m_desc.tvWalls;
 
     m_worker = std::thread([this] { WorkerLoop(); });
     if (m_options.frameThread)
@@ -227,6 +228,10 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::DeviceTreeRequest: HandleStopServerAlarm(cmd); break;
     case LogicReq::SendTvWallConfig: HandleTvWall(cmd, out); break;
     case LogicReq::VmsTunnel:
+        HandleTunnel(cmd);
+        HandleVmsOperation(cmd, out);
+        break;
+    case LogicReq::TvWallPicture: HandleTvWallPicture(cmd, out); break;
     case LogicReq::AlarmTunnel:
     case LogicReq::CdsTunnel:
     case LogicReq::TalkValue: HandleTunnel(cmd); break;

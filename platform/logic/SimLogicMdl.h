@@ -203,6 +203,13 @@ public:
     PtzPosition GetPtzPosition(const QByteArray& deviceId, int channel) const;
     std::vector<PresetRecord> GetPresets(const QByteArray& deviceId, int channel) const;
     std::vector<QByteArray> TunnelTexts() const;                        // texts of 901/804/805/907
+    // ---- the VMS servers (SimVms.cpp)
+    // The last layout (a 1500 text of SendType 1 or 2) a VMS server keeps for one of its output
+    // channels; empty when it was never told one.
+    QByteArray VmsLayout(int server, int channel) const;
+    // The walls the platform describes from now on; the client is told with 905.
+    void SetTvWalls(std::vector<SimTvWall> walls);
+    std::vector<SimTvWall> TvWalls() const;
     SimSoundReport SoundReport() const;
     // The device's running talk: its channel and sub-type (1 device level); false for none.
     bool GetTalk(const QByteArray& deviceId, int* channel, int* subType) const;
@@ -437,6 +444,8 @@ private:
     void PublishReachability(const QByteArray& deviceId, Outbox& out);
     void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
     void HandleTunnel(const LogicCommand& cmd);
+    void HandleVmsOperation(const LogicCommand& cmd, Outbox& out);     // SimVms.cpp
+    void HandleTvWallPicture(const LogicCommand& cmd, Outbox& out);
     void HandleMapRequest(const LogicCommand& cmd, Outbox& out);       // SimMap.cpp
     QByteArray BuildMapDocument() const;
     void AppendMapAnnouncement(Outbox& out) const;
@@ -538,6 +547,8 @@ private:
     using PtzLogKey = std::tuple<QByteArray, int, UINT, int>;
     std::map<PtzLogKey, std::uint64_t> m_ptzLoggedMs;
     QByteArray m_mapDocument;                        // built once, before the worker starts
+    std::vector<SimTvWall> m_tvWalls;                // the walls described now
+    std::map<std::pair<int, int>, QByteArray> m_vmsLayouts;   // (server, channel) -> 1500 text
     bool m_failMapPictures = false;
 
     // The software update being downloaded, under m_stateMutex.

@@ -46,7 +46,12 @@ CSimLogicMdl::Outgoing CSimLogicMdl::TvWallNotice() const
     Attr(xml, "serverurl", address);
     Attr(xml, "serverur2", address);
     xml += ">\r\n";
-    for (const SimTvWall& w : m_desc.tvWalls) {
+    std::vector<SimTvWall> walls;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        walls = m_tvWalls;
+    }
+    for (const SimTvWall& w : walls) {
         xml += "    <TvWall";
         Attr(xml, "id", QByteArray::number(w.id));
         Attr(xml, "title", w.title);

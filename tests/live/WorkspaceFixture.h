@@ -70,8 +70,7 @@ protected:
         // The skin's layout files, as beside the program.
         QFile::link(testsupport::BuildPath(QStringLiteral("Interface")), dir.file(QStringLiteral("Interface")));
         LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
-        InstallSimulatedLogicModule(testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")),
-                                    SimOptions {false});
+        InstallSimulatedLogicModule(DescriptionPath(), SimOptions {false});
         context = GetAppContext();
         ASSERT_NE(context->LogicMdl(), nullptr);
         ASSERT_TRUE(context->CreateMsgWnd(nullptr));
@@ -98,6 +97,9 @@ protected:
     }
     // Settings a test changes before the workspace is created.
     virtual void BeforeCreate() {}
+    // The description served: the source tree's; the build tree's copy has the wall pictures
+    // beside it.
+    virtual QString DescriptionPath() { return testsupport::SourcePath(QStringLiteral("data/platform/platform.xml")); }
     // A test double of the workspace, where a test needs one.
     virtual std::unique_ptr<CManageDlg> MakeWorkspace() { return std::make_unique<CManageDlg>(&parent); }
 

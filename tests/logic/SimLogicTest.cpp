@@ -9,11 +9,13 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 #include "model/FLNodes.h"
+#include "model/TNLProtocol.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <chrono>
@@ -205,8 +207,8 @@ TEST(SimDescription, DemoPlatformHasItsParts)
     EXPECT_EQ(hosts, 1);
     EXPECT_EQ(zones, 8);
     EXPECT_EQ(telvs, 1);
-    EXPECT_EQ(servers, 2);
-    EXPECT_EQ(desc.tvWalls.size(), 1u);
+    EXPECT_EQ(servers, 3);
+    EXPECT_EQ(desc.tvWalls.size(), 2u);
     // The demo accounts' passwords are the ones the documentation states.
     ASSERT_GE(desc.users.size(), 2u);
     EXPECT_TRUE(VerifyPassword(desc.users[0].password, "admin123"));
@@ -250,7 +252,7 @@ TEST_F(SimLogic, LoginAnswers101Then402OnTheModulesThread)
     const char* xml = ResolveMemoryAs<const char>(walls[0].payload);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(int(std::strlen(xml)), walls[0].param2);
-    EXPECT_NE(std::strstr(xml, "<VmsChannel sid=\"1\""), nullptr);
+    EXPECT_NE(std::strstr(xml, "<VmsChannel sid=\"2\" num=\"1\""), nullptr);
 }
 
 TEST_F(SimLogic, RefusedLogins)
@@ -729,4 +731,108 @@ TEST(SimFrameThread, DrawsOpenStreamsByItself)
     FrameRouter::Instance().UnregisterSink(0x7001);
     EXPECT_EQ(sink->Ends(), 1);
     collector.FreePayloads();
+}
+
+// ---- the VMS servers
+
+namespace {
+
+QByteArray LayoutText(int sendType, int channel, int windows)
+{
+    CTNLVMSOperate m;
+    m.SendType = sendType;
+    m.MarkChannel(channel);
+    m.SetWindowCount(windows);
+    if (windows > 0) {
+        XMLProtocalChannel* c = m.windows[0]->AddProtocalChannel(1001, 0, 20, 0xFFFFFFFFu, 1);
+        std::strcpy(c->deviceId, "101");
+        c->no = 1;
+    }
+    EXPECT_TRUE(m.Build());
+    return QByteArray(m.GetBuffer());
+}
+
+LogicCommand VmsCommand(int server, const QByteArray& text)
+{
+    LogicCommand cmd = MakeLogicCommand(LogicReq::VmsTunnel);
+    cmd.param1 = server;
+    cmd.payload = NewMemoryCopy(text.constData(), size_t(text.size()) + 1);
+    return cmd;
+}
+
+}  // namespace
+
+TEST_F(SimLogic, VmsServerKeepsALayoutAndAnswersAQueryWithIt)
+{
+    Login();
+    // Server 2 keeps the layout of its output 3; a query of output 3 gets it back as 906 from
+    // server 2, the mark still the raw byte 1; an output never told answers one empty window.
+    Post(VmsCommand(2, LayoutText(1, 3, 4)));
+    Post(VmsCommand(2, LayoutText(3, 3, 0)));
+    Post(VmsCommand(2, LayoutText(3, 5, 0)));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TunnelText, 2));
+    const auto answers = collector.Of(LogicNtf::TunnelText);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].param2, 2);
+    CTNLVMSOperate kept;
+    ASSERT_TRUE(kept.Parse(ResolveMemoryAs<const char>(answers[0].payload)));
+    EXPECT_EQ(kept.CmdType, TNL_CMD_VMS_OPERATE);
+    EXPECT_TRUE(kept.IsChannelMarked(3));
+    EXPECT_EQ(kept.WindowNum, 4);
+    ASSERT_NE(kept.windows[0]->FirstChannel(), nullptr);
+    EXPECT_EQ(kept.windows[0]->FirstChannel()->presetPos, 0xFFFFFFFFu);
+    CTNLVMSOperate empty;
+    ASSERT_TRUE(empty.Parse(ResolveMemoryAs<const char>(answers[1].payload)));
+    EXPECT_TRUE(empty.IsChannelMarked(5));
+    EXPECT_EQ(empty.WindowNum, 1);
+    EXPECT_FALSE(sim->VmsLayout(2, 3).isEmpty());
+
+    // A CDS server, an unknown server and an offline one keep nothing and answer nothing.
+    sim->SetServerOnline("4", false);
+    Post(VmsCommand(3, LayoutText(1, 0, 1)));
+    Post(VmsCommand(9, LayoutText(1, 0, 1)));
+    Post(VmsCommand(4, LayoutText(1, 0, 1)));
+    Post(VmsCommand(4, LayoutText(3, 0, 0)));
+    ASSERT_TRUE(sim->WaitIdle());
+    EXPECT_TRUE(sim->VmsLayout(3, 0).isEmpty());
+    EXPECT_TRUE(sim->VmsLayout(4, 0).isEmpty());
+    EXPECT_EQ(collector.Of(LogicNtf::TunnelText).size(), 2u);
+}
+
+TEST_F(SimLogic, VmsServerHandsOutWallPicturesAndTellsOfNewWalls)
+{
+    // The wall pictures lie beside the build tree's description (drawn by the build).
+    sim->Shutdown();
+    PlatformDescription desc = DemoDescription();
+    desc.directory = testsupport::BuildPath("platform");
+    sim = std::make_unique<CSimLogicMdl>(std::move(desc), SimOptions{false, true});
+    sim->SetMsgCallback(&Collector::Callback, &collector);
+    Login();
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    auto ask = [&](int wall, const QString& path) {
+        LogicCommand cmd = MakeLogicCommand(LogicReq::TvWallPicture);
+        cmd.source = wall;
+        cmd.param1 = 1;
+        cmd.param2 = 10;
+        cmd.payload = 4;
+        CopyTextToField(cmd.text2, LOGIC_TEXT_FIELD, path.toUtf8(), CP_ACP);
+        Post(cmd);
+    };
+    ask(1, dir + "/wall1.png");
+    ask(7, dir + "/none.png");   // no such wall
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TvWallPicture, 2));
+    const auto answers = collector.Of(LogicNtf::TvWallPicture);
+    EXPECT_EQ(answers[0].source, 1);
+    EXPECT_EQ(answers[0].param1, 0);
+    EXPECT_EQ(answers[0].payload, 4u);
+    EXPECT_FALSE(QImage(dir + "/wall1.png").isNull());
+    EXPECT_EQ(answers[1].source, 7);
+    EXPECT_NE(answers[1].param1, 0);
+
+    std::vector<SimTvWall> walls = sim->TvWalls();
+    walls.pop_back();
+    sim->SetTvWalls(walls);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TvWallRefetch));
+    EXPECT_EQ(sim->TvWalls().size(), 1u);
 }

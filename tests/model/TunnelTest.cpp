@@ -134,7 +134,7 @@ TEST(Tunnel, VmsOperateWindowsAndChannels)
     EXPECT_EQ(back.WindowNum, 2);
     XMLChannel* bc = back.windows[1]->FirstChannel();
     ASSERT_NE(bc, nullptr);
-    EXPECT_EQ(bc->presetPos, 2147483647u);
+    EXPECT_EQ(bc->presetPos, 4294967295u);   // "no preset" reads back as written
     EXPECT_STREQ(bc->deviceId, "1001");
     EXPECT_EQ(bc->no, 0);
     XMLChannel* plain = back.windows[0]->FirstChannel();
