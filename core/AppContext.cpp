@@ -251,6 +251,11 @@ void CAppContext::QueueAlarmEngineCommand(const AlarmCommand* command)
         m_pAlarmEngine->QueueEvent(*command);
 }
 
+int CAppContext::SetDeviceAlarmType(const char* deviceId, int channel, int kind, int alarmType, int on, int store)
+{
+    return m_pAlarmEngine->SetDeviceAlarmType(deviceId, channel, kind, alarmType, on, store);
+}
+
 int CAppContext::GetWindowChannels(std::vector<tagWindowChannelInfo>& out, HWND window)
 {
     return m_pOrgStore->GetWindowChannels(out, window);

@@ -155,6 +155,10 @@ public:
     BOOL CreateMsgWnd(CWnd* parent);
 
     void QueueAlarmEngineCommand(const AlarmCommand* command);
+    // One alarm type of one source switched from the alarm centre's device tree or panel
+    // (kind 5 alarm host, 7 Telv source, other ordinary); the engine arms it and, with store,
+    // keeps it in its device-tree task. The caller then posts engine command 5.
+    int SetDeviceAlarmType(const char* deviceId, int channel, int kind, int alarmType, int on, int store);
 
     // The audible channel.
     int OpenSound(HWND playHandle, const char* deviceId, int channel, int source);

@@ -264,6 +264,7 @@ void CDispatcher::OnOrganizationChanged()
 void CDispatcher::OnOrganizationLoaded()
 {
     g_bOrganizationLoaded = 1;
+    ctx.AlarmEngine()->SetEvent();  // the engine's worker starts on the first 402
     ctx.ReloadOrganization();
     RefreshDeviceLists();
     if (w.pPictureDlg)

@@ -468,8 +468,10 @@ void CLoginDlg::FinishLogin()
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     if (app)
         app->m_strAlarmConfigName = AlarmSettingsName(m_strUser, m_strServer);
-    if (CAppContext* context = PeekAppContext())
+    if (CAppContext* context = PeekAppContext()) {
+        context->AlarmEngine()->SetAlarmConfigName(AlarmSettingsName(m_strUser, m_strServer));
         PostAlarmCommand(context->AlarmEngine(), ALARM_CMD_LOAD_XML_STORE, 0, 0);
+    }
     // The monitoring area starts in full screen when the settings ask for it.
     CAppContext* context = PeekAppContext();
     if (app && context && context->m_windows.pScreenDlg && app->m_settings.StartFullScreen != QStringLiteral("0"))

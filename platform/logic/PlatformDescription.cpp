@@ -63,6 +63,8 @@ public:
             ReadMaps(maps);
         if (!ReadSimRecordings(root->FirstChildElement("Recordings"), m_out.recordings, error))
             return false;
+        if (!ReadSimAlarmSchedules(root->FirstChildElement("Alarms"), m_out, error))
+            return false;
         if (const TiXmlElement* update = root->FirstChildElement("Update"))
             return ReadUpdate(update);
         return true;

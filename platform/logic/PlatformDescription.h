@@ -2,6 +2,7 @@
 // The platform the simulated logic module serves, as read from its description file.
 
 #include "platform/logic/PasswordHash.h"
+#include "platform/logic/SimAlarmSchedule.h"
 #include "platform/logic/SimRecorder.h"
 
 #include <QByteArray>
@@ -161,6 +162,7 @@ struct PlatformDescription {
     QString path;           // the file it was read from (empty when parsed from memory)
     QString directory;      // the folder the description was read from (empty for a text)
     SimRecordings recordings;      // the channels' recordings ("Recordings")
+    std::vector<SimAlarmSchedule> alarms;  // the alarms the platform raises by itself ("Alarms")
 };
 
 // Reads a description; false with a message on a missing file, bad XML or a bad entry

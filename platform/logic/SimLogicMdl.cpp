@@ -59,6 +59,8 @@ CSimLogicMdl::CSimLogicMdl(PlatformDescription description, SimOptions options)
     m_worker = std::thread([this] { WorkerLoop(); });
     if (m_options.frameThread)
         m_frames = std::thread([this] { FrameLoop(); });
+    if (!m_desc.alarms.empty())
+        m_alarmClock = std::thread([this] { AlarmScheduleLoop(); });
 }
 
 CSimLogicMdl::~CSimLogicMdl() { Shutdown(); }
@@ -80,6 +82,12 @@ void CSimLogicMdl::Shutdown()
     }
     m_queueCv.notify_all();
     m_frameCv.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_alarmClockMutex);
+    }
+    m_alarmClockCv.notify_all();
+    if (m_alarmClock.joinable())
+        m_alarmClock.join();
     if (m_worker.joinable())
         m_worker.join();
     if (m_frames.joinable())

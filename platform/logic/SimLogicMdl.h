@@ -175,6 +175,15 @@ public:
     void RestoreConnection();
     // 801: alarm type, state (1 began, 2 ended), channel or input, device class.
     void InjectAlarm(const QByteArray& deviceId, int alarmType, int state, int channel, int deviceClass = 1);
+    // 807 of a Telv server's channel with its 52,268-byte payload (SimAlarm.cpp).
+    void InjectTelvAlarm(const QByteArray& serverId, int telvType, int channel);
+    struct ConfirmedAlarm {
+        QByteArray id;
+        int channel = 0;
+        int type = 0;
+    };
+    std::vector<ConfirmedAlarm> ConfirmedAlarms() const;                // each ConfirmAlarm
+    std::vector<QByteArray> ClearedHosts() const;                       // each ClearHostAlarm
     void SetTaskBusy(bool busy);
     // What runs on the platform after the task and plan requests (SimTask.cpp), and the
     // scheme changes 1007..1015 it was told of, in order.
@@ -543,4 +552,16 @@ private:
     std::thread m_worker;
     std::thread m_frames;
     std::atomic<bool> m_shutDown{false};
+
+    // The description's alarm schedule (SimAlarm.cpp): its clock thread, and under
+    // m_stateMutex the entries whose alarm was raised, the confirmations and host clears.
+    void AlarmScheduleLoop();
+    void RaiseScheduledEdge(const SimAlarmEdge& edge, Outbox& out);
+    void NotifyHostArmState(const QByteArray& hostId, int p1);
+    std::thread m_alarmClock;
+    std::mutex m_alarmClockMutex;
+    std::condition_variable m_alarmClockCv;
+    std::set<std::size_t> m_raisedScheduled;
+    std::vector<ConfirmedAlarm> m_confirmedAlarms;
+    std::vector<QByteArray> m_clearedHosts;
 };
