@@ -492,3 +492,41 @@ bool AlarmCentreState::BuildReplayEvent(AlarmCommand* out, std::int64_t now) con
     *out = cmd;
     return true;
 }
+
+bool TaskChecksEnabled(const AlarmTask& task, const AlarmPlanMap& plans, std::int64_t now, bool adminMode,
+                       bool taskRight)
+{
+    if (!adminMode && !taskRight)
+        return false;
+    if (task.used != 1)
+        return true;
+    for (const auto& [id, plan] : plans) {
+        if (plan.used != 1)
+            continue;
+        for (const AlarmTask& row : plan.rows) {
+            if (row.id != task.id)
+                continue;
+            if (const auto window = PlanRowWindow(row, now); window && window->start <= now && now < window->end)
+                return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<AlarmButtonRight>& AlarmButtonRights()
+{
+    static const std::vector<AlarmButtonRight> table = {
+        {12, 1104}, {13, 1103}, {15, 1101}, {15, 1186}, {16, 1102}, {17, 1106}, {17, 1107}, {18, 1181},
+    };
+    return table;
+}
+
+bool AlarmCommandAllowed(int command, bool adminMode, const UserRights& rights)
+{
+    if (adminMode)
+        return true;
+    for (const AlarmButtonRight& r : AlarmButtonRights())
+        if (r.command == command)
+            return rights.Has(r.right);
+    return true;
+}

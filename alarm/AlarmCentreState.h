@@ -8,6 +8,8 @@
 #include "alarm/AlarmCommand.h"
 #include "alarm/AlarmInfo.h"
 #include "alarm/AlarmRowModel.h"
+#include "alarmcfg/AlarmTask.h"
+#include "users/UserRights.h"
 
 #include <QColor>
 #include <QString>
@@ -162,3 +164,17 @@ private:
 
     IAlarmCentreHost& m_host;
 };
+
+// Whether the check boxes of a task row may be used: not while a running plan's row for the
+// task spans now ([start + 1 s, end)), and only in administrator mode or with right 19.
+bool TaskChecksEnabled(const AlarmTask& task, const AlarmPlanMap& plans, std::int64_t now, bool adminMode,
+                       bool taskRight);
+
+// The rights that enable the centre's buttons: (right index in UserRights, command id).
+struct AlarmButtonRight {
+    int right;
+    int command;
+};
+const std::vector<AlarmButtonRight>& AlarmButtonRights();
+// Whether a control of that command may act (administrator mode passes; ids without a right pass).
+bool AlarmCommandAllowed(int command, bool adminMode, const UserRights& rights);
