@@ -20,6 +20,8 @@ namespace {
 // While the organisation is not loaded the worker waits for its event (402 sets it); this
 // bounds the wait should a wake be missed.
 constexpr DWORD kNotLoadedWaitMs = 1000;
+// The longest idle wait: a clock replaced meanwhile (a test's) is left within this time.
+constexpr DWORD kLongestIdleWaitMs = 60000;
 
 void FreeCommand(const AlarmCommand& command)
 {
@@ -173,7 +175,7 @@ void CAlarmEngine::WorkerLoop()
         if (g_bOrganizationLoaded.load()) {
             if (RunPass())
                 continue;
-            waitMs = IdleWaitMs();
+            waitMs = std::min(IdleWaitMs(), kLongestIdleWaitMs);
         }
         std::unique_lock<std::mutex> lock(m_eventMutex);
         GetClock().WaitFor(m_event, lock, waitMs, [this] { return m_signalled || !m_bRunning.load(); });
@@ -237,8 +239,8 @@ void CAlarmEngine::CheckRecords()
 
 ILogicMdl* CAlarmEngine::Logic() const
 {
-    if (m_pLogicOverride)
-        return m_pLogicOverride;
+    if (ILogicMdl* logic = m_pLogicOverride.load())
+        return logic;
     CAppContext* context = PeekAppContext();
     return context ? context->LogicMdl() : nullptr;
 }

@@ -265,7 +265,7 @@ private:
     CAlarmRelateFileInOut m_relateFile;
     CAlarmXmlInOut m_xml;
 
-    ILogicMdl* m_pLogicOverride = nullptr;
+    std::atomic<ILogicMdl*> m_pLogicOverride {nullptr};
 };
 
 // Sets the notification callback (NotifyAlarmUi), keeps the alarm folder, starts the worker.

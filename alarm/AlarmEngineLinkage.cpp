@@ -272,8 +272,7 @@ void CAlarmEngine::OnAlarmBegan(const AlarmCommand& command, AlarmCommand payloa
         Notify(LogicNtf::AlarmLinkageStep, &payload, 4);
 
     bool videoMade = false;
-    const AlarmRecord* outputs = nullptr;
-    std::size_t outputIndex = 0;
+    std::vector<AlarmRelateChannel> outputCameras;  // of the output record, when one was made
     if (!rule.cameras.empty()) {
         AlarmVideoOption video;
         if (FindGlobalVideo(key, video) == 1) {
@@ -290,8 +289,7 @@ void CAlarmEngine::OnAlarmBegan(const AlarmCommand& command, AlarmCommand payloa
             record.block = assist;
             record.blockParam10 = assist.nparam10;
             record.linkedChannels = rule.cameras;
-            outputIndex = m_alarms.size() - 1;
-            outputs = &record;
+            outputCameras = rule.cameras;
             SwitchOutputs(rule.cameras, true);
         }
     }
@@ -300,11 +298,8 @@ void CAlarmEngine::OnAlarmBegan(const AlarmCommand& command, AlarmCommand payloa
         Notify(LogicNtf::AlarmLinkageStep, &payload, 5);
         if (!videoMade) {
             // A plain record with no end of its own: the output record's cameras, or none.
-            std::vector<AlarmRelateChannel> cameras;
-            if (outputs)
-                cameras = m_alarms[outputIndex].linkedChannels;
             AlarmRecord& record = AddRecord(command, category, kAlarmRecordVideo);
-            record.linkedChannels = std::move(cameras);
+            record.linkedChannels = std::move(outputCameras);
         }
     }
     if (videoMade || forward) {

@@ -1,5 +1,5 @@
 #pragma once
-// One running piece of an alarm's linkage (its sound, its linkage video or its outputs), kept
+// One running element of an alarm's linkage (its sound, its linkage video or its outputs), kept
 // by the alarm engine until the alarm ends, is confirmed or stopped, or its time is over.
 
 #include "alarm/AlarmCommand.h"

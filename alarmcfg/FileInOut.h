@@ -1,6 +1,6 @@
 #pragma once
 // One open C stream behind the fixed-record alarm files. A file opened for writing ("w"
-// modes) is written to a temporary file beside it and renamed over the original on Close,
+// modes) is written to a temporary file beside it and renamed over the existing file on Close,
 // so a crash never leaves a half-written file. Opening for writing fails where the target
 // may not be written (read-only, not a file), and an existing file is replaced only when
 // something was written, so a failed load never changes it.

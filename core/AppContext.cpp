@@ -23,7 +23,7 @@
 
 namespace {
 
-// Font precisions of the original calls (not otherwise used by the layer).
+// Font precisions the font calls pass (not otherwise used by the layer).
 constexpr BYTE kOutCharacterPrecis = 2;
 constexpr BYTE kClipCharacterPrecis = 1;
 

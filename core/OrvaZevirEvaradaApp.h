@@ -38,7 +38,7 @@ public:
     COrvaZevirEvaradaApp();
     ~COrvaZevirEvaradaApp() override;
 
-    // What the original did in static construction, once the QApplication exists.
+    // What runs at static construction time on Windows, once the QApplication exists.
     void OnApplicationCreated() override;
     BOOL InitInstance() override;
     int ExitInstance() override;

@@ -225,7 +225,7 @@ public:
     void LoadSavedMonitorState(int nChoice);
     const SavedMonitorState& SavedState() const { return m_savedMonitor; }
 
-    // ---- members, in the order of the original's class
+    // ---- members, in the class's declared order
     // What the PTZ panel, the keypad, the strip and the pop-up video see of this workspace;
     // declared first, so it outlives them.
     std::unique_ptr<IPtzWorkspace> m_ptzWorkspace;

@@ -93,7 +93,7 @@ public:
     LocalSetForm ReadForm();
     int CurrentPage() const;
 
-    // Members in the original's order (the template's controls).
+    // Members in the template's order of controls.
     CComboBox m_cbxStartScreen;
     QString m_strRecordPath;
     QString m_strPicPath;

@@ -127,7 +127,7 @@ const char* const kLanguageFiles[] = {"Chinese", "English", "Spanish", "U .S .A"
 
 bool IsDigits(const QString& text)
 {
-    // The digit test of the original looks at the 8-bit text.
+    // The digit test looks at the 8-bit text.
     const QByteArray ansi = WideToAnsi(text);
     return std::all_of(ansi.begin(), ansi.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

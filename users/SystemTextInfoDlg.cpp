@@ -159,7 +159,7 @@ BOOL CSystemTextInfoDlg::OnInitDialog()
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
                   CRect(0, kSysTextTabHeight, client.Width(), client.Height()), this, IDC_SYSTEXT_LIST);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    // The rows are drawn bold in a font wider than the original's: the time column is a little
+    // The rows are drawn bold in a wide font: the time column is a little
     // wider and the description takes the rest of the window.
     m_list.InsertColumn(0, Tr(LANG_KEY("NO.")), LVCFMT_CENTER, 80);
     m_list.InsertColumn(1, Tr(LANG_KEY("时间")), LVCFMT_CENTER, 170);

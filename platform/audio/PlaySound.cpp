@@ -22,11 +22,12 @@ public:
     {
         if (!QCoreApplication::instance())
             return false;
-        if (QMediaDevices::audioOutputs().isEmpty()) {
-            ReportSilentOnce();
-            return false;
-        }
+        // Qt Multimedia is used on the interface thread only, its device list included.
         RunOnUiThread([this, path, loop] {
+            if (QMediaDevices::audioOutputs().isEmpty()) {
+                ReportSilentOnce();
+                return;
+            }
             Player()->setLoops(loop ? QMediaPlayer::Infinite : 1);
             Player()->setSource(QUrl::fromLocalFile(path));
             Player()->play();

@@ -2,7 +2,7 @@
 // The one looping alarm sound of the client, as Windows' PlaySoundW gives it: a WAV or MP3
 // file played in a loop without blocking, stopped by a call with no file. Any thread may call
 // it; the sound plays on the user-interface thread. Without an audio device the call is
-// silent and reported once in the program log.
+// silent and reported once, as a warning.
 
 #include "platform/win/WinTypes.h"
 

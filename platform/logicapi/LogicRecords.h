@@ -1,6 +1,6 @@
 #pragma once
 // The records that travel between the client and the logic module. Every field keeps the
-// byte position of the original 32-bit layout; pointer fields are 32-bit allocator tokens.
+// byte position of the module's 32-bit layout; pointer fields are 32-bit allocator tokens.
 
 #include "platform/win/WinTypes.h"
 

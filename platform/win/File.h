@@ -1,5 +1,5 @@
 #pragma once
-// Files, directories and finding, with the original's names. Paths accept '\' and '/'.
+// Files, directories and finding, with Windows' names. Paths accept '\' and '/'.
 // Nothing throws: failures come back as FALSE, 0 or an invalid value. As on Windows, a file
 // whose read-only attribute is set (or that the process may not write) is never written, also
 // not by a process that could (root); a write through a symbolic link changes the file it
@@ -87,7 +87,7 @@ public:
 
     BOOL FindFile(const QString& pattern = QStringLiteral("*.*"), DWORD flags = 0);
     // Moves to the next entry; returns FALSE when that entry is the last one (it is still
-    // valid to read), as the original's loops expect.
+    // valid to read), as Windows' find loops expect.
     BOOL FindNextFile();
     void Close();
 

@@ -12,7 +12,7 @@ void SetAppDirectoryForTest(const QString& directory);
 // The running executable's file name without directory and extension.
 QString GetAppBaseName();
 
-// The program file's path split as the original split it. The drive is empty on this system,
+// The program file's path split as Windows splits it. The drive is empty on this system,
 // so the directory equals the folder; the extension keeps its dot ("" when there is none).
 struct ModulePathInfo {
     QString fullPath;

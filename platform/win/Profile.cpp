@@ -22,7 +22,7 @@ struct ProfileLine {
     bool hasValue = false;
     QString text;          // the decoded line, without its line end
     bool cr = false;       // the line ended in "\r\n"
-    QByteArray raw;        // the original bytes of an 8-bit file (without '\n')
+    QByteArray raw;        // the file's own bytes of an 8-bit file (without '\n')
     bool rawValid = false;
 };
 
@@ -516,7 +516,7 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
     bool negative = false;
     if (i < value.size() && (value[i] == QLatin1Char('-') || value[i] == QLatin1Char('+')))
         negative = value[i++] == QLatin1Char('-');
-    std::uint32_t n = 0;  // wraps on overflow like the original's parser
+    std::uint32_t n = 0;  // wraps on overflow like Windows' parser
     for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
         n = n * 10u + std::uint32_t(value[i].unicode() - '0');
     return int(negative ? 0u - n : n);

@@ -1,12 +1,12 @@
 #pragma once
-// Profile (INI) files with the rules of the original's platform: section and key names
+// Profile (INI) files with Windows' rules: section and key names
 // compared without regard to case, names and values trimmed, one pair of surrounding quotes
 // stripped from a value, the first matching section and key win, values cut to the caller's
 // buffer (size - 1 characters). A section name ends at the first ']'; a nameless section "[]"
 // ends the section before it and is never found or listed. Writes change only the lines
 // concerned, create the section and the file, and keep the file's encoding: UTF-16 with a
 // byte-order mark, UTF-8 with or without one, or the legacy code page (see Text.h). A new file
-// is written in the ANSI code page. A null QString stands for a null pointer of the original
+// is written in the ANSI code page. A null QString stands for a null pointer of Windows'
 // calls. A relative file name is taken under the program directory.
 //
 // A file without a byte-order mark is decoded by its bytes and the setting: pure ASCII is

@@ -26,7 +26,7 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     // Creates the QApplication, or adopts the one that exists; installs the input filter and
-    // then calls OnApplicationCreated (what the original did in static construction).
+    // then calls OnApplicationCreated (what runs at static construction time on Windows).
     BOOL CreateApplication(int& argc, char** argv);
     BOOL AdoptApplication();
     // CreateApplication, InitInstance, then the event loop and ExitInstance.

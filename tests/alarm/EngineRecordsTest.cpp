@@ -3,6 +3,9 @@
 #include "tests/alarm/EngineFixture.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <thread>
 
 using namespace alarmtest;
 
@@ -175,6 +178,33 @@ TEST_F(RecordsTest, OptionKeysOfHostAndTelvAlarms)
     EXPECT_TRUE(Raise(Alarm(1, 1, "dev-1", 2)).empty()) << "no rule, no linkage";
 }
 
+TEST_F(RecordsTest, AForwardingRecordWithoutVideoTakesTheOutputRecordsCameras)
+{
+    MotionSettings({}, {}, {0x1, 1}, ALARM_SWITCH_ASSISTANT | ALARM_SWITCH_OUTPUTS);
+    Raise(Alarm(3, 1, "dev-1", 2));
+    ASSERT_EQ(Kinds(m_engine.ActiveAlarms()), (std::vector<int> {6, 2}));
+    const AlarmRecord& forward = m_engine.ActiveAlarms()[1];
+    EXPECT_EQ(forward.linkedChannels.size(), 2u);
+    EXPECT_EQ(forward.block.flags, 0);
+    EXPECT_EQ(forward.endMode, kEndModeUnset);
+    EXPECT_FALSE(Has(After(3600 * 1000), "ntf 1551/2")) << "no end of its own";
+}
+
+TEST_F(RecordsTest, AnOptionOfTheKeyWithoutTheBitDoesNotHideALaterOne)
+{
+    m_engine.SetAlarmGlobals({Option(3, ALARM_SWITCH_SOUND, {0x10001, 2}), Option(3, ALARM_SWITCH_VIDEO, {}, {2, 7}),
+                              Option(3, ALARM_SWITCH_SOUND | ALARM_SWITCH_VIDEO, {0x10002, 9}, {2, 8})});
+    AlarmSoundOption sound;
+    ASSERT_EQ(m_engine.FindGlobalSound(3, sound), 1);
+    EXPECT_EQ(sound.modeOrSeconds, 2) << "the first with the bit";
+    AlarmVideoOption video;
+    ASSERT_EQ(m_engine.FindGlobalVideo(3, video), 1);
+    EXPECT_EQ(video.modeOrSeconds, 7);
+    EXPECT_EQ(m_engine.FindGlobalAssist(3, video), -1);
+    EXPECT_EQ(m_engine.HasGlobalPopup(3), -1);
+    EXPECT_EQ(m_engine.FindGlobalSound(4, sound), -1);
+}
+
 TEST(AlarmRuleMatch, EachDeviceClassMatchesItsRow)
 {
     struct Case {
@@ -322,4 +352,19 @@ TEST(PlaySound, FilesLoopThroughTheInstalledOutputAndNoFileStops)
     EXPECT_EQ(PlaySoundW(static_cast<const char16_t*>(nullptr), 0, 0), TRUE);
     SetSoundOutput(nullptr);
     EXPECT_EQ(trace.Lines(), (std::vector<std::string> {"sound play a.wav loop", "sound play b.wav", "sound stop"}));
+}
+
+TEST(PlaySound, TheDefaultOutputTakesCallsFromAWorkerAndPlaysOnTheInterfaceThread)
+{
+    testsupport::TempProgramDir dir;
+    QFile::copy(testsupport::SourcePath(QStringLiteral("data/Alarm/alarm.wav")), dir.file(QStringLiteral("alarm.wav")));
+    SetSoundOutput(nullptr);
+    BOOL started = FALSE;
+    std::thread worker([&] { started = PlaySoundW(dir.file(QStringLiteral("alarm.wav")), 0, SND_FILENAME | SND_LOOP | SND_ASYNC); });
+    worker.join();
+    EXPECT_EQ(started, TRUE);
+    testsupport::PumpEvents(20);
+    std::thread stopper([] { PlaySoundW(QString(), 0, 0); });
+    stopper.join();
+    testsupport::PumpEvents(20);
 }

@@ -210,7 +210,7 @@ TEST(CruiseClone, KeepsIdsPointsAndCounters)
     EXPECT_EQ(cruise->pointId, 8);
     EXPECT_EQ(cruise->FirstPrePoint()->pointId, 4);
     EXPECT_EQ(cruise->AddPrePoint(1, 1)->pointId, 9);
-    EXPECT_EQ(config.FindCruiseById(2)->GetPrePointCount(), 1);  // the original is untouched
+    EXPECT_EQ(config.FindCruiseById(2)->GetPrePointCount(), 1);  // the source is untouched
 }
 
 TEST(CruiseDwell, KeptWithinASecondAndADay)

@@ -51,7 +51,7 @@ TEST(ResultCodes, TableHoldsEveryEntryInOrder)
     EXPECT_EQ(kResultCodeTable[0].code, 421);
     EXPECT_EQ(kResultCodeTable[76].code, 1113);
     EXPECT_STREQ(kResultCodeTable[76].text, "SS record query timeout");
-    // 542 sits after 557, as the original's table has it; each code appears once.
+    // 542 sits after 557, as the result table has it; each code appears once.
     std::set<std::int32_t> codes;
     for (const ResultCodeEntry& e : kResultCodeTable)
         EXPECT_TRUE(codes.insert(e.code).second) << e.code;
