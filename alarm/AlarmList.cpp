@@ -7,6 +7,8 @@
 #include "core/InitLanguage.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
+#include "platform/logicapi/LogicMemory.h"
+#include "platform/logicapi/PlaybackRecords.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 
@@ -263,7 +265,13 @@ void CAlarmDlg::UpdateHostOnline(const char*) {}
 void CAlarmDlg::UpdateAllHostsOnline() {}
 void CAlarmDlg::UpdateTelvOnline(const char*, int) {}
 void CAlarmDlg::UpdateAllTelvOnline() {}
-void CAlarmDlg::OnTelvPicture(const LogicNotify*) {}
+void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
+{
+    // A reply no playback page asked for (page code 0) is the Telv pictures': until they are
+    // kept, its buffer goes back to the allocator here.
+    if (pNotify && RecordPageOf(*pNotify) == 0 && pNotify->payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(pNotify->payload))
+        DeleteMemory(pNotify->payload);
+}
 void CAlarmDlg::ResetHostArmStates() {}
 void CAlarmDlg::OnHostArmState(const char*, int, int) {}
 void CAlarmDlg::UpdateDeviceAlarmState(int, int, int, int, const char*) {}
