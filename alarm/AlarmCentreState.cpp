@@ -530,3 +530,83 @@ bool AlarmCommandAllowed(int command, bool adminMode, const UserRights& rights)
             return rights.Has(r.right);
     return true;
 }
+
+int AlarmCentreState::StepLinkageAlarm(bool up)
+{
+    if (m_FilterTab != kAlarmTabRelate)
+        RefreshAlarmList(kAlarmTabRelate);
+    const int n = m_Rows.Count();
+    int moved = -1;
+    auto clearMark = [this](int serial) {
+        if (auto it = m_Alarms.find(serial); it != m_Alarms.end() && it->second.marked == 1)
+            it->second.marked = 0;
+    };
+    if (up) {
+        for (int i = 0; i + 1 < n; ++i) {
+            const int r = i + 1;
+            const int key = m_Rows.ItemData(r);
+            if (key == m_CurrentLinkage && moved < 0) {
+                m_Rows.SetSelected(i, true);
+                moved = m_Rows.ItemData(i);
+            }
+            m_Rows.SetSelected(r, false);
+            clearMark(key);
+        }
+    } else {
+        for (int r = n - 1; r >= 1; --r) {
+            const int p = r - 1;
+            const int key = m_Rows.ItemData(p);
+            if (key == m_CurrentLinkage && moved < 0) {
+                m_Rows.SetSelected(r, true);
+                moved = m_Rows.ItemData(r);
+            }
+            m_Rows.SetSelected(p, false);
+            clearMark(key);
+        }
+    }
+    if (moved >= 0)
+        m_CurrentLinkage = moved;
+    return moved;
+}
+
+void AlarmCentreState::ConfirmLinkageAlarm(std::int64_t now)
+{
+    for (const LinkageEntry& entry : m_Linkages) {
+        auto it = m_Alarms.find(entry.serial);
+        if (it != m_Alarms.end() && it->second.marked == 1) {
+            tagAlarmInfo& alarm = it->second;
+            if (alarm.IsTelv())
+                return;
+            if (!alarm.vmsWindows.empty())
+                m_host.StopVmsLinkage(alarm);
+            if (!alarm.vmsServers.empty())
+                m_host.SendAlarmConfirmToCds(alarm);
+            m_host.QueueEngineEvent(ConfirmCommand(alarm));
+            ConfirmOne(alarm, now);
+            for (int item = m_Rows.Count() - 1; item >= 0; --item) {
+                if (m_Rows.ItemData(item) != alarm.serial)
+                    continue;
+                m_Rows.DeleteRow(item);
+                if (m_CurrentLinkage == alarm.serial) {
+                    m_CurrentLinkage = -1;
+                    m_host.ClearDetailText();
+                }
+            }
+            EraseAlarm(it);
+            return;
+        }
+        if (it == m_Alarms.end() && m_Preview.marker != -1) {
+            tagAlarmInfo preview;
+            std::memcpy(preview.deviceId, m_Preview.deviceId, sizeof preview.deviceId);
+            std::memcpy(preview.timeTextA, m_Preview.timeText, sizeof preview.timeTextA);
+            preview.channel = m_Preview.channel;
+            preview.deviceClass = m_Preview.deviceClass;
+            preview.type = m_Preview.type;
+            m_host.QueueEngineEvent(ConfirmCommand(preview));
+            m_Preview.marker = -1;
+            m_CurrentLinkage = -1;
+            m_host.ClearDetailText();
+            return;
+        }
+    }
+}

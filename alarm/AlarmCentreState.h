@@ -134,6 +134,11 @@ public:
     // ---- linkage ----
     // Marks the stored alarm linked and current; switches the list to tab 7.
     int RunAlarmLinkage(const char* deviceId, int channel, int type, int deviceClass, const char* timeText);
+    // The strip's Up and Down: the relate tab, then the selection one row up or down from the
+    // current linkage alarm; the serial it moved to, or -1 when nothing moved.
+    int StepLinkageAlarm(bool up);
+    // The strip's Confirm: the current linkage alarm (not a Telv one), or the running preview.
+    void ConfirmLinkageAlarm(std::int64_t now);
     // The replay event of the last linkage alarm (code 300), when there is one to replay.
     bool BuildReplayEvent(AlarmCommand* out, std::int64_t now) const;
 

@@ -44,7 +44,7 @@ void RegisterAlarmResources()
         MenuTemplate menu;
         menu.id = IDR_ALARM_VIDEO_MENU;
         MenuTemplateItem popup{MF_POPUP, 0, QStringLiteral("AlarmVideo"), {}};
-        popup.popup = {Item(ID_ALARM_VIDEO_SEND, "SendToVMS"), Item(ID_ALARM_VIDEO_TALK, "StartVoiceTalk"),
+        popup.popup = {Item(ID_ALARM_VIDEO_TALK, "StartVoiceTalk"), Item(ID_ALARM_VIDEO_MAIN, "SendToMain"),
                        Item(ID_ALARM_VIDEO_CLOSE, "CloseWindow"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
         menu.items = {popup};
         RegisterMenuTemplate(menu);
@@ -377,6 +377,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kAlarmWheelTimer)
         KillTimer(kAlarmWheelTimer);
+    if (nIDEvent == kAlarmGridSendTimer)
+        SendNextLinkageVideo();
     CDialog::OnTimer(nIDEvent);
 }
 
@@ -419,6 +421,13 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case 1104:
     case 1105: ForwardToToolBar(id); return TRUE;
     case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
+    case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
+    case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;
+    case IDC_RELATE_TALK: StartLinkageTalk(); return TRUE;
+    case IDC_RELATE_MAIN:
+    case ID_ALARM_VIDEO_MAIN: SendLinkageVideosToGrid(); return TRUE;
+    case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
+    case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
     }
     if (id >= 3000 && id <= 3032)

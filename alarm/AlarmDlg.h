@@ -40,14 +40,15 @@ constexpr UINT ID_ALARM_OK = 1108;
 constexpr UINT ID_ALARM_ALL_OK = 1166;
 constexpr UINT ID_ALARM_LIST_OK = 10014;
 // Items of the video menu 141.
-constexpr UINT ID_ALARM_VIDEO_SEND = 32821;
-constexpr UINT ID_ALARM_VIDEO_TALK = 32811;
+constexpr UINT ID_ALARM_VIDEO_TALK = 32821;
+constexpr UINT ID_ALARM_VIDEO_MAIN = 32811;
 constexpr UINT ID_ALARM_VIDEO_CLOSE = 32797;
 constexpr UINT ID_ALARM_VIDEO_PLAYBACK = 32847;
 
 constexpr UINT_PTR kAlarmBlinkTimer = 1;
 constexpr UINT_PTR kAlarmWheelTimer = 2;
 constexpr UINT_PTR kAlarmHostTimer = 3;
+constexpr UINT_PTR kAlarmGridSendTimer = 4;
 
 // Registers template 154 and menu 141 (once).
 void RegisterAlarmResources();
@@ -141,6 +142,8 @@ public:
     AlarmTaskMap m_ArmedTasks;
     std::vector<LinkageVideoEntry> m_LinkageVideos;
     BOOL m_bTalkActive = FALSE;
+    // The linkage videos still to send to the live grid, one every 100 ms.
+    std::vector<LinkageVideoEntry> m_GridQueue;
 
     CAlarmInfoListCtrl m_AlarmList;
     CProcessListCtrl m_TaskList;
@@ -199,5 +202,11 @@ private:
     void OpenLinkedCamera(const LinkageVideoEntry& entry, int windowIndex, int preset);
     bool Allowed(int command) const;
     void ShowVideoPanel(bool show);
+    void SelectLinkageAlarm(bool up);
+    void StartLinkageTalk();
+    void SendLinkageVideosToGrid();
+    void SendNextLinkageVideo();
+    void ConfirmLinkageAlarm();
+    void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
 };

@@ -7,6 +7,9 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/VideoRequestScheduler.h"
+#include "live/ManageDlg.h"
+#include "platform/logicapi/LogicMdl.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
@@ -158,4 +161,86 @@ void CAlarmDlg::UpdateVideoMenu()
     const VideoMenuTalkItem talk = VideoMenuTalkState(hasVideo, m_bTalkActive != 0, hasVideo && m_bTalkActive);
     popup->ModifyMenu(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | MF_STRING, ID_ALARM_VIDEO_TALK, TranslateText(talk.key));
     popup->EnableMenuItem(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | (talk.enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+// ---- the tool strip ----
+
+void CAlarmDlg::ShowLinkageOf(int serial)
+{
+    // The windows move to that alarm's linked cameras.
+    for (const LinkageEntry& entry : m_state.m_Linkages) {
+        if (entry.serial != serial)
+            continue;
+        CloseLinkageVideo();
+        for (const AlarmRelateChannel& camera : entry.cameras) {
+            LinkageVideoEntry video;
+            std::memcpy(video.deviceId, entry.deviceId, 32);
+            video.channel = entry.channel;
+            video.category = entry.category;
+            video.deviceClass = entry.deviceClass;
+            std::memcpy(video.timeText, entry.timeText, 32);
+            std::memcpy(video.linkedId, camera.devid, 32);
+            video.linkedChannel = camera.chlindex;
+            OpenLinkedCamera(video, camera.id - 1, LinkedPresetNumber(camera));
+        }
+        break;
+    }
+    ShowDetailOf(serial);
+}
+
+void CAlarmDlg::SelectLinkageAlarm(bool up)
+{
+    const int serial = m_state.StepLinkageAlarm(up);
+    SyncList();
+    UpdateTabButtons();
+    if (serial >= 0)
+        ShowLinkageOf(serial);
+}
+
+void CAlarmDlg::StartLinkageTalk()
+{
+    const long index = m_VideoWnd.GetSelectedWindow();
+    if (index < 0)
+        return;
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr) {
+        workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
+        m_bTalkActive = TRUE;
+    }
+}
+
+void CAlarmDlg::SendLinkageVideosToGrid()
+{
+    // One video now, the next ones 100 ms apart on the timer: the interface thread never sleeps.
+    m_GridQueue = m_LinkageVideos;
+    KillTimer(kAlarmGridSendTimer);
+    SendNextLinkageVideo();
+}
+
+void CAlarmDlg::SendNextLinkageVideo()
+{
+    KillTimer(kAlarmGridSendTimer);
+    if (m_GridQueue.empty())
+        return;
+    CAppContext* context = PeekAppContext();
+    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+    const int handle = workspace ? workspace->NextFreeVideoWindow() : -1;
+    if (handle < 0) {
+        m_GridQueue.clear();
+        return;
+    }
+    const LinkageVideoEntry entry = m_GridQueue.front();
+    m_GridQueue.erase(m_GridQueue.begin());
+    if (ILogicMdl* logic = context->LogicMdl()) {
+        const LogicCommand open = BuildOpenVideoCommand(8, HWND(std::intptr_t(handle)), entry.linkedChannel, 0, 0, entry.linkedId);
+        logic->PostCommand(&open);
+    }
+    if (!m_GridQueue.empty())
+        SetTimer(kAlarmGridSendTimer, 100);
+}
+
+void CAlarmDlg::ConfirmLinkageAlarm()
+{
+    m_state.ConfirmLinkageAlarm(NowSeconds());
+    SyncList();
 }
