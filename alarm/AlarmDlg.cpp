@@ -356,6 +356,27 @@ void CAlarmDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
     CDialog::OnLButtonDblClk(nFlags, point);
 }
 
+HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (!pDC || !pWnd)
+        return brush;
+    const int id = pWnd->GetDlgCtrlID();
+    if (id == int(IDC_ALARM_DETAIL) || id == int(IDC_ALARM_DEVICE_INFO)) {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->SetBkColor(RGB(27, 27, 27));
+        return m_hBrushDark.GetHandle();
+    }
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->SetBkColor(RGB(52, 52, 52));
+        return m_hBrushPanel.GetHandle();
+    }
+    return brush;
+}
+
 BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN) {
