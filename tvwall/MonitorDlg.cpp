@@ -126,10 +126,15 @@ BOOL CMonitorDlg::OnInitDialog()
         l.list.m_crRowBack = kListGrey;
         l.list.m_crGrid = kListGrey;
         l.list.m_crText = kWhite;
+        // The header wears the lists' dark grey with white captions.
+        l.list.m_header.m_crBack = kListGrey;
+        l.list.m_header.m_crText = kWhite;
         l.list.ListStyle = l.style;
         SetSwndProp(l.list.GetSafeHwnd(), 1, 0);
         l.list.InsertColumn(0, TranslateText(QLatin1String(l.first)), LVCFMT_CENTER, 100);
         l.list.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
+        if (CHeaderCtrl* header = l.list.GetHeaderCtrl())
+            SetHeaderOwnerDraw(header);
     }
     return TRUE;
 }

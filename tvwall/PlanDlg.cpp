@@ -99,6 +99,10 @@ BOOL CPlanDlg::OnInitDialog()
     m_timeEditor.CreateEditor(&m_planList, &m_planList);
     m_timeEditor.RegisterColumn(&m_planList, 1);
     m_timeEditor.SetEditMode(QStringLiteral("TIMEEDIT"));
+    CRect client;
+    GetClientRect(&client);
+    m_taskList.SetHorizontalExtent(client.Width());
+    m_taskList.ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
     m_planList.SetExtendedStyle(m_planList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_planList.InsertColumn(0, TranslateText(QStringLiteral("TaskName")), LVCFMT_CENTER, 120);
     m_planList.InsertColumn(1, TranslateText(QStringLiteral("Start Time")), LVCFMT_CENTER, 80);

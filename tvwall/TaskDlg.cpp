@@ -139,6 +139,19 @@ BOOL CTaskDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+BOOL CTaskStreamBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const int row = m_nRow;
+    const BOOL result = CListCtrlComboBox::OnChildNotify(message, wParam, lParam, pResult);
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && m_pList && row >= 0 &&
+        row < m_pList->GetItemCount() && GetCurSel() == 0) {
+        // Entry 0, "Major", is the main stream.
+        const DWORD_PTR data = m_pList->GetItemData(row);
+        m_pList->SetItemData(row, TaskRowItemData(TaskRowKind(data), 0));
+    }
+    return result;
+}
+
 BOOL CTaskDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

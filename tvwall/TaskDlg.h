@@ -48,6 +48,13 @@ constexpr int IDC_TASK_EXIT = 1213;
 constexpr int kTaskDlgWidth = 701;
 constexpr int kTaskDlgHeight = 454;
 
+// The stream cell's drop list: the operator's pick sets the row's stream (kept in the row's item
+// data beside its kind) to the entry's stream; the only entry, "Major", is the main stream.
+class CTaskStreamBox : public CListCtrlComboBox {
+public:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
 class CTaskDlg : public CDialog {
 public:
     explicit CTaskDlg(CBottomToolDlg* bar = nullptr);
@@ -102,7 +109,7 @@ public:
     CComboBox m_nameBox;
     std::vector<TaskChannelRow> m_rows;
     CListCtrlEditPos m_stopPosEditor;
-    CListCtrlComboBox m_streamEditor;
+    CTaskStreamBox m_streamEditor;
     CListCtrlEdit m_stopTimeEditor;
     int m_nAddCount = 0;
     int m_nEditMode = 0;

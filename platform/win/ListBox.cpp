@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kDataRole = Qt::UserRole;
 }
@@ -19,6 +21,8 @@ QWidget* CListBox::CreateWidget(QWidget* parent)
     list->setSelectionMode((m_dwStyle & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                            : (m_dwStyle & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                            : QAbstractItemView::SingleSelection);
+    if (!(m_dwStyle & WS_HSCROLL))
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape((m_dwStyle & WS_BORDER) || (m_dwExStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel
                                                                                       : QFrame::NoFrame);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
@@ -227,6 +231,11 @@ int CListBox::SetTopIndex(int nIndex)
         return LB_ERR;
     l->scrollToItem(l->item(nIndex), QAbstractItemView::PositionAtTop);
     return LB_OKAY;
+}
+
+void CListBox::SetHorizontalExtent(int cxExtent)
+{
+    m_horizontalExtent = std::max(0, cxExtent);
 }
 
 HBRUSH CListBox::CtlColor(CDC*, UINT) { return nullptr; }

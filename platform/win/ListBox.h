@@ -1,6 +1,8 @@
 #pragma once
 // CListBox over QListWidget: strings with item data, single or multiple selection (LB_ERR
 // results), LBN_SELCHANGE and LBN_DBLCLK to the parent (with LBS_NOTIFY) for the user's actions.
+// As in Windows, only a list box with WS_HSCROLL scrolls sideways, and WS_EX_LEFTSCROLLBAR is
+// kept but ignored (Windows honours it only for right-to-left shell languages).
 
 #include "platform/win/Controls.h"
 #include "platform/win/Wnd.h"
@@ -31,6 +33,10 @@ public:
     int GetSelCount() const;
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
+    // The width in pixels the list can scroll over (LB_SETHORIZONTALEXTENT); it takes effect
+    // only with WS_HSCROLL.
+    void SetHorizontalExtent(int cxExtent);
+    int GetHorizontalExtent() const { return m_horizontalExtent; }
     virtual HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     QListWidget* GetListWidget() const;
@@ -40,4 +46,5 @@ protected:
 
 private:
     int m_programmatic = 0;
+    int m_horizontalExtent = 0;
 };

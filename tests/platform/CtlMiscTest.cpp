@@ -7,6 +7,8 @@
 #include "platform/win/SpinButtonCtrl.h"
 #include "platform/win/ToolTipCtrl.h"
 #include "tests/platform/CtlTestHost.h"
+
+#include <QListWidget>
 #include "tests/support/FakeClock.h"
 
 #include <QDateTimeEdit>
@@ -172,6 +174,25 @@ TEST(CtlMisc, ListBoxItemsAndNotify)
     EXPECT_EQ(box.GetSelCount(), LB_ERR);  // single selection
     EXPECT_EQ(box.DeleteString(0), 1);
     EXPECT_EQ(box.DeleteString(3), LB_ERR);
+}
+
+TEST(CtlMisc, ListBoxScrollsSidewaysOnlyWithHScroll)
+{
+    CNotifyHost host;
+    ASSERT_TRUE(host.Open());
+    const QString wide(80, QLatin1Char('W'));
+    CListBox plain, scrolling;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(10, 10, 110, 100), &host, 1));
+    ASSERT_TRUE(scrolling.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(120, 10, 220, 100), &host, 2));
+    for (CListBox* box : {&plain, &scrolling}) {
+        box->SetHorizontalExtent(400);
+        box->AddString(wide);
+        box->ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
+    }
+    EXPECT_EQ(plain.GetHorizontalExtent(), 400);
+    EXPECT_EQ(plain.GetListWidget()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(scrolling.GetListWidget()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(plain.GetExStyle() & WS_EX_LEFTSCROLLBAR);
 }
 
 TEST(CtlMisc, RichEditPaneAndToolTips)

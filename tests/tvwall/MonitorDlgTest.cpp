@@ -1,6 +1,7 @@
 // The running-project panel and the import picker on their real windows, driven by the bar.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
+#include "tests/support/Input.h"
 #include "tvwall/MonitorDlg.h"
 #include "users/UserRights.h"
 
@@ -140,6 +141,21 @@ TEST_F(MonitorDlgTest, DockedAndFullScreenLayouts)
     ASSERT_FALSE(image.isNull());
     // The Close button shows in the title bar; the frame's left edge is painted.
     EXPECT_NE(image.pixelColor(3, 100), image.pixelColor(90, 215));
+    // Both headers wear the lists' dark grey with white captions.
+    for (CProcessListCtrl* l : {&m_panel.m_taskList, &m_panel.m_planList}) {
+        CRect header;
+        l->GetHeaderCtrl()->GetWindowRect(&header);
+        header.OffsetRect(-rc.left, -rc.top);
+        int grey = 0, white = 0;
+        for (int y = header.top + 2; y < header.bottom - 2; ++y)
+            for (int x = header.left + 2; x < header.left + 98; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                grey += c == QColor(30, 30, 30);
+                white += c.lightness() > 200;
+            }
+        EXPECT_GT(grey, white) << "header face";
+        EXPECT_GT(white, 10) << "header caption";
+    }
     // Enter and Escape do nothing; the right tool strip (none here) is left alone.
     MSG msg {};
     msg.hwnd = m_panel.GetSafeHwnd();
@@ -148,6 +164,27 @@ TEST_F(MonitorDlgTest, DockedAndFullScreenLayouts)
     EXPECT_TRUE(m_panel.PreTranslateMessage(&msg));
     m_panel.SendMessage(WM_COMMAND, IDC_MONITOR_CLOSE, 0);
     EXPECT_FALSE(m_panel.IsWindowVisible());
+}
+
+TEST_F(MonitorDlgTest, DraggedByItsBackgroundOnlyInFullScreen)
+{
+    // A press on the background between the buttons and the task list, moved by (30, 20).
+    const auto dragBy = [this] {
+        CRect before, after;
+        m_panel.GetWindowRect(&before);
+        QWidget* q = m_panel.GetQWidget();
+        testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(90, 212));
+        testsupport::MouseMove(q, QPoint(120, 232), Qt::LeftButton);
+        testsupport::MouseRelease(q, Qt::LeftButton, {}, QPoint(120, 232));
+        m_panel.GetWindowRect(&after);
+        return CSize(after.left - before.left, after.top - before.top);
+    };
+    m_panel.ShowPanel(101);
+    m_panel.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dragBy(), CSize(0, 0)) << "docked, the background does not drag";
+    m_panel.m_bFullScreen = 1;
+    m_panel.ShowPanel(0);
+    EXPECT_EQ(dragBy(), CSize(30, 20));
 }
 
 // ---- the import picker

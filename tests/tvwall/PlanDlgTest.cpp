@@ -35,6 +35,10 @@ TEST_F(PlanDlgTest, ProposalsAndLimits)
     Doc().AddProject("NewPlan1");
     Doc().AddProject("NewPlan3");
     Open();
+    // The task list may scroll over the dialog's client width as created (its window is 6
+    // pixels wider), its scroll bar asked on the left.
+    EXPECT_EQ(Plans().m_taskList.GetHorizontalExtent(), kPlanDlgWidth - 6);
+    EXPECT_TRUE(Plans().m_taskList.GetExStyle() & WS_EX_LEFTSCROLLBAR);
     Plans().OnNew();
     EXPECT_EQ(Plans().GetDlgItem(IDC_PLAN_NAME_EDIT)->GetWindowText(), QStringLiteral("NewPlan2"));
     EXPECT_TRUE(Plans().GetDlgItem(IDC_PLAN_SAVE)->IsWindowVisible());

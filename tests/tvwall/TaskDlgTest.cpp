@@ -6,6 +6,8 @@
 #include "platform/win/Clock.h"
 #include "tests/support/InteractionScript.h"
 
+#include <QComboBox>
+
 using tvwalltest::EditorsTest;
 
 namespace {
@@ -207,20 +209,41 @@ TEST_F(TaskDlgTest, ListOrderRemovalAndStopTimeForAll)
     EXPECT_TRUE(Tasks().m_strStopTime.isEmpty());
 }
 
-TEST_F(TaskDlgTest, SubStreamSurvivesEditingItsWindow)
+TEST_F(TaskDlgTest, SubStreamSurvivesEditingItsWindowUntilMajorIsPicked)
 {
     XMLTask* task = AddTask("Grid", 4);
     task->GetWindow(0)->AddChannel(1001, 1, 20, 0xFFFFFFFFu, 3);
+    task->GetWindow(0)->AddChannel(1003, 1, 20, 0xFFFFFFFFu, 3);
     task->GetWindow(1)->AddChannel(1002, 1, 20, 0xFFFFFFFFu, 3);
     Open();
-    ASSERT_EQ(Tasks().m_list.GetItemCount(), 1) << Tasks().m_tabs.GetItemCount() << " " << Tasks().m_rows.size();
-    EXPECT_EQ(Tasks().m_list.GetItemText(0, 6), QStringLiteral("Major"));
+    CListCtrl& list = Tasks().m_list;
+    ASSERT_EQ(list.GetItemCount(), 2) << Tasks().m_tabs.GetItemCount() << " " << Tasks().m_rows.size();
+    EXPECT_EQ(list.GetItemText(0, 6), QStringLiteral("Major"));
     Tasks().OnModify();
     SelectTab(2);
     SelectTab(1);
+    // A click on row 0's stream cell opens the drop list, which offers "Major" alone; picking it
+    // makes that row's channel main stream, and only that row's.
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(0, 6, int(LVIR_BOUNDS), cell));
+    NMITEMACTIVATE click {};
+    click.iItem = 0;
+    click.iSubItem = 6;
+    click.ptAction = cell.CenterPoint();
+    Tasks().OnListClick(&click);
+    CTaskStreamBox& streams = Tasks().m_streamEditor;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return streams.IsWindowVisible() != FALSE; }));
+    ASSERT_EQ(streams.GetCount(), 1);
+    EXPECT_EQ(streams.GetLBText(0), QStringLiteral("Major"));
+    auto* box = qobject_cast<QComboBox*>(streams.GetQWidget());
+    ASSERT_NE(box, nullptr);
+    emit box->activated(0);
+    EXPECT_FALSE(streams.IsWindowVisible());
+    EXPECT_EQ(list.GetItemText(0, 6), QStringLiteral("Major"));
     ASSERT_TRUE(Tasks().SaveTask());
     task = Doc().FindTask("Grid");
-    EXPECT_EQ(task->GetWindow(0)->GetChannelAt(0)->subStream, 1);
+    EXPECT_EQ(task->GetWindow(0)->GetChannelAt(0)->subStream, 0);
+    EXPECT_EQ(task->GetWindow(0)->GetChannelAt(1)->subStream, 1);
     EXPECT_EQ(task->GetWindow(1)->GetChannelAt(0)->subStream, 1);
 }
 
