@@ -6,6 +6,7 @@
 #include "live/ManageDlg.h"
 
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -232,14 +233,25 @@ int CManageDlg::SendWindowsToMatrix(XMLMonitorScheme* scheme, COrganizationStore
     if (!scheme)
         return 0;
     std::array<bool, 36> hasVideo{};
+    std::array<bool, 36> taskDriven{};
     std::array<tagWindowChannelInfo, 36> streams{};
-    for (int v = 0; v < 36; ++v) {
-        const HWND h = HWND(m_videoWnd.GetWindowHwnd(v));
-        hasVideo[std::size_t(v)] = store && h && store->GetActiveWindowChannel(h, &streams[std::size_t(v)]) == 0;
+    // Windows a running task holds send that task's own channels, unless the wall follows the grid.
+    XMLTask* running = nullptr;
+    if (sendKind != 2) {
+        CBottomToolDlg* bar = m_pBottomToolDlg.get();
+        if (!bar)
+            if (CAppContext* context = PeekAppContext())
+                bar = context->m_windows.pBottomToolDlg;
+        running = bar ? bar->GetRunningTask() : nullptr;
     }
-    const SendWindowsPlan plan = PlanSendWindows(layout, sendKind, fromSelected != FALSE, hasVideo, m_nSelWindow,
-                                                 FirstFreeVideoWindow(), m_nDivision, m_bSingleView != FALSE,
-                                                 rememberedWindow);
+    for (int v = 0; v < 36; ++v) {
+        const long h = m_videoWnd.GetWindowHwnd(v);
+        hasVideo[std::size_t(v)] = store && h && store->GetActiveWindowChannel(HWND(h), &streams[std::size_t(v)]) == 0;
+        taskDriven[std::size_t(v)] = running && h && m_videoWnd.GetWindowState(h) == 2;
+    }
+    const SendWindowsPlan plan = PlanSendWindows(layout, sendKind, fromSelected != FALSE, hasVideo, taskDriven,
+                                                 m_nSelWindow, FirstFreeVideoWindow(), m_nDivision,
+                                                 m_bSingleView != FALSE, rememberedWindow);
     if (plan.result == 0)
         return 0;
     XMLTask* task = scheme->AddTask("sendtomatrix", 0);
@@ -248,10 +260,21 @@ int CManageDlg::SendWindowsToMatrix(XMLMonitorScheme* scheme, COrganizationStore
     int filled = 0;
     for (const auto& [t, v] : plan.picks) {
         XMLProtocalWindow* window = task->GetWindow(t);
+        if (!window)
+            continue;
+        if (plan.fromRunningTask.count(t)) {
+            const long index = m_videoWnd.Dispid49(m_videoWnd.GetWindowHwnd(v));
+            const XMLProtocalWindow* source =
+                index >= 0 && index < 64 && index < running->windows ? running->GetWindow(int(index)) : nullptr;
+            if (source && store)
+                AddRunningTaskChannels(*window, *source, *store);
+            ++filled;
+            continue;
+        }
         const tagWindowChannelInfo& s = streams[std::size_t(v)];
         const QByteArray deviceId(s.szDeviceId, int(strnlen(s.szDeviceId, sizeof s.szDeviceId)));
         CFLDevice* device = store ? store->FindDeviceById(deviceId.constData()) : nullptr;
-        if (!window || !device)
+        if (!device)
             continue;
         std::uint32_t id = 0;
         if (IsIpc(device)) {
@@ -269,7 +292,9 @@ int CManageDlg::SendWindowsToMatrix(XMLMonitorScheme* scheme, COrganizationStore
         c->no = s.nChannel;
         ++filled;
     }
-    return filled == 0 && sendKind != 2 ? -1 : 1;
+    // Layout 1 counts the windows with video; the others the windows that were filled.
+    const bool none = layout == 1 ? plan.picks.empty() : filled == 0;
+    return none && sendKind != 2 ? -1 : 1;
 }
 
 void CManageDlg::SendToVms(BOOL bForce)

@@ -840,9 +840,10 @@ void CConfigTvWallDlg::RefreshTree()
 
 BOOL CConfigTvWallDlg::OnTreeItemExpanding(NMTREEVIEW* tree)
 {
+    HTREEITEM item = tree->itemNew.hItem;
     auto* node = reinterpret_cast<CFLXmlNode*>(tree->itemNew.lParam);
     if (!node)
-        node = reinterpret_cast<CFLXmlNode*>(m_tree.GetItemData(tree->itemNew.hItem));
+        node = reinterpret_cast<CFLXmlNode*>(m_tree.GetItemData(item));
     COrganizationStore* store = Store();
     if (!node || !store)
         return FALSE;
@@ -850,7 +851,25 @@ BOOL CConfigTvWallDlg::OnTreeItemExpanding(NMTREEVIEW* tree)
         auto* device = static_cast<CFLDevice*>(node);
         return store->GetDeviceState(device->m_szId) == 0 || !device->m_rights.IsListed();
     }
+    if (node->GetType() == 3) {
+        // A channel opens only under a device that is online and lets the user watch it.
+        auto* parent = reinterpret_cast<CFLXmlNode*>(m_tree.GetItemData(m_tree.GetParentItem(item)));
+        if (!parent)
+            return TRUE;
+        if (parent->GetType() != 2)
+            return FALSE;
+        auto* device = static_cast<CFLDevice*>(parent);
+        return store->GetDeviceState(device->m_szId) == 0 ||
+               !device->m_rights.CanLiveViewChannel(static_cast<CFLChannel*>(node)->m_nNumber);
+    }
     return FALSE;
+}
+
+void CConfigTvWallDlg::OnTreeGetInfoTip(NMTVGETINFOTIP* tip)
+{
+    const QString text = m_tree.BuildDeviceTip(tip->hItem);
+    if (!text.isEmpty())
+        tip->pszText = tip->cchTextMax > 0 ? text.left(tip->cchTextMax - 1) : text;
 }
 
 void CConfigTvWallDlg::OnTreeBeginDrag(NMTREEVIEW* tree)
@@ -860,6 +879,14 @@ void CConfigTvWallDlg::OnTreeBeginDrag(NMTREEVIEW* tree)
     auto* node = item ? reinterpret_cast<CFLXmlNode*>(m_tree.GetItemData(item)) : nullptr;
     if (!node || !(node->GetType() == 3 || (node->GetType() == 2 && IsIpc(static_cast<CFLDevice*>(node)))))
         return;
+    m_dragImage.reset(m_tree.CreateDragImage(item));
+    if (!m_dragImage)
+        return;
+    // The image follows 6 pixels to the right of and below the pointer, over the whole screen.
+    m_dragImage->BeginDrag(0, CPoint(-6, -6));
+    CPoint start = tree->ptDrag;
+    m_tree.ClientToScreen(&start);
+    CImageList::DragEnter(CWnd::GetDesktopWindow(), start);
     SetCapture();
     m_nDragging = 1;
     m_hDragItem = item;
@@ -870,8 +897,11 @@ void CConfigTvWallDlg::OnMouseMove(UINT nFlags, CPoint point)
     if (m_nDragging == 1 && m_nTreeGeneration == m_nDragGeneration) {
         CPoint inTree = point;
         ClientToScreen(&inTree);
+        CImageList::DragMove(inTree);
+        CImageList::DragShowNolock(FALSE);
         m_tree.ScreenToClient(&inTree);
         m_tree.SelectDropTarget(m_tree.HitTest(inTree));
+        CImageList::DragShowNolock(TRUE);
     }
     CDialog::OnMouseMove(nFlags, point);
 }
@@ -879,6 +909,7 @@ void CConfigTvWallDlg::OnMouseMove(UINT nFlags, CPoint point)
 void CConfigTvWallDlg::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_nDragging == 1) {
+        EndDragImage();
         ReleaseCapture();
         m_tree.SelectDropTarget(nullptr);
         CPoint screen = point;
@@ -888,8 +919,18 @@ void CConfigTvWallDlg::OnLButtonUp(UINT nFlags, CPoint point)
     CDialog::OnLButtonUp(nFlags, point);
 }
 
+void CConfigTvWallDlg::EndDragImage()
+{
+    if (!m_dragImage)
+        return;
+    CImageList::DragLeave(CWnd::GetDesktopWindow());
+    CImageList::EndDrag();
+    m_dragImage.reset();
+}
+
 void CConfigTvWallDlg::DropTreeItemAt(CPoint screenPoint)
 {
+    EndDragImage();
     HTREEITEM item = m_hDragItem;
     const bool fresh = m_nDragging == 1 && m_nTreeGeneration == m_nDragGeneration;
     m_nDragging = -1;
@@ -977,6 +1018,10 @@ BOOL CConfigTvWallDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         switch (hdr->code) {
         case TVN_BEGINDRAG: OnTreeBeginDrag(tree); *pResult = 0; return TRUE;
         case TVN_ITEMEXPANDING: *pResult = OnTreeItemExpanding(tree); return TRUE;
+        case TVN_GETINFOTIP:
+            OnTreeGetInfoTip(reinterpret_cast<NMTVGETINFOTIP*>(lParam));
+            *pResult = 0;
+            return TRUE;
         case NM_DBLCLK: *pResult = 0; return TRUE;
         default: break;
         }
@@ -1015,7 +1060,9 @@ LRESULT CConfigTvWallDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_tree.AddDeviceSubtree(8, 0x100);
         }
         return 0;
-    case WM_DEVICE_STATUS: return 0;
+    case WM_DEVICE_STATUS:
+        UpdateDeviceTreeNode(8, 1, 0x100, &m_tree, reinterpret_cast<const char*>(wParam));
+        return 0;
     case WM_LISTEDIT_CHANGED: OnStopTimeEdited(int(wParam), int(lParam)); return 0;
     default: break;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/ListCtrl.h"
@@ -107,6 +108,7 @@ public:
     HTREEITEM m_hDragItem = nullptr;
     int m_nTreeGeneration = 0;
     int m_nDragGeneration = 0;
+    std::unique_ptr<CImageList> m_dragImage;   // the dragged item's image while a drag lasts
     CxSkinButton m_modeButtons[6];
     int m_nConfirmedWall = -1;
     int m_nChosenWall = -1;
@@ -150,6 +152,8 @@ private:
     void OnMove(bool up);
     void OnTreeBeginDrag(NMTREEVIEW* tree);
     BOOL OnTreeItemExpanding(NMTREEVIEW* tree);
+    void OnTreeGetInfoTip(NMTVGETINFOTIP* tip);
+    void EndDragImage();
     void OnListRClick();
     void OnWallSelChange();
     void OnWallListDropDown();

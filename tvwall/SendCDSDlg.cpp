@@ -97,9 +97,16 @@ void CSendCDSDlg::BuildServerButtons()
     CRect over(0, 0, 1024, 768);
     if (CWnd* owner = GetParent(); owner && owner->GetSafeHwnd())
         owner->GetWindowRect(&over);
-    CRect client(0, 0, 430, 212 + extra);
-    SetWindowPos(&CWnd::wndTop, over.left + (over.Width() - 430) / 2, over.top + (over.Height() - client.Height()) / 2,
-                 430, 212 + extra, SWP_SHOWWINDOW);
+    const CSize size(430, 212 + extra);
+    SetWindowPos(&CWnd::wndTop, over.left + (over.Width() - size.cx) / 2, over.top + (over.Height() - size.cy) / 2,
+                 size.cx, size.cy, SWP_SHOWWINDOW);
+    // The size is the window's, frame and caption included, as Windows sizes it.
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const CSize frame(window.Width() - client.Width(), window.Height() - client.Height());
+    if (frame.cx > 0 || frame.cy > 0)
+        SetWindowPos(nullptr, 0, 0, size.cx - frame.cx, size.cy - frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     if (CWnd* send = GetDlgItem(IDC_CDS_SEND))
         send->SetWindowPos(nullptr, 161, 145 + extra, 54, 23, SWP_NOZORDER | SWP_SHOWWINDOW);
     if (CWnd* close = GetDlgItem(IDC_CDS_CLOSE))

@@ -95,6 +95,9 @@ public:
     void ApplyState(long value, long kind, long state);
     WindowMarks Marks() const { return m_marks; }
     long State() const { return m_state; }
+    // The task window the pane plays since a running task took it over (-1 none).
+    long TaskWindow() const { return m_taskWindow; }
+    void SetTaskWindow(long index) { m_taskWindow = index; }
     void SetIdle(bool idle);
     bool Idle() const { return m_idle; }
     void SetSitMode(bool on);
@@ -145,6 +148,7 @@ private:
     QString m_text;
     WindowMarks m_marks;
     long m_state = 0;
+    long m_taskWindow = -1;
     bool m_idle = true;
     bool m_sit = false;
     bool m_simulate = false;

@@ -294,8 +294,11 @@ VideoPaneStats CVideoWindowCtrl::GetWindowStats(long index) const
 
 void CVideoWindowCtrl::SetWindowState(long handle, long value, long kind, long state)
 {
-    if (CVideoPane* pane = PaneOfHandle(handle))
+    if (CVideoPane* pane = PaneOfHandle(handle)) {
+        if (state == 2 && pane->State() != 2)
+            pane->SetTaskWindow(IndexOfPane(pane));
         pane->ApplyState(value, kind, state);
+    }
 }
 
 long CVideoWindowCtrl::GetWindowState(long handle)
@@ -307,6 +310,12 @@ long CVideoWindowCtrl::GetWindowState(long handle)
 long CVideoWindowCtrl::GetWindowIndex(long handle) { return IndexOfPane(PaneOfHandle(handle)); }
 
 long CVideoWindowCtrl::GetWindowNumber(long handle) { return GetWindowIndex(handle); }
+
+long CVideoWindowCtrl::Dispid49(long handle)
+{
+    CVideoPane* pane = PaneOfHandle(handle);
+    return pane && pane->State() == 2 ? pane->TaskWindow() : -1;
+}
 
 void CVideoWindowCtrl::SetWindowTitle(long handle, const QString& text, long show)
 {

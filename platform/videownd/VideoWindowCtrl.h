@@ -50,6 +50,10 @@ public:
     void SetDisplayOptions(long background, long textColour, long textSize, long position, long enable);
     long GetWindowState(long handle);
     long GetWindowNumber(long handle);
+    // For a window a running task has taken over (state 2), the index of the task window it
+    // plays: its place when the task took it, which it keeps when windows are exchanged; -1
+    // for any other window.
+    long Dispid49(long handle);
     void SetOwner(long owner);
     long GetTitleHeight(long handle);
 

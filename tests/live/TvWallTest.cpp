@@ -1,4 +1,8 @@
+#include "core/BottomToolDlg.h"
 #include "live/TvWallRules.h"
+#include "model/FLNodes.h"
+#include "model/MonitorScheme.h"
+#include "model/OrganizationStore.h"
 #include "model/TNLProtocol.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "tests/live/WorkspaceFixture.h"
@@ -71,6 +75,22 @@ TEST(TvWallRules, GridWindowsBecomeTaskWindows)
         EXPECT_EQ(single.taskWindows, 1);
         EXPECT_EQ(single.picks, (Picks{{0, 5}}));
         EXPECT_EQ(PlanSendWindows(2, 2, true, video, -1, 0, 4, false, nullptr).result, 0);
+    }
+    {
+        SCOPED_TRACE("windows a running task holds are filled from the task, unless the wall follows the grid");
+        std::array<bool, 36> held{};
+        held[5] = held[9] = true;
+        // Layout 1 still counts only windows with video.
+        const SendWindowsPlan packed = PlanSendWindows(1, 0, false, video, held, 0, 0, 4, false, nullptr);
+        EXPECT_EQ(packed.picks, (Picks{{0, 0}, {1, 5}, {2, 8}, {3, 9}, {4, 10}}));
+        EXPECT_EQ(packed.fromRunningTask, (std::set<int>{1, 3}));
+        // Layouts 0 and 2 take a held window without a stream of its own.
+        std::array<bool, 36> none{};
+        const SendWindowsPlan page = PlanSendWindows(2, 1, false, none, held, 0, 8, 4, false, nullptr);
+        EXPECT_EQ(page.picks, (Picks{{1, 9}}));
+        EXPECT_EQ(page.fromRunningTask, (std::set<int>{1}));
+        EXPECT_TRUE(PlanSendWindows(2, 2, false, none, held, 0, 8, 4, false, nullptr).picks.empty());
+        EXPECT_TRUE(PlanSendWindows(1, 2, false, video, held, 0, 0, 4, false, nullptr).fromRunningTask.empty());
     }
 }
 
@@ -174,4 +194,69 @@ TEST_F(TvWallWorkspace, SynchronisedScreensFollowTheGridAndLostOnesAreSkipped)
     Sim()->ClearReceivedCommands();
     workspace->SendToVms(FALSE);
     EXPECT_TRUE(VmsRequests().empty());
+}
+
+TEST_F(TvWallWorkspace, WindowsOfTheRunningTaskSendTheTasksOwnChannels)
+{
+    // A running task whose window 1 tours Reception, the gate camera, an unknown channel and a
+    // channel the user may no longer watch.
+    XMLTask* tour = app.m_schemeStore.PlanScheme().AddTask("Tour", 2);
+    ASSERT_NE(tour, nullptr);
+    tour->SetWindowCount(2);
+    tour->GetWindow(1)->AddChannel(1002, 0, 15, 3, 3);
+    tour->GetWindow(1)->AddChannel(103, 0, 10, 0xFFFFFFFFu, 2);
+    tour->GetWindow(1)->AddChannel(9999, 0, 10, 0, 3);
+    tour->GetWindow(1)->AddChannel(1003, 0, 10, 0, 3);
+    CFLDevice* recorder = context->OrganizationStore()->FindDeviceById("101");
+    ASSERT_NE(recorder, nullptr);
+    recorder->m_rights.SetNumberByte(0, 2, 0);
+    workspace->m_pBottomToolDlg->m_strRunningTask = QStringLiteral("Tour");
+    workspace->SetDivision(4);
+    Open(0, "101", 0);
+    Reserve(1);
+    // The held window keeps the task window it plays when it changes places.
+    Grid().SwapWindows(1, 2);
+    EXPECT_EQ(Grid().Dispid49(long(Window(2))), 1);
+    EXPECT_EQ(Grid().Dispid49(long(Window(0))), -1);
+
+    auto gather = [&](int sendKind) {
+        auto scheme = std::make_unique<XMLMonitorScheme>();
+        int start = -1;
+        EXPECT_EQ(workspace->SendWindowsToMatrix(scheme.get(), context->OrganizationStore(), 2, &start, sendKind, FALSE), 1);
+        return scheme;
+    };
+    {
+        SCOPED_TRACE("Replace");
+        auto scheme = gather(0);
+        XMLTask* task = scheme->FirstTask();
+        ASSERT_NE(task, nullptr);
+        ASSERT_EQ(task->windows, 4);
+        ASSERT_EQ(task->GetWindow(0)->GetChannelCount(), 1);
+        EXPECT_EQ(task->GetWindow(0)->GetChannelAt(0)->id, 1001u);   // the live window
+        EXPECT_EQ(task->GetWindow(1)->GetChannelCount(), 0);
+        XMLProtocalWindow* held = task->GetWindow(2);
+        ASSERT_EQ(held->GetChannelCount(), 2);
+        const XMLChannel* reception = held->GetChannelAt(0);
+        EXPECT_EQ(reception->id, 1002u);
+        EXPECT_EQ(reception->timeSpan, 15u);
+        EXPECT_EQ(reception->presetPos, 3u);
+        EXPECT_STREQ(reception->deviceId, "101");
+        EXPECT_EQ(reception->no, 1);
+        EXPECT_EQ(reception->devType, 2);   // the recorder's vendor
+        const XMLChannel* gate = held->GetChannelAt(1);
+        EXPECT_EQ(gate->id, 103u);
+        EXPECT_STREQ(gate->deviceId, "103");
+        EXPECT_EQ(gate->no, 0);
+    }
+    {
+        SCOPED_TRACE("Synchro sends the grid as it is");
+        auto scheme = gather(2);
+        EXPECT_EQ(scheme->FirstTask()->GetWindow(2)->GetChannelCount(), 0);
+    }
+    {
+        SCOPED_TRACE("no task running");
+        workspace->m_pBottomToolDlg->m_strRunningTask.clear();
+        auto scheme = gather(0);
+        EXPECT_EQ(scheme->FirstTask()->GetWindow(2)->GetChannelCount(), 0);
+    }
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using livetest::Sim;
 using namespace testsupport;
@@ -275,6 +276,71 @@ TEST_F(ConfigTvWallPage, ThirtySixWindowsWrapTheTabsAndAStaleDragAddsNothing)
     EXPECT_EQ(page->m_table.GetItemCount(), 1);
 }
 
+TEST_F(ConfigTvWallPage, TheTreeTipsRefusesClosedNodesFollowsStatesAndDragsAnImage)
+{
+    auto notify = [&](NMHDR& hdr, UINT code) {
+        hdr.hwndFrom = page->m_tree.GetSafeHwnd();
+        hdr.idFrom = IDC_TVCFG_TREE;
+        hdr.code = code;
+        return page->SendMessage(WM_NOTIFY, IDC_TVCFG_TREE, LPARAM(&hdr));
+    };
+    HTREEITEM recorder = page->m_tree.FindItemByName(2, "101");
+    ASSERT_NE(recorder, nullptr);
+    // A device's tip names its address.
+    NMTVGETINFOTIP tip{};
+    tip.hItem = recorder;
+    notify(tip.hdr, TVN_GETINFOTIP);
+    EXPECT_TRUE(tip.pszText.contains(QStringLiteral("192.168.1.10"))) << tip.pszText.toStdString();
+
+    // A channel opens only while its device is online and the channel may be watched.
+    auto refused = [&](HTREEITEM item) {
+        NMTREEVIEW nm{};
+        nm.itemNew.hItem = item;
+        nm.hdr.hwndFrom = page->m_tree.GetSafeHwnd();
+        nm.hdr.idFrom = IDC_TVCFG_TREE;
+        nm.hdr.code = TVN_ITEMEXPANDING;
+        return page->SendMessage(WM_NOTIFY, IDC_TVCFG_TREE, LPARAM(&nm));
+    };
+    EXPECT_EQ(refused(TreeItem("101", 0)), 0);
+    CFLDevice* device = context->OrganizationStore()->FindDeviceById("101");
+    device->m_rights.SetNumberByte(0, 1, 0);
+    EXPECT_EQ(refused(TreeItem("101", 1)), 1);
+    EXPECT_EQ(refused(TreeItem("101", 0)), 0);
+
+    // A device going offline changes its node in place, without rebuilding the tree.
+    int before = -1, selected = -1;
+    page->m_tree.GetItemImage(recorder, before, selected);
+    const int generation = page->m_nTreeGeneration;
+    Sim()->SetDeviceOnline("101", false);
+    ASSERT_TRUE(Sim()->WaitIdle());
+    ASSERT_TRUE(PumpUntil([&] {
+        int now = -1, sel = -1;
+        page->m_tree.GetItemImage(recorder, now, sel);
+        return now != before;
+    }));
+    EXPECT_EQ(page->m_nTreeGeneration, generation);
+    EXPECT_EQ(refused(TreeItem("101", 0)), 1);
+    EXPECT_EQ(refused(recorder), 1);
+    Sim()->SetDeviceOnline("101", true);
+    ASSERT_TRUE(Sim()->WaitIdle());
+
+    // A channel drags its image; the image goes with the drop. A recorder does not drag.
+    NMTREEVIEW drag{};
+    drag.itemNew.hItem = recorder;
+    notify(drag.hdr, TVN_BEGINDRAG);
+    EXPECT_EQ(page->m_nDragging, -1);
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    drag.itemNew.hItem = TreeItem("101", 0);
+    notify(drag.hdr, TVN_BEGINDRAG);
+    EXPECT_EQ(page->m_nDragging, 1);
+    EXPECT_NE(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    page->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(40, 60));
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 60));
+    EXPECT_EQ(page->m_nDragging, -1);
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    EXPECT_EQ(page->m_table.GetItemCount(), 0);   // dropped on the tree: nothing added
+}
+
 // ---- the send-to-VMS dialog and the CDS picker
 
 namespace {
@@ -379,8 +445,9 @@ TEST_F(SendToVms, TheCdsPickerOffersTheCdsServers)
     picker.BuildServerButtons();
     ASSERT_EQ(picker.m_serverButtons.size(), 1u);
     EXPECT_EQ(picker.m_serverButtons.begin()->first, 3);
+    // The window, frame and caption included, is 430 x 212.
     CRect r;
-    picker.GetClientRect(&r);
+    picker.GetWindowRect(&r);
     EXPECT_EQ(r.Width(), 430);
     EXPECT_EQ(r.Height(), 212);
     EXPECT_TRUE(picker.GetDlgItem(IDC_CDS_SEND)->IsWindowVisible());
@@ -456,4 +523,59 @@ TEST_F(ConfigTvWallPage, PictureAnswersDropsAndRowMovesKeepThePageConsistent)
     EXPECT_EQ(page->m_table.GetItemCount(), 2);
     EXPECT_TRUE(page->m_table.GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
     EXPECT_EQ(page->m_layout[1].size(), 2u);
+}
+
+namespace {
+
+// The demo platform with nine CDS servers, the fifth one offline.
+class NineCdsServers : public livetest::WorkspaceTest {
+protected:
+    QString DescriptionPath() override
+    {
+        QFile source(SourcePath(QStringLiteral("data/platform/platform.xml")));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray servers;
+        for (int i = 0; i < 9; ++i)
+            servers += QStringLiteral("<Server id=\"%1\" kind=\"CDS\" title=\"CDS %2\" ip=\"10.0.0.%2\" online=\"%3\"/>")
+                           .arg(i == 0 ? 3 : 20 + i)
+                           .arg(i + 1)
+                           .arg(i == 4 ? 0 : 1)
+                           .toLatin1();
+        QByteArray xml = source.readAll();
+        const QByteArray cds = "<Server id=\"3\" kind=\"CDS\" title=\"CDS server\" ip=\"192.168.1.6\"/>";
+        EXPECT_TRUE(xml.contains(cds));
+        xml.replace(cds, servers);
+        const QString path = dir.file(QStringLiteral("nine.xml"));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(NineCdsServers, ANinthServerStartsAFifthRowAndTheWindowGrows)
+{
+    CSendCDSDlg picker(workspace.get());
+    ASSERT_TRUE(picker.CreatePicker(workspace.get()));
+    picker.BuildServerButtons();
+    ASSERT_EQ(picker.m_serverButtons.size(), 9u);
+    CRect window;
+    picker.GetWindowRect(&window);
+    EXPECT_EQ(window.Width(), 430);
+    EXPECT_EQ(window.Height(), 227);   // the last row ends at 150: 15 pixels more
+    // Two columns; the ninth button opens row five; the offline one cannot be checked.
+    auto place = [&](int id) {
+        CRect r;
+        picker.GetDlgItem(id)->GetWindowRect(&r);
+        picker.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(place(IDC_CDS_FIRST_SERVER + 1), CRect(230, 15, 430, 30));
+    EXPECT_EQ(place(IDC_CDS_FIRST_SERVER + 8), CRect(15, 135, 215, 150));
+    EXPECT_FALSE(picker.GetDlgItem(IDC_CDS_FIRST_SERVER + 4)->IsWindowEnabled());
+    EXPECT_TRUE(picker.GetDlgItem(IDC_CDS_FIRST_SERVER + 3)->IsWindowEnabled());
+    EXPECT_EQ(place(IDC_CDS_SEND), CRect(161, 160, 215, 183));
+    EXPECT_EQ(place(IDC_CDS_CLOSE), CRect(225, 160, 279, 183));
 }
