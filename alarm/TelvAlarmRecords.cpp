@@ -232,8 +232,10 @@ void TelvAlarmTable::Load(const QByteArray& file, std::int64_t now)
 {
     // Alarms of this run that came before the load keep their place after the file's records.
     std::vector<TelvAlarmRecord> early;
-    for (const auto& entry : m_records)
-        early.push_back(entry.second);
+    if (!m_loaded) {
+        for (const auto& entry : m_records)
+            early.push_back(entry.second);
+    }
     std::sort(early.begin(), early.end(),
               [](const TelvAlarmRecord& a, const TelvAlarmRecord& b) { return a.seq < b.seq; });
     m_records.clear();

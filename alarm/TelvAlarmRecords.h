@@ -91,8 +91,9 @@ class TelvAlarmTable {
 public:
     // A new alarm of the run; the key of its record.
     QString Add(TelvAlarmRecord record);
-    // The records of a file image read at the first login: records older than seven days are
-    // dropped, the kept ones numbered from 0; alarms that arrived before are kept after them.
+    // The records of a file image, read after a login: records older than seven days are
+    // dropped, the kept ones numbered from 0; alarms of the run that came before the first load
+    // are kept after them.
     void Load(const QByteArray& file, std::int64_t now);
     bool Loaded() const { return m_loaded; }
     // The file image: the count, then the records in key order.
