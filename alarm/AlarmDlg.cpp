@@ -1,110 +1,436 @@
 #include "alarm/AlarmDlg.h"
 
-void CAlarmDlg::AppendTelvRecord()
+#include "alarm/AlarmEngine.h"
+#include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
+#include "core/InitLanguage.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
+#include "platform/win/DC.h"
+#include "platform/win/Resource.h"
+#include "platform/win/Rgn.h"
+#include "platform/win/Static.h"
+
+namespace {
+
+DlgTemplate AlarmTemplate()
 {
+    DlgTemplate t;
+    t.id = IDD_ALARM_DLG;
+    t.rect = CRect(0, 0, 1024, 768);
+    t.style = WS_POPUP | WS_SYSMENU | DS_CENTER;
+    t.items = {
+        {QStringLiteral("Static"), IDC_ALARM_LIST_INFO, CRect(24, 70, 195, 86), WS_VISIBLE,
+         QString::fromLatin1(LANG_KEY("ListInfo"))},
+        {QStringLiteral("Static"), IDC_ALARM_DEVICE_INFO, CRect(291, 70, 662, 86), WS_VISIBLE,
+         QString::fromLatin1(LANG_KEY("DeviceInfo"))},
+        {QStringLiteral("Static"), IDC_ALARM_DETAIL_INFO, CRect(24, 558, 220, 574), WS_VISIBLE,
+         QString::fromLatin1(LANG_KEY("AlarmDetailInfo"))},
+    };
+    return t;
 }
 
-void CAlarmDlg::ReorderDeviceList()
+MenuTemplateItem Item(UINT id, const char* text)
 {
+    return {MF_STRING, id, QLatin1String(text), {}};
 }
 
-void CAlarmDlg::RefreshAlarmList(int /*nKeep*/)
+}  // namespace
+
+void RegisterAlarmResources()
 {
+    static const bool registered = [] {
+        RegisterDialogTemplate(AlarmTemplate());
+        MenuTemplate menu;
+        menu.id = IDR_ALARM_VIDEO_MENU;
+        MenuTemplateItem popup{MF_POPUP, 0, QStringLiteral("AlarmVideo"), {}};
+        popup.popup = {Item(ID_ALARM_VIDEO_TALK, "StartVoiceTalk"), Item(ID_ALARM_VIDEO_MAIN, "SendToMain"),
+                       Item(ID_ALARM_VIDEO_CLOSE, "CloseWindow"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
+        menu.items = {popup};
+        RegisterMenuTemplate(menu);
+        return true;
+    }();
+    (void)registered;
 }
 
-void CAlarmDlg::UpdateDeviceOnline(const char* /*pszDeviceId*/)
+CAlarmDlg::CAlarmDlg()
 {
+    m_rcFrame = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
-void CAlarmDlg::UpdateAllDevicesOnline()
+CAlarmDlg::~CAlarmDlg()
 {
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmDlg == this)
+        context->m_windows.pAlarmDlg = nullptr;
 }
 
-void CAlarmDlg::UpdateHostOnline(const char* /*pszDeviceId*/)
+BOOL CAlarmDlg::CreateCentre(CWnd* parent)
 {
+    if (GetSafeHwnd())
+        return TRUE;
+    RegisterAlarmResources();
+    if (!Create(IDD_ALARM_DLG, parent))
+        return FALSE;
+    ShowWindow(SW_HIDE);
+    return TRUE;
 }
 
-void CAlarmDlg::UpdateAllHostsOnline()
+int CAlarmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_pVideoToolBar = std::make_unique<CRelateWndToolDlg>();
+    if (m_pVideoToolBar->CreateStrip(this))
+        m_pVideoToolBar->ShowWindow(SW_HIDE);
+    return 0;
 }
 
-void CAlarmDlg::UpdateTelvOnline(const char* /*pszDeviceId*/, int /*nState*/)
+BOOL CAlarmDlg::OnInitDialog()
 {
+    CDialog::OnInitDialog();
+    TranslateDialog(this);
+    if (CAppContext* context = PeekAppContext())
+        context->m_windows.pAlarmDlg = this;
+    m_state.m_Rows.Clear();
+    m_AlarmList.SetModel(&m_state.m_Rows);
+    CreateLists();
+    m_ListMenuBar.CreateMenu();
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, ID_ALARM_LIST_OK, TranslateText(QStringLiteral("AlarmOK")));
+    m_ListMenuBar.AppendMenu(MF_POPUP, UINT_PTR(popup.Detach()), QStringLiteral("&File"));
+    CreateButtons();
+    m_VideoMenu.LoadMenu(IDR_ALARM_VIDEO_MENU);
+    m_VideoWnd.Create(QString(), WS_CHILD, CRect(288, 68, 1012, 611), this, IDC_ALARM_VIDEO);
+    m_VideoWnd.Initialize(QString());
+    m_VideoWnd.Dispid39(FALSE);
+    m_VideoWnd.SetOwner(long(reinterpret_cast<std::intptr_t>(this) & 0x7fffffff));
+    m_VideoWnd.SetDivision(4);
+    for (int i = 0; i < 36; ++i)
+        m_VideoWnd.ClearWindow(i);
+    SetTimer(kAlarmHostTimer, 1000);
+    LayoutDialog(1024, 768);
+    return TRUE;
 }
 
-void CAlarmDlg::UpdateAllTelvOnline()
+void CAlarmDlg::CreateLists()
 {
+    m_AlarmList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
+                       CRect(290, 660, 1010, 752), this, IDC_ALARM_LIST);
+    m_AlarmList.SetExtendedStyle(m_AlarmList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_AlarmList.SetBkColor(CAlarmInfoListCtrl::kRowBack);
+    m_AlarmList.SetTextBkColor(CAlarmInfoListCtrl::kRowBack);
+    const struct {
+        const char* key;
+        int width;
+    } columns[] = {{"NO.", 40}, {"flag", 40}, {"time", 140}, {"Status", 60}, {"Event Description", 420}};
+    for (int c = 0; c < 5; ++c)
+        m_AlarmList.InsertColumn(c, TranslateText(QLatin1String(columns[c].key)), LVCFMT_CENTER, columns[c].width);
+    SetHeaderOwnerDraw(m_AlarmList.GetHeaderCtrl());
+
+    m_TaskList.Create(WS_CHILD | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 120, 266, 430), this, IDC_ALARM_TASK_LIST);
+    m_TaskList.InsertColumn(0, TranslateText(QStringLiteral("AlarmArea")), LVCFMT_CENTER, 140);
+    m_TaskList.InsertColumn(1, TranslateText(QStringLiteral("Show")), LVCFMT_CENTER, 50);
+    m_TaskList.InsertColumn(2, TranslateText(QStringLiteral("AlarmArm")), LVCFMT_CENTER, 50);
+    m_PlanList.Create(WS_CHILD | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 120, 266, 430), this, IDC_ALARM_PLAN_LIST);
+    m_PlanList.InsertColumn(0, TranslateText(QStringLiteral("ArmPlan")), LVCFMT_CENTER, 190);
+    m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
+    m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
+                        IDC_ALARM_DETAIL);
 }
 
-void CAlarmDlg::OnTelvPicture(const LogicNotify* /*pNotify*/)
+void CAlarmDlg::CreateButtons()
 {
+    CClientDC dc(this);
+    auto create = [&](int row) {
+        const QString captionKey = AlarmButtonCaptionKey(row);
+        const QString caption = captionKey.isEmpty() ? QString() : TranslateText(captionKey);
+        CWnd* parent = row == 28 ? static_cast<CWnd*>(this) : static_cast<CWnd*>(this);
+        CreateAlarmSkinButtons(row, parent, &dc, &m_Btn[std::size_t(row)], captionKey.isEmpty() ? nullptr : &caption,
+                               RGB(255, 255, 255));
+        if (const QString tip = AlarmButtonTipKey(row); !tip.isEmpty())
+            m_Btn[std::size_t(row)].SetToolTipText(TranslateText(tip));
+    };
+    for (int row = 0; row <= 29; ++row)
+        create(row);
+    for (int row = 31; row <= 34; ++row)
+        create(row);
+    create(46);
+    for (int row = 35; row <= 45; ++row)
+        create(row);
+    create(47);
+    m_Btn[28].ShowWindow(SW_HIDE);
+    m_Btn[39].ShowWindow(SW_HIDE);
+    m_Btn[46].EnableWindow(FALSE);
+    UpdateTabButtons();
 }
 
-void CAlarmDlg::ResetHostArmStates()
-{
-}
-
-void CAlarmDlg::OnHostArmState(const char* /*pszDeviceId*/, int /*nZone*/, int /*nKind*/)
-{
-}
-
-void CAlarmDlg::UpdateDeviceAlarmState(int /*nChannel*/, int /*nState*/, int /*nAlarmType*/, int /*nDeviceClass*/, const char* /*pszDeviceId*/)
-{
-}
-
-void CAlarmDlg::OnAlarm(const LogicNotify* /*pNotify*/, const QString& /*time*/)
-{
-}
-
-QString CAlarmDlg::OnTelvAlarm(DWORD /*data*/, const char* /*pszDeviceId*/, int /*nChannel*/, int /*nTelvType*/, const QString& /*time*/)
-{
-    return QString();
-}
-
-void CAlarmDlg::InsertTelvAlarm(const LogicNotify* /*pNotify*/, const QString& /*text*/, const QString& /*time*/)
-{
-}
-
-void CAlarmDlg::ErasePendingEntry(const char* /*pszText2*/, const char* /*pszLogText*/, int /*nSource*/)
-{
-}
-
-void CAlarmDlg::ReloadAlarmConfig()
-{
-}
-
-void CAlarmDlg::OnLinkageVideo(const LogicNotify* /*pNotify*/)
-{
-}
+// ---- showing and placing ----
 
 void CAlarmDlg::ShowAlarmCentre()
 {
+    if (m_state.m_bShown || !GetSafeHwnd())
+        return;
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    CAppContext* context = PeekAppContext();
+    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+    CRect workspaceRect(0, 0, 1024, 768);
+    if (workspace && workspace->GetSafeHwnd())
+        workspace->GetWindowRect(&workspaceRect);
+    const CRect primary(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const CRect rc = AlarmCentrePlacement(app ? app->m_monitorTable : std::vector<CRect>(),
+                                          app ? app->m_settings.AlarmCPage : 0,
+                                          workspace && workspace->m_bFullScreen, primary, workspaceRect);
+    SetWindowPos(&wndTop, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    m_state.m_bShown = true;
+    m_bPlaced = TRUE;
+    ResetView();
 }
 
-void CAlarmDlg::OnAlarmEnded(const LogicNotify* /*pNotify*/, int /*bElsewhere*/)
+void CAlarmDlg::ResetView()
 {
+    m_state.m_bShown = true;
+    m_state.RefreshAlarmList(0);
+    SyncList();
+    UpdateTabButtons();
+    if (!ReloadAlarmLists())
+        ReorderDeviceList();
+    LayoutDialog(1024, 768);
 }
 
-void CAlarmDlg::OnAlarmStatesChanged()
+void CAlarmDlg::OnClose()
 {
+    m_state.m_bShown = false;
+    m_bPlaced = FALSE;
+    m_LeftSection = 0;
+    GetWindowRect(&m_rcLast);
+    ShowWindow(SW_HIDE);
 }
 
-void CAlarmDlg::CloseLinkageVideo()
+void CAlarmDlg::OnHideCentre()
 {
+    m_bMaximized = FALSE;
+    GetWindowRect(&m_rcLast);
+    m_state.m_bShown = false;
+    ShowWindow(SW_HIDE);
 }
 
-void CAlarmDlg::UpdateAlarmDetail(DWORD /*entries*/, const char* /*pszDeviceId*/, int /*nChannel*/, int /*nAlarmType*/, const char* /*pszText2*/, int /*nKind*/, int /*nValue*/)
+void CAlarmDlg::OnCloseCentre()
 {
+    m_bMaximized = FALSE;
+    PostMessage(WM_CLOSE, 0, 0);
 }
 
-void CAlarmDlg::RunAlarmLinkage(const char* /*pszText2*/, const char* /*pszDeviceId*/, int /*nChannel*/, int /*nAlarmType*/, int /*nKind*/, int /*bReplay*/, int /*bPreview*/)
+void CAlarmDlg::OnMaximizeRestore()
 {
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const std::vector<CRect> monitors = app ? app->m_monitorTable : std::vector<CRect>();
+    const CRect primary(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CRect now;
+    GetWindowRect(&now);
+    if (m_bMaximized) {
+        m_bMaximized = FALSE;
+        const CRect to = m_rcLast.IsRectEmpty() ? AlarmRestoreRect(AlarmMaximiseTarget(monitors, now, primary)) : m_rcLast;
+        MoveWindow(&to, TRUE);
+        LayoutDialog(to.Width(), to.Height());
+    } else {
+        m_bMaximized = TRUE;
+        m_rcLast = now;
+        const CRect to = AlarmMaximiseTarget(monitors, now, primary);
+        m_rcFrame = CRect(0, 0, to.Width(), to.Height());
+        MoveWindow(&to, TRUE);
+        LayoutDialog(to.Width(), to.Height());
+    }
+    Invalidate();
 }
 
-void CAlarmDlg::RunTelvAlarmLinkage(const char* /*pszText2*/, const char* /*pszDeviceId*/, int /*nChannel*/, int /*nTelvType*/, int /*bPreview*/)
+// ---- frame and layout ----
+
+BOOL CAlarmDlg::OnEraseBkgnd(CDC*)
 {
+    return TRUE;
 }
 
-void CAlarmDlg::DeleteAlarmConfigFiles()
+void CAlarmDlg::OnPaint()
 {
+    CPaintDC dc(this);
+    PaintAlarmFrame(&dc, m_bMaximized, m_rcFrame);
+}
+
+void CAlarmDlg::SetWindowShape(int width, int height)
+{
+    CRgn shape;
+    shape.CreateRectRgn(0, 10, width, height - 10);
+    CRgn inner;
+    inner.CreateRectRgn(10, 0, width - 10, height);
+    shape.CombineRgn(&shape, &inner, RGN_OR);
+    const struct {
+        int piece, x, y;
+    } corners[] = {{0, 0, 0}, {3, width - 130, 0}, {2, 0, height - 69}, {5, width - 130, height - 69}};
+    for (const auto& c : corners) {
+        CBitmap* bitmap = LoadAlarmSkinBitmap(c.piece);
+        if (!bitmap)
+            continue;
+        std::unique_ptr<CRgn> region = BitmapToRegion(bitmap, RGB(255, 0, 255));
+        if (!region)
+            continue;
+        region->OffsetRgn(c.x, c.y);
+        shape.CombineRgn(&shape, region.get(), RGN_OR);
+    }
+    SetWindowRgn(&shape, TRUE);
+}
+
+void CAlarmDlg::LayoutDialog(int width, int height)
+{
+    if (!GetSafeHwnd())
+        return;
+    m_layoutSize = CSize(width, height);
+    if (!m_bMaximized)
+        m_rcFrame = CRect(0, 0, width, height);
+    SetWindowShape(width, height);
+    m_extra = AlarmExtraSize(width, height);
+    const int X = m_extra.x;
+    const int Y = m_extra.y;
+    auto place = [this](UINT id, int x, int y, int w, int h) {
+        if (CWnd* c = GetDlgItem(id))
+            c->MoveWindow(x, y, w, h, TRUE);
+    };
+    place(IDC_ALARM_LIST_INFO, 24, 70, 171, 16);
+    place(IDC_ALARM_DEVICE_INFO, 291, 70, 371, 16);
+    place(IDC_ALARM_DETAIL_INFO, 24, height - Y - 209, 196, 16);
+    m_DetailEdit.MoveWindow(12, height - Y - 188, 250, Y + 172, TRUE);
+    m_Btn[0].MoveWindow(width - 182, 2, 57, 21, TRUE);
+    m_Btn[1].MoveWindow(width - 125, 2, 56, 21, TRUE);
+    m_Btn[2].MoveWindow(width - 69, 2, 57, 21, TRUE);
+    m_VideoWnd.MoveWindow(288, 68, width - 300, X + 543, TRUE);
+    if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
+        m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
+    LayoutInfoPanel();
+}
+
+void CAlarmDlg::LayoutInfoPanel()
+{
+    const int w = m_layoutSize.cx;
+    const int h = m_layoutSize.cy;
+    const int X = m_extra.x;
+    m_AlarmList.MoveWindow(290, X + 659, w - 304, h - 16 - (X + 659), TRUE);
+    static const int tabX[8] = {287, 346, 405, 464, 523, 582, 641, 701};
+    for (int i = 0; i < 8; ++i)
+        m_Btn[std::size_t(18 + i)].MoveWindow(tabX[i], X + 640, 59, 19, TRUE);
+    m_Btn[26].MoveWindow(w - 159, X + 631, 74, 28, TRUE);
+    m_Btn[27].MoveWindow(w - 85, X + 631, 74, 28, TRUE);
+    m_Btn[38].MoveWindow(284, X + 621, w - 291, 9, TRUE);
+}
+
+void CAlarmDlg::ShowVideoPanel(bool show)
+{
+    m_VideoWnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
+        m_pVideoToolBar->ShowWindow(SW_HIDE);
+}
+
+void CAlarmDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!m_bMaximized)
+        SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CAlarmDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (point.y < 30 && point.x < client.right - 400)
+        OnMaximizeRestore();
+    CDialog::OnLButtonDblClk(nFlags, point);
+}
+
+BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN) {
+        if (pMsg->wParam == VK_RETURN)
+            return TRUE;
+        if ((pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN) &&
+            (pMsg->hwnd == m_AlarmList.GetSafeHwnd() || pMsg->hwnd == m_TaskList.GetSafeHwnd() ||
+             pMsg->hwnd == m_PlanList.GetSafeHwnd()))
+            return TRUE;
+        if (pMsg->wParam == VK_ESCAPE) {
+            if (m_bMaximized)
+                OnMaximizeRestore();
+            return TRUE;
+        }
+    }
+    if (pMsg->message == WM_MOUSEMOVE && m_VideoWnd.GetSafeHwnd() && m_VideoWnd.IsWindowVisible() && m_pVideoToolBar &&
+        m_pVideoToolBar->GetSafeHwnd()) {
+        CRect video, strip;
+        m_VideoWnd.GetWindowRect(&video);
+        m_pVideoToolBar->GetWindowRect(&strip);
+        CPoint cursor;
+        GetCursorPos(&cursor);
+        const CRect hot(video.left, video.bottom - strip.Height(), video.right, video.bottom);
+        m_pVideoToolBar->ShowWindow(hot.PtInRect(cursor) ? SW_SHOW : SW_HIDE);
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kAlarmWheelTimer)
+        KillTimer(kAlarmWheelTimer);
+    if (nIDEvent == kAlarmGridSendTimer)
+        SendNextLinkageVideo();
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CAlarmDlg::ForwardToToolBar(UINT id)
+{
+    CAppContext* context = PeekAppContext();
+    CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr;
+    if (!bar || !Allowed(int(id)))
+        return;
+    switch (id) {
+    case 1101: bar->OnAlarmTask(); break;
+    case 1102: bar->OnAlarmPlan(); break;
+    case 1103: bar->OnAlarmRelate(); break;
+    case 1104: bar->OnAlarmGlobal(); break;
+    case 1105: bar->OnAlarmStopAll(); break;
+    default: break;
+    }
+}
+
+BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (AlarmTabOfCommand(int(id)) >= 0) {
+        if (m_state.OnAlarmFilterTab(int(id))) {
+            SyncList();
+            UpdateTabButtons();
+        }
+        return TRUE;
+    }
+    switch (id) {
+    case ID_ALARM_HIDE: OnHideCentre(); return TRUE;
+    case ID_ALARM_MAXIMISE: OnMaximizeRestore(); return TRUE;
+    case ID_ALARM_CLOSE: OnCloseCentre(); return TRUE;
+    case ID_ALARM_OK:
+    case ID_ALARM_LIST_OK: OnAlarmConfirm(); return TRUE;
+    case ID_ALARM_ALL_OK: OnConfirmAllAlarms(); return TRUE;
+    case 1101:
+    case 1102:
+    case 1103:
+    case 1104:
+    case 1105: ForwardToToolBar(id); return TRUE;
+    case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
+    case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
+    case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;
+    case IDC_RELATE_TALK: StartLinkageTalk(); return TRUE;
+    case IDC_RELATE_MAIN:
+    case ID_ALARM_VIDEO_MAIN: SendLinkageVideosToGrid(); return TRUE;
+    case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
+    case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
+    default: break;
+    }
+    if (id >= 3000 && id <= 3032)
+        return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
 }

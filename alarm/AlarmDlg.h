@@ -1,17 +1,86 @@
 #pragma once
-// The alarm centre.
-// Until the window is built it has only what the notification dispatcher calls.
+// The alarm centre (dialog 154): a borderless skinned window, owned by the main tool bar,
+// created hidden and only shown and hidden afterwards. It lists the alarms as they arrive,
+// shows their linked cameras and confirms them. Its rules live in AlarmCentreState; the
+// window wires controls, timers and the platform to it. The class is split by responsibility:
+// AlarmDlg.cpp creation, placement and layout; AlarmList.cpp the list; AlarmConfirm.cpp the
+// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos.
 
+#include "alarm/AlarmCentreState.h"
+#include "alarm/AlarmInfoListCtrl.h"
+#include "alarm/AlarmSkin.h"
+#include "alarm/RelateWndToolDlg.h"
 #include "platform/logicapi/LogicRecords.h"
-#include "platform/win/Wnd.h"
+#include "platform/videownd/Videowindowctrl1.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/Edit.h"
+#include "platform/win/Menu.h"
+#include "skin/ProcessListCtrl.h"
+#include "skin/xSkinButton.h"
 
 #include <QString>
 
-class CAlarmDlg : public CWnd {
-public:
-    CAlarmDlg() = default;
-    ~CAlarmDlg() override = default;
+#include <array>
+#include <memory>
 
+constexpr UINT IDD_ALARM_DLG = 154;
+constexpr UINT IDR_ALARM_VIDEO_MENU = 141;
+constexpr UINT IDC_ALARM_LIST = 1092;
+constexpr UINT IDC_ALARM_TASK_LIST = 1093;
+constexpr UINT IDC_ALARM_PLAN_LIST = 1096;
+constexpr UINT IDC_ALARM_DETAIL = 1131;
+constexpr UINT IDC_ALARM_VIDEO = 1132;
+constexpr UINT IDC_ALARM_LIST_INFO = 1086;
+constexpr UINT IDC_ALARM_DEVICE_INFO = 1088;
+constexpr UINT IDC_ALARM_DETAIL_INFO = 1089;
+constexpr UINT ID_ALARM_HIDE = 1099;
+constexpr UINT ID_ALARM_MAXIMISE = 1100;
+constexpr UINT ID_ALARM_CLOSE = 1098;
+constexpr UINT ID_ALARM_OK = 1108;
+constexpr UINT ID_ALARM_ALL_OK = 1166;
+constexpr UINT ID_ALARM_LIST_OK = 10014;
+// Items of the video menu 141.
+constexpr UINT ID_ALARM_VIDEO_TALK = 32821;
+constexpr UINT ID_ALARM_VIDEO_MAIN = 32811;
+constexpr UINT ID_ALARM_VIDEO_CLOSE = 32797;
+constexpr UINT ID_ALARM_VIDEO_PLAYBACK = 32847;
+
+constexpr UINT_PTR kAlarmBlinkTimer = 1;
+constexpr UINT_PTR kAlarmWheelTimer = 2;
+constexpr UINT_PTR kAlarmHostTimer = 3;
+constexpr UINT_PTR kAlarmGridSendTimer = 4;
+
+// Registers template 154 and menu 141 (once).
+void RegisterAlarmResources();
+
+// One linked camera shown in a window of the centre's video control.
+struct LinkageVideoEntry {
+    char deviceId[32] = {};
+    int channel = 0;
+    int category = 0;
+    int deviceClass = 0;
+    char timeText[32] = {};
+    char linkedId[32] = {};
+    int linkedChannel = 0;
+    HWND window = 0;
+};
+
+// The talk item of the video menu for the talk state: text key and whether it is enabled.
+struct VideoMenuTalkItem {
+    QString key;
+    bool enabled;
+};
+VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow);
+
+class CAlarmDlg : public CDialog, private IAlarmCentreHost {
+public:
+    CAlarmDlg();
+    ~CAlarmDlg() override;
+
+    // The tool bar's creation: the window from template 154, hidden, owned by parent.
+    BOOL CreateCentre(CWnd* parent);
+
+    // ---- routes of the notification dispatcher ----
     virtual void AppendTelvRecord();
     virtual void ReorderDeviceList();
     virtual void RefreshAlarmList(int nKeep);
@@ -39,4 +108,105 @@ public:
     virtual void RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind, int bReplay, int bPreview);
     virtual void RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType, int bPreview);
     virtual void DeleteAlarmConfigFiles();
+
+    // ---- what the tool bar, the workspace, the e-map and the keyboard call ----
+    void ResetView();
+    BOOL ReloadAlarmLists();  // ReloadAlarmConfig's work; TRUE when the armed set changed
+    int PendingAlarmCount() const { return m_state.m_nUnconfirmed; }
+    void PostAlarmEvent();
+    void ApplyUserRights();
+    void SwitchAlarmTaskByIndex(int mode, int row);
+    void UpdateVideoMenu();
+    void SetPlanRunning(int planId, BOOL running);
+    void ConfirmAlarmByIdentity(const char* deviceId, int channel, int type, const char* timeText, int deviceClass);
+    CVideowindowctrl1& VideoControl() { return m_VideoWnd; }
+    void OnAlarmRowDoubleClick();
+
+    // ---- layout ----
+    void LayoutDialog(int width, int height);
+    void OnMaximizeRestore();
+    void OnHideCentre();
+    void OnCloseCentre();
+
+    // ---- state, read by tests and the tool bar ----
+    AlarmCentreState m_state{*this};
+    BOOL m_bPlaced = FALSE;
+    BOOL m_bMaximized = FALSE;
+    CRect m_rcFrame;
+    CRect m_rcLast;
+    int m_LeftSection = 0;
+    AlarmExtra m_extra{0, 1};
+    CSize m_layoutSize{1024, 768};
+    AlarmTaskMap m_Tasks;
+    AlarmPlanMap m_Plans;
+    AlarmTaskMap m_ArmedTasks;
+    std::vector<LinkageVideoEntry> m_LinkageVideos;
+    BOOL m_bTalkActive = FALSE;
+    // The linkage videos still to send to the live grid, one every 100 ms.
+    std::vector<LinkageVideoEntry> m_GridQueue;
+
+    CAlarmInfoListCtrl m_AlarmList;
+    CProcessListCtrl m_TaskList;
+    CProcessListCtrl m_PlanList;
+    CVideowindowctrl1 m_VideoWnd;
+    CEdit m_DetailEdit;
+    CMenu m_ListMenuBar;
+    CMenu m_VideoMenu;
+    std::array<CxSkinButton, kAlarmSkinRows> m_Btn;
+    std::unique_ptr<CRelateWndToolDlg> m_pVideoToolBar;
+
+protected:
+    BOOL OnInitDialog() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnClose() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+private:
+    // IAlarmCentreHost
+    QString Translate(const QString& key) override;
+    QString TelvTypeName(int type) override;
+    AlarmSourceNames LookupNames(const tagAlarmInfo& alarm) override;
+    QString DeviceTypeText(const char* deviceId, bool* found) override;
+    void WriteAlarmLog(int mode, const char* deviceId, int channel, int type, std::int64_t time, int deviceClass,
+                       std::int64_t began) override;
+    void ConfirmAlarm(const char* deviceId, int channel, int type) override;
+    void QueueEngineEvent(const AlarmCommand& command) override;
+    void PostEngineCommand(int code, int p1, int p2) override;
+    void StopVmsLinkage(const tagAlarmInfo& alarm) override;
+    void SendAlarmConfirmToVms(const tagAlarmInfo& alarm) override;
+    void SendAlarmConfirmToCds(const tagAlarmInfo& alarm) override;
+    void ClearCategoryOnServers(int category) override;
+    void SetBlinkTimer(bool running) override;
+    void ClearDetailText() override;
+
+    void CreateButtons();
+    void CreateLists();
+    void SetWindowShape(int width, int height);
+    void LayoutInfoPanel();
+    void UpdateTabButtons();
+    void SyncList();
+    void ShowDetailOf(int serial);
+    void OnAlarmConfirm();
+    void OnConfirmAllAlarms();
+    void OnAlarmListRClick();
+    void OnAlarmListClick();
+    void OnAlarmHeaderClick(int column);
+    void ForwardToToolBar(UINT id);
+    void OpenLinkedCamera(const LinkageVideoEntry& entry, int windowIndex, int preset);
+    bool Allowed(int command) const;
+    void ShowVideoPanel(bool show);
+    void SelectLinkageAlarm(bool up);
+    void StartLinkageTalk();
+    void SendLinkageVideosToGrid();
+    void SendNextLinkageVideo();
+    void ConfirmLinkageAlarm();
+    void ShowLinkageOf(int serial);
+    void CloseLinkageVideoIfIdle();
 };

@@ -205,6 +205,10 @@ void CAppContext::RegisterPopup(HWND window)
 {
     if (window == 0)
         return;
+    // A window already registered keeps its one slot.
+    for (int i = 0; i < kPopupSlots; ++i)
+        if ((m_dwPopupMask & (1u << i)) && m_hPopups[i] == window)
+            return;
     for (int i = 0; i < kPopupSlots; ++i) {
         if (!(m_dwPopupMask & (1u << i))) {
             m_hPopups[i] = window;

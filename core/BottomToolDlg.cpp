@@ -141,6 +141,7 @@ CBottomToolDlg::CBottomToolDlg(CWnd* parent) : CDialog(BarTemplate(parent != nul
 CBottomToolDlg::~CBottomToolDlg()
 {
     m_pPictureDlg.reset();
+    m_pAlarmDlg.reset();
     if (CAppContext* context = Context(); context && context->m_windows.pBottomToolDlg == this)
         context->m_windows.pBottomToolDlg = nullptr;
     if (GetSafeHwnd())
@@ -183,6 +184,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pPlanDlg->CreateEditor();
     m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
     m_pSelectTaskDlg->CreatePicker();
+    m_pAlarmDlg = std::make_unique<CAlarmDlg>();
+    m_pAlarmDlg->CreateCentre(this);
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -299,8 +302,9 @@ void CBottomToolDlg::OnPaint()
 
 int CBottomToolDlg::PendingAlarmCount() const
 {
-    // The alarm centre's count of unconfirmed alarms, once the alarm centre keeps one.
-    return 0;
+    CAppContext* context = Context();
+    const CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+    return centre ? centre->PendingAlarmCount() : 0;
 }
 
 void CBottomToolDlg::PlaceLamp(int pending)
@@ -641,10 +645,13 @@ void CBottomToolDlg::OnAlarm()
 {
     HidePopups();
     CAppContext* context = Context();
-    CWnd* page = context ? LiveWindow(context->m_windows.pAlarmDlg) : nullptr;
+    CAlarmDlg* page = context ? context->m_windows.pAlarmDlg : nullptr;
     const COrvaZevirEvaradaApp* app = App();
-    if (page)
+    if (page && LiveWindow(page)) {
+        page->ResetView();
+        page->m_bMaximized = FALSE;
         PlacePage(page, app ? app->m_settings.AlarmCPage : 0);
+    }
 }
 
 namespace {
@@ -900,8 +907,8 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
     enableItem(m_menuOthers, ID_MENU_UPDATE, s.update);
     enableItem(m_menuOthers, ID_MENU_LOG, s.log);
     enableItem(m_menuOthers, ID_MENU_USERRIGHTS, s.userRights);
-    // Then the workspace and its right tool strip's Task and Setting buttons, and the playback
-    // window's tabs; the alarm centre takes the rights here once it is built.
+    // Then the workspace and its right tool strip's Task and Setting buttons, the playback
+    // window's tabs and the alarm centre.
     if (CManageDlg* workspace = Workspace()) {
         workspace->ApplyUserRights();
         if (CRightToolDlg* strip = workspace->m_pRightToolDlg.get()) {
@@ -911,6 +918,8 @@ void CBottomToolDlg::ApplyUserRightsToMenu()
     }
     if (m_pPlaybackWnd && m_pPlaybackWnd->GetSafeHwnd())
         m_pPlaybackWnd->EnableTabsByRights();
+    if (m_pAlarmDlg && m_pAlarmDlg->GetSafeHwnd())
+        m_pAlarmDlg->ApplyUserRights();
     CAppContext* context = Context();
     if (context && context->m_nAdminHandle) {
         const std::array<std::int32_t, 7> flags = AdminLibraryRightFlags(rights, admin);

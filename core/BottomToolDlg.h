@@ -18,6 +18,7 @@
 #include <vector>
 
 class CLicensedToDlg;
+class CAlarmDlg;
 class CLocalSetDlg;
 class CManageDlg;
 class COrvaAboutDlg;
@@ -288,6 +289,8 @@ private:
     std::unique_ptr<CPictureDlg> m_pPictureDlg;  // dialog 133, the e-map page
     // The playback window, made on the first OnPlayback.
     std::unique_ptr<CVideoImplementation> m_pPlaybackWnd;
+    // The alarm centre (dialog 154), created hidden with the bar.
+    std::unique_ptr<CAlarmDlg> m_pAlarmDlg;
 
 public:
     CVideoImplementation* PlaybackWindow() const { return m_pPlaybackWnd.get(); }

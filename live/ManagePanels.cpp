@@ -4,6 +4,7 @@
 // does not exist yet stays null. Each function names the call its window takes once built.
 #include "live/ManageDlg.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmVideoWndDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -244,15 +245,27 @@ void CManageDlg::ShowAlarmCentre()
         bar->OnAlarm();
 }
 
+namespace {
+
+CAlarmDlg* LiveAlarmCentre()
+{
+    CAppContext* context = PeekAppContext();
+    CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+    return centre && centre->GetSafeHwnd() ? centre : nullptr;
+}
+
+}  // namespace
+
 void CManageDlg::PostLastAlarmEvent()
 {
-    // The alarm centre's PostAlarmEvent()
+    if (CAlarmDlg* centre = LiveAlarmCentre())
+        centre->PostAlarmEvent();
 }
 
 int CManageDlg::UnconfirmedAlarms()
 {
-    // The alarm centre's m_nUnconfirmed.
-    return 0;
+    CAlarmDlg* centre = LiveAlarmCentre();
+    return centre ? centre->PendingAlarmCount() : 0;
 }
 
 // ---- the video-window instances and the panels that mirror a window
@@ -270,13 +283,16 @@ CPictureDlg* LiveMapPage()
 
 CVideowindowctrl1* CManageDlg::VideoInstance(int owner)
 {
-    // 3 the alarm centre's relate control: once its page exposes it.
     const auto live = [](CVideowindowctrl1& control) { return control.GetSafeHwnd() ? &control : nullptr; };
     CPictureDlg* page = LiveMapPage();
     switch (owner) {
     case kOwnerGrid: return live(m_videoWnd);
     case kOwnerMap: return page ? live(page->CameraWindow()) : nullptr;
     case kOwnerFullMap: return page ? live(page->PopupVideo().Video()) : nullptr;
+    case kOwnerRelate: {
+        CAlarmDlg* centre = LiveAlarmCentre();
+        return centre ? live(centre->VideoControl()) : nullptr;
+    }
     default: return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // talk item of the menus.
 #include "live/ManageDlg.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "core/BottomToolDlg.h"
@@ -290,9 +291,11 @@ void CManageDlg::ShowTalkMenuItems(const TalkMenuItem& item, bool audible)
 void CManageDlg::RefreshTalkViews()
 {
     // Every view that shows the talk state: the e-map page's talk menu and button, its
-    // full-map pop-up's talk items and the window tool bar. The alarm centre's video menu
-    // (CAlarmDlg::UpdateVideoMenu) joins them once the alarm centre is built.
+    // full-map pop-up's talk items, the window tool bar and the alarm centre's video menu.
     UpdateMapTalkMenu();
     UpdatePopupTalkItems();
     UpdateWindowToolBar();
+    CAppContext* context = Context();
+    if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr; centre && centre->GetSafeHwnd())
+        centre->UpdateVideoMenu();
 }

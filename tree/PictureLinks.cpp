@@ -1,5 +1,6 @@
 #include "tree/PictureLinks.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
@@ -80,8 +81,13 @@ void CPictureLinks::FindDeviceState(const char* deviceId)
         list->FindDeviceState(deviceId);
 }
 
-// The alarm centre's video menu and its count of alarms are answered once it is built.
-void CPictureLinks::UpdateAlarmVideoMenu() {}
+// The alarm centre's count of alarms is answered once it keeps its linkage records.
+void CPictureLinks::UpdateAlarmVideoMenu()
+{
+    CAppContext* context = PeekAppContext();
+    if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr; centre && centre->GetSafeHwnd())
+        centre->UpdateVideoMenu();
+}
 
 int CPictureLinks::CountOpenAlarms(const char*, int, int) { return 0; }
 

@@ -1,5 +1,6 @@
 #include "users/BoardKeys.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "core/BottomToolDlg.h"
@@ -181,9 +182,10 @@ void CBoardKeyPages::RunTaskByNumber(int variant, int n)
         bar->RunTaskByNumber(variant, n);
 }
 
-void CBoardKeyPages::SwitchAlarmTask(int, int)
+void CBoardKeyPages::SwitchAlarmTask(int variant, int n)
 {
-    // The alarm centre switches its task rows here once it has its task list.
+    if (CAlarmDlg* centre = Live(&CWindowTable::pAlarmDlg))
+        centre->SwitchAlarmTaskByIndex(variant, n);
 }
 
 bool CBoardKeyPages::SelectedWindowIsPtz()

@@ -891,6 +891,14 @@ QImage DrawLampButton(const QJsonObject& recipe, State state)
 void SaveFramePieces(const QJsonObject& recipe, const QString& bmpDir, Output& out)
 {
     const QImage frame = DrawDialogBackground(recipe.value(QLatin1String("frame")).toObject(), State::Normal);
+    // Named pieces: [name, [left, top, right, bottom]] each, cut from the frame as they stand.
+    if (recipe.contains(QLatin1String("pieces"))) {
+        for (const QJsonValue& v : recipe.value(QLatin1String("pieces")).toArray()) {
+            const QJsonArray piece = v.toArray();
+            SaveBmp(frame.copy(RectFromJson(piece.at(1))), QDir(bmpDir).filePath(piece.at(0).toString()), out);
+        }
+        return;
+    }
     const QJsonArray cut = recipe.value(QLatin1String("cut")).toArray();
     const int cx = cut.at(0).toInt();
     const int cy = cut.at(1).toInt();

@@ -1,0 +1,253 @@
+// The alarm centre's confirmations, the end of alarms, the rights and the task lists.
+
+#include "alarm/AlarmDlg.h"
+
+#include "alarm/AlarmEngine.h"
+#include "core/AppContext.h"
+#include "core/InitLanguage.h"
+#include "core/OrvaZevirEvaradaApp.h"
+#include "platform/logicapi/LogicMdl.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Text.h"
+
+#include <cstring>
+
+namespace {
+
+std::int64_t NowSeconds()
+{
+    return GetClock().WallMs() / 1000;
+}
+
+}  // namespace
+
+// ---- what the rules tell the outside world ----
+
+void CAlarmDlg::WriteAlarmLog(int mode, const char* deviceId, int channel, int type, std::int64_t time,
+                              int deviceClass, std::int64_t /*began*/)
+{
+    // The day's alarm-log file is written by the alarm log; the centre keeps the entries of
+    // alarms that began and have not ended.
+    auto& pending = m_state.m_PendingLog;
+    const QByteArray id = FieldBytes(deviceId, 32);
+    if (mode == 0) {
+        pending.push_back({id, channel, type, time, deviceClass});
+        return;
+    }
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->deviceId == id && it->channel == channel && it->type == type) {
+            pending.erase(it);
+            return;
+        }
+    }
+}
+
+void CAlarmDlg::ConfirmAlarm(const char* deviceId, int channel, int type)
+{
+    CAppContext* context = PeekAppContext();
+    if (ILogicMdl* logic = context ? context->LogicMdl() : nullptr)
+        logic->ConfirmAlarm(deviceId, channel, type);
+}
+
+void CAlarmDlg::QueueEngineEvent(const AlarmCommand& command)
+{
+    if (CAppContext* context = PeekAppContext())
+        context->QueueAlarmEngineCommand(&command);
+}
+
+void CAlarmDlg::PostEngineCommand(int code, int p1, int p2)
+{
+    CAppContext* context = PeekAppContext();
+    if (CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr)
+        engine->PostCommand(MakeAlarmCommand(code, p1, p2));
+}
+
+// The VMS and CDS messages belong to the VMS linkage and the CDS targets.
+void CAlarmDlg::StopVmsLinkage(const tagAlarmInfo&) {}
+void CAlarmDlg::SendAlarmConfirmToVms(const tagAlarmInfo&) {}
+void CAlarmDlg::SendAlarmConfirmToCds(const tagAlarmInfo&) {}
+void CAlarmDlg::ClearCategoryOnServers(int) {}
+
+// ---- confirmations ----
+
+void CAlarmDlg::OnAlarmConfirm()
+{
+    m_AlarmList.SyncSelectionToModel();
+    m_state.ConfirmSelected(NowSeconds());
+    SyncList();
+    CloseLinkageVideoIfIdle();
+}
+
+void CAlarmDlg::OnConfirmAllAlarms()
+{
+    m_state.ConfirmAll(NowSeconds());
+    SyncList();
+    CloseLinkageVideoIfIdle();
+}
+
+void CAlarmDlg::ConfirmAlarmByIdentity(const char* deviceId, int channel, int type, const char* timeText,
+                                       int deviceClass)
+{
+    m_state.ConfirmAlarmByIdentity(deviceId, channel, type, timeText, deviceClass, NowSeconds());
+    SyncList();
+}
+
+void CAlarmDlg::OnAlarmEnded(const LogicNotify* pNotify, int /*bElsewhere*/)
+{
+    if (!pNotify)
+        return;
+    const char* deviceId = pNotify->deviceId;
+    const int channel = INT(pNotify->value1);
+    const int deviceClass = int(pNotify->payload);
+    const int category = AlarmCategoryOf(pNotify->param1, deviceClass);
+    const char* timeText = pNotify->text2;
+    // Its videos close, unless a talk runs on one of them.
+    bool any = false;
+    for (auto it = m_LinkageVideos.begin(); it != m_LinkageVideos.end();) {
+        const bool mine = std::strncmp(it->deviceId, deviceId, 32) == 0 && it->channel == channel &&
+                          it->deviceClass == deviceClass && std::strncmp(it->timeText, timeText, 32) == 0;
+        if (!mine) {
+            ++it;
+            continue;
+        }
+        any = true;
+        QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, it->window, it->linkedId, it->linkedChannel));
+        it = m_LinkageVideos.erase(it);
+    }
+    (void)any;
+    m_state.OnAlarmEnded(deviceId, channel, category, deviceClass, timeText);
+    SyncList();
+    if (const LinkageEntry* next = m_state.NextUnendedLinkage(); next && m_LinkageVideos.empty()) {
+        m_state.m_CurrentLinkage = next->serial;
+        for (std::size_t i = 0; i < next->cameras.size(); ++i) {
+            LinkageVideoEntry entry;
+            std::memcpy(entry.deviceId, next->deviceId, 32);
+            entry.channel = next->channel;
+            entry.category = next->category;
+            entry.deviceClass = next->deviceClass;
+            std::memcpy(entry.timeText, next->timeText, 32);
+            std::memcpy(entry.linkedId, next->cameras[i].devid, 32);
+            entry.linkedChannel = next->cameras[i].chlindex;
+            OpenLinkedCamera(entry, next->cameras[i].id - 1, LinkedPresetNumber(next->cameras[i]));
+        }
+        const int item = m_state.m_Rows.ItemOfSerial(next->serial);
+        m_state.m_Rows.ClearSelection();
+        m_state.m_Rows.SetSelected(item, true);
+        m_state.m_Rows.SetMarkedRow(item, false);
+        SyncList();
+    }
+    CloseLinkageVideoIfIdle();
+}
+
+// ---- rights ----
+
+bool CAlarmDlg::Allowed(int command) const
+{
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    if (!app)
+        return true;
+    return AlarmCommandAllowed(command, app->m_bAdminMode != 0, app->m_rights);
+}
+
+void CAlarmDlg::ApplyUserRights()
+{
+    for (int row = 0; row < kAlarmSkinRows; ++row) {
+        CxSkinButton& button = m_Btn[std::size_t(row)];
+        if (button.GetSafeHwnd() && row != 46)
+            button.EnableWindow(Allowed(AlarmSkinTable().rows[std::size_t(row)].id) ? TRUE : FALSE);
+    }
+    ReloadAlarmConfig();
+}
+
+// ---- tasks and plans ----
+
+void CAlarmDlg::ReloadAlarmConfig()
+{
+    ReloadAlarmLists();
+}
+
+BOOL CAlarmDlg::ReloadAlarmLists()
+{
+    CAppContext* context = PeekAppContext();
+    CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr;
+    if (engine) {
+        engine->GetAlarmTasks(m_Tasks);
+        engine->GetAlarmPlans(m_Plans);
+    }
+    if (!m_TaskList.GetSafeHwnd())
+        return FALSE;
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const bool admin = app && app->m_bAdminMode != 0;
+    const bool right = app && app->m_rights.Has(RightTaskAlarmOnOff);
+    const std::int64_t now = NowSeconds();
+    bool changed = false;
+    m_TaskList.DeleteAllRows();
+    int row = 0;
+    for (const auto& [id, task] : m_Tasks) {
+        m_TaskList.InsertItem(row, QStringLiteral("%1 %2").arg(id + 1).arg(task.Name()));
+        m_TaskList.SetItemData(row, DWORD_PTR(id));
+        m_TaskList.AddCheckRow(row, 1, task.show ? TRUE : FALSE);
+        m_TaskList.AddCheckRow(row, 2, task.used ? TRUE : FALSE);
+        const BOOL enabled = TaskChecksEnabled(task, m_Plans, now, admin, right) ? TRUE : FALSE;
+        m_TaskList.SetCellCheck(row, 1, enabled);
+        m_TaskList.SetCellCheck(row, 2, enabled);
+        if (m_LeftSection == 2) {
+            if (task.used == 1)
+                m_ArmedTasks[id] = task;
+            else
+                m_ArmedTasks.erase(id);
+            changed = true;
+        }
+        ++row;
+    }
+    m_PlanList.DeleteAllRows();
+    if (m_LeftSection != 2 && !m_ArmedTasks.empty()) {
+        m_ArmedTasks.clear();
+        changed = true;
+    }
+    row = 0;
+    for (const auto& [id, plan] : m_Plans) {
+        m_PlanList.InsertItem(row, QStringLiteral("%1 %2").arg(id + 1).arg(plan.Name()));
+        m_PlanList.SetItemData(row, DWORD_PTR(id));
+        m_PlanList.AddCheckRow(row, 1, plan.used ? TRUE : FALSE);
+        m_PlanList.SetCellCheck(row, 1, admin || right ? TRUE : FALSE);
+        ++row;
+    }
+    return changed ? TRUE : FALSE;
+}
+
+void CAlarmDlg::SetPlanRunning(int planId, BOOL running)
+{
+    auto it = m_Plans.find(planId);
+    if (it == m_Plans.end())
+        return;
+    it->second.used = running ? 1 : 0;
+    PostEngineCommand(AlarmCmd::SwitchPlan, planId, running ? 1 : 0);
+}
+
+void CAlarmDlg::SwitchAlarmTaskByIndex(int mode, int number)
+{
+    if (number < 1 || m_TaskList.GetItemCount() < number)
+        return;
+    const int row = number - 1;
+    const int taskId = int(m_TaskList.GetItemData(row));
+    auto it = m_Tasks.find(taskId);
+    if (it == m_Tasks.end())
+        return;
+    const bool armed = it->second.used == 1;
+    if (!((mode == 0 && !armed) || (mode != 0 && armed)))
+        return;
+    it->second.used = armed ? 0 : 1;
+    if (armed) {
+        PostEngineCommand(AlarmCmd::SwitchTask, taskId, 0);
+        m_TaskList.AddCheckRow(row, 2, FALSE);
+    }
+    for (int r = 0; r < m_TaskList.GetItemCount(); ++r) {
+        auto t = m_Tasks.find(int(m_TaskList.GetItemData(r)));
+        if (t == m_Tasks.end() || t->second.used != 1)
+            continue;
+        PostEngineCommand(AlarmCmd::SwitchTask, t->first, 1);
+        m_TaskList.AddCheckRow(r, 1, t->second.show ? TRUE : FALSE);
+        m_TaskList.AddCheckRow(r, 2, TRUE);
+    }
+}

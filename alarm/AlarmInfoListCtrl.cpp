@@ -1,0 +1,115 @@
+#include "alarm/AlarmInfoListCtrl.h"
+
+#include "alarm/AlarmDlg.h"
+#include "platform/win/DC.h"
+#include "platform/win/GdiObject.h"
+
+namespace {
+
+COLORREF ToColorRef(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The flag of the marked row: a small red pennant on a white pole.
+void DrawFlag(CDC* dc, int x, int y)
+{
+    dc->FillSolidRect(CRect(x, y, x + 2, y + 16), RGB(255, 255, 255));
+    dc->FillSolidRect(CRect(x + 2, y + 1, x + 13, y + 8), RGB(230, 30, 30));
+}
+
+}  // namespace
+
+void CAlarmInfoListCtrl::SyncFromModel()
+{
+    if (!m_model || !GetSafeHwnd())
+        return;
+    const int count = m_model->Count();
+    while (GetItemCount() > count)
+        DeleteItem(GetItemCount() - 1);
+    while (GetItemCount() < count)
+        InsertItem(GetItemCount(), QString());
+    for (int item = 0; item < count; ++item) {
+        for (int column = 0; column < AlarmRowModel::kColumns; ++column)
+            SetItemText(item, column, m_model->DrawnText(item, column));
+        SetItemData(item, DWORD_PTR(m_model->ItemData(item)));
+        SetItemState(item, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    Invalidate();
+}
+
+void CAlarmInfoListCtrl::SyncSelectionToModel()
+{
+    if (!m_model)
+        return;
+    for (int item = 0; item < m_model->Count() && item < GetItemCount(); ++item)
+        m_model->SetSelected(item, (GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0);
+}
+
+void CAlarmInfoListCtrl::PreSubclassWindow()
+{
+    CListCtrl::PreSubclassWindow();
+    if (CHeaderCtrl* header = GetHeaderCtrl(); header && header != &m_header && !m_header.GetSafeHwnd())
+        m_header.SubclassWindow(header->GetSafeHwnd());
+}
+
+void CAlarmInfoListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct)
+        lpMeasureItemStruct->itemHeight = 20;
+}
+
+BOOL CAlarmInfoListCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && pMsg->message == WM_LBUTTONDBLCLK) {
+        if (auto* centre = dynamic_cast<CAlarmDlg*>(GetParent()))
+            centre->OnAlarmRowDoubleClick();
+    }
+    return CListCtrl::PreTranslateMessage(pMsg);
+}
+
+void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    CDC* dc = dis ? dis->hDC : nullptr;
+    if (!dc)
+        return;
+    const int row = int(dis->itemID);
+    const CRect rect(dis->rcItem);
+    dc->FillSolidRect(rect, (dis->itemState & ODS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHT) : kRowBack);
+    CBrush grid(kGrid);
+    dc->FrameRect(rect, &grid);
+    if (dis->itemState & ODS_FOCUS) {
+        CBrush red(0x0000FF);
+        dc->FrameRect(rect, &red);
+    }
+    if (!(dis->itemAction & ODA_DRAWENTIRE))
+        return;
+    const bool known = m_model && row < m_model->Count();
+    const COLORREF colour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
+    const bool marked = known && m_model->IsMarked(row);
+    CFont font;
+    font.CreateFont(15, 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+    CFont* oldFont = dc->SelectObject(&font);
+    CPen pen(PS_SOLID, 1, kGrid);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(colour);
+    const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : AlarmRowModel::kColumns;
+    for (int c = 0; c < columns; ++c) {
+        CRect cell;
+        if (!GetSubItemRect(row, c, int(LVIR_LABEL), cell))
+            continue;
+        CRect text(cell.left + 5, cell.top, cell.right, cell.bottom - 1);
+        if (c == 1) {
+            if (marked)
+                DrawFlag(dc, cell.left + 12, cell.top + 2);
+        } else {
+            const QString s = c == 0 ? QString::number(GetItemCount() - row) : GetItemText(row, c);
+            dc->DrawText(s, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (c == 4 ? DT_LEFT : DT_CENTER));
+        }
+        dc->MoveTo(cell.right - 1, cell.top);
+        dc->LineTo(cell.right - 1, cell.bottom);
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldFont);
+}

@@ -1,0 +1,246 @@
+// The alarm centre's linkage videos: the windows of its video control, the linkage of an
+// alarm, the replay of the last linkage and the video menu.
+
+#include "alarm/AlarmDlg.h"
+
+#include "alarm/AlarmEngine.h"
+#include "core/AppContext.h"
+#include "core/InitLanguage.h"
+#include "core/VideoRequestScheduler.h"
+#include "live/ManageDlg.h"
+#include "platform/logicapi/LogicMdl.h"
+#include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/logicapi/LogicMemory.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Text.h"
+
+#include <cstring>
+
+namespace {
+
+std::int64_t NowSeconds()
+{
+    return GetClock().WallMs() / 1000;
+}
+
+}  // namespace
+
+VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow)
+{
+    if (talkActive)
+        return {QStringLiteral("StopVoiceTalk"), talkOnThisWindow};
+    return {QStringLiteral("StartVoiceTalk"), windowHasVideo};
+}
+
+void CAlarmDlg::OpenLinkedCamera(const LinkageVideoEntry& base, int windowIndex, int preset)
+{
+    if (windowIndex < 0 || windowIndex >= 36 || !m_VideoWnd.GetSafeHwnd())
+        return;
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(windowIndex)));
+    if (window == 0)
+        return;
+    LinkageVideoEntry entry = base;
+    entry.window = window;
+    QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 1, 8, window, entry.linkedId, entry.linkedChannel, preset));
+    m_LinkageVideos.push_back(entry);
+    ShowVideoPanel(true);
+}
+
+void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
+{
+    if (!pNotify)
+        return;
+    LinkageVideoEntry entry;
+    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pNotify->deviceId, 32));
+    entry.channel = INT(pNotify->value1);
+    entry.deviceClass = pNotify->param3;
+    entry.category = AlarmCategoryOf(pNotify->param1, entry.deviceClass);
+    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
+    CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
+    entry.linkedChannel = INT(pNotify->value2);
+    // The windows show one alarm at a time: a camera of another alarm waits.
+    for (const LinkageVideoEntry& open : m_LinkageVideos) {
+        if (std::strncmp(open.deviceId, entry.deviceId, 32) != 0 || open.channel != entry.channel ||
+            std::strncmp(open.timeText, entry.timeText, 32) != 0)
+            return;
+    }
+    OpenLinkedCamera(entry, pNotify->param4 - 1, int(pNotify->payload));
+}
+
+void CAlarmDlg::CloseLinkageVideo()
+{
+    for (const LinkageVideoEntry& e : m_LinkageVideos)
+        QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, e.window, e.linkedId, e.linkedChannel));
+    m_LinkageVideos.clear();
+    if (m_VideoWnd.GetSafeHwnd())
+        for (int i = 0; i < 36; ++i)
+            m_VideoWnd.ClearWindow(i);
+    ShowVideoPanel(false);
+}
+
+void CAlarmDlg::CloseLinkageVideoIfIdle()
+{
+    // Videos of alarms no longer stored close with them.
+    for (auto it = m_LinkageVideos.begin(); it != m_LinkageVideos.end();) {
+        bool stored = false;
+        for (const auto& [serial, alarm] : m_state.m_Alarms)
+            stored = stored || (std::strncmp(alarm.deviceId, it->deviceId, 32) == 0 && alarm.channel == it->channel &&
+                                std::strncmp(alarm.timeTextA, it->timeText, 32) == 0);
+        if (stored) {
+            ++it;
+            continue;
+        }
+        QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, it->window, it->linkedId, it->linkedChannel));
+        it = m_LinkageVideos.erase(it);
+    }
+    if (m_LinkageVideos.empty() && m_state.NextUnendedLinkage() == nullptr && m_VideoWnd.GetSafeHwnd())
+        ShowVideoPanel(false);
+}
+
+void CAlarmDlg::RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind,
+                                int /*bReplay*/, int /*bPreview*/)
+{
+    if (!pszText2 || !pszDeviceId)
+        return;
+    const int serial = m_state.RunAlarmLinkage(pszDeviceId, nChannel, nAlarmType, nKind, pszText2);
+    if (serial < 0)
+        return;
+    LinkageEntry entry;
+    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pszDeviceId, 32));
+    entry.channel = nChannel;
+    entry.category = AlarmCategoryOf(nAlarmType, nKind);
+    entry.deviceClass = nKind;
+    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pszText2, 32));
+    entry.serial = serial;
+    m_state.m_Linkages.push_back(entry);
+    ShowDetailOf(serial);
+    SyncList();
+    UpdateTabButtons();
+}
+
+void CAlarmDlg::RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType,
+                                    int bPreview)
+{
+    RunAlarmLinkage(pszText2, pszDeviceId, nChannel, nTelvType, kAlarmClassTelv, 0, bPreview);
+}
+
+void CAlarmDlg::UpdateAlarmDetail(DWORD, const char*, int, int, const char*, int, int) {}
+
+void CAlarmDlg::PostAlarmEvent()
+{
+    AlarmCommand replay;
+    if (m_state.BuildReplayEvent(&replay, NowSeconds())) {
+        QueueEngineEvent(replay);
+        return;
+    }
+    const int serial = m_state.m_LastAlarm.serial;
+    if (serial < 0 || !m_state.m_Alarms.count(serial))
+        return;
+    ShowAlarmCentre();
+    if (m_state.m_FilterTab != kAlarmTabRelate)
+        RefreshAlarmList(kAlarmTabRelate);
+    m_state.m_CurrentLinkage = serial;
+    const int item = m_state.m_Rows.ItemOfSerial(serial);
+    m_state.m_Rows.ClearSelection();
+    m_state.m_Rows.SetSelected(item, true);
+    m_state.m_Rows.SetMarkedRow(item, false);
+    ShowDetailOf(serial);
+    SyncList();
+}
+
+void CAlarmDlg::UpdateVideoMenu()
+{
+    CMenu* popup = m_VideoMenu.GetSubMenu(0);
+    if (!popup)
+        return;
+    const int selected = int(m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1);
+    const HWND window = selected >= 0 ? HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(selected))) : HWND(0);
+    bool hasVideo = false;
+    for (const LinkageVideoEntry& e : m_LinkageVideos)
+        hasVideo = hasVideo || e.window == window;
+    const VideoMenuTalkItem talk = VideoMenuTalkState(hasVideo, m_bTalkActive != 0, hasVideo && m_bTalkActive);
+    popup->ModifyMenu(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | MF_STRING, ID_ALARM_VIDEO_TALK, TranslateText(talk.key));
+    popup->EnableMenuItem(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | (talk.enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+// ---- the tool strip ----
+
+void CAlarmDlg::ShowLinkageOf(int serial)
+{
+    // The windows move to that alarm's linked cameras.
+    for (const LinkageEntry& entry : m_state.m_Linkages) {
+        if (entry.serial != serial)
+            continue;
+        CloseLinkageVideo();
+        for (const AlarmRelateChannel& camera : entry.cameras) {
+            LinkageVideoEntry video;
+            std::memcpy(video.deviceId, entry.deviceId, 32);
+            video.channel = entry.channel;
+            video.category = entry.category;
+            video.deviceClass = entry.deviceClass;
+            std::memcpy(video.timeText, entry.timeText, 32);
+            std::memcpy(video.linkedId, camera.devid, 32);
+            video.linkedChannel = camera.chlindex;
+            OpenLinkedCamera(video, camera.id - 1, LinkedPresetNumber(camera));
+        }
+        break;
+    }
+    ShowDetailOf(serial);
+}
+
+void CAlarmDlg::SelectLinkageAlarm(bool up)
+{
+    const int serial = m_state.StepLinkageAlarm(up);
+    SyncList();
+    UpdateTabButtons();
+    if (serial >= 0)
+        ShowLinkageOf(serial);
+}
+
+void CAlarmDlg::StartLinkageTalk()
+{
+    const long index = m_VideoWnd.GetSelectedWindow();
+    if (index < 0)
+        return;
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr) {
+        workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
+        m_bTalkActive = TRUE;
+    }
+}
+
+void CAlarmDlg::SendLinkageVideosToGrid()
+{
+    // One video now, the next ones 100 ms apart on the timer: the interface thread never sleeps.
+    m_GridQueue = m_LinkageVideos;
+    KillTimer(kAlarmGridSendTimer);
+    SendNextLinkageVideo();
+}
+
+void CAlarmDlg::SendNextLinkageVideo()
+{
+    KillTimer(kAlarmGridSendTimer);
+    if (m_GridQueue.empty())
+        return;
+    CAppContext* context = PeekAppContext();
+    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+    const int handle = workspace ? workspace->NextFreeVideoWindow() : -1;
+    if (handle < 0) {
+        m_GridQueue.clear();
+        return;
+    }
+    const LinkageVideoEntry entry = m_GridQueue.front();
+    m_GridQueue.erase(m_GridQueue.begin());
+    if (ILogicMdl* logic = context->LogicMdl()) {
+        const LogicCommand open = BuildOpenVideoCommand(8, HWND(std::intptr_t(handle)), entry.linkedChannel, 0, 0, entry.linkedId);
+        logic->PostCommand(&open);
+    }
+    if (!m_GridQueue.empty())
+        SetTimer(kAlarmGridSendTimer, 100);
+}
+
+void CAlarmDlg::ConfirmLinkageAlarm()
+{
+    m_state.ConfirmLinkageAlarm(NowSeconds());
+    SyncList();
+}
