@@ -1,5 +1,6 @@
 #include "alarm/AlarmLogRecord.h"
 
+#include "core/AlarmTypeNames.h"
 #include "core/InitLanguage.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
@@ -235,3 +236,28 @@ std::vector<AlarmLogRecord> AlarmLogBook::Pending(const QString& key) const
     const auto it = m_pending.find(key);
     return it == m_pending.end() ? std::vector<AlarmLogRecord>() : it->second;
 }
+
+QString AlarmLogTypeText(int type)
+{
+    if (type >= 100) {
+        QString name;
+        return TelvAlarmTypeName(name, type);
+    }
+    const QString key = AlarmLogTypeKey(type);
+    return key.isEmpty() ? QString() : TranslateText(key);
+}
+
+QString AlarmLogDescription(int type, int deviceClass, int channel, const QString& deviceName,
+                            const QString& channelName, bool confirmation)
+{
+    QString text;
+    if (confirmation)
+        text = TranslateText(QStringLiteral("Alarm confirm")) + QLatin1Char(':');
+    text += AlarmLogTypeText(type) + QLatin1Char(' ') + TranslateText(QStringLiteral("Device")) + QLatin1Char(':')
+          + deviceName;
+    const bool channelPart = type != 7 || (!confirmation && deviceClass == 3 && channel != -1);
+    if (channelPart)
+        text += QLatin1Char(' ') + TranslateText(QStringLiteral("Channel")) + QLatin1Char(':') + channelName;
+    return text;
+}
+

@@ -48,6 +48,13 @@ QString FormatAlarmLogDate(std::int64_t time);
 // The language key of a log type word (field 4), empty for a type that has none.
 QString AlarmLogTypeKey(int type);
 
+// The type text of the operation logs: the log's word, or the Telv type's name from 100 up.
+QString AlarmLogTypeText(int type);
+// The description of request 1034 (started) or 1035 (confirmation). A disconnection has no
+// channel part, except one of a Telv server's channel when it starts.
+QString AlarmLogDescription(int type, int deviceClass, int channel, const QString& deviceName,
+                            const QString& channelName, bool confirmation);
+
 // One line of the log, "\r\n" included: eleven fields joined by the two characters "/t".
 QString FormatAlarmLogLine(const AlarmLogRecord& record);
 
