@@ -50,11 +50,25 @@ QString MakeAlarmLogKey(const char* deviceId, int channel, int type)
 
 QString FormatAlarmLogTime(std::int64_t time)
 {
-    std::tm p{};
-    if (time == 0 || !LocalParts(time, p))
+    if (time == 0)
         return QString();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,
-                             p.tm_hour, p.tm_min, p.tm_sec);
+    // Lists format many times of one hour: its local start and "yyyy-mm-dd hh:" are kept
+    // (zone changes fall on whole hours).
+    thread_local std::int64_t hourStart = -1;
+    thread_local QString hourText;
+    if (hourStart < 0 || time < hourStart || time >= hourStart + 3600) {
+        std::tm p{};
+        if (!LocalParts(time, p))
+            return QString();
+        hourStart = time - p.tm_min * 60 - p.tm_sec;
+        hourText = QString::asprintf("%04d-%02d-%02d %02d:", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour);
+    }
+    const int rest = int(time - hourStart);
+    const QChar digits[5] = {QChar(u'0' + rest / 600), QChar(u'0' + rest / 60 % 10), QChar(u':'),
+                             QChar(u'0' + rest % 60 / 10), QChar(u'0' + rest % 10)};
+    QString text = hourText;
+    text.append(digits, 5);
+    return text;
 }
 
 QString FormatAlarmLogDate(std::int64_t time)

@@ -5,6 +5,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/Text.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -127,18 +128,24 @@ bool ParseAlarmLogTime(const QString& text, std::int64_t& time)
     }
     if (v[0] < 1900 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 59)
         return false;
-    std::tm parts{};
-    parts.tm_year = v[0] - 1900;
-    parts.tm_mon = v[1] - 1;
-    parts.tm_mday = v[2];
-    parts.tm_hour = v[3];
-    parts.tm_min = v[4];
-    parts.tm_sec = v[5];
-    parts.tm_isdst = -1;
-    const std::time_t t = std::mktime(&parts);
-    if (t == static_cast<std::time_t>(-1))
-        return false;
-    time = static_cast<std::int64_t>(t);
+    // A file holds many times of one day: the local start of each hour is converted once
+    // (zone changes fall on whole hours).
+    thread_local int cachedHour[4] = {-1, -1, -1, -1};
+    thread_local std::time_t cachedStart = 0;
+    if (cachedHour[0] != v[0] || cachedHour[1] != v[1] || cachedHour[2] != v[2] || cachedHour[3] != v[3]) {
+        std::tm parts{};
+        parts.tm_year = v[0] - 1900;
+        parts.tm_mon = v[1] - 1;
+        parts.tm_mday = v[2];
+        parts.tm_hour = v[3];
+        parts.tm_isdst = -1;
+        const std::time_t t = std::mktime(&parts);
+        if (t == static_cast<std::time_t>(-1))
+            return false;
+        std::copy(v, v + 4, cachedHour);
+        cachedStart = t;
+    }
+    time = static_cast<std::int64_t>(cachedStart) + v[4] * 60 + v[5];
     return true;
 }
 
@@ -324,32 +331,40 @@ QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record)
     }
 }
 
-QString AlarmResultDescription(const AlarmLogRecord& r)
+AlarmRowWords AlarmRowWords::Load()
 {
-    const QString device = FieldText(r.devname, sizeof r.devname);
-    const QString channel = FieldText(r.chlname, sizeof r.chlname);
-    const char* word = nullptr;
-    switch (r.type) {
-    case 1: word = "VideoLose"; break;
-    case 2: word = "OuterAlarm"; break;
-    case 3: word = "Motion Detect"; break;
-    case 4: word = "Video Cover"; break;
-    case 8: word = "HostAlarm"; break;
-    case 7:
-        return Tr("Alarm") + QLatin1Char('(') + Tr("Discon") + QStringLiteral(")! ") + Tr("Device")
-             + QStringLiteral(": ") + device;
-    default:
-        return Tr("Alarm");
-    }
-    return Tr("Alarm") + QLatin1Char('(') + Tr(word) + QStringLiteral(")! ") + Tr("Device") + QStringLiteral(": ")
-         + device + QStringLiteral(", ") + Tr("Channel") + QStringLiteral(": ") + channel;
+    AlarmRowWords w;
+    w.alarm = Tr("Alarm");
+    w.device = Tr("Device");
+    w.channel = Tr("Channel");
+    w.discon = Tr("Discon");
+    w.noConfirm = Tr("NoConfirm");
+    w.exit = Tr("Exit");
+    w.confirmed = Tr("AlarmConfirm");
+    w.types[1] = Tr("VideoLose");
+    w.types[2] = Tr("OuterAlarm");
+    w.types[3] = Tr("Motion Detect");
+    w.types[4] = Tr("Video Cover");
+    w.types[8] = Tr("HostAlarm");
+    return w;
 }
 
-QString AlarmResultState(const AlarmLogRecord& r)
+QString AlarmResultDescription(const AlarmLogRecord& r, const AlarmRowWords& w)
+{
+    const QString device = FieldText(r.devname, sizeof r.devname);
+    if (r.type == 7)
+        return w.alarm + QLatin1Char('(') + w.discon + QStringLiteral(")! ") + w.device + QStringLiteral(": ") + device;
+    if (r.type < 1 || r.type > 8 || w.types[r.type].isEmpty())
+        return w.alarm;
+    return w.alarm + QLatin1Char('(') + w.types[r.type] + QStringLiteral(")! ") + w.device + QStringLiteral(": ")
+         + device + QStringLiteral(", ") + w.channel + QStringLiteral(": ") + FieldText(r.chlname, sizeof r.chlname);
+}
+
+QString AlarmResultState(const AlarmLogRecord& r, const AlarmRowWords& w)
 {
     if (r.confirm == 1)
-        return QStringLiteral("%1(%2)").arg(Tr("NoConfirm"), Tr("Exit"));
-    return r.confirm == 0 ? Tr("NoConfirm") : Tr("AlarmConfirm");
+        return QStringLiteral("%1(%2)").arg(w.noConfirm, w.exit);
+    return r.confirm == 0 ? w.noConfirm : w.confirmed;
 }
 
 QString AlarmResultConfirmTime(const AlarmLogRecord& r)

@@ -86,7 +86,14 @@ std::vector<PendingKey> PendingKeysOfQuery(const AlarmSearchQuery& query, const 
 using AlarmResultMap = std::map<QString, AlarmLogRecord>;
 QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record);
 
+// The translated words of the result rows, looked up once per listing.
+struct AlarmRowWords {
+    QString alarm, device, channel, discon, noConfirm, exit, confirmed;
+    QString types[9];  // by type code 1..8; empty for codes without a word
+    static AlarmRowWords Load();
+};
+
 // Texts of a result row.
-QString AlarmResultDescription(const AlarmLogRecord& record);
-QString AlarmResultState(const AlarmLogRecord& record);
+QString AlarmResultDescription(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
+QString AlarmResultState(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
 QString AlarmResultConfirmTime(const AlarmLogRecord& record);

@@ -436,11 +436,12 @@ void CSearchAlarmDlg::FillResultList()
                                                                             QString::number(m_results.size())));
     m_rowKeys.clear();
     const QString linkCaption = Tr(LANG_KEY("Link"));
+    const AlarmRowWords words = AlarmRowWords::Load();
     for (const auto& [key, record] : m_results) {
         const int row = m_List.GetItemCount();
         m_List.InsertItem(row, QString::number(row + 1));
-        m_List.SetItemText(row, 1, AlarmResultDescription(record));
-        m_List.SetItemText(row, 2, AlarmResultState(record));
+        m_List.SetItemText(row, 1, AlarmResultDescription(record, words));
+        m_List.SetItemText(row, 2, AlarmResultState(record, words));
         m_List.SetCellButton(row, 3, QString::number(record.links.size()), linkCaption);
         m_List.SetItemText(row, 4, FormatAlarmLogTime(record.appear));
         m_List.SetItemText(row, 5, record.disappear > 0 ? FormatAlarmLogTime(record.disappear) : QString());

@@ -5,7 +5,9 @@
 #include "alarm/TelvAlarmInfoDlg.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/win/Clock.h"
+#include "platform/logicapi/LogicCodes.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/support/NullLogic.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,22 @@
 
 namespace {
 
+class RecordingLogic : public testsupport::NullLogicMdl {
+public:
+    int PostCommand(const LogicCommand* command) override
+    {
+        if (command && LogicReq::IsOperationLog(command->code))
+            logs.push_back(*command);
+        return 0;
+    }
+    std::vector<LogicCommand> logs;
+};
+
 class CentreLogs : public testsupport::ClientTest {
 protected:
-    CentreLogs() : ClientTest({.language = QStringLiteral("English"), .context = true}) {}
+    CentreLogs() : ClientTest({.language = QStringLiteral("English"), .logic = &logic, .context = true}) {}
+
+    RecordingLogic logic;
 
     std::unique_ptr<CAlarmDlg> NewCentre()
     {
@@ -57,6 +72,17 @@ TEST_F(CentreLogs, AnAlarmThatBeginsEndsAndIsConfirmedIsWrittenToItsDay)
     centre->m_state.OnAlarm(3, 2, 0, kAlarmClassDevice, "101", began + 30);
     centre->m_state.ConfirmAll(began + 115);
     EXPECT_TRUE(centre->GetPendingAlarmLogRecords("101", 0, 3).empty());
+    ASSERT_EQ(logic.logs.size(), 2u);
+    EXPECT_EQ(logic.logs[0].code, LogicReq::LogAlarmRecord);
+    EXPECT_EQ(logic.logs[0].param1, 0);
+    EXPECT_EQ(logic.logs[0].param2, 3);
+    EXPECT_EQ(logic.logs[0].value1, began);
+    EXPECT_STREQ(logic.logs[0].deviceId, "101");
+    EXPECT_EQ(QString::fromUtf8(logic.logs[0].logText).left(21), QStringLiteral("Motion Detect Device:"));
+    EXPECT_EQ(logic.logs[1].code, LogicReq::LogAlarmConfirm);
+    EXPECT_EQ(logic.logs[1].value1, began);
+    EXPECT_EQ(logic.logs[1].value2, began + 115);
+    EXPECT_TRUE(QString::fromUtf8(logic.logs[1].logText).startsWith(QStringLiteral("Alarm confirm:Motion Detect")));
     QFile day(AlarmLogFilePath(QStringLiteral("srv"), QStringLiteral("op"), began));
     ASSERT_TRUE(day.open(QIODevice::ReadOnly));
     const QByteArray line = day.readAll();
@@ -72,6 +98,9 @@ TEST_F(CentreLogs, ATelvAlarmIsCountedListedAndKeptOverARestart)
         const QString key = centre->OnTelvAlarm(payload, "T1", 2, 101, QString());
         DeleteMemory(payload);
         EXPECT_EQ(key, QStringLiteral("T1|2|0"));
+        ASSERT_EQ(logic.logs.size(), 1u);
+        EXPECT_EQ(logic.logs[0].code, LogicReq::LogTelvAlarm);
+        EXPECT_STREQ(logic.logs[0].text2, "77");
         EXPECT_EQ(centre->CountOpenAlarms("T1", 2, 101), 1);
         EXPECT_EQ(centre->CountOpenAlarms("T1", -1, -1), 1);
         centre->AppendTelvRecord();  // the first 402: the file's records, then this run's
