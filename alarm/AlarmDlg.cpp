@@ -10,9 +10,21 @@
 #include "platform/win/DC.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Rgn.h"
+#include "platform/win/Screens.h"
 #include "platform/win/Static.h"
 
 namespace {
+
+// The monitors of the program's table; without a program object the screens themselves.
+std::vector<CRect> MonitorRects()
+{
+    if (const COrvaZevirEvaradaApp* app = GetOrvaApp())
+        return app->m_monitorTable;
+    std::vector<CRect> out;
+    for (const MonitorDesc& m : GetMonitors())
+        out.push_back(m.monitor);
+    return out;
+}
 
 DlgTemplate AlarmTemplate()
 {
@@ -182,7 +194,7 @@ void CAlarmDlg::ShowAlarmCentre()
     if (workspace && workspace->GetSafeHwnd())
         workspace->GetWindowRect(&workspaceRect);
     const CRect primary(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    const CRect rc = AlarmCentrePlacement(app ? app->m_monitorTable : std::vector<CRect>(),
+    const CRect rc = AlarmCentrePlacement(MonitorRects(),
                                           app ? app->m_settings.AlarmCPage : 0,
                                           workspace && workspace->m_bFullScreen, primary, workspaceRect);
     SetWindowPos(&wndTop, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
@@ -227,8 +239,7 @@ void CAlarmDlg::OnCloseCentre()
 
 void CAlarmDlg::OnMaximizeRestore()
 {
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const std::vector<CRect> monitors = app ? app->m_monitorTable : std::vector<CRect>();
+    const std::vector<CRect> monitors = MonitorRects();
     const CRect primary(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     CRect now;
     GetWindowRect(&now);
@@ -347,6 +358,27 @@ void CAlarmDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (point.y < 30 && point.x < client.right - 400)
         OnMaximizeRestore();
     CDialog::OnLButtonDblClk(nFlags, point);
+}
+
+HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (!pDC || !pWnd)
+        return brush;
+    const int id = pWnd->GetDlgCtrlID();
+    if (id == int(IDC_ALARM_DETAIL) || id == int(IDC_ALARM_DEVICE_INFO)) {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->SetBkColor(RGB(27, 27, 27));
+        return m_hBrushDark.GetHandle();
+    }
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->SetBkColor(RGB(52, 52, 52));
+        return m_hBrushPanel.GetHandle();
+    }
+    return brush;
 }
 
 BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)

@@ -189,8 +189,11 @@ protected:
     void OnClose() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
 private:
+    CBrush m_hBrushPanel{RGB(52, 52, 52)};
+    CBrush m_hBrushDark{RGB(27, 27, 27)};
     // IAlarmCentreHost
     QString Translate(const QString& key) override;
     QString TelvTypeName(int type) override;

@@ -24,16 +24,35 @@ void CAlarmInfoListCtrl::SyncFromModel()
 {
     if (!m_model || !GetSafeHwnd())
         return;
+    const AlarmRowModel::Changes changes = m_model->TakeChanges();
     const int count = m_model->Count();
-    while (GetItemCount() > count)
-        DeleteItem(GetItemCount() - 1);
-    while (GetItemCount() < count)
-        InsertItem(GetItemCount(), QString());
-    for (int item = 0; item < count; ++item) {
+    auto fill = [this](int item) {
         for (int column = 0; column < AlarmRowModel::kColumns; ++column)
             SetItemText(item, column, m_model->DrawnText(item, column));
         SetItemData(item, DWORD_PTR(m_model->ItemData(item)));
         SetItemState(item, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    };
+    if (!changes.rebuilt && GetItemCount() + changes.topInserts == count) {
+        // Only new rows on top: the usual arrival, one row each.
+        for (int item = changes.topInserts - 1; item >= 0; --item) {
+            InsertItem(0, QString());
+            for (int column = 0; column < AlarmRowModel::kColumns; ++column)
+                SetItemText(0, column, m_model->DrawnText(item, column));
+            SetItemData(0, DWORD_PTR(m_model->ItemData(item)));
+            SetItemState(0, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        }
+        for (int key : changes.selectionKeys) {
+            const int item = m_model->ItemOfKey(key);
+            if (item >= 0 && item < count)
+                SetItemState(item, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        }
+    } else {
+        while (GetItemCount() > count)
+            DeleteItem(GetItemCount() - 1);
+        while (GetItemCount() < count)
+            InsertItem(GetItemCount(), QString());
+        for (int item = 0; item < count; ++item)
+            fill(item);
     }
     Invalidate();
 }

@@ -16,6 +16,7 @@ bool AlarmRowModel::InsertRow(int key, const QString& text0, const QColor& colou
     Item item;
     item.texts[0] = text0;
     m_items.insert(m_items.begin(), item);
+    ++m_changes.topInserts;
     return true;
 }
 
@@ -45,6 +46,7 @@ void AlarmRowModel::DeleteRow(int item)
         renumbered[next++] = std::move(record);
     m_records = std::move(renumbered);
     m_items.erase(m_items.begin() + item);
+    m_changes.rebuilt = true;
 }
 
 void AlarmRowModel::SetMarkedRow(int item, bool clear)
@@ -55,6 +57,7 @@ void AlarmRowModel::SetMarkedRow(int item, bool clear)
     auto it = m_records.find(key);
     if (it == m_records.end())
         return;
+    m_changes.restyled = true;
     if (clear) {
         if (m_markedKey == key) {
             it->second.marked = false;
@@ -70,6 +73,7 @@ void AlarmRowModel::SetMarkedRow(int item, bool clear)
 
 void AlarmRowModel::Clear()
 {
+    m_changes.rebuilt = true;
     m_records.clear();
     m_items.clear();
     m_markedKey = -1;
@@ -124,8 +128,11 @@ bool AlarmRowModel::IsMarked(int item) const
 
 void AlarmRowModel::SetSelected(int item, bool on)
 {
-    if (item >= 0 && item < Count())
+    if (item >= 0 && item < Count() && m_items[item].selected != on) {
         m_items[item].selected = on;
+        m_changes.restyled = true;
+        m_changes.selectionKeys.push_back(KeyOfItem(item));
+    }
 }
 
 bool AlarmRowModel::IsSelected(int item) const
@@ -135,6 +142,18 @@ bool AlarmRowModel::IsSelected(int item) const
 
 void AlarmRowModel::ClearSelection()
 {
-    for (auto& item : m_items)
-        item.selected = false;
+    for (int i = 0; i < Count(); ++i) {
+        if (m_items[i].selected) {
+            m_items[i].selected = false;
+            m_changes.restyled = true;
+            m_changes.selectionKeys.push_back(KeyOfItem(i));
+        }
+    }
+}
+
+AlarmRowModel::Changes AlarmRowModel::TakeChanges()
+{
+    const Changes taken = m_changes;
+    m_changes = Changes {};
+    return taken;
 }

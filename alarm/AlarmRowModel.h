@@ -53,7 +53,18 @@ public:
     bool IsSelected(int item) const;
     void ClearSelection();
 
+    // What changed since the last call, so a view mirrors only that: rows added at the top
+    // alone, or a rebuild; and whether marks or the selection changed.
+    struct Changes {
+        int topInserts = 0;
+        bool rebuilt = false;
+        bool restyled = false;
+        std::vector<int> selectionKeys;  // rows whose selection changed, by key
+    };
+    Changes TakeChanges();
+
 private:
+    Changes m_changes;
     struct Item {
         std::array<QString, kColumns> texts;
         int data = 0;

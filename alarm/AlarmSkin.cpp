@@ -101,7 +101,7 @@ SkinRowTable MakeTable()
     SkinRowTable table;
     table.names = AlarmBitmapNames();
     table.rowLimit = kAlarmSkinRows;
-    table.cacheHandles = true;
+    table.cacheHandles = false;  // the store is refilled at a change of user
     for (int i = 0; i < kAlarmSkinRows; ++i) {
         const ButtonRow& r = kRows[i];
         const int rect = int(table.sourceRects.size());

@@ -5,14 +5,18 @@
 // alarm engine's worker. A 10 ms probe timer on the interface thread measures the event
 // loop's lag, against the same probe on a bare event loop in the same run.
 // Targets: none lost (every alarm reaches the engine); lag p99 at most 50 ms.
-// The alarm centre's list is not built yet: the road ends in the engine. ALARM_STORM_SECONDS
-// shortens the run.
+// The alarm centre is shown, so every beginning alarm also becomes a row of its list.
+// ALARM_STORM_SECONDS shortens the run.
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "platform/audio/PlaySound.h"
 #include "platform/logic/PlatformDescription.h"
 #include "platform/logic/SimLogicMdl.h"
+#include "platform/win/Paths.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinPackFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +132,11 @@ void BM_AlarmStorm(benchmark::State& state)
             ++reached;
     };
     g_bOrganizationLoaded = 1;
+    // The build tree is the program directory: its skin packs dress the centre.
+    LoadSkinBitmaps(GetAppDirectory(), GetSkinBitmapStore());
+    CAlarmDlg centre;
+    centre.CreateCentre(nullptr);
+    centre.ShowAlarmCentre();
     engine->SetEvent();
     CMsgWnd* queue = context->MsgWnd();
 
@@ -158,12 +167,14 @@ void BM_AlarmStorm(benchmark::State& state)
         }
         const std::vector<double> bare = ProbeLoop(std::min(seconds, 10), {});
         state.counters["alarms"] = double(total);
+        state.counters["listed"] = double(centre.m_AlarmList.GetItemCount());
         state.counters["lost"] = double(total - reached.load());
         state.counters["lag_p99_ms"] = P99(storm);
         state.counters["bare_lag_p99_ms"] = P99(bare);
         state.counters["lag_max_ms"] = storm.empty() ? 0 : *std::max_element(storm.begin(), storm.end());
     }
     engine->m_onCommand = nullptr;
+    centre.DestroyWindow();
     SetSoundOutput(nullptr);
     sim.SetMsgCallback(nullptr, nullptr);
     sim.Shutdown();

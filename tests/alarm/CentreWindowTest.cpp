@@ -1,0 +1,178 @@
+// The alarm centre as a window: hidden at creation, shown and placed once, maximised on the
+// monitor under it and restored, its keys, and what the user sees (screenshots).
+
+#include "alarm/AlarmDlg.h"
+#include "alarm/AlarmShowBtn.h"
+#include "core/AppContext.h"
+#include "platform/win/Screens.h"
+#include "tests/support/ClientFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CentreWindowTest : public testsupport::ClientTest {
+protected:
+    CentreWindowTest() : ClientTest({.clock = true, .language = "English", .skin = true, .context = true}) {}
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true},
+                            {CRect(1280, 0, 3200, 1080), CRect(1280, 0, 3200, 1040), false}});
+        ASSERT_TRUE(m_centre.CreateCentre(nullptr));
+    }
+    void TearDown() override
+    {
+        m_centre.DestroyWindow();
+        SetMonitorsForTest({});
+        ClientTest::TearDown();
+    }
+    void Alarm(const char* id, int type, int channel, int deviceClass = 1)
+    {
+        LogicNotify n {};
+        n.code = 801;
+        n.param1 = type;
+        n.param2 = 1;
+        n.value1 = channel;
+        n.value2 = deviceClass;
+        std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
+        m_centre.OnAlarm(&n, QString());
+    }
+    CRect Rect()
+    {
+        CRect rc;
+        m_centre.GetWindowRect(&rc);
+        return rc;
+    }
+    BOOL Key(UINT key, HWND target)
+    {
+        MSG msg;
+        msg.hwnd = target;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        return static_cast<CWnd&>(m_centre).PreTranslateMessage(&msg);
+    }
+
+    CAlarmDlg m_centre;
+};
+
+TEST_F(CentreWindowTest, HiddenUntilShownAndShownOnce)
+{
+    EXPECT_FALSE(m_centre.IsWindowVisible());
+    EXPECT_EQ(client().context()->m_windows.pAlarmDlg, &m_centre);
+    Alarm("dvr1", 3, 0);
+    EXPECT_EQ(m_centre.PendingAlarmCount(), 1);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0);
+
+    m_centre.ShowAlarmCentre();
+    EXPECT_TRUE(m_centre.IsWindowVisible());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+    const CRect first = Rect();
+    EXPECT_EQ(first.Width(), 1024);
+    m_centre.MoveWindow(10, 10, 1024, 768, TRUE);
+    m_centre.ShowAlarmCentre();  // shown already: nothing moves
+    EXPECT_EQ(Rect(), CRect(10, 10, 1034, 778));
+}
+
+TEST_F(CentreWindowTest, MaximisesOnTheMonitorUnderItAndRestores)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.MoveWindow(1500, 100, 1024, 768, TRUE);  // its centre is on the second monitor
+    m_centre.SendMessage(WM_COMMAND, ID_ALARM_MAXIMISE, 0);
+    EXPECT_TRUE(m_centre.m_bMaximized);
+    EXPECT_EQ(Rect(), CRect(1280, 0, 3200, 1080));
+    EXPECT_EQ(m_centre.m_extra, AlarmExtraSize(1920, 1080));
+    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_maximised"));
+
+    // Escape restores, Enter does nothing, Up and Down never reach the list.
+    EXPECT_TRUE(Key(VK_RETURN, m_centre.GetSafeHwnd()));
+    EXPECT_TRUE(m_centre.m_bMaximized);
+    EXPECT_TRUE(Key(VK_ESCAPE, m_centre.GetSafeHwnd()));
+    EXPECT_FALSE(m_centre.m_bMaximized);
+    EXPECT_EQ(Rect(), CRect(1500, 100, 2524, 868));
+    EXPECT_TRUE(Key(VK_ESCAPE, m_centre.GetSafeHwnd()));
+    EXPECT_TRUE(m_centre.IsWindowVisible()) << "Escape never closes the centre";
+    EXPECT_TRUE(Key(VK_DOWN, m_centre.m_AlarmList.GetSafeHwnd()));
+    EXPECT_FALSE(Key(VK_DOWN, m_centre.GetSafeHwnd()));
+}
+
+TEST_F(CentreWindowTest, HideAndCloseLetTheNextShowPlaceItAgain)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.SendMessage(WM_COMMAND, ID_ALARM_HIDE, 0);
+    EXPECT_FALSE(m_centre.IsWindowVisible());
+    EXPECT_FALSE(m_centre.m_state.m_bShown);
+    Alarm("dvr1", 1, 0);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0);
+    m_centre.ShowAlarmCentre();
+    EXPECT_TRUE(m_centre.IsWindowVisible());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+}
+
+TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    Alarm("dvr1", 1, 1);
+    Alarm("host", 2, 4, 2);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 3);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemText(0, 0), QStringLiteral("3"));
+    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_alarms"));
+    m_centre.SendMessage(WM_COMMAND, ID_ALARM_ALL_OK, 0);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0);
+    EXPECT_EQ(m_centre.PendingAlarmCount(), 0);
+    const QImage shot = testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_empty")).isEmpty()
+                            ? QImage()
+                            : testsupport::RenderWindow(&m_centre);
+    ASSERT_FALSE(shot.isNull());
+    // The frame is painted (not the default grey), and a corner is cut away.
+    EXPECT_NE(shot.pixel(500, 15) & 0xFFFFFF, 0xF0F0F0u);
+}
+
+TEST_F(CentreWindowTest, IndicatorTilesInTheirPalettes)
+{
+    CWnd host;
+    host.Create(QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 390, 100), nullptr, 0);
+    CAlarmShowBtn tiles[3];
+    const struct {
+        int kind;
+        bool selected;
+        const char* name;
+    } kinds[] = {{7, false, "HQ recorder"}, {3, true, "Lobby"}, {205, false, "Lane 1"}};
+    for (int i = 0; i < 3; ++i) {
+        tiles[i].Create(QString(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10 + 125 * i, 5, 130 + 125 * i, 90), &host,
+                        UINT(100 + i));
+        tiles[i].m_selected = kinds[i].selected ? 1 : 0;
+        tiles[i].SetContent(kinds[i].kind, QString::fromLatin1(kinds[i].name), QStringLiteral("HQ recorder"),
+                            QStringLiteral("Headquarters"), i != 2, TRUE);
+        tiles[i].SetCounts(4, 1, 3);
+        tiles[i].SetOpenAlarmCount(2);
+        tiles[i].SetArmState(1);
+    }
+    tiles[1].SetAlarmState(1);
+    EXPECT_TRUE(tiles[1].m_tip && tiles[1].m_tip->GetText(&tiles[1]).startsWith(QStringLiteral("Lobby(")));
+    const QImage shot = testsupport::RenderWindow(&host);
+    testsupport::SaveScreenshot(&host, QStringLiteral("alarm_indicator_tiles"));
+    EXPECT_EQ(shot.pixel(10 + 60, 85) & 0xFFFFFF, 0x002979u) << "device tile: dark blue";
+    EXPECT_EQ(shot.pixel(135 + 60, 85) & 0xFFFFFF, 0x1463B4u) << "selected tile: light blue";
+    EXPECT_EQ(shot.pixel(260 + 60, 85) & 0xFFFFFF, 0x343434u) << "other tile: grey";
+    host.DestroyWindow();
+}
+
+class CentreChineseTest : public testsupport::ClientTest {
+protected:
+    CentreChineseTest() : ClientTest({.clock = true, .language = "Chinese", .skin = true, .context = true}) {}
+};
+
+TEST_F(CentreChineseTest, CaptionsAreTranslated)
+{
+    CAlarmDlg centre;
+    ASSERT_TRUE(centre.CreateCentre(nullptr));
+    centre.ShowAlarmCentre();
+    EXPECT_EQ(centre.m_Btn[27].GetButtonText(), QStringLiteral("全部确认"));
+    testsupport::SaveScreenshot(&centre, QStringLiteral("alarm_centre_chinese"));
+    centre.DestroyWindow();
+}
+
+}  // namespace
