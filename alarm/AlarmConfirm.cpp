@@ -23,25 +23,6 @@ std::int64_t NowSeconds()
 
 // ---- what the rules tell the outside world ----
 
-void CAlarmDlg::WriteAlarmLog(int mode, const char* deviceId, int channel, int type, std::int64_t time,
-                              int deviceClass, std::int64_t /*began*/)
-{
-    // The day's alarm-log file is written by the alarm log; the centre keeps the entries of
-    // alarms that began and have not ended.
-    auto& pending = m_state.m_PendingLog;
-    const QByteArray id = FieldBytes(deviceId, 32);
-    if (mode == 0) {
-        pending.push_back({id, channel, type, time, deviceClass});
-        return;
-    }
-    for (auto it = pending.begin(); it != pending.end(); ++it) {
-        if (it->deviceId == id && it->channel == channel && it->type == type) {
-            pending.erase(it);
-            return;
-        }
-    }
-}
-
 void CAlarmDlg::ConfirmAlarm(const char* deviceId, int channel, int type)
 {
     CAppContext* context = PeekAppContext();

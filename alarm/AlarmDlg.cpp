@@ -1,6 +1,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/TelvAlarmInfoDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
@@ -68,10 +69,13 @@ void RegisterAlarmResources()
 CAlarmDlg::CAlarmDlg()
 {
     m_rcFrame = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetAlarmLogNameSource();
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
+    RewriteTelvRecords();
+    FlushPendingAlarmLogs();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmDlg == this)
         context->m_windows.pAlarmDlg = nullptr;
 }

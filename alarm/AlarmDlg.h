@@ -8,8 +8,11 @@
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmInfoListCtrl.h"
+#include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
 #include "alarm/RelateWndToolDlg.h"
+#include "alarm/TelvAlarmRecords.h"
+#include "alarmcfg/AlarmRelate.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
@@ -22,6 +25,8 @@
 
 #include <array>
 #include <memory>
+
+class CTelvAlarmInfoDlg;
 
 constexpr UINT IDD_ALARM_DLG = 154;
 constexpr UINT IDR_ALARM_VIDEO_MENU = 141;
@@ -121,6 +126,23 @@ public:
     void ConfirmAlarmByIdentity(const char* deviceId, int channel, int type, const char* timeText, int deviceClass);
     CVideowindowctrl1& VideoControl() { return m_VideoWnd; }
     void OnAlarmRowDoubleClick();
+
+    // ---- alarm log files and Telv alarm records (AlarmLogs.cpp) ----
+    void FlushPendingAlarmLogs();
+    std::vector<AlarmLogRecord> GetPendingAlarmLogRecords(const char* deviceId, int channel, int type) const;
+    std::vector<AlarmRelateChannel> GetAlarmLinkedChannels(const char* deviceId, int channel, int type,
+                                                           int deviceClass) const;
+    void LoadTelvRecords();
+    void RewriteTelvRecords();
+    void SendTelvAlarmLog(const TelvAlarmRecord& record);
+    int CountOpenAlarms(const char* deviceId, int channel, int type) const;
+    void FillTelvAlarmList(const char* deviceId, int channel, int type);
+    CTelvAlarmInfoDlg* TelvAlarmInfoDlg();  // created on first use
+    void SetAlarmLogNameSource();
+    AlarmLogNames m_LogNames;
+    AlarmLogBook m_AlarmLogs{m_LogNames};
+    TelvAlarmTable m_TelvRecords;
+    std::unique_ptr<CTelvAlarmInfoDlg> m_pTelvAlarmInfoDlg;
 
     // ---- layout ----
     void LayoutDialog(int width, int height);

@@ -257,7 +257,6 @@ BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 // ---- routes that belong to the device panel and the Telv records ----
 
-void CAlarmDlg::AppendTelvRecord() {}
 void CAlarmDlg::ReorderDeviceList() {}
 void CAlarmDlg::UpdateDeviceOnline(const char*) {}
 void CAlarmDlg::UpdateAllDevicesOnline() {}
@@ -275,10 +274,6 @@ void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
 void CAlarmDlg::ResetHostArmStates() {}
 void CAlarmDlg::OnHostArmState(const char*, int, int) {}
 void CAlarmDlg::UpdateDeviceAlarmState(int, int, int, int, const char*) {}
-QString CAlarmDlg::OnTelvAlarm(DWORD, const char*, int, int, const QString&)
-{
-    return {};
-}
 void CAlarmDlg::ErasePendingEntry(const char*, const char*, int) {}
 void CAlarmDlg::OnAlarmStatesChanged()
 {

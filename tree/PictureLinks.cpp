@@ -89,7 +89,12 @@ void CPictureLinks::UpdateAlarmVideoMenu()
         centre->UpdateVideoMenu();
 }
 
-int CPictureLinks::CountOpenAlarms(const char*, int, int) { return 0; }
+int CPictureLinks::CountOpenAlarms(const char* deviceId, int channel, int code)
+{
+    CAppContext* context = PeekAppContext();
+    CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+    return centre ? centre->CountOpenAlarms(deviceId, channel, code) : 0;
+}
 
 IPtzWorkspace* CPictureLinks::PopupWorkspace()
 {

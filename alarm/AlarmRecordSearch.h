@@ -1,0 +1,99 @@
+#pragma once
+// The alarm record search as plain code: the query, reading one log line back, the filters of
+// the records still pending, the ordered result map and the texts of a result row.
+
+#include "alarm/AlarmLogRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+// Subject kinds of the search.
+enum AlarmSearchSubject {
+    kSearchNone = -1,
+    kSearchDepartment = 0,
+    kSearchDevice = 1,
+    kSearchIpc = 2,
+    kSearchChannel = 3,
+    kSearchHost = 4,
+    kSearchZone = 5,
+    kSearchInput = 6,
+};
+
+struct AlarmSearchQuery {
+    int subjectKind = kSearchNone;
+    QByteArray subjectId;
+    int subjectNumber = 0;
+    int stateFilter = 0;  // 0 unconfirmed, 1 confirmed
+    int typeFilter = 0;   // alarm type, 0 every type
+    QString alarmFolder;
+    QString filePrefix;
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::set<QByteArray> departmentDeviceIds;
+    std::set<QByteArray> departmentHostIds;
+};
+
+// The type words a log line may hold, each with its type: the words of every language file
+// and the keys themselves, so a file written under the other interface language still parses.
+using AlarmTypeWords = std::vector<std::pair<QString, int>>;
+AlarmTypeWords LoadAlarmTypeWords();
+// The words of one translation (tests; LoadAlarmTypeWords joins them).
+void AddAlarmTypeWords(AlarmTypeWords& words, const std::function<QString(const QString&)>& translate);
+
+// The longest line the parser reads, in characters.
+constexpr int kMaxAlarmLogLineChars = 1023;
+
+// A line (8-bit, without its end) read back as a record; empty when the line is not a log line
+// of eleven fields or a filter of the query drops it.
+std::optional<AlarmLogRecord> ParseAlarmRecordLine(const QByteArray& line, const AlarmSearchQuery& query,
+                                                   const AlarmTypeWords& words);
+
+// Parses a time "yyyy-mm-dd hh:mm:ss" (local); false for anything else.
+bool ParseAlarmLogTime(const QString& text, std::int64_t& time);
+
+// Whether a file name is a log file of the query's day: it starts with the prefix and the part
+// between its last "_" and its last "." is the day.
+bool IsAlarmLogFileOfDay(const QString& fileName, const QString& prefix, const QString& day);
+
+// Whether a pending record passes the state and time filters.
+bool PendingRecordMatches(const AlarmLogRecord& record, const AlarmSearchQuery& query);
+
+// The pending keys asked for a subject: (id, channel, type). Counts of channels, inputs and
+// zones come from the organisation store through the lookup; a missing node gives nothing.
+struct AlarmSubjectCounts {
+    bool found = false;
+    int channels = 0;
+    int inputs = 0;
+    int zones = 0;
+};
+struct PendingKey {
+    QByteArray id;
+    int channel = 0;
+    int type = 0;
+    bool operator==(const PendingKey&) const = default;
+};
+using SubjectCountLookup = std::function<AlarmSubjectCounts(const QByteArray& id, bool host)>;
+std::vector<PendingKey> PendingKeysOfQuery(const AlarmSearchQuery& query, const SubjectCountLookup& lookup);
+
+// Results in appear-time order: key "appear_devid_channel_type_n" with the smallest free n.
+using AlarmResultMap = std::map<QString, AlarmLogRecord>;
+QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record);
+
+// The translated words of the result rows, looked up once per listing.
+struct AlarmRowWords {
+    QString alarm, device, channel, discon, noConfirm, exit, confirmed;
+    QString types[9];  // by type code 1..8; empty for codes without a word
+    static AlarmRowWords Load();
+};
+
+// Texts of a result row.
+QString AlarmResultDescription(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
+QString AlarmResultState(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
+QString AlarmResultConfirmTime(const AlarmLogRecord& record);

@@ -1,0 +1,131 @@
+// The alarm record search over a month of log files: 30 day files of 10,000 lines each in one
+// user's folder, every day searched in turn (target: each search, its file read, parsed and its
+// rows' texts built, within 1 s; "per_search"), against reading the same files line by line
+// in the same run.
+#include "alarm/AlarmSearchWorker.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kDays = 30;
+constexpr int kLines = 10000;
+
+struct Month {
+    QTemporaryDir dir;
+    QString folder;
+    std::vector<std::int64_t> days;
+
+    Month()
+    {
+        SetAppDirectoryForTest(dir.path() + QLatin1Char('/'));
+        folder = AlarmLogFolder(QStringLiteral("op"));
+        QDir().mkpath(folder);
+        for (int d = 0; d < kDays; ++d) {
+            const std::int64_t day = CTime(2024, 1, 1 + d, 0, 0, 0).GetTime();
+            days.push_back(day);
+            QByteArray file;
+            file.reserve(kLines * 190);
+            for (int i = 0; i < kLines; ++i) {
+                AlarmLogRecord r;
+                std::snprintf(r.devid, sizeof r.devid, "D%d", i % 50);
+                std::snprintf(r.devname, sizeof r.devname, "Recorder %d", i % 50);
+                std::snprintf(r.chlname, sizeof r.chlname, "Camera %d", i % 16);
+                r.channel = i % 16;
+                r.type = 1 + i % 4;
+                r.appear = day + i * 8;
+                r.disappear = r.appear + 30;
+                r.confirm = i % 3 ? r.appear + 60 : 0;
+                AlarmLogLink link;
+                link.window = 1;
+                std::snprintf(link.devid, sizeof link.devid, "L%d", i % 9);
+                std::snprintf(link.devname, sizeof link.devname, "Dome %d", i % 9);
+                r.links.push_back(link);
+                file += FormatAlarmLogLine(r).toUtf8();
+            }
+            QFile out(QDir(folder).filePath(QStringLiteral("srv_op_%1.txt").arg(FormatAlarmLogDate(day))));
+            out.open(QIODevice::WriteOnly);
+            out.write(file);
+        }
+    }
+};
+
+Month& TheMonth()
+{
+    static Month month;
+    return month;
+}
+
+void BM_SearchEveryDay(benchmark::State& state)
+{
+    Month& month = TheMonth();
+    AlarmTypeWords words;
+    AddAlarmTypeWords(words, [](const QString& k) { return k; });
+    std::atomic<bool> stop {false};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (std::int64_t day : month.days) {
+            AlarmSearchQuery q;
+            q.subjectKind = kSearchDepartment;
+            for (int i = 0; i < 50; ++i)
+                q.departmentDeviceIds.insert(QByteArray("D") + QByteArray::number(i));
+            q.stateFilter = 1;
+            q.begin = day;
+            q.end = day + 86399;
+            q.alarmFolder = month.folder;
+            q.filePrefix = AlarmLogFilePrefix(QStringLiteral("srv"), QStringLiteral("op"));
+            AlarmResultMap results;
+            const AlarmRowWords rowWords = AlarmRowWords::Load();
+            CollectAlarmRecords(q, words, {}, stop, results);
+            // The texts the list is filled with.
+            for (const auto& [key, record] : results) {
+                benchmark::DoNotOptimize(AlarmResultDescription(record, rowWords));
+                benchmark::DoNotOptimize(AlarmResultState(record, rowWords));
+                benchmark::DoNotOptimize(FormatAlarmLogTime(record.appear));
+                benchmark::DoNotOptimize(FormatAlarmLogTime(record.disappear));
+                benchmark::DoNotOptimize(AlarmResultConfirmTime(record));
+            }
+            found += results.size();
+        }
+    }
+    state.counters["records"] = double(found) / double(state.iterations());
+    state.counters["per_search"] = benchmark::Counter(double(kDays) * double(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SearchEveryDay)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLinesOnly(benchmark::State& state)
+{
+    Month& month = TheMonth();
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        for (const QString& name : QDir(month.folder).entryList(QDir::Files)) {
+            QFile file(QDir(month.folder).filePath(name));
+            file.open(QIODevice::ReadOnly);
+            while (!file.atEnd()) {
+                benchmark::DoNotOptimize(file.readLine());
+                ++lines;
+            }
+        }
+    }
+    state.counters["lines"] = double(lines) / double(state.iterations());
+}
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,164 @@
+// The alarm log in the whole program on the fake clock: the armed lobby's motion alarm begins,
+// ends and is confirmed in the alarm centre, and the day's file holds its line with the linked
+// domes; the playback window's alarm search lists it with its three times and its linkage
+// dialog hands the linked dome to the playback page. The plate server's Telv alarm is counted
+// and kept in the user's ".telv" file over a restart.
+
+#include "tests/app/AppStartFixture.h"
+
+#include "alarm/AlarmDlg.h"
+#include "alarm/SearchAlarmDlg.h"
+#include "alarm/TelvAlarmInfoDlg.h"
+#include "core/BottomToolDlg.h"
+#include "model/FLNodes.h"
+#include "platform/audio/PlaySound.h"
+#include "platform/win/Screens.h"
+#include "playback/PlaybackDlg.h"
+#include "skin/SkinMessages.h"
+#include "tests/support/FakeClock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace apptest {
+namespace {
+
+class SilentSound : public ISoundOutput {
+public:
+    bool Play(const QString&, bool) override { return true; }
+    void Stop() override {}
+};
+
+class AlarmLogEndToEnd : public AppStartFixture {
+protected:
+    void SetUp() override
+    {
+        AppStartFixture::SetUp();
+        SetLanguage("English");
+        SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
+        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Alarm")), m_dir.file(QStringLiteral("Alarm/")));
+        SetSoundOutput(&m_sound);
+    }
+    void TearDown() override
+    {
+        SetSoundOutput(nullptr);
+        SetMonitorsForTest({});
+        AppStartFixture::TearDown();
+    }
+    bool PumpWithClock(const std::function<bool()>& done, std::uint64_t step = 5)
+    {
+        return testsupport::PumpUntil([&] {
+            m_clock.Advance(step);
+            return done();
+        });
+    }
+    static CAlarmDlg* Centre() { return GetAppContext()->m_windows.pAlarmDlg; }
+    QByteArray DayFile() const
+    {
+        const QString path = AlarmLogFilePath(QStringLiteral("127.0.0.1"), QStringLiteral("admin"),
+                                              CTime(2024, 1, 15, 8, 0, 0).GetTime());
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    testsupport::FakeClock m_clock;  // local 2024-01-15 08:00:00
+    testsupport::ScopedInteractionScript m_script;
+    SilentSound m_sound;
+};
+
+HTREEITEM FindDevice(CMyTreeCtrl& tree, const char* id)
+{
+    std::vector<HTREEITEM> open {tree.GetRootItem()};
+    while (!open.empty()) {
+        HTREEITEM item = open.back();
+        open.pop_back();
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            auto* node = reinterpret_cast<CFLXmlNode*>(tree.GetItemData(item));
+            if (node && node->GetType() == FL_NODE_DEVICE && qstrcmp(static_cast<CFLDevice*>(node)->m_szId, id) == 0)
+                return item;
+            if (HTREEITEM child = tree.GetChildItem(item))
+                open.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(AlarmLogEndToEnd, AConfirmedAlarmIsLoggedFoundAndItsLinkedDomePlayedBack)
+{
+    COrvaZevirEvaradaApp app;
+    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
+    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    CAlarmDlg* centre = Centre();
+    ASSERT_NE(centre, nullptr);
+
+    // 08:00:30 the lobby's motion begins, 08:01:30 it ends; then it is confirmed.
+    m_clock.Advance(30000 - 5);
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_AlarmList.GetItemCount() == 1; }, 1));
+    ASSERT_TRUE(PumpWithClock([&] { return centre->GetPendingAlarmLogRecords("101", 0, 3).size() == 1 &&
+                                           centre->GetPendingAlarmLogRecords("101", 0, 3)[0].disappear != 0; },
+                              100));
+    EXPECT_TRUE(DayFile().isEmpty());
+    centre->ConfirmAlarmByIdentity("101", 0, 3, "2024-01-15 08:00:30", kAlarmClassDevice);
+    const QByteArray line = DayFile();
+    ASSERT_EQ(line.count("\r\n"), 1) << line.constData();
+    EXPECT_TRUE(line.contains("/tMotion Detect/t2024-01-15 08:00:30/t2024-01-15 08:01:3")) << line.constData();
+    EXPECT_TRUE(line.contains("(102)&")) << "the front dome is linked: " << line.constData();
+    EXPECT_TRUE(line.contains("(204)&")) << "and the yard dome";
+
+    // The playback window's alarm search finds it with its three times.
+    CBottomToolDlg* bar = GetAppContext()->m_windows.pBottomToolDlg;
+    bar->OnPlayback();
+    CSearchAlarmDlg* search = GetAppContext()->m_windows.pSearchAlarmDlg;
+    ASSERT_NE(search, nullptr);
+    search->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return FindDevice(search->m_Tree, "101") != nullptr; }));
+    search->m_Tree.SelectItem(FindDevice(search->m_Tree, "101"));
+    search->m_skin.m_cbxAlarmStatus.SetCurSel(1);  // confirmed
+    search->StartAlarmSearch();
+    ASSERT_TRUE(PumpWithClock([&] { return !search->IsSearching(); }, 1));
+    ASSERT_EQ(search->m_List.GetItemCount(), 1) << search->ResultText().toStdString();
+    EXPECT_EQ(search->m_List.GetItemText(0, 4), QStringLiteral("2024-01-15 08:00:30"));
+    EXPECT_TRUE(search->m_List.GetItemText(0, 5).startsWith(QStringLiteral("2024-01-15 08:01:3")));
+    EXPECT_FALSE(search->m_List.GetItemText(0, 6).isEmpty());
+    EXPECT_EQ(search->m_List.GetItemText(0, 2), QStringLiteral("AlarmConfirm"));
+
+    // Its linkage dialog lists the domes; all of them go to the playback page at the alarm's time.
+    search->SendMessage(WM_LISTROW_CLICK, MAKELONG(0, 3));
+    ASSERT_TRUE(search->m_LinkDlg.IsWindowVisible());
+    EXPECT_FALSE(search->m_LinkDlg.m_List.GetItemText(0, 1).isEmpty());
+    EXPECT_EQ(search->m_LinkDlg.AlarmTime(), CTime(2024, 1, 15, 8, 0, 30).GetTime());
+    search->m_LinkDlg.SendMessage(WM_COMMAND, IDC_SA_ALL_PLAYBACK, 0);
+    EXPECT_NE(GetAppContext()->m_windows.pPlaybackDlg, nullptr);
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    app.ExitInstance();
+}
+
+TEST_F(AlarmLogEndToEnd, ATelvAlarmIsCountedAndKeptOverARestart)
+{
+    {
+        COrvaZevirEvaradaApp app;
+        ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
+        ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+        // The plate server's first lane raises analysis type 205.
+        Sim()->InjectTelvAlarm("305", 205, 0);
+        ASSERT_TRUE(PumpWithClock([] { return Centre()->CountOpenAlarms("305", 0, 205) == 1; }, 1));
+        app.ExitInstance();
+    }
+    ASSERT_TRUE(QFile::exists(TelvRecordFilePath(QStringLiteral("127.0.0.1"), QStringLiteral("admin"))));
+    EXPECT_EQ(QFileInfo(TelvRecordFilePath(QStringLiteral("127.0.0.1"), QStringLiteral("admin"))).size(),
+              qint64(4 + kTelvAlarmRecordSize));
+    g_bSessionReady = 0;  // a new process starts with its session not yet ready
+    COrvaZevirEvaradaApp again;
+    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, again));
+    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_TRUE(PumpWithClock([] { return Centre() && Centre()->m_TelvRecords.Loaded(); }, 1));
+    EXPECT_EQ(Centre()->CountOpenAlarms("305", 0, 205), 1);
+    CTelvAlarmInfoDlg* list = Centre()->TelvAlarmInfoDlg();
+    list->Reset(QStringLiteral("305"), 0, 205);
+    Centre()->FillTelvAlarmList("305", 0, 205);
+    EXPECT_EQ(list->m_List.GetItemCount(), 1);
+    again.ExitInstance();
+}
+
+}  // namespace
+}  // namespace apptest
