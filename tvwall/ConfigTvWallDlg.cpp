@@ -13,6 +13,7 @@
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/win/DC.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Screens.h"
 #include "platform/win/Text.h"
 #include "skin/DeviceTreeFill.h"
 #include "skin/DeviceTreeFillProfile.h"
@@ -964,6 +965,18 @@ void CConfigTvWallDlg::OnWallSelChange()
     ChooseTvWall(int(m_wallList.GetItemData(i)));
 }
 
+void CConfigTvWallDlg::OnWallListDropDown()
+{
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(GetFont());
+    int widest = 0;
+    for (int i = 0; i < m_wallList.GetCount(); ++i)
+        widest = std::max(widest, int(dc.GetTextExtent(m_wallList.GetLBText(i)).cx));
+    widest += GetSystemMetrics(SM_CXVSCROLL) + int(dc.GetTextExtent(QStringLiteral("0")).cx);
+    dc.SelectObject(old);
+    m_wallList.SetDroppedWidth(UINT(widest));
+}
+
 void CConfigTvWallDlg::OnClose()
 {
     CAppContext* context = PeekAppContext();
@@ -985,6 +998,10 @@ BOOL CConfigTvWallDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (code == CBN_SELCHANGE && id == IDC_TVCFG_WALLS) {
         OnWallSelChange();
+        return TRUE;
+    }
+    if (code == CBN_DROPDOWN && id == IDC_TVCFG_WALLS) {
+        OnWallListDropDown();
         return TRUE;
     }
     if (code == CBN_SELCHANGE && id == IDC_TVCFG_MODELS) {

@@ -10,11 +10,14 @@
 #include "model/TNLProtocol.h"
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/DC.h"
+#include "platform/win/Screens.h"
 #include "platform/win/Edit.h"
 #include "platform/win/Text.h"
 #include "tvwall/TvWallLayout.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -225,6 +228,7 @@ void CSendtoVMSDlg::Reload(int source)
                      544, SWP_SHOWWINDOW);
     }
     LayoutControls();
+    FitWallBoxFont();
     if (walls && walls->GetCount() > 0) {
         walls->SetCurSel(0);
         m_nConfirmedWall = m_nChosenWall = 0;
@@ -233,6 +237,33 @@ void CSendtoVMSDlg::Reload(int source)
     ShowSelection(-1, false);
     if (m_nameDlg.GetSafeHwnd() && m_nameDlg.IsWindowVisible())
         m_nameDlg.ShowWindow(SW_HIDE);
+}
+
+void CSendtoVMSDlg::FitWallBoxFont()
+{
+    auto* walls = dynamic_cast<CComboBox*>(GetDlgItem(IDC_VMS_WALLS));
+    CFont* base = GetFont();
+    if (!walls || !base)
+        return;
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(base);
+    int widest = 0;
+    for (int i = 0; i < walls->GetCount(); ++i)
+        widest = std::max(widest, int(dc.GetTextExtent(walls->GetLBText(i)).cx));
+    TEXTMETRIC metrics;
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+    CRect box;
+    walls->GetClientRect(&box);
+    // The text's room: the box less its arrow and the frame's margins.
+    const int room = int(box.Width()) - GetSystemMetrics(SM_CXVSCROLL) - 10;
+    LOGFONT log{};
+    base->GetLogFont(&log);
+    if (widest > room && room > 0 && metrics.tmAveCharWidth > 0)
+        log.lfWidth = std::max<LONG>(1, LONG(metrics.tmAveCharWidth) * room / widest);
+    m_wallFont.DeleteObject();
+    if (m_wallFont.CreateFontIndirect(&log))
+        walls->SetFont(&m_wallFont, TRUE);
 }
 
 void CSendtoVMSDlg::ShowSelection(int value, bool isWall)

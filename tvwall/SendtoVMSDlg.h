@@ -5,6 +5,7 @@
 // alarm centre (source 0, the alarm-video windows; no models).
 
 #include "platform/win/Dialog.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/Interaction.h"
 #include "tvwall/SaveToVmsDlg.h"
 #include "tvwall/TvWallWnd.h"
@@ -86,6 +87,9 @@ protected:
 private:
     void FillModels();
     void LayoutControls();
+    // A wall title wider than the wall box is drawn in a narrower cut of the dialog's font.
+    void FitWallBoxFont();
+    CFont m_wallFont;
     void OnMethodChange(int method);
     int CheckedIndex(int first) const;
     bool StopIntervalRefused(int* seconds);

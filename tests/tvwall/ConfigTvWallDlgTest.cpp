@@ -5,6 +5,8 @@
 #include "model/TNLProtocol.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Input.h"
+#include "platform/win/DC.h"
+#include "platform/win/Screens.h"
 #include "tests/support/Screenshot.h"
 #include "tvwall/ConfigTvWallDlg.h"
 #include "tvwall/SendCDSDlg.h"
@@ -83,6 +85,21 @@ TEST_F(ConfigTvWallPage, AScreenIsLaidOutSentAndReadBack)
     EXPECT_TRUE(Screen(1, 1)->IsWindowEnabled());
     EXPECT_FALSE(Screen(1, 1)->IsMarked());
     EXPECT_FALSE(page->m_modeButtons[0].IsWindowEnabled());
+    // Opening the wall list widens it to a title wider than the list, and a scroll bar.
+    {
+        const QString wide = QStringLiteral("Operations centre wall, north building, second floor east");
+        const int item = page->m_wallList.AddString(wide);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVCFG_WALLS, CBN_DROPDOWN), 0);
+        CClientDC dc(page);
+        CFont* old = dc.SelectObject(page->GetFont());
+        const int text = int(dc.GetTextExtent(wide).cx);
+        dc.SelectObject(old);
+        CRect list;
+        page->m_wallList.GetWindowRect(&list);
+        ASSERT_GT(text, list.Width());
+        EXPECT_GT(page->m_wallList.GetDroppedWidth(), text + GetSystemMetrics(SM_CXVSCROLL));
+        page->m_wallList.DeleteString(UINT(item));
+    }
 
     // Choosing a screen asks its server (901, SendType 3, the output flagged) and takes the answer.
     Choose(1);
@@ -375,6 +392,18 @@ TEST_F(SendToVms, SynchroSendsTheGridToTheMarkedScreensAndFollowsIt)
     dlg->m_picture.GetMarkedChannels(marked);
     ASSERT_EQ(marked.size(), 2u);
     SaveScreenshot(dlg, QStringLiteral("send_to_vms"));
+    {
+        // The chosen wall's title fits its box beside the arrow.
+        auto* walls = dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_VMS_WALLS));
+        ASSERT_NE(walls, nullptr);
+        CClientDC dc(walls);
+        CFont* old = dc.SelectObject(walls->GetFont());
+        const int text = int(dc.GetTextExtent(walls->GetLBText(walls->GetCurSel())).cx);
+        dc.SelectObject(old);
+        CRect box;
+        walls->GetClientRect(&box);
+        EXPECT_LE(text, box.Width() - GetSystemMetrics(SM_CXVSCROLL) - 8);
+    }
     dlg->CheckRadioButton(IDC_VMS_REPLACE, IDC_VMS_SYNCHRO, IDC_VMS_SYNCHRO);
     dlg->CheckRadioButton(IDC_VMS_CURWND, IDC_VMS_ALLWND, IDC_VMS_ALLWND);
     Sim()->ClearReceivedCommands();
