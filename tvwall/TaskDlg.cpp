@@ -139,6 +139,66 @@ BOOL CTaskDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+namespace {
+
+// Room a header caption needs beside its text: the header's text margin on each side and the
+// grid line.
+constexpr int kHeaderCaptionRoom = 2 * 6 + 2;
+// The narrowest font a caption is given, as a share of the list font's average character width.
+constexpr int kHeaderNarrowestPercent = 70;
+
+int HeaderCaptionWidth(CDC& dc, CHeaderCtrl& header, int column)
+{
+    HDITEM item;
+    item.mask = HDI_TEXT;
+    item.cchTextMax = 256;
+    header.GetItem(column, &item);
+    return int(dc.GetTextExtent(item.pszText).cx) + kHeaderCaptionRoom;
+}
+
+// Fits every caption of a list's header into its column: the header's font is narrowed as far
+// as needed (kept in `narrow`), and a column that the narrowest font still does not fit is
+// widened. A caption is never cut.
+void FitHeaderCaptions(CListCtrl& list, CFont& narrow)
+{
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    CFont* font = list.GetFont();
+    LOGFONT lf;
+    if (!header || !font || !font->GetLogFont(&lf))
+        return;
+    CClientDC dc(header);
+    CFont* old = dc.SelectObject(font);
+    TEXTMETRIC metrics;
+    dc.GetTextMetrics(&metrics);
+    const int average = std::max<int>(1, metrics.tmAveCharWidth);
+    const int columns = header->GetItemCount();
+    const auto fits = [&] {
+        for (int c = 0; c < columns; ++c)
+            if (HeaderCaptionWidth(dc, *header, c) > list.GetColumnWidth(c))
+                return false;
+        return true;
+    };
+    if (!fits()) {
+        for (int width = average - 1; width * 100 >= average * kHeaderNarrowestPercent; --width) {
+            LOGFONT narrower = lf;
+            narrower.lfWidth = width;
+            narrow.DeleteObject();
+            if (!narrow.CreateFontIndirect(&narrower))
+                break;
+            dc.SelectObject(&narrow);
+            if (fits())
+                break;
+        }
+        if (narrow.GetSafeHandle())
+            header->SetFont(&narrow);
+        for (int c = 0; c < columns; ++c)
+            list.SetColumnWidth(c, std::max(list.GetColumnWidth(c), HeaderCaptionWidth(dc, *header, c)));
+    }
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
 BOOL CTaskStreamBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const int row = m_nRow;
@@ -180,6 +240,7 @@ BOOL CTaskDlg::OnInitDialog()
                    {LANG_KEY("MaLiu"), 70}};
     for (int c = 0; c < 7; ++c)
         m_list.InsertColumn(c, TranslateText(QLatin1String(columns[c].key)), LVCFMT_CENTER, columns[c].width);
+    FitHeaderCaptions(m_list, m_headerFont);
     for (int division : kTaskDivisions)
         m_divisionBox.AddString(QString::number(division));
     RegisterTaskMenu();

@@ -119,6 +119,7 @@ public:
     QString m_strSelectedName;
     CMenu m_menu;
     QString m_strStopTime;  // the right-clicked row's stop time
+    CFont m_headerFont;     // the list header's font, narrowed where a caption needs it
 
 private:
     XMLMonitorScheme* Document() const;

@@ -2,10 +2,15 @@
 // Checks of what a user sees in a rendered skinned window: whether text stands out from the
 // field it is drawn on, and whether every label's text fits its rectangle.
 
+#include "platform/win/HeaderCtrl.h"
+#include "platform/win/ListCtrl.h"
 #include "platform/win/Wnd.h"
 #include "skin/StaticEx.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QStyle>
 #include <QMap>
 #include <QRect>
 #include <QStringList>
@@ -118,6 +123,26 @@ inline TextMargins MeasureTextMargins(const QImage& image, const QRect& area, in
     if (first < 0)
         return {band.width(), band.width()};
     return {first - band.left(), band.right() - last};
+}
+
+// The captions of a list's header that need more than their column, measured in the header's
+// own font with its style's text margins, as "text: w in w"; empty when every caption fits.
+inline QStringList HeaderCaptionsThatDoNotFit(CListCtrl* list)
+{
+    QStringList out;
+    CHeaderCtrl* header = list ? list->GetHeaderCtrl() : nullptr;
+    QHeaderView* view = header ? header->GetHeaderView() : nullptr;
+    if (!view)
+        return out;
+    const QFontMetrics metrics(view->font());
+    const int margins = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    for (int c = 0; c < view->count(); ++c) {
+        const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = metrics.horizontalAdvance(text) + margins;
+        if (needed > view->sectionSize(c))
+            out << QStringLiteral("%1: %2 in %3").arg(text).arg(needed).arg(view->sectionSize(c));
+    }
+    return out;
 }
 
 }  // namespace skintest

@@ -3,6 +3,7 @@
 #include "tests/tvwall/TaskEditorsFixture.h"
 
 #include "platform/win/Clock.h"
+#include "tests/skin/SkinLookCheck.h"
 
 using tvwalltest::EditorsTest;
 
@@ -196,4 +197,6 @@ TEST_F(PlanDlgTest, ClosingInEditMode)
     }
     EXPECT_TRUE(Plans().IsWindowVisible());
     testsupport::SaveScreenshot(&Plans(), QStringLiteral("plan_editor"));
+    const QStringList cut = skintest::HeaderCaptionsThatDoNotFit(&Plans().m_planList);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/win/Button.h"
 #include "platform/win/Clock.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/InteractionScript.h"
 
 #include <QComboBox>
@@ -44,6 +45,30 @@ protected:
         Tasks().ShowWindowRows(Tasks().CurrentWindow());
     }
 };
+
+// Every caption of the channel list's header fits its column in the header's font, and in the
+// picture no caption's text runs into its section's edges (as a cut one does).
+void ExpectHeaderCaptionsFit(CTaskDlg* dlg, const QString& shot)
+{
+    const QStringList cut = skintest::HeaderCaptionsThatDoNotFit(&dlg->m_list);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    CHeaderCtrl* header = dlg->m_list.GetHeaderCtrl();
+    CRect window, strip;
+    dlg->GetWindowRect(&window);
+    header->GetWindowRect(&strip);
+    strip.OffsetRect(-window.left, -window.top);
+    int x = strip.left;
+    for (int c = 0; c < 4; ++c) {  // the columns in view
+        const int width = dlg->m_list.GetColumnWidth(c);
+        const skintest::TextMargins margins =
+            skintest::MeasureTextMargins(image, QRect(x + 1, strip.top, width - 2, strip.Height()));
+        EXPECT_GE(margins.left, 2) << "column " << c;
+        EXPECT_GE(margins.right, 2) << "column " << c;
+        x += width;
+    }
+}
 
 }  // namespace
 
@@ -359,7 +384,7 @@ TEST_F(TaskDlgTest, Screenshot)
     Open();
     Tasks().OnRefreshDeviceLists(0, 0);
     const QString path = testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor"));
-    EXPECT_FALSE(path.isEmpty());
+    ExpectHeaderCaptionsFit(&Tasks(), path);
 }
 
 namespace {
@@ -378,7 +403,7 @@ TEST_F(TaskDlgChineseTest, ScreenshotInChinese)
     Tasks().OnRefreshDeviceLists(0, 0);
     EXPECT_EQ(Tasks().GetDlgItem(IDC_TASK_NEW)->GetWindowText(), TranslateText(QStringLiteral("New")));
     EXPECT_EQ(Tasks().m_list.GetItemText(0, 6), QString::fromUtf8("主码流"));
-    testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor_chinese"));
+    ExpectHeaderCaptionsFit(&Tasks(), testsupport::SaveScreenshot(&Tasks(), QStringLiteral("task_editor_chinese")));
 }
 
 TEST_F(TaskDlgTest, CellEditorsKeepStopTimesAndPositionsInRange)
