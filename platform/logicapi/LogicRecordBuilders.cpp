@@ -213,8 +213,8 @@ LogicCommand BuildSchemeChangeCommand(UINT code, const QString& name, const Logi
 {
     LogicCommand rec = MakeLogicCommand(code);
     SetDeviceIdField(rec, name);
-    // Plans and tasks carry the name again in UTF-8.
-    if (code >= LogicReq::NewPlan && code <= LogicReq::DeleteTask)
+    // Plans, tasks and alarm tasks carry the name again in UTF-8.
+    if (code >= LogicReq::NewPlan && code <= LogicReq::DeleteConfig)
         SetText2Field(rec, name, true);
     SetLogText(rec, Tr(tr, SchemeChangeLogKey(code)) + QStringLiteral(":") + name);
     return rec;
