@@ -1,5 +1,6 @@
 #include "alarmcfg/ConfigAlarmRules.h"
 
+#include "model/FLNodes.h"
 #include "platform/win/Text.h"
 
 #include <algorithm>
@@ -157,4 +158,123 @@ tagAlarmParam MakeAlarmParam(int devtype, const QByteArray& devid, int chlindex,
     p.alarmtype = video ? ALARM_BIT_MOTION : ALARM_BIT_EXTERNAL;
     p.valid = video ? (ALARM_BIT_MOTION | ALARM_BIT_VIDEO_LOSS | ALARM_BIT_VIDEO_COVER) : ALARM_BIT_EXTERNAL;
     return p;
+}
+
+namespace {
+
+QString NodeText(const char* field) { return AnsiToWide(FieldBytes(field, 32)); }
+
+struct Candidate {
+    int devtype;
+    QByteArray devid;
+    int chlindex;
+    QString devname, chlname;
+};
+
+// Appends the candidates the task lacks, each with a new id; false when the ids ran out (the
+// list's candidates are then all dropped).
+bool AppendList(std::vector<tagAlarmParam>& out, const std::vector<Candidate>& list, const AlarmTask& task,
+                const std::function<int()>& allocId)
+{
+    std::vector<tagAlarmParam> taken;
+    for (const Candidate& c : list) {
+        if (HasAlarmParam(task, c.devid.constData(), c.chlindex, c.devtype))
+            continue;
+        const int id = allocId ? allocId() : -1;
+        if (id < 0)
+            return false;
+        tagAlarmParam p = MakeAlarmParam(c.devtype, c.devid, c.chlindex, c.devname, c.chlname);
+        p.id = id;
+        taken.push_back(p);
+    }
+    out.insert(out.end(), taken.begin(), taken.end());
+    return true;
+}
+
+bool CollectDevice(CFLDevice* device, std::vector<tagAlarmParam>& out, const AlarmTask& task,
+                   const std::function<int()>& allocId)
+{
+    const QByteArray id = FieldBytes(device->m_szId, 32);
+    const QString title = NodeText(device->m_szTitle);
+    if (device->IsIpc())
+        return AppendList(out, {{2, id, 0, title, title}}, task, allocId);
+    std::vector<Candidate> channels, inputs;
+    for (const auto& [number, channel] : device->Channels())
+        if (channel)
+            channels.push_back({3, id, channel->m_nNumber, title, NodeText(channel->m_szName)});
+    for (const auto& [number, input] : device->Alarms())
+        if (input)
+            inputs.push_back({4, id, input->m_nNumber, title, NodeText(input->m_szName)});
+    auto byNumber = [](const Candidate& a, const Candidate& b) { return a.chlindex < b.chlindex; };
+    std::stable_sort(channels.begin(), channels.end(), byNumber);
+    std::stable_sort(inputs.begin(), inputs.end(), byNumber);
+    return AppendList(out, channels, task, allocId) && AppendList(out, inputs, task, allocId);
+}
+
+bool CollectTelv(CFLTelv* telv, std::vector<tagAlarmParam>& out, const AlarmTask& task,
+                 const std::function<int()>& allocId)
+{
+    const QByteArray id = FieldBytes(telv->m_szId, 32);
+    std::vector<Candidate> list;
+    for (const auto& [number, channel] : telv->Channels())
+        if (channel)
+            list.push_back({7, id, channel->m_nNumber, NodeText(telv->m_szName), NodeText(channel->m_szName)});
+    std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) { return a.chlindex < b.chlindex; });
+    return AppendList(out, list, task, allocId);
+}
+
+bool Collect(CFLXmlNode* node, std::vector<tagAlarmParam>& out, const AlarmTask& task,
+             const std::function<int()>& allocId)
+{
+    if (!node)
+        return true;
+    CFLXmlNode* parent = node->GetParentNode();
+    const bool deviceParent = parent && parent->GetType() == FL_NODE_DEVICE;
+    switch (node->GetType()) {
+    case FL_NODE_ORGANIZATION:
+    case FL_NODE_DEPARTMENT:
+        for (const FLNodeMap* children : {&node->Departments(), &node->Devices(), &node->AlarmHosts(), &node->Telvs()})
+            for (const auto& [key, child] : *children)
+                if (!Collect(child, out, task, allocId))
+                    return false;
+        return true;
+    case FL_NODE_DEVICE: return CollectDevice(static_cast<CFLDevice*>(node), out, task, allocId);
+    case FL_NODE_CHANNEL:
+    case FL_NODE_ALARM: {
+        if (!deviceParent)
+            return true;
+        auto* device = static_cast<CFLDevice*>(parent);
+        const bool channel = node->GetType() == FL_NODE_CHANNEL;
+        const int number = channel ? static_cast<CFLChannel*>(node)->m_nNumber : static_cast<CFLAlarm*>(node)->m_nNumber;
+        const QString name = NodeText(channel ? static_cast<CFLChannel*>(node)->m_szName : static_cast<CFLAlarm*>(node)->m_szName);
+        return AppendList(out, {{channel ? 3 : 4, FieldBytes(device->m_szId, 32), number, NodeText(device->m_szTitle), name}},
+                          task, allocId);
+    }
+    case FL_NODE_ALARMHOST: {
+        auto* host = static_cast<CFLAlarmHost*>(node);
+        const QString title = NodeText(host->m_szTitle);
+        return AppendList(out, {{5, FieldBytes(host->m_szId, 32), host->m_nValue, title, title}}, task, allocId);
+    }
+    case FL_NODE_TELV: return CollectTelv(static_cast<CFLTelv*>(node), out, task, allocId);
+    case FL_NODE_TELVCHANNEL: {
+        if (!parent || parent->GetType() != FL_NODE_TELV)
+            return true;
+        auto* telv = static_cast<CFLTelv*>(parent);
+        auto* channel = static_cast<CFLTelvChannel*>(node);
+        return AppendList(out, {{7, FieldBytes(telv->m_szId, 32), channel->m_nNumber, NodeText(telv->m_szName),
+                                 NodeText(channel->m_szName)}},
+                          task, allocId);
+    }
+    default: return true;
+    }
+}
+
+}  // namespace
+
+std::vector<tagAlarmParam> CollectTaskChannels(CFLXmlNode* node, const AlarmTask& task,
+                                               const std::function<int()>& allocId)
+{
+    std::vector<tagAlarmParam> out;
+    Collect(node, out, task, allocId);
+    return out;
 }

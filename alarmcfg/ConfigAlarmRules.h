@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 constexpr int kMaxAlarmTaskId = 255;
 constexpr int kMaxAlarmTaskNameBytes = 31;  // ANSI bytes, terminator not counted
 
@@ -46,3 +49,12 @@ int RowToSelectAfterRemoval(int lastRemovedIndex, int rowsLeft);
 // alarm inputs, hosts and Telv channels arm and may arm only the external alarm.
 tagAlarmParam MakeAlarmParam(int devtype, const QByteArray& devid, int chlindex, const QString& devname,
                              const QString& chlname);
+
+class CFLXmlNode;
+
+// The sources of a tree node as new entries, skipping those the task holds; `allocId` gives
+// each its id (-1: none left, which drops the list being gathered and ends the node). A
+// department gives its sub-departments', devices', alarm hosts' and Telv servers' sources in
+// turn; a device its channels by number, then its alarm inputs by number ("IPC": itself).
+std::vector<tagAlarmParam> CollectTaskChannels(CFLXmlNode* node, const AlarmTask& task,
+                                               const std::function<int()>& allocId);

@@ -183,6 +183,9 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pPlanDlg->CreateEditor();
     m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
     m_pSelectTaskDlg->CreatePicker();
+    // The alarm editors exist before the first tree refresh, so each gets its tree filled.
+    m_pConfigAlarmDlg = std::make_unique<CConfigAlarmDlg>();
+    m_pConfigAlarmDlg->CreateEditor();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -672,7 +675,10 @@ void ShowAlarmEditor(T* editor, int width, int height)
 void CBottomToolDlg::OnAlarmTask()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pConfigAlarmDlg : nullptr, 837, 551);
+    CConfigAlarmDlg* editor = context ? context->m_windows.pConfigAlarmDlg : nullptr;
+    ShowAlarmEditor(editor, 837, 551);
+    if (LiveWindow(editor))
+        editor->LoadTasks();
 }
 
 void CBottomToolDlg::OnAlarmPlan()

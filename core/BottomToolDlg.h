@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CConfigAlarmDlg;
 class CLicensedToDlg;
 class CLocalSetDlg;
 class CManageDlg;
@@ -245,6 +246,7 @@ public:
     // The task and plan editors and the import picker, created hidden with the bar.
     std::unique_ptr<CTaskDlg> m_pTaskDlg;
     std::unique_ptr<CPlanDlg> m_pPlanDlg;
+    std::unique_ptr<CConfigAlarmDlg> m_pConfigAlarmDlg;  // the alarm editors, created hidden
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:

@@ -851,6 +851,12 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmTasksSaved:
+        // p1 1: the file was not written; the editor keeps its edit, nothing else changed.
+        if (n.param1 != 0) {
+            if (w.pConfigAlarmDlg)
+                w.pConfigAlarmDlg->OnTasksSaveFailed();
+            break;
+        }
         if (w.pConfigAlarmDlg)
             w.pConfigAlarmDlg->ReloadTaskNames();
         if (w.pAlarmPlanDlg)
@@ -861,7 +867,8 @@ void CDispatcher::RouteAlarmEngineNotify()
     case LogicNtf::AlarmGlobalSaved:
         if (w.pGlobalAlarmDlg) {
             w.pGlobalAlarmDlg->EnableEditButtons(TRUE);
-            w.pGlobalAlarmDlg->m_bChanged = 0;
+            if (n.param1 == 0)
+                w.pGlobalAlarmDlg->m_bChanged = 0;
         }
         break;
     case LogicNtf::AlarmTaskSwitched:
@@ -871,7 +878,8 @@ void CDispatcher::RouteAlarmEngineNotify()
     case LogicNtf::AlarmRelateSaved:
         if (w.pRelateAlarmDlg) {
             w.pRelateAlarmDlg->EnableEditButtons(TRUE);
-            w.pRelateAlarmDlg->m_bChanged = 0;
+            if (n.param1 == 0)
+                w.pRelateAlarmDlg->m_bChanged = 0;
         }
         break;
     case LogicNtf::AlarmLinkageStep:

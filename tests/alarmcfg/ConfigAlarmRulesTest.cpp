@@ -1,5 +1,6 @@
 #include "alarmcfg/ConfigAlarmRules.h"
 
+#include "model/FLNodes.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Text.h"
@@ -172,6 +173,80 @@ TEST(ConfigAlarmRules, SelectionAfterRemoval)
     EXPECT_EQ(RowToSelectAfterRemoval(0, 1), 0);  // rows 0 and 2 of three: former row 1
     EXPECT_EQ(RowToSelectAfterRemoval(0, 0), -1);
     EXPECT_EQ(RowToSelectAfterRemoval(-1, 3), -1);
+}
+
+CFLDevice* Device(const char* id, const char* type, int channels, int inputs)
+{
+    auto* d = new CFLDevice;
+    qstrncpy(d->m_szId, id, 32);
+    qstrncpy(d->m_szType, type, 32);
+    qstrncpy(d->m_szTitle, id, 32);
+    // Added out of order: entries come by number.
+    for (int n = channels - 1; n >= 0; --n) {
+        auto* c = new CFLChannel;
+        c->m_nNumber = n;
+        qsnprintf(c->m_szName, 32, "cam%d", n);
+        d->AddChannel(n, c);
+    }
+    for (int n = 0; n < inputs; ++n) {
+        auto* a = new CFLAlarm;
+        a->m_nNumber = n;
+        qsnprintf(a->m_szName, 32, "in%d", n);
+        d->AddAlarm(n, a);
+    }
+    return d;
+}
+
+TEST(ConfigAlarmRules, CollectingADepartment)
+{
+    CFLDepartment department;
+    department.AddDevice(0, Device("ipc1", "IPC", 1, 0));
+    department.AddDevice(0, Device("dvr1", "DVR", 4, 1));
+    auto* telv = new CFLTelv;
+    qstrncpy(telv->m_szId, "telv1", 32);
+    for (int n : {2, 1}) {
+        auto* c = new CFLTelvChannel;
+        c->m_nNumber = n;
+        telv->AddChannel(n, c);
+    }
+    department.AddTelv(0, telv);
+
+    int next = 1;
+    auto alloc = [&next] { return next++; };
+    AlarmTask task;
+    const auto entries = CollectTaskChannels(&department, task, alloc);
+    struct Want {
+        const char* devid;
+        int devtype, chlindex;
+    } want[] = {{"ipc1", 2, 0}, {"dvr1", 3, 0}, {"dvr1", 3, 1}, {"dvr1", 3, 2}, {"dvr1", 3, 3},
+                {"dvr1", 4, 0}, {"telv1", 7, 1}, {"telv1", 7, 2}};
+    ASSERT_EQ(entries.size(), std::size(want));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(entries[i].devid, want[i].devid);
+        EXPECT_EQ(entries[i].devtype, want[i].devtype);
+        EXPECT_EQ(entries[i].chlindex, want[i].chlindex);
+        EXPECT_EQ(entries[i].id, int(i) + 1);
+    }
+    EXPECT_STREQ(entries[5].chlname, "in0");
+
+    // What the task holds is skipped; a channel on its own gives one entry.
+    task.channels = entries;
+    EXPECT_TRUE(CollectTaskChannels(&department, task, alloc).empty());
+    CFLDevice* dvr = static_cast<CFLDevice*>(department.Devices().rbegin()->second);
+    task.channels.erase(task.channels.begin() + 2);
+    const auto again = CollectTaskChannels(dvr->m_channels.at(1), task, alloc);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].chlindex, 1);
+
+    // Ids running out drop the list being gathered; what came before stays.
+    for (const auto& [ids, kept] : {std::pair{4, 1u}, std::pair{5, 5u}, std::pair{7, 6u}}) {
+        SCOPED_TRACE(ids);
+        int left = ids;
+        auto scarce = [&left, &next]() { return left-- > 0 ? next++ : -1; };
+        // 4: the IPC device only; 5: dvr1's channels too, not its input; 7: not the Telv server's pair.
+        EXPECT_EQ(CollectTaskChannels(&department, AlarmTask(), scarce).size(), kept);
+    }
 }
 
 }  // namespace
