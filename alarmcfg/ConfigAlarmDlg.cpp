@@ -702,7 +702,19 @@ LRESULT CConfigAlarmDlg::OnListCellCheck(WPARAM wParam, LPARAM lParam)
     const int id = int(m_list.GetItemData(row));
     if (FindAlarmParamById(*task, id, &entry) != 1)
         return 0;
-    UpdateAlarmParamById(*task, id, WithColumnFlag(entry, column, (lParam & 1) != 0));
+    const tagAlarmParam changed = WithColumnFlag(entry, column, (lParam & 1) != 0);
+    if (changed.alarmtype == entry.alarmtype)
+        return 0;
+    // A flag edit in browse mode opens the edit as Modify does, so Save, Cancel and the
+    // question on Exit all see it.
+    if (m_nEditMode == 0) {
+        m_savedTask = *task;
+        m_nEditMode = 2;
+        EnableBrowseButtons(false, false);
+        BeginNameEdit();
+    }
+    task->change = ALARM_CHANGE_EDITED;
+    UpdateAlarmParamById(*task, id, changed);
     return 0;
 }
 
