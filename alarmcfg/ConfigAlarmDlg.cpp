@@ -65,7 +65,7 @@ QString FieldText(const char* field) { return AnsiToWide(FieldBytes(field, 32));
 
 }  // namespace
 
-CConfigAlarmDlg::CConfigAlarmDlg() : CAlarmCfgDialog(ConfigAlarmTemplate()) {}
+CConfigAlarmDlg::CConfigAlarmDlg() : CAlarmCfgDialog(ConfigAlarmTemplate()), m_telvDlg(this) {}
 
 CConfigAlarmDlg::~CConfigAlarmDlg()
 {
@@ -176,7 +176,7 @@ LRESULT CConfigAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_LISTCELL_CHECK: return OnListCellCheck(wParam, lParam);
-    case WM_LISTROW_CLICK: return 0;  // the Telv picker plugs in here
+    case WM_LISTROW_CLICK: return OnListRowClick(wParam, lParam);
     case WM_REFRESH_DEVICE_LISTS: return OnRefreshDeviceLists(wParam, lParam);
     default: break;
     }
@@ -725,5 +725,28 @@ LRESULT CConfigAlarmDlg::OnRefreshDeviceLists(WPARAM, LPARAM)
         SetDeviceTreeFillProfile(&m_tree, TreePurposeAlarm, TreeContentAlarmCfg, kTreeAnyStream, TreeSourceAll, -1);
         RefreshDeviceTree();
     }
+    return 0;
+}
+
+LRESULT CConfigAlarmDlg::OnListRowClick(WPARAM wParam, LPARAM)
+{
+    AlarmTask* task = CurrentTask();
+    const int row = LOWORD(wParam);
+    if (m_nEditMode == 0 || !task || row >= m_list.GetItemCount())
+        return 0;
+    tagAlarmParam entry;
+    if (FindAlarmParamById(*task, int(m_list.GetItemData(row)), &entry) != 1)
+        return 0;
+    if (!m_telvDlg.CreatePicker(this))
+        return 0;
+    m_telvDlg.ShowForTaskChannel(row, entry.telvalarm);
+    CRect on;
+    GetWindowRect(&on);
+    const CPoint centre = on.CenterPoint();
+    m_telvDlg.MoveWindow(centre.x - kTelvPickerWidth / 2, centre.y - kTelvPickerHeight / 2, kTelvPickerWidth,
+                         kTelvPickerHeight);
+    m_telvDlg.ShowWindow(SW_SHOW);
+    if (CAppContext* context = PeekAppContext())
+        context->RegisterPopup(m_telvDlg.GetSafeHwnd());
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "alarmcfg/AlarmCfgDialog.h"
 #include "alarmcfg/ConfigAlarmRules.h"
+#include "alarmcfg/ConfigTelvDlg.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Edit.h"
 #include "skin/MyTreeCtrl.h"
@@ -68,6 +69,7 @@ public:
     void OnTreeDoubleClick();
     void OnRemoveEntries();
     LRESULT OnListCellCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListRowClick(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshDeviceLists(WPARAM wParam, LPARAM lParam);
 
     AlarmTaskMap m_tasks;
@@ -78,6 +80,7 @@ public:
     CEdit m_nameEdit;
     CMyTreeCtrl m_tree;
     CProcessListCtrl m_list;
+    CConfigTelvDlg m_telvDlg;  // created on first use, this editor as parent
 
 private:
     AlarmTask* CurrentTask();

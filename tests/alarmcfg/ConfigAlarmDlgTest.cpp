@@ -180,6 +180,33 @@ TEST_F(ConfigAlarmDlgTest, AFailedWriteKeepsTheEditOpen)
     EXPECT_TRUE(Visible(IDC_CFGALARM_SAVE));
 }
 
+TEST_F(ConfigAlarmDlgTest, TelvChannelTypesComeFromThePicker)
+{
+    Open();
+    Editor().OnNew();
+    // The operator sees no Telv server; the picker works on any row's flags the same way.
+    AddFirstChannel();
+    ASSERT_EQ(Editor().m_list.GetItemCount(), 1);
+    Editor().SendMessage(WM_LISTROW_CLICK, 0, 0);
+    CConfigTelvDlg& picker = Editor().m_telvDlg;
+    ASSERT_TRUE(picker.IsWindowVisible());
+    EXPECT_EQ(picker.m_list.GetItemCount(), 25);
+    testsupport::SaveScreenshot(&picker, QStringLiteral("alarm_telv_picker"));
+    for (int row : {1, 9, 21})
+        Editor().m_telvDlg.m_list.AddCheckRow(row, 1, TRUE);
+    picker.OnOkPick();
+    EXPECT_FALSE(picker.IsWindowVisible());
+    EXPECT_STREQ(Editor().m_list.FindEditor(0)->button[6], "3");
+    const tagAlarmParam& entry = Editor().m_tasks.at(Editor().m_nCurrentTask).channels[0];
+    EXPECT_EQ(entry.telvalarm[9], 1);
+    EXPECT_EQ(CountTelvTypes(entry), 3);
+    // Cancel hands nothing back.
+    Editor().SendMessage(WM_LISTROW_CLICK, 0, 0);
+    picker.m_list.AddCheckRow(2, 1, TRUE);
+    picker.OnCancelPick();
+    EXPECT_EQ(CountTelvTypes(Editor().m_tasks.at(Editor().m_nCurrentTask).channels[0]), 3);
+}
+
 TEST_F(ConfigAlarmDlgTest, Screenshot)
 {
     SeedTasks({{0, "Hall"}});

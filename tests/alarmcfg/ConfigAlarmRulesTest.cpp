@@ -250,3 +250,34 @@ TEST(ConfigAlarmRules, CollectingADepartment)
 }
 
 }  // namespace
+
+#include "alarmcfg/ConfigTelvDlg.h"
+
+namespace {
+
+TEST(TelvPicker, BothFillsAndTheirResult)
+{
+    BYTE task[28] = {1, 0, 2};
+    const auto rows = TelvRowsForTaskChannel(task);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_TRUE(rows[0].checked);
+    EXPECT_FALSE(rows[2].checked);  // bit 0 decides
+    const auto bytes = TelvPickResult(rows);
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + 4), (std::vector<BYTE>{1, 0, 0, 0}));
+
+    BYTE rule[26] = {};
+    rule[0] = rule[3] = 1;
+    auto ruleRows = TelvRowsForRule(rule);
+    ASSERT_EQ(ruleRows.size(), 26u);
+    EXPECT_TRUE(ruleRows[0].checked && !ruleRows[0].enabled);
+    EXPECT_TRUE(ruleRows[3].checked && !ruleRows[3].enabled);
+    ruleRows[5].checked = true;
+    const auto picked = TelvPickResult(ruleRows);
+    EXPECT_EQ(picked[0], 0);  // a type with a rule never comes back
+    EXPECT_EQ(picked[3], 0);
+    EXPECT_EQ(picked[5], 1);
+    EXPECT_EQ(std::count(picked.begin(), picked.end(), BYTE(1)), 1);
+    EXPECT_EQ(TelvPickResult(TelvRowsForTaskChannel(nullptr)), std::vector<BYTE>(25, 0));
+}
+
+}  // namespace
