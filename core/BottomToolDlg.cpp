@@ -186,6 +186,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // The alarm editors exist before the first tree refresh, so each gets its tree filled.
     m_pConfigAlarmDlg = std::make_unique<CConfigAlarmDlg>();
     m_pConfigAlarmDlg->CreateEditor();
+    m_pAlarmPlanDlg = std::make_unique<CAlarmPlanDlg>();
+    m_pAlarmPlanDlg->CreateEditor();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -684,7 +686,10 @@ void CBottomToolDlg::OnAlarmTask()
 void CBottomToolDlg::OnAlarmPlan()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pAlarmPlanDlg : nullptr, 515, 397);
+    CAlarmPlanDlg* editor = context ? context->m_windows.pAlarmPlanDlg : nullptr;
+    ShowAlarmEditor(editor, 515, 397);
+    if (LiveWindow(editor))
+        editor->LoadPlans();
 }
 
 void CBottomToolDlg::OnAlarmGlobal()

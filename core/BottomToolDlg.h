@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CAlarmPlanDlg;
 class CConfigAlarmDlg;
 class CLicensedToDlg;
 class CLocalSetDlg;
@@ -247,6 +248,7 @@ public:
     std::unique_ptr<CTaskDlg> m_pTaskDlg;
     std::unique_ptr<CPlanDlg> m_pPlanDlg;
     std::unique_ptr<CConfigAlarmDlg> m_pConfigAlarmDlg;  // the alarm editors, created hidden
+    std::unique_ptr<CAlarmPlanDlg> m_pAlarmPlanDlg;
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:

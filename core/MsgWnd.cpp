@@ -860,7 +860,7 @@ void CDispatcher::RouteAlarmEngineNotify()
         if (w.pConfigAlarmDlg)
             w.pConfigAlarmDlg->ReloadTaskNames();
         if (w.pAlarmPlanDlg)
-            w.pAlarmPlanDlg->RefillPlanCombo();
+            w.pAlarmPlanDlg->ReloadPlanNames();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
@@ -902,8 +902,14 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmPlansSaved:
+        // p1 1: the file was not written; the editor keeps its edit, nothing else changed.
+        if (n.param1 != 0) {
+            if (w.pAlarmPlanDlg)
+                w.pAlarmPlanDlg->OnPlansSaveFailed();
+            break;
+        }
         if (w.pAlarmPlanDlg)
-            w.pAlarmPlanDlg->RefillPlanCombo();
+            w.pAlarmPlanDlg->ReloadPlanNames();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;

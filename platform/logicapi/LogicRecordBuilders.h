@@ -59,6 +59,10 @@ LogicCommand BuildTaskCommand(UINT code, const QString& name, const LogicTextTra
 // again in text2 (UTF-8); logText the translated key, ":", the name.
 const char* SchemeChangeLogKey(UINT code);
 LogicCommand BuildSchemeChangeCommand(UINT code, const QString& name, const LogicTextTranslator& tr = {});
+// New, modified, deleted alarm plan (1018..1020): as above, keys "New project", "Modify project",
+// "Delete project".
+const char* AlarmPlanLogKey(UINT code);
+LogicCommand BuildAlarmPlanCommand(UINT code, const QString& name, const LogicTextTranslator& tr = {});
 
 // An operation-log record with its text.
 LogicCommand BuildOperationLog(UINT code, const QString& text);
