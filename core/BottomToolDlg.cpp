@@ -2,6 +2,7 @@
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
+#include "alarmcfg/AlarmOutDlg.h"
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
 #include "alarmcfg/GlobalAlarmDlg.h"
@@ -188,6 +189,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pConfigAlarmDlg->CreateEditor();
     m_pAlarmPlanDlg = std::make_unique<CAlarmPlanDlg>();
     m_pAlarmPlanDlg->CreateEditor();
+    m_pAlarmOutDlg = std::make_unique<CAlarmOutDlg>();
+    m_pAlarmOutDlg->CreatePage();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CAlarmOutDlg;
 class CAlarmPlanDlg;
 class CConfigAlarmDlg;
 class CLicensedToDlg;
@@ -249,6 +250,7 @@ public:
     std::unique_ptr<CPlanDlg> m_pPlanDlg;
     std::unique_ptr<CConfigAlarmDlg> m_pConfigAlarmDlg;  // the alarm editors, created hidden
     std::unique_ptr<CAlarmPlanDlg> m_pAlarmPlanDlg;
+    std::unique_ptr<CAlarmOutDlg> m_pAlarmOutDlg;
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:

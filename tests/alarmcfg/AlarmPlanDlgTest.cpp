@@ -94,3 +94,30 @@ TEST_F(AlarmPlanDlgTest, EscapeRunsExitAndARunningPlanIsNotEdited)
 }
 
 }  // namespace
+
+#include "alarmcfg/AlarmOutDlg.h"
+
+namespace {
+
+TEST_F(AlarmPlanDlgTest, TheOutputsPageNumbersItsRowsAndStaysOnQuit)
+{
+    CAlarmOutDlg page;
+    ASSERT_TRUE(page.CreatePage());
+    EXPECT_FALSE(page.IsWindowVisible());
+    for (int i = 0; i < 3; ++i)
+        page.OnAdd();
+    ASSERT_EQ(page.m_list.GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(page.m_list.GetItemText(i, 0), QString::number(i + 1));
+    const ListEditorRecord* cells = page.m_list.FindEditor(2);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->kind[1], ListCellEdit);
+    EXPECT_EQ(cells->kind[3], ListCellCombo);
+    page.ShowWindow(SW_SHOW);
+    page.SendMessage(WM_COMMAND, IDC_ALARMOUT_QUIT, 0);
+    testsupport::PumpUntil([] { return true; });
+    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_EQ(page.m_list.GetItemCount(), 3);
+}
+
+}  // namespace
