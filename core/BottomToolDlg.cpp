@@ -191,6 +191,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pAlarmPlanDlg->CreateEditor();
     m_pAlarmOutDlg = std::make_unique<CAlarmOutDlg>();
     m_pAlarmOutDlg->CreatePage();
+    m_pGlobalAlarmDlg = std::make_unique<CGlobalAlarmDlg>();
+    m_pGlobalAlarmDlg->CreateEditor();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -698,7 +700,10 @@ void CBottomToolDlg::OnAlarmPlan()
 void CBottomToolDlg::OnAlarmGlobal()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pGlobalAlarmDlg : nullptr, 522, 553);
+    CGlobalAlarmDlg* editor = context ? context->m_windows.pGlobalAlarmDlg : nullptr;
+    ShowAlarmEditor(editor, 522, 553);
+    if (LiveWindow(editor))
+        editor->LoadGlobals();
 }
 
 void CBottomToolDlg::OnAlarmRelate()

@@ -20,6 +20,7 @@
 class CAlarmOutDlg;
 class CAlarmPlanDlg;
 class CConfigAlarmDlg;
+class CGlobalAlarmDlg;
 class CLicensedToDlg;
 class CLocalSetDlg;
 class CManageDlg;
@@ -251,6 +252,7 @@ public:
     std::unique_ptr<CConfigAlarmDlg> m_pConfigAlarmDlg;  // the alarm editors, created hidden
     std::unique_ptr<CAlarmPlanDlg> m_pAlarmPlanDlg;
     std::unique_ptr<CAlarmOutDlg> m_pAlarmOutDlg;
+    std::unique_ptr<CGlobalAlarmDlg> m_pGlobalAlarmDlg;
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:
