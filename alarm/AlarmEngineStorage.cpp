@@ -3,6 +3,7 @@
 #include "alarm/AlarmEngine.h"
 
 #include "alarmcfg/AlarmFileUtil.h"
+#include "model/XmlRead.h"
 #include "platform/logicapi/LogicCodes.h"
 
 #include <QFile>
@@ -45,6 +46,9 @@ std::optional<QString> CAlarmEngine::SettingsPath(AlarmSettingsFile file) const
 
 void CAlarmEngine::SaveSettingsFile(int origin)
 {
+    // An editor's notification carries the result (p1 0 written, 1 failed), so a failed
+    // write is never reported as saved.
+    const UINT code = SaveNotification(origin);
     const auto path = SettingsPath(AlarmSettingsFile::XmlStore);
     if (!path)
         return;
@@ -54,9 +58,9 @@ void CAlarmEngine::SaveSettingsFile(int origin)
         std::lock_guard<std::recursive_mutex> data(m_csData);
         m_xml.SetExportData(m_tasks, m_plans, m_globals, m_relations);
     }
-    m_xml.SaveAlarmXmlFile(QFile::encodeName(*path).constData());
-    if (const UINT code = SaveNotification(origin))
-        NotifyValue(code, 0, 0);
+    const int result = m_xml.SaveAlarmXmlFile(QFile::encodeName(*path).constData());
+    if (code)
+        NotifyValue(code, result == XML_OK ? 0 : 1, 0);
 }
 
 void CAlarmEngine::LoadSettingsFile()

@@ -10,6 +10,8 @@ public:
     ~CRelateAlarmDlg() override = default;
 
     virtual void EnableEditButtons(BOOL bEnable);
+    // The Telv picker's OK in rule mode: rules for the ticked types of one Telv channel.
+    virtual void CreateTelvRules(const char* /*telvId*/, int /*channel*/, const BYTE* /*flags*/, int /*count*/) {}
 
     int m_bChanged = 0;  // unsaved changes
 };

@@ -2,6 +2,7 @@
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
+#include "alarmcfg/AlarmOutDlg.h"
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
 #include "alarmcfg/GlobalAlarmDlg.h"
@@ -187,6 +188,15 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pSelectTaskDlg->CreatePicker();
     m_pAlarmDlg = std::make_unique<CAlarmDlg>();
     m_pAlarmDlg->CreateCentre(this);
+    // The alarm editors exist before the first tree refresh, so each gets its tree filled.
+    m_pConfigAlarmDlg = std::make_unique<CConfigAlarmDlg>();
+    m_pConfigAlarmDlg->CreateEditor();
+    m_pAlarmPlanDlg = std::make_unique<CAlarmPlanDlg>();
+    m_pAlarmPlanDlg->CreateEditor();
+    m_pAlarmOutDlg = std::make_unique<CAlarmOutDlg>();
+    m_pAlarmOutDlg->CreatePage();
+    m_pGlobalAlarmDlg = std::make_unique<CGlobalAlarmDlg>();
+    m_pGlobalAlarmDlg->CreateEditor();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -685,19 +695,28 @@ void ShowAlarmEditor(T* editor, int width, int height)
 void CBottomToolDlg::OnAlarmTask()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pConfigAlarmDlg : nullptr, 837, 551);
+    CConfigAlarmDlg* editor = context ? context->m_windows.pConfigAlarmDlg : nullptr;
+    ShowAlarmEditor(editor, 837, 551);
+    if (LiveWindow(editor))
+        editor->LoadTasks();
 }
 
 void CBottomToolDlg::OnAlarmPlan()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pAlarmPlanDlg : nullptr, 515, 397);
+    CAlarmPlanDlg* editor = context ? context->m_windows.pAlarmPlanDlg : nullptr;
+    ShowAlarmEditor(editor, 515, 397);
+    if (LiveWindow(editor))
+        editor->LoadPlans();
 }
 
 void CBottomToolDlg::OnAlarmGlobal()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pGlobalAlarmDlg : nullptr, 522, 553);
+    CGlobalAlarmDlg* editor = context ? context->m_windows.pGlobalAlarmDlg : nullptr;
+    ShowAlarmEditor(editor, 522, 553);
+    if (LiveWindow(editor))
+        editor->LoadGlobals();
 }
 
 void CBottomToolDlg::OnAlarmRelate()

@@ -17,6 +17,10 @@
 #include <memory>
 #include <vector>
 
+class CAlarmOutDlg;
+class CAlarmPlanDlg;
+class CConfigAlarmDlg;
+class CGlobalAlarmDlg;
 class CLicensedToDlg;
 class CAlarmDlg;
 class CLocalSetDlg;
@@ -248,6 +252,10 @@ public:
     // The task and plan editors and the import picker, created hidden with the bar.
     std::unique_ptr<CTaskDlg> m_pTaskDlg;
     std::unique_ptr<CPlanDlg> m_pPlanDlg;
+    std::unique_ptr<CConfigAlarmDlg> m_pConfigAlarmDlg;  // the alarm editors, created hidden
+    std::unique_ptr<CAlarmPlanDlg> m_pAlarmPlanDlg;
+    std::unique_ptr<CAlarmOutDlg> m_pAlarmOutDlg;
+    std::unique_ptr<CGlobalAlarmDlg> m_pGlobalAlarmDlg;
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:

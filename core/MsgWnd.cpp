@@ -851,17 +851,24 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmTasksSaved:
+        // p1 1: the file was not written; the editor keeps its edit, nothing else changed.
+        if (n.param1 != 0) {
+            if (w.pConfigAlarmDlg)
+                w.pConfigAlarmDlg->OnTasksSaveFailed();
+            break;
+        }
         if (w.pConfigAlarmDlg)
             w.pConfigAlarmDlg->ReloadTaskNames();
         if (w.pAlarmPlanDlg)
-            w.pAlarmPlanDlg->RefillPlanCombo();
+            w.pAlarmPlanDlg->ReloadPlanNames();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmGlobalSaved:
         if (w.pGlobalAlarmDlg) {
             w.pGlobalAlarmDlg->EnableEditButtons(TRUE);
-            w.pGlobalAlarmDlg->m_bChanged = 0;
+            if (n.param1 == 0)
+                w.pGlobalAlarmDlg->m_bChanged = 0;
         }
         break;
     case LogicNtf::AlarmTaskSwitched:
@@ -871,7 +878,8 @@ void CDispatcher::RouteAlarmEngineNotify()
     case LogicNtf::AlarmRelateSaved:
         if (w.pRelateAlarmDlg) {
             w.pRelateAlarmDlg->EnableEditButtons(TRUE);
-            w.pRelateAlarmDlg->m_bChanged = 0;
+            if (n.param1 == 0)
+                w.pRelateAlarmDlg->m_bChanged = 0;
         }
         break;
     case LogicNtf::AlarmLinkageStep:
@@ -894,8 +902,14 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmPlansSaved:
+        // p1 1: the file was not written; the editor keeps its edit, nothing else changed.
+        if (n.param1 != 0) {
+            if (w.pAlarmPlanDlg)
+                w.pAlarmPlanDlg->OnPlansSaveFailed();
+            break;
+        }
         if (w.pAlarmPlanDlg)
-            w.pAlarmPlanDlg->RefillPlanCombo();
+            w.pAlarmPlanDlg->ReloadPlanNames();
         if (w.pAlarmDlg)
             w.pAlarmDlg->ReloadAlarmConfig();
         break;

@@ -213,10 +213,27 @@ LogicCommand BuildSchemeChangeCommand(UINT code, const QString& name, const Logi
 {
     LogicCommand rec = MakeLogicCommand(code);
     SetDeviceIdField(rec, name);
-    // Plans and tasks carry the name again in UTF-8.
-    if (code >= LogicReq::NewPlan && code <= LogicReq::DeleteTask)
+    // Plans, tasks and alarm tasks carry the name again in UTF-8.
+    if (code >= LogicReq::NewPlan && code <= LogicReq::DeleteConfig)
         SetText2Field(rec, name, true);
     SetLogText(rec, Tr(tr, SchemeChangeLogKey(code)) + QStringLiteral(":") + name);
+    return rec;
+}
+
+const char* AlarmPlanLogKey(UINT code)
+{
+    static const char* const keys[] = {LANG_KEY("New project"), LANG_KEY("Modify project"), LANG_KEY("Delete project")};
+    if (code < LogicReq::LogNewProject || code > LogicReq::LogDeleteProject)
+        return "";
+    return keys[code - LogicReq::LogNewProject];
+}
+
+LogicCommand BuildAlarmPlanCommand(UINT code, const QString& name, const LogicTextTranslator& tr)
+{
+    LogicCommand rec = MakeLogicCommand(code);
+    SetDeviceIdField(rec, name);
+    SetText2Field(rec, name, true);
+    SetLogText(rec, Tr(tr, AlarmPlanLogKey(code)) + QStringLiteral(":") + name);
     return rec;
 }
 

@@ -56,9 +56,13 @@ LogicCommand BuildTunnelCommand(UINT code, int target, const QByteArray& xml);
 const char* TaskRequestLogKey(UINT code);
 LogicCommand BuildTaskCommand(UINT code, const QString& name, const LogicTextTranslator& tr = {});
 // New, modified, deleted plan, task or configuration (1007..1015): the name in deviceId (ANSI),
-// for plans and tasks (1007..1012) again in text2 (UTF-8); logText the translated key, ":", the name.
+// again in text2 (UTF-8); logText the translated key, ":", the name.
 const char* SchemeChangeLogKey(UINT code);
 LogicCommand BuildSchemeChangeCommand(UINT code, const QString& name, const LogicTextTranslator& tr = {});
+// New, modified, deleted alarm plan (1018..1020): as above, keys "New project", "Modify project",
+// "Delete project".
+const char* AlarmPlanLogKey(UINT code);
+LogicCommand BuildAlarmPlanCommand(UINT code, const QString& name, const LogicTextTranslator& tr = {});
 
 // An operation-log record with its text.
 LogicCommand BuildOperationLog(UINT code, const QString& text);

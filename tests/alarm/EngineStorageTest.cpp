@@ -2,6 +2,7 @@
 // them.
 #include "tests/alarm/EngineFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,4 +92,25 @@ TEST_F(EngineTest, ABinaryImportLoadsTheFilesThatExistAndCreatesAMissingOne)
     m_engine.GetAlarmRelations(rules);
     EXPECT_EQ(rules.size(), 1u);
     EXPECT_TRUE(Has(TakeTrace(), "sub 3 dev-1/2 c1 on"));
+}
+
+TEST_F(EngineTest, AnEditorsSaveTellsWhetherTheFileWasWritten)
+{
+    UseSettings();
+    for (int origin : {kSaveByTaskEditor, kSaveByPlanEditor, kSaveByGlobalEditor, kSaveByRelateEditor})
+        PostAlarmCommand(&m_engine, AlarmCmd::SaveSettings, origin, 0);
+    Drain();
+    for (const Note& note : TakeNotes())
+        EXPECT_EQ(note.rec.param1, 0) << note.code;
+
+    // A folder where the file belongs: nothing can be written, and each editor hears so.
+    QFile::remove(SettingsFile());
+    ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+    for (int origin : {kSaveByTaskEditor, kSaveByPlanEditor, kSaveByGlobalEditor, kSaveByRelateEditor})
+        PostAlarmCommand(&m_engine, AlarmCmd::SaveSettings, origin, 0);
+    Drain();
+    const std::vector<Note> notes = TakeNotes();
+    ASSERT_EQ(notes.size(), 4u);
+    for (const Note& note : notes)
+        EXPECT_EQ(note.rec.param1, 1) << note.code;
 }

@@ -487,9 +487,9 @@ public:
     {
         Trace("CAlarmPlanDlg::RefreshLists");
     }
-    void RefillPlanCombo() override
+    void ReloadPlanNames() override
     {
-        Trace("CAlarmPlanDlg::RefillPlanCombo");
+        Trace("CAlarmPlanDlg::ReloadPlanNames");
     }
 };
 

@@ -124,9 +124,10 @@ TEST(LogicRecords, TaskAndPlanNamesTravelInTheirCodePages)
     EXPECT_STREQ(SchemeChangeLogKey(LogicReq::DeleteConfig), "Delete config");
     LogicCommand cfg = BuildSchemeChangeCommand(LogicReq::NewTask, QStringLiteral("T1"));
     EXPECT_STREQ(cfg.logText, "New task:T1");
-    // Plans and tasks (1007..1012) name themselves again in UTF-8 in text2, also under GBK.
+    // Plans, tasks and alarm tasks (1007..1015) name themselves again in UTF-8 in text2, also under GBK.
     SetAnsiCodePage(CP_GBK);
-    for (UINT code : {LogicReq::NewPlan, LogicReq::DeletePlan, LogicReq::ModifyTask, LogicReq::DeleteTask}) {
+    for (UINT code : {LogicReq::NewPlan, LogicReq::DeletePlan, LogicReq::ModifyTask, LogicReq::DeleteTask,
+                      LogicReq::NewConfig, LogicReq::ModifyConfig, LogicReq::DeleteConfig}) {
         SCOPED_TRACE(code);
         const LogicCommand change = BuildSchemeChangeCommand(code, name);
         EXPECT_EQ(QString::fromUtf8(change.text2), name);
@@ -134,7 +135,6 @@ TEST(LogicRecords, TaskAndPlanNamesTravelInTheirCodePages)
         EXPECT_EQ(QString::fromUtf8(change.logText), QString::fromLatin1(SchemeChangeLogKey(code)) + ":" + name);
     }
     SetAnsiCodePage(CP_UTF8);
-    EXPECT_EQ(BuildSchemeChangeCommand(LogicReq::NewConfig, name).text2[0], 0);
 }
 
 TEST(LogicRecords, LocalRecordLogFromAnAnswer)
