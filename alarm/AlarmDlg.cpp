@@ -409,8 +409,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kAlarmWheelTimer)
         KillTimer(kAlarmWheelTimer);
-    if (nIDEvent == kAlarmGridSendTimer)
-        SendNextLinkageVideo();
+    if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
+        KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);
 }
 

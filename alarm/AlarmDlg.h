@@ -9,6 +9,7 @@
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmSkin.h"
+#include "alarm/LinkageGridSender.h"
 #include "alarm/RelateWndToolDlg.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
@@ -52,18 +53,6 @@ constexpr UINT_PTR kAlarmGridSendTimer = 4;
 
 // Registers template 154 and menu 141 (once).
 void RegisterAlarmResources();
-
-// One linked camera shown in a window of the centre's video control.
-struct LinkageVideoEntry {
-    char deviceId[32] = {};
-    int channel = 0;
-    int category = 0;
-    int deviceClass = 0;
-    char timeText[32] = {};
-    char linkedId[32] = {};
-    int linkedChannel = 0;
-    HWND window = 0;
-};
 
 // The talk item of the video menu for the talk state: text key and whether it is enabled.
 struct VideoMenuTalkItem {
@@ -143,7 +132,7 @@ public:
     std::vector<LinkageVideoEntry> m_LinkageVideos;
     BOOL m_bTalkActive = FALSE;
     // The linkage videos still to send to the live grid, one every 100 ms.
-    std::vector<LinkageVideoEntry> m_GridQueue;
+    CLinkageGridSender m_GridSender;
 
     CAlarmInfoListCtrl m_AlarmList;
     CProcessListCtrl m_TaskList;
@@ -208,7 +197,6 @@ private:
     void SelectLinkageAlarm(bool up);
     void StartLinkageTalk();
     void SendLinkageVideosToGrid();
-    void SendNextLinkageVideo();
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();

@@ -212,31 +212,9 @@ void CAlarmDlg::StartLinkageTalk()
 void CAlarmDlg::SendLinkageVideosToGrid()
 {
     // One video now, the next ones 100 ms apart on the timer: the interface thread never sleeps.
-    m_GridQueue = m_LinkageVideos;
     KillTimer(kAlarmGridSendTimer);
-    SendNextLinkageVideo();
-}
-
-void CAlarmDlg::SendNextLinkageVideo()
-{
-    KillTimer(kAlarmGridSendTimer);
-    if (m_GridQueue.empty())
-        return;
-    CAppContext* context = PeekAppContext();
-    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
-    const int handle = workspace ? workspace->NextFreeVideoWindow() : -1;
-    if (handle < 0) {
-        m_GridQueue.clear();
-        return;
-    }
-    const LinkageVideoEntry entry = m_GridQueue.front();
-    m_GridQueue.erase(m_GridQueue.begin());
-    if (ILogicMdl* logic = context->LogicMdl()) {
-        const LogicCommand open = BuildOpenVideoCommand(8, HWND(std::intptr_t(handle)), entry.linkedChannel, 0, 0, entry.linkedId);
-        logic->PostCommand(&open);
-    }
-    if (!m_GridQueue.empty())
-        SetTimer(kAlarmGridSendTimer, 100);
+    if (m_GridSender.Start(m_LinkageVideos))
+        SetTimer(kAlarmGridSendTimer, CLinkageGridSender::kPollMs);
 }
 
 void CAlarmDlg::ConfirmLinkageAlarm()
