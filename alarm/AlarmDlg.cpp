@@ -459,6 +459,7 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_RELATE_MAIN:
     case ID_ALARM_VIDEO_MAIN: SendLinkageVideosToGrid(); return TRUE;
     case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
+    case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
     }

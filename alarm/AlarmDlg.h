@@ -60,6 +60,12 @@ struct VideoMenuTalkItem {
     bool enabled;
 };
 VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow);
+class COrganizationStore;
+
+// The playback page's key of a linked camera: an online "IPC" by its device id (byDevice),
+// another device's channel by its organisation id; false for an unknown or offline device or
+// an unknown channel.
+bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice);
 
 class CAlarmDlg : public CDialog, private IAlarmCentreHost {
 public:
@@ -197,6 +203,7 @@ private:
     void SelectLinkageAlarm(bool up);
     void StartLinkageTalk();
     void SendLinkageVideosToGrid();
+    void OnSendToPlayback();
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();

@@ -5,9 +5,13 @@
 
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/ManageDlg.h"
+#include "model/FLNodes.h"
+#include "model/OrganizationStore.h"
+#include "playback/PlaybackDlg.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -215,6 +219,51 @@ void CAlarmDlg::SendLinkageVideosToGrid()
     KillTimer(kAlarmGridSendTimer);
     if (m_GridSender.Start(m_LinkageVideos))
         SetTimer(kAlarmGridSendTimer, CLinkageGridSender::kPollMs);
+}
+
+bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice)
+{
+    CSingleLock lock(&store.Lock(), TRUE);
+    CFLDevice* device = deviceId ? store.FindDeviceById(deviceId) : nullptr;
+    if (!device || store.GetDeviceState(deviceId) != 1)
+        return false;
+    if (device->IsIpc()) {
+        *key = FieldText(device->m_szId, sizeof device->m_szId);
+        *byDevice = true;
+        return true;
+    }
+    // The page's first map is keyed by the channel's organisation id.
+    const CFLChannel* node = store.FindDeviceChannel(device, channel);
+    if (!node)
+        return false;
+    *key = QString::number(node->m_nId);
+    *byDevice = false;
+    return true;
+}
+
+void CAlarmDlg::OnSendToPlayback()
+{
+    const long index = m_VideoWnd.GetSelectedWindow();
+    if (index < 0)
+        return;
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
+    const LinkageVideoEntry* video = nullptr;
+    for (const LinkageVideoEntry& entry : m_LinkageVideos)
+        if (entry.window == window)
+            video = &entry;
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    if (!video || !store)
+        return;
+    const QByteArray id = FieldBytes(video->linkedId, sizeof video->linkedId);
+    QString key;
+    bool byDevice = false;
+    if (!AlarmPlaybackKey(*store, id.constData(), video->linkedChannel, &key, &byDevice))
+        return;
+    if (CBottomToolDlg* bar = context->m_windows.pBottomToolDlg)
+        bar->OnPlayback();
+    if (CPlaybackDlg* page = context->m_windows.pPlaybackDlg; page && page->GetSafeHwnd())
+        page->LocateChannelAndQuery(key, byDevice, 0);
 }
 
 void CAlarmDlg::ConfirmLinkageAlarm()
