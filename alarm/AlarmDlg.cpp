@@ -6,6 +6,7 @@
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
+#include "platform/win/Controls.h"
 #include "platform/win/DC.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Rgn.h"
@@ -149,6 +150,11 @@ void CAlarmDlg::CreateLists()
     m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
     m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
                         IDC_ALARM_DETAIL);
+    // The edit's first paint fills it before it asks for its colours: give it the dark ones now.
+    if (m_DetailEdit.GetSafeHwnd()) {
+        CClientDC dc(&m_DetailEdit);
+        ApplyCtlColors(m_DetailEdit.GetQWidget(), &dc, OnCtlColor(&dc, &m_DetailEdit, CTLCOLOR_STATIC));
+    }
 }
 
 void CAlarmDlg::CreateButtons()

@@ -128,6 +128,8 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     ASSERT_FALSE(shot.isNull());
     // The frame is painted (not the default grey), and a corner is cut away.
     EXPECT_NE(shot.pixel(500, 15) & 0xFFFFFF, 0xF0F0F0u);
+    // The detail box wears the centre's dark grey.
+    EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
 }
 
 TEST_F(CentreWindowTest, AClickShowsTheDetailADoubleClickAlsoMovesTheLinkageVideos)
