@@ -166,6 +166,14 @@ void CAlarmDlg::CreateButtons()
         CWnd* parent = row == 28 ? static_cast<CWnd*>(this) : static_cast<CWnd*>(this);
         CreateAlarmSkinButtons(row, parent, &dc, &m_Btn[std::size_t(row)], captionKey.isEmpty() ? nullptr : &caption,
                                RGB(255, 255, 255));
+        CxSkinButton& button = m_Btn[std::size_t(row)];
+        if (button.GetSafeHwnd() && !caption.isEmpty()) {
+            CRect r;
+            button.GetClientRect(&r);
+            CFont& font = m_CaptionFonts[std::size_t(row)];
+            if (FitAlarmCaptionFont(&dc, caption, r.Width(), &font))
+                button.m_pCaptionFont = &font;
+        }
         if (const QString tip = AlarmButtonTipKey(row); !tip.isEmpty())
             m_Btn[std::size_t(row)].SetToolTipText(TranslateText(tip));
     };

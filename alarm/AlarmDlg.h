@@ -139,6 +139,7 @@ public:
     BOOL m_bTalkActive = FALSE;
     // The linkage videos still to send to the live grid, one every 100 ms.
     CLinkageGridSender m_GridSender;
+    std::array<CFont, kAlarmSkinRows> m_CaptionFonts;  // for captions too wide for their buttons
 
     CAlarmInfoListCtrl m_AlarmList;
     CProcessListCtrl m_TaskList;

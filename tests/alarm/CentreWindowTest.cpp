@@ -12,6 +12,32 @@
 
 namespace {
 
+// The filter tabs' captions whose text reaches the tab's left or right edge: white text
+// pixels in the outermost columns inside the border (the caption was clipped).
+QStringList ClippedTabCaptions(CAlarmDlg& centre)
+{
+    const QImage shot = testsupport::RenderWindow(&centre);
+    QStringList clipped;
+    for (CxSkinButton& button : centre.m_Btn) {
+        if (!button.GetSafeHwnd() || !button.IsWindowVisible() || button.GetButtonText().isEmpty())
+            continue;
+        CRect r;
+        button.GetWindowRect(&r);
+        centre.ScreenToClient(&r);
+        if (r.top != 640)
+            continue;
+        bool touches = false;
+        for (int x : {r.left + 1, r.right - 2})
+            for (int y = r.top + 3; y < r.bottom - 3; ++y) {
+                const QRgb c = shot.pixel(x, y);
+                touches = touches || (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200);
+            }
+        if (touches)
+            clipped << button.GetButtonText();
+    }
+    return clipped;
+}
+
 class CentreWindowTest : public testsupport::ClientTest {
 protected:
     CentreWindowTest() : ClientTest({.clock = true, .language = "English", .skin = true, .context = true}) {}
@@ -130,6 +156,7 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     EXPECT_NE(shot.pixel(500, 15) & 0xFFFFFF, 0xF0F0F0u);
     // The detail box wears the centre's dark grey.
     EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
+    EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
 }
 
 TEST_F(CentreWindowTest, AClickShowsTheDetailADoubleClickAlsoMovesTheLinkageVideos)
@@ -221,6 +248,7 @@ TEST_F(CentreChineseTest, CaptionsAreTranslated)
     centre.ShowAlarmCentre();
     EXPECT_EQ(centre.m_Btn[27].GetButtonText(), QStringLiteral("全部确认"));
     testsupport::SaveScreenshot(&centre, QStringLiteral("alarm_centre_chinese"));
+    EXPECT_EQ(ClippedTabCaptions(centre), QStringList());
     centre.DestroyWindow();
 }
 
