@@ -7,6 +7,7 @@
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
+#include "platform/win/Controls.h"
 #include "platform/win/DC.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Rgn.h"
@@ -153,6 +154,11 @@ void CAlarmDlg::CreateLists()
     m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
     m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
                         IDC_ALARM_DETAIL);
+    // The edit's first paint fills it before it asks for its colours: give it the dark ones now.
+    if (m_DetailEdit.GetSafeHwnd()) {
+        CClientDC dc(&m_DetailEdit);
+        ApplyCtlColors(m_DetailEdit.GetQWidget(), &dc, OnCtlColor(&dc, &m_DetailEdit, CTLCOLOR_STATIC));
+    }
 }
 
 void CAlarmDlg::CreateButtons()
@@ -164,6 +170,14 @@ void CAlarmDlg::CreateButtons()
         CWnd* parent = row == 28 ? static_cast<CWnd*>(this) : static_cast<CWnd*>(this);
         CreateAlarmSkinButtons(row, parent, &dc, &m_Btn[std::size_t(row)], captionKey.isEmpty() ? nullptr : &caption,
                                RGB(255, 255, 255));
+        CxSkinButton& button = m_Btn[std::size_t(row)];
+        if (button.GetSafeHwnd() && !caption.isEmpty()) {
+            CRect r;
+            button.GetClientRect(&r);
+            CFont& font = m_CaptionFonts[std::size_t(row)];
+            if (FitAlarmCaptionFont(&dc, caption, r.Width(), &font))
+                button.m_pCaptionFont = &font;
+        }
         if (const QString tip = AlarmButtonTipKey(row); !tip.isEmpty())
             m_Btn[std::size_t(row)].SetToolTipText(TranslateText(tip));
     };
@@ -413,8 +427,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kAlarmWheelTimer)
         KillTimer(kAlarmWheelTimer);
-    if (nIDEvent == kAlarmGridSendTimer)
-        SendNextLinkageVideo();
+    if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
+        KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);
 }
 
@@ -463,6 +477,7 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_RELATE_MAIN:
     case ID_ALARM_VIDEO_MAIN: SendLinkageVideosToGrid(); return TRUE;
     case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
+    case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
     }

@@ -10,6 +10,7 @@
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
+#include "alarm/LinkageGridSender.h"
 #include "alarm/RelateWndToolDlg.h"
 #include "alarm/TelvAlarmRecords.h"
 #include "alarmcfg/AlarmRelate.h"
@@ -58,24 +59,18 @@ constexpr UINT_PTR kAlarmGridSendTimer = 4;
 // Registers template 154 and menu 141 (once).
 void RegisterAlarmResources();
 
-// One linked camera shown in a window of the centre's video control.
-struct LinkageVideoEntry {
-    char deviceId[32] = {};
-    int channel = 0;
-    int category = 0;
-    int deviceClass = 0;
-    char timeText[32] = {};
-    char linkedId[32] = {};
-    int linkedChannel = 0;
-    HWND window = 0;
-};
-
 // The talk item of the video menu for the talk state: text key and whether it is enabled.
 struct VideoMenuTalkItem {
     QString key;
     bool enabled;
 };
 VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow);
+class COrganizationStore;
+
+// The playback page's key of a linked camera: an online "IPC" by its device id (byDevice),
+// another device's channel by its organisation id; false for an unknown or offline device or
+// an unknown channel.
+bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice);
 
 class CAlarmDlg : public CDialog, private IAlarmCentreHost {
 public:
@@ -165,7 +160,8 @@ public:
     std::vector<LinkageVideoEntry> m_LinkageVideos;
     BOOL m_bTalkActive = FALSE;
     // The linkage videos still to send to the live grid, one every 100 ms.
-    std::vector<LinkageVideoEntry> m_GridQueue;
+    CLinkageGridSender m_GridSender;
+    std::array<CFont, kAlarmSkinRows> m_CaptionFonts;  // for captions too wide for their buttons
 
     CAlarmInfoListCtrl m_AlarmList;
     CProcessListCtrl m_TaskList;
@@ -230,7 +226,7 @@ private:
     void SelectLinkageAlarm(bool up);
     void StartLinkageTalk();
     void SendLinkageVideosToGrid();
-    void SendNextLinkageVideo();
+    void OnSendToPlayback();
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();

@@ -216,7 +216,25 @@ void CAlarmDlg::OnAlarmRowDoubleClick()
             alarm.marked = 0;
             break;
         }
-    OnAlarmListClick();
+    // The detail of the selected alarm, and the linkage windows move to its cameras.
+    const int item = m_AlarmList.GetNextItem(-1, LVNI_SELECTED);
+    if (item < 0)
+        return;
+    const int serial = int(m_AlarmList.GetItemData(item));
+    auto alarm = m_state.m_Alarms.find(serial);
+    if (alarm == m_state.m_Alarms.end())
+        return;
+    ShowDetailOf(serial);
+    bool linked = false;
+    for (const LinkageEntry& entry : m_state.m_Linkages)
+        linked = linked || entry.serial == serial;
+    if (!linked)
+        return;
+    m_state.m_CurrentLinkage = serial;
+    alarm->second.marked = 1;
+    m_state.m_Rows.SetMarkedRow(m_state.m_Rows.ItemOfSerial(serial), false);
+    ShowLinkageOf(serial);
+    SyncList();
 }
 
 void CAlarmDlg::OnAlarmListRClick()

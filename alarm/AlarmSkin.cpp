@@ -203,6 +203,34 @@ void CreateAlarmSkinButtons(int row, CWnd* parent, CDC* dc, CxSkinButton* button
     CreateSkinButtonFromRow(AlarmSkinTable(), row, parent, dc, button, caption, textColour);
 }
 
+bool FitAlarmCaptionFont(CDC* dc, const QString& caption, int width, CFont* font)
+{
+    if (!dc || !font || caption.isEmpty())
+        return false;
+    CGdiObject* old = dc->SelectStockObject(DEFAULT_GUI_FONT);
+    const int room = width - 4;
+    const bool fits = dc->GetTextExtent(caption).cx <= room;
+    LOGFONT base {};
+    CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&base);
+    dc->SelectObject(old);
+    if (fits)
+        return false;
+    int height = base.lfHeight < 0 ? -base.lfHeight : (base.lfHeight > 0 ? base.lfHeight : 12);
+    for (--height; height >= 7; --height) {
+        LOGFONT smaller = base;
+        smaller.lfHeight = -height;
+        CFont trial;
+        if (!trial.CreateFontIndirect(&smaller))
+            return false;
+        CGdiObject* previous = dc->SelectObject(&trial);
+        const bool ok = dc->GetTextExtent(caption).cx <= room;
+        dc->SelectObject(previous);
+        if (ok)
+            return font->CreateFontIndirect(&smaller) != FALSE;
+    }
+    return false;
+}
+
 QString AlarmButtonCaptionKey(int row)
 {
     return row >= 0 && row < kAlarmSkinRows && kRows[row].caption ? QString::fromLatin1(kRows[row].caption) : QString();

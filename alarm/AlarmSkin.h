@@ -14,6 +14,7 @@
 
 class CBitmap;
 class CDC;
+class CFont;
 class CWnd;
 class CxSkinButton;
 
@@ -44,6 +45,10 @@ void PaintAlarmFrame(CDC* dc, BOOL stretched, const RECT& frame);
 // Creates the button of one row (nothing for a row of 48 or more, or without a button).
 void CreateAlarmSkinButtons(int row, CWnd* parent, CDC* dc, CxSkinButton* button, const QString* caption,
                             COLORREF textColour);
+// A caption wider than its button (less a 2-pixel margin each side) in the default GUI font
+// gets the largest smaller size of that font that fits, made into `font`; false when the
+// caption fits as it is (or no size does, then `font` is left empty).
+bool FitAlarmCaptionFont(CDC* dc, const QString& caption, int width, CFont* font);
 // The button table's captions and tooltips by row (language keys; empty for none).
 QString AlarmButtonCaptionKey(int row);
 QString AlarmButtonTipKey(int row);

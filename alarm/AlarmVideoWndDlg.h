@@ -1,11 +1,94 @@
 #pragma once
-// The alarm video pane.
-// Until the window is built it has only what the notification dispatcher calls.
+// The alarm video pane of the live workspace (dialog 116): a borderless pop-up with its own
+// four-window video control, a list of alarms and a text box, skinned from
+// "\AlarmVideo_config.ini" and sized by its background. The workspace creates it hidden and
+// nothing shows it; its "Send" passes the videos it shows to the live grid.
 
-#include "platform/win/Wnd.h"
+#include "alarm/AlarmCentreState.h"
+#include "alarm/LinkageGridSender.h"
+#include "platform/videownd/Videowindowctrl1.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/Edit.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Rgn.h"
+#include "skin/LoadBmp.h"
+#include "skin/ProcessListCtrl.h"
+#include "skin/xSkinButton.h"
 
-class CAlarmVideoWndDlg : public CWnd {
+#include <vector>
+
+constexpr UINT IDD_ALARM_VIDEO_WND = 116;
+constexpr UINT IDC_ALARM_PANE_VIDEO = 1071;
+constexpr UINT IDC_ALARM_PANE_LIST = 1104;
+constexpr UINT IDC_ALARM_PANE_TEXT = 1118;
+constexpr UINT IDC_ALARM_PANE_TALK = 145;
+constexpr UINT IDC_ALARM_PANE_SEND = 1228;
+constexpr UINT IDC_ALARM_PANE_VMS = 1229;
+constexpr UINT IDC_ALARM_PANE_UP = 1105;
+constexpr UINT IDC_ALARM_PANE_DOWN = 167;
+constexpr UINT IDC_ALARM_PANE_CONFIRM = 147;
+constexpr UINT_PTR kAlarmPaneSendTimer = 1;
+
+class CAlarmVideo : public CLoadBmp {
+public:
+    void CreateControls() override;
+
+    CxSkinButton m_btnTalk;
+    CxSkinButton m_btnSend;
+    CxSkinButton m_btnVms;
+    CxSkinButton m_btnUp;
+    CxSkinButton m_btnDown;
+    CxSkinButton m_btnConfirm;
+};
+
+class CAlarmVideoWndDlg : public CDialog {
 public:
     CAlarmVideoWndDlg() = default;
-    ~CAlarmVideoWndDlg() override = default;
+    ~CAlarmVideoWndDlg() override;
+
+    // Creates the pane from template 116 (no parent); the workspace hides it.
+    BOOL CreatePane(CWnd* parent = nullptr);
+
+    CVideowindowctrl1& VideoControl() { return m_VideoWnd; }
+    CProcessListCtrl& AlarmList() { return m_List; }
+    CEdit& TextBox() { return m_Text; }
+    CAlarmVideo& Skin() { return m_skin; }
+    std::vector<LinkageVideoEntry>& ShownVideos() { return m_vecShownVideos; }
+    CLinkageGridSender& GridSender() { return m_gridSender; }
+    int Division() const { return m_nDivision; }
+    bool TalkMarked(int window) const { return window >= 0 && window < 4 && m_nTalk[window] != 0; }
+
+    // "Send": every window marked for talk, then the shown videos to the live grid.
+    void SendVideosToGrid();
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnInitDialog() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+private:
+    void SetUpList();
+
+    CVideowindowctrl1 m_VideoWnd;
+    std::vector<LinkageVideoEntry> m_vecShownVideos;
+    int m_bSingleView = 0;
+    int m_nDivision = 4;
+    int m_nTalk[4] = {0, 0, 0, 0};
+    int m_bTalkActive = 0;
+    CAlarmVideo m_skin;
+    std::vector<LinkageEntry> m_vecAlarms;
+    CMenu m_menu;
+    CProcessListCtrl m_List;
+    CEdit m_Text;
+    int m_nCurrentRow = -1;
+    CBrush m_brush{RGB(27, 27, 27)};
+    CRgn m_region;
+    CLinkageGridSender m_gridSender;
 };

@@ -5,9 +5,13 @@
 
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
+#include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/ManageDlg.h"
+#include "model/FLNodes.h"
+#include "model/OrganizationStore.h"
+#include "playback/PlaybackDlg.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/logicapi/LogicMemory.h"
@@ -212,31 +216,54 @@ void CAlarmDlg::StartLinkageTalk()
 void CAlarmDlg::SendLinkageVideosToGrid()
 {
     // One video now, the next ones 100 ms apart on the timer: the interface thread never sleeps.
-    m_GridQueue = m_LinkageVideos;
     KillTimer(kAlarmGridSendTimer);
-    SendNextLinkageVideo();
+    if (m_GridSender.Start(m_LinkageVideos))
+        SetTimer(kAlarmGridSendTimer, CLinkageGridSender::kPollMs);
 }
 
-void CAlarmDlg::SendNextLinkageVideo()
+bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice)
 {
-    KillTimer(kAlarmGridSendTimer);
-    if (m_GridQueue.empty())
+    CSingleLock lock(&store.Lock(), TRUE);
+    CFLDevice* device = deviceId ? store.FindDeviceById(deviceId) : nullptr;
+    if (!device || store.GetDeviceState(deviceId) != 1)
+        return false;
+    if (device->IsIpc()) {
+        *key = FieldText(device->m_szId, sizeof device->m_szId);
+        *byDevice = true;
+        return true;
+    }
+    // The page's first map is keyed by the channel's organisation id.
+    const CFLChannel* node = store.FindDeviceChannel(device, channel);
+    if (!node)
+        return false;
+    *key = QString::number(node->m_nId);
+    *byDevice = false;
+    return true;
+}
+
+void CAlarmDlg::OnSendToPlayback()
+{
+    const long index = m_VideoWnd.GetSelectedWindow();
+    if (index < 0)
         return;
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
+    const LinkageVideoEntry* video = nullptr;
+    for (const LinkageVideoEntry& entry : m_LinkageVideos)
+        if (entry.window == window)
+            video = &entry;
     CAppContext* context = PeekAppContext();
-    CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
-    const int handle = workspace ? workspace->NextFreeVideoWindow() : -1;
-    if (handle < 0) {
-        m_GridQueue.clear();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    if (!video || !store)
         return;
-    }
-    const LinkageVideoEntry entry = m_GridQueue.front();
-    m_GridQueue.erase(m_GridQueue.begin());
-    if (ILogicMdl* logic = context->LogicMdl()) {
-        const LogicCommand open = BuildOpenVideoCommand(8, HWND(std::intptr_t(handle)), entry.linkedChannel, 0, 0, entry.linkedId);
-        logic->PostCommand(&open);
-    }
-    if (!m_GridQueue.empty())
-        SetTimer(kAlarmGridSendTimer, 100);
+    const QByteArray id = FieldBytes(video->linkedId, sizeof video->linkedId);
+    QString key;
+    bool byDevice = false;
+    if (!AlarmPlaybackKey(*store, id.constData(), video->linkedChannel, &key, &byDevice))
+        return;
+    if (CBottomToolDlg* bar = context->m_windows.pBottomToolDlg)
+        bar->OnPlayback();
+    if (CPlaybackDlg* page = context->m_windows.pPlaybackDlg; page && page->GetSafeHwnd())
+        page->LocateChannelAndQuery(key, byDevice, 0);
 }
 
 void CAlarmDlg::ConfirmLinkageAlarm()

@@ -61,6 +61,8 @@ void CManageDlg::CreatePopups()
     m_screenDlg = std::make_unique<CScreenDlg>();
     m_screenDlg->Create(this);
     m_alarmVideoDlg = std::make_unique<CAlarmVideoWndDlg>();
+    if (m_alarmVideoDlg->CreatePane())
+        m_alarmVideoDlg->ShowWindow(SW_HIDE);
     auto systemText = std::make_unique<CSystemTextInfoDlg>();
     systemText->CreateSystemTextWindow();
     m_systemTextDlg = std::move(systemText);

@@ -116,7 +116,8 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT dis)
         }
     }
     dc->SetBkMode(TRANSPARENT);
-    CGdiObject* oldFont = dc->SelectStockObject(DEFAULT_GUI_FONT);
+    CGdiObject* oldFont =
+        m_pCaptionFont ? dc->SelectObject(m_pCaptionFont) : dc->SelectStockObject(DEFAULT_GUI_FONT);
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
     const int x = rect.Width() / 2;

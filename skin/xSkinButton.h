@@ -20,6 +20,8 @@ BOOL CopySkinBitmap(const CBitmap* src, CBitmap* dst);
 // button: dim on the dark skin.
 constexpr COLORREF kSkinDisabledText = RGB(96, 96, 98);
 
+class CFont;
+
 class CxSkinButton : public CButton {
 public:
     CxSkinButton() = default;
@@ -51,6 +53,8 @@ public:
     UINT m_uTextAlign = TA_CENTER | TA_TOP;
     BOOL m_bPressedLook = FALSE;
     COLORREF m_crCaption = GetSysColor(COLOR_BTNTEXT);
+    // The caption's font (not owned); the default GUI font when null.
+    CFont* m_pCaptionFont = nullptr;
 
 protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;

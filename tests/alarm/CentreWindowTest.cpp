@@ -12,6 +12,32 @@
 
 namespace {
 
+// The filter tabs' captions whose text reaches the tab's left or right edge: white text
+// pixels in the outermost columns inside the border (the caption was clipped).
+QStringList ClippedTabCaptions(CAlarmDlg& centre)
+{
+    const QImage shot = testsupport::RenderWindow(&centre);
+    QStringList clipped;
+    for (CxSkinButton& button : centre.m_Btn) {
+        if (!button.GetSafeHwnd() || !button.IsWindowVisible() || button.GetButtonText().isEmpty())
+            continue;
+        CRect r;
+        button.GetWindowRect(&r);
+        centre.ScreenToClient(&r);
+        if (r.top != 640)
+            continue;
+        bool touches = false;
+        for (int x : {r.left + 1, r.right - 2})
+            for (int y = r.top + 3; y < r.bottom - 3; ++y) {
+                const QRgb c = shot.pixel(x, y);
+                touches = touches || (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200);
+            }
+        if (touches)
+            clipped << button.GetButtonText();
+    }
+    return clipped;
+}
+
 class CentreWindowTest : public testsupport::ClientTest {
 protected:
     CentreWindowTest() : ClientTest({.clock = true, .language = "English", .skin = true, .context = true}) {}
@@ -128,6 +154,56 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     ASSERT_FALSE(shot.isNull());
     // The frame is painted (not the default grey), and a corner is cut away.
     EXPECT_NE(shot.pixel(500, 15) & 0xFFFFFF, 0xF0F0F0u);
+    // The detail box wears the centre's dark grey.
+    EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
+    EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
+}
+
+TEST_F(CentreWindowTest, AClickShowsTheDetailADoubleClickAlsoMovesTheLinkageVideos)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    Alarm("dvr1", 1, 1);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 2);
+    // The older alarm (serial 1, the bottom row) has one linked camera in window 2.
+    LinkageEntry entry;
+    entry.serial = 1;
+    std::strncpy(entry.deviceId, "dvr1", sizeof entry.deviceId - 1);
+    AlarmRelateChannel camera;
+    camera.id = 2;
+    std::strncpy(camera.devid, "ipc1", sizeof camera.devid - 1);
+    camera.chlindex = 0;
+    entry.cameras.push_back(camera);
+    m_centre.m_state.m_Linkages.push_back(entry);
+    const int row = 1;
+    ASSERT_EQ(int(m_centre.m_AlarmList.GetItemData(row)), 1);
+    m_centre.m_AlarmList.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    m_centre.m_AlarmList.SyncSelectionToModel();
+
+    NMHDR click {};
+    click.idFrom = IDC_ALARM_LIST;
+    click.code = NM_CLICK;
+    click.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(m_centre.m_DetailEdit.GetWindowText(), m_centre.m_AlarmList.GetItemText(row, 4));
+    EXPECT_TRUE(m_centre.m_LinkageVideos.empty()) << "a click leaves the videos";
+    EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, -1);
+
+    m_centre.OnAlarmRowDoubleClick();
+    ASSERT_EQ(m_centre.m_LinkageVideos.size(), 1u);
+    EXPECT_STREQ(m_centre.m_LinkageVideos[0].linkedId, "ipc1");
+    EXPECT_EQ(m_centre.m_LinkageVideos[0].window, HWND(std::intptr_t(m_centre.VideoControl().GetWindowHwnd(1))));
+    EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, 1);
+    EXPECT_EQ(m_centre.m_state.m_Alarms[1].marked, 1);
+
+    // A double click on an alarm without linkage shows its detail and keeps the videos.
+    m_centre.m_AlarmList.SetItemState(row, 0, LVIS_SELECTED);
+    m_centre.m_AlarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    m_centre.m_AlarmList.SyncSelectionToModel();
+    m_centre.OnAlarmRowDoubleClick();
+    EXPECT_EQ(m_centre.m_DetailEdit.GetWindowText(), m_centre.m_AlarmList.GetItemText(0, 4));
+    EXPECT_EQ(m_centre.m_LinkageVideos.size(), 1u);
+    EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, 1);
 }
 
 TEST_F(CentreWindowTest, IndicatorTilesInTheirPalettes)
@@ -172,6 +248,7 @@ TEST_F(CentreChineseTest, CaptionsAreTranslated)
     centre.ShowAlarmCentre();
     EXPECT_EQ(centre.m_Btn[27].GetButtonText(), QStringLiteral("全部确认"));
     testsupport::SaveScreenshot(&centre, QStringLiteral("alarm_centre_chinese"));
+    EXPECT_EQ(ClippedTabCaptions(centre), QStringList());
     centre.DestroyWindow();
 }
 

@@ -59,6 +59,10 @@ TEST_F(ContextTest, PopupRegistryHasThirtyTwoSlots)
     context->RegisterPopup(windows[32]->GetSafeHwnd());
     EXPECT_EQ(context->PopupSlot(0), windows[32]->GetSafeHwnd());
     EXPECT_EQ(context->PopupMask(), 1u);
+    // A window registered twice keeps its one slot.
+    context->RegisterPopup(windows[32]->GetSafeHwnd());
+    EXPECT_EQ(context->PopupMask(), 1u);
+    EXPECT_EQ(context->PopupSlot(1), HWND(0));
 }
 
 TEST(ContextServices, SequenceNumbersWrapFrom65534To10)
