@@ -155,7 +155,7 @@ BOOL CSaveToTaskDlg::OnSave()
         if (!window || handle == 0)
             continue;
         if (running && grid.GetWindowState(handle) == 2) {
-            const long index = grid.GetWindowIndex(handle);
+            const long index = grid.Dispid49(handle);
             if (const XMLProtocalWindow* source = index >= 0 && index < running->windows ? running->GetWindow(int(index)) : nullptr)
                 CopyTaskWindowChannels(*window, *source);
             continue;

@@ -259,4 +259,19 @@ TEST_F(TvWallWorkspace, WindowsOfTheRunningTaskSendTheTasksOwnChannels)
         auto scheme = gather(0);
         EXPECT_EQ(scheme->FirstTask()->GetWindow(2)->GetChannelCount(), 0);
     }
+    {
+        SCOPED_TRACE("saved as a task, the held window keeps the task window it plays");
+        workspace->m_pBottomToolDlg->m_strRunningTask = QStringLiteral("Tour");
+        app.m_schemeStore.m_nPlanLoaded = 1;   // the document above is the user's, not reloaded
+        workspace->OnSaveToTask();
+        CSaveToTaskDlg* namer = workspace->m_saveToTaskDlg.get();
+        ASSERT_NE(namer, nullptr);
+        testsupport::TypeIntoDlgItem(namer, 1506, QStringLiteral("Held"));
+        ASSERT_TRUE(testsupport::PressDlgButton(namer, 1505));
+        XMLTask* saved = app.m_schemeStore.PlanScheme().FindTask("Held");
+        ASSERT_NE(saved, nullptr);
+        ASSERT_EQ(saved->GetWindow(2)->GetChannelCount(), 4) << "all of the tour's window 1";
+        EXPECT_EQ(saved->GetWindow(2)->GetChannelAt(0)->id, 1002u);
+        EXPECT_EQ(saved->GetWindow(1)->GetChannelCount(), 0);
+    }
 }
