@@ -2,6 +2,7 @@
 
 #include "platform/win/DC.h"
 #include "skin/SkinBitmapStore.h"
+#include "skin/SkinLayout.h"
 #include "skin/xSkinButton.h"
 
 namespace {
@@ -181,6 +182,12 @@ void BlitAlarmFramePiece(CDC* dc, int piece, BOOL stretched, const RECT& frame)
     const CRect to = AlarmFramePlaces(stretched, frame)[std::size_t(piece)];
     if (to.Width() <= 0 || to.Height() <= 0)
         return;
+    // A piece's key colour marks what the shape cuts away; it is drawn as its neighbours, so
+    // it never shows where the window system keeps no shape.
+    CBitmap filled;
+    if (HasKeyColour(bitmap->GetImage(), kSkinKeyColour) &&
+        filled.CreateFromImage(FillKeyColour(bitmap->GetImage(), kSkinKeyColour)))
+        bitmap = &filled;
     CDC memory;
     memory.CreateCompatibleDC(dc);
     CBitmap* old = memory.SelectObject(bitmap);

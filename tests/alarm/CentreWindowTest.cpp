@@ -101,6 +101,25 @@ TEST_F(CentreWindowTest, HiddenUntilShownAndShownOnce)
     EXPECT_EQ(Rect(), CRect(10, 10, 1034, 778));
 }
 
+// The frame's pieces carry the key colour where the shape cuts them; drawn, none of it shows,
+// normal or maximised, even where the window system keeps no shape.
+TEST_F(CentreWindowTest, TheFrameNeverShowsItsKeyColour)
+{
+    const auto keyPixels = [this] {
+        const QImage image = testsupport::RenderWindow(&m_centre).convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+        return count;
+    };
+    m_centre.ShowAlarmCentre();
+    EXPECT_EQ(keyPixels(), 0);
+    m_centre.SendMessage(WM_COMMAND, ID_ALARM_MAXIMISE, 0);
+    ASSERT_TRUE(m_centre.m_bMaximized);
+    EXPECT_EQ(keyPixels(), 0);
+}
+
 TEST_F(CentreWindowTest, MaximisesOnTheMonitorUnderItAndRestores)
 {
     m_centre.ShowAlarmCentre();
