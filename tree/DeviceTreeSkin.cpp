@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr QRgb kMagenta = 0xFFFF00FF;
-constexpr int kCorner = 10;
-
 CBitmap* StoreBitmap(const char* name)
 {
     return GetSkinBitmapStore().Lookup(QString::fromLatin1(name));
@@ -86,41 +83,15 @@ DeviceTreeLayout ComputeDeviceTreeLayout(bool compact, int h)
     return l;
 }
 
-CRgn RegionFromBitmapCorners(int corner, const CBitmap* bitmap, int x, int y)
-{
-    QRegion runs;
-    if (bitmap && bitmap->GetSafeHandle()) {
-        const QImage& image = bitmap->GetImage();
-        const int left = (corner == 1 || corner == 3) ? image.width() - kCorner : 0;
-        const int top = (corner == 2 || corner == 3) ? image.height() - kCorner : 0;
-        for (int cx = left; cx < left + kCorner; ++cx) {
-            int runStart = -1;
-            for (int cy = top; cy <= top + kCorner; ++cy) {
-                const bool inside = cy < top + kCorner && cx >= 0 && cy >= 0 && cx < image.width() &&
-                                    cy < image.height() && (image.pixel(cx, cy) | 0xFF000000) != kMagenta;
-                if (inside && runStart < 0)
-                    runStart = cy;
-                if (!inside && runStart >= 0) {
-                    runs += QRect(cx + x, runStart + y, 1, cy - runStart);
-                    runStart = -1;
-                }
-            }
-        }
-    }
-    CRgn region;
-    region.CreateFromRegion(runs);
-    return region;
-}
-
 CRgn DeviceTreeRegion(const DeviceTreeLayout& l)
 {
     QRegion all = QRegion(l.regionRects[0].ToQRect()) + QRegion(l.regionRects[1].ToQRect());
     const CBitmap* top = StoreBitmap(l.topCorners);
     const CBitmap* bottom = StoreBitmap(l.bottomCorners);
-    all += RegionFromBitmapCorners(0, top, 0, 0).GetRegion();
-    all += RegionFromBitmapCorners(1, top, 0, 0).GetRegion();
-    all += RegionFromBitmapCorners(2, bottom, 0, l.bottomCornersY).GetRegion();
-    all += RegionFromBitmapCorners(3, bottom, 0, l.bottomCornersY).GetRegion();
+    all += RegionFromBitmapCorners(CornerTopLeft, top, 0, 0);
+    all += RegionFromBitmapCorners(CornerTopRight, top, 0, 0);
+    all += RegionFromBitmapCorners(CornerBottomLeft, bottom, 0, l.bottomCornersY);
+    all += RegionFromBitmapCorners(CornerBottomRight, bottom, 0, l.bottomCornersY);
     CRgn region;
     region.CreateFromRegion(all);
     return region;

@@ -1,11 +1,12 @@
 #pragma once
 // The tree pane's skin: its built-in control table, the geometry of its two layouts (normal
 // beside the grid, compact as a floating panel in full screen), the window region and the
-// painted pieces, all from bitmaps of the skin bitmap store. RegionFromBitmapCorners is shared
-// with other skinned dialogs.
+// painted pieces, all from bitmaps of the skin bitmap store; the rounded corners come from the
+// skinned panels' one corner rule (skin/BitmapCorners.h).
 
 #include "platform/win/Bitmap.h"
 #include "platform/win/Geometry.h"
+#include "skin/BitmapCorners.h"
 #include "platform/win/Rgn.h"
 
 #include <QString>
@@ -55,9 +56,6 @@ struct DeviceTreeLayout {
 // Normal: 167 wide, 500 + extra high. Compact: 182 x 509 whatever the extra height.
 DeviceTreeLayout ComputeDeviceTreeLayout(bool compact, int extraHeight);
 
-// The non-magenta pixels of one 10x10 corner of a bitmap (0 top-left, 1 top-right,
-// 2 bottom-left, 3 bottom-right), as one-pixel-wide vertical runs moved by (x, y).
-CRgn RegionFromBitmapCorners(int corner, const CBitmap* bitmap, int x, int y);
 // The pane's whole window region for a layout, from the store's bitmaps.
 CRgn DeviceTreeRegion(const DeviceTreeLayout& layout);
 // Paints the pieces of a layout into a pane of the given window height.

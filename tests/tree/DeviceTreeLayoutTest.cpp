@@ -47,18 +47,18 @@ TEST(DeviceTreeLayoutGeometry, CornerRegionsKeepWhatIsNotMagenta)
         }
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateFromImage(image));
-    const QRegion topLeft = RegionFromBitmapCorners(0, &bitmap, 0, 100).GetRegion();
+    const QRegion topLeft = RegionFromBitmapCorners(0, &bitmap, 0, 100);
     EXPECT_FALSE(topLeft.contains(QPoint(0, 100)));
     EXPECT_FALSE(topLeft.contains(QPoint(1, 101)));
     EXPECT_TRUE(topLeft.contains(QPoint(2, 101)));
     EXPECT_TRUE(topLeft.contains(QPoint(0, 103)));
     EXPECT_TRUE(topLeft.contains(QPoint(9, 109)));
     EXPECT_FALSE(topLeft.contains(QPoint(10, 105)));
-    const QRegion bottomRight = RegionFromBitmapCorners(3, &bitmap, 0, 0).GetRegion();
+    const QRegion bottomRight = RegionFromBitmapCorners(3, &bitmap, 0, 0);
     EXPECT_FALSE(bottomRight.contains(QPoint(29, 19)));
     EXPECT_TRUE(bottomRight.contains(QPoint(20, 10)));
     EXPECT_EQ(bottomRight.boundingRect(), QRect(20, 10, 10, 10));
-    EXPECT_TRUE(RegionFromBitmapCorners(1, nullptr, 0, 0).GetRegion().isEmpty());
+    EXPECT_TRUE(RegionFromBitmapCorners(1, nullptr, 0, 0).isEmpty());
 }
 
 class TreeLayout : public TreePane {
