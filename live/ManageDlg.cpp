@@ -45,9 +45,9 @@ CManageDlg::~CManageDlg()
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pManageDlg == this)
         context->m_windows.pManageDlg = nullptr;
     DetachResultNotices();
+    ClearTvWallList();   // the screen buttons go while their picture windows still stand
     m_pRightToolDlg.reset();
     m_pBottomToolDlg.reset();
-    m_tvWalls.clear();
 }
 
 void CManageDlg::DoDataExchange(CDataExchange* pDX)
