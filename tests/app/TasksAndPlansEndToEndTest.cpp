@@ -233,6 +233,7 @@ TEST_F(TasksAndPlansEndToEnd, GridSavedAsTaskRunsTurnsAndIsPlanned)
     EXPECT_EQ(panel->m_buttons[2].GetButtonText(), TranslateText(QStringLiteral("Resume")));
     EXPECT_TRUE(PumpWithClock([] { return Sim()->GetTaskState().paused != 0; }));
     EXPECT_FALSE(testsupport::SaveScreenshot(Workspace(), QStringLiteral("tasks_plans_workspace")).isEmpty());
+    app.ExitInstance();  // the module's and the scheduler's threads end before the fake clock goes
 }
 
 TEST_F(TasksAndPlansEndToEnd, NineWindowGridAndSingleView)
@@ -278,4 +279,5 @@ TEST_F(TasksAndPlansEndToEnd, NineWindowGridAndSingleView)
     EXPECT_EQ(panel->m_taskList.GetItemCount(), 2);
     Workspace()->SetFullScreen(FALSE);
     EXPECT_EQ(panel->m_bFullScreen, 0);
+    app.ExitInstance();
 }
