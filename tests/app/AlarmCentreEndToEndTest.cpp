@@ -3,7 +3,7 @@
 // row, the tool bar counts one pending alarm and the front dome's picture fills a window of the
 // centre; confirming tells the platform, closes the video and leaves nothing pending.
 
-#include "tests/app/AppStartFixture.h"
+#include "tests/app/AlarmAppFixture.h"
 
 #include "alarm/AlarmDlg.h"
 #include "core/BottomToolDlg.h"
@@ -15,36 +15,8 @@
 namespace apptest {
 namespace {
 
-class SilentSound : public ISoundOutput {
-public:
-    bool Play(const QString&, bool) override { return true; }
-    void Stop() override {}
-};
-
-class AlarmCentreEndToEnd : public AppStartFixture {
+class AlarmCentreEndToEnd : public AlarmAppFixture {
 protected:
-    void SetUp() override
-    {
-        AppStartFixture::SetUp();
-        SetLanguage("English");
-        SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
-        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Alarm")), m_dir.file(QStringLiteral("Alarm/")));
-        SetSoundOutput(&m_sound);
-    }
-    void TearDown() override
-    {
-        SetSoundOutput(nullptr);
-        SetMonitorsForTest({});
-        AppStartFixture::TearDown();
-    }
-    bool PumpWithClock(const std::function<bool()>& done, std::uint64_t step = 5)
-    {
-        return testsupport::PumpUntil([&] {
-            m_clock.Advance(step);
-            return done();
-        });
-    }
-    static CAlarmDlg* Centre() { return GetAppContext()->m_windows.pAlarmDlg; }
     // The window of the centre's video control that shows a linked camera, -1 for none.
     static int LinkedWindow()
     {
@@ -54,10 +26,6 @@ protected:
                 return int(i);
         return -1;
     }
-
-    testsupport::FakeClock m_clock;  // local 2024-01-15 08:00:00
-    testsupport::ScopedInteractionScript m_script;
-    SilentSound m_sound;
 };
 
 TEST_F(AlarmCentreEndToEnd, AnArmedAlarmBringsUpTheCentreWithItsVideoAndIsConfirmed)

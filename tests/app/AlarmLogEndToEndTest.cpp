@@ -4,7 +4,7 @@
 // dialog hands the linked dome to the playback page. The plate server's Telv alarm is counted
 // and kept in the user's ".telv" file over a restart.
 
-#include "tests/app/AppStartFixture.h"
+#include "tests/app/AlarmAppFixture.h"
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/SearchAlarmDlg.h"
@@ -23,36 +23,8 @@
 namespace apptest {
 namespace {
 
-class SilentSound : public ISoundOutput {
-public:
-    bool Play(const QString&, bool) override { return true; }
-    void Stop() override {}
-};
-
-class AlarmLogEndToEnd : public AppStartFixture {
+class AlarmLogEndToEnd : public AlarmAppFixture {
 protected:
-    void SetUp() override
-    {
-        AppStartFixture::SetUp();
-        SetLanguage("English");
-        SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
-        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Alarm")), m_dir.file(QStringLiteral("Alarm/")));
-        SetSoundOutput(&m_sound);
-    }
-    void TearDown() override
-    {
-        SetSoundOutput(nullptr);
-        SetMonitorsForTest({});
-        AppStartFixture::TearDown();
-    }
-    bool PumpWithClock(const std::function<bool()>& done, std::uint64_t step = 5)
-    {
-        return testsupport::PumpUntil([&] {
-            m_clock.Advance(step);
-            return done();
-        });
-    }
-    static CAlarmDlg* Centre() { return GetAppContext()->m_windows.pAlarmDlg; }
     QByteArray DayFile() const
     {
         const QString path = AlarmLogFilePath(QStringLiteral("127.0.0.1"), QStringLiteral("admin"),
@@ -60,10 +32,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    testsupport::FakeClock m_clock;  // local 2024-01-15 08:00:00
-    testsupport::ScopedInteractionScript m_script;
-    SilentSound m_sound;
 };
 
 HTREEITEM FindDevice(CMyTreeCtrl& tree, const char* id)
