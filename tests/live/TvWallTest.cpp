@@ -150,7 +150,8 @@ TEST_F(TvWallWorkspace, RightsOrdersAndTheSavedDocumentDecideTheList)
     // Order 0 is a screen like any other.
     EXPECT_EQ(workspace->FindVmsChannel("9", 2), 0);
     // A failed 903 rebuilds the list from the saved document.
-    workspace->m_tvWalls.clear();
+    workspace->ClearTvWallList();
+    ASSERT_TRUE(workspace->m_tvWalls.empty());
     workspace->OnVmsConfigData(0, 0);
     check("from vms.xml");
     // A text longer than its length is read for its length only.

@@ -560,10 +560,16 @@ TEST_F(SimLogic, RecordingEndsAfterItsRecordTime)
 {
     testsupport::TempProgramDir dir;
     CFakeClock clock;
+    // The platform's workers wait on this clock: they stop before it goes.
     struct ClockGuard {
-        explicit ClockGuard(IClock* c) { SetClock(c); }
-        ~ClockGuard() { SetClock(nullptr); }
-    } guard(&clock);
+        ClockGuard(IClock* c, CSimLogicMdl* s) : sim(s) { SetClock(c); }
+        ~ClockGuard()
+        {
+            sim->Shutdown();
+            SetClock(nullptr);
+        }
+        CSimLogicMdl* sim;
+    } guard(&clock, sim.get());
     Login();
     Post(BuildStartLocalRecordCommand(0, 2, "103", dir.file("r.dat")));
     Post(BuildStartLocalRecordCommand(0, 0, "202", dir.file("s.dat")));   // no limit
