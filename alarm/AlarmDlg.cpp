@@ -1,6 +1,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/AlarmTaskPages.h"
 #include "alarm/TelvAlarmInfoDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -13,6 +14,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Static.h"
+#include "skin/SkinMessages.h"
 
 namespace {
 
@@ -152,6 +154,7 @@ void CAlarmDlg::CreateLists()
     m_PlanList.Create(WS_CHILD | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 120, 266, 430), this, IDC_ALARM_PLAN_LIST);
     m_PlanList.InsertColumn(0, TranslateText(QStringLiteral("ArmPlan")), LVCFMT_CENTER, 190);
     m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
+    StyleConfigLists();
     m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
                         IDC_ALARM_DETAIL);
     // The edit's first paint fills it before it asks for its colours: give it the dark ones now.
@@ -335,6 +338,7 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
     LayoutInfoPanel();
+    ShowLeftPage();
 }
 
 void CAlarmDlg::LayoutInfoPanel()
@@ -470,6 +474,10 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case 1103:
     case 1104:
     case 1105: ForwardToToolBar(id); return TRUE;
+    case ID_ALARM_BAR_DEVICES:
+    case ID_ALARM_BAR_DEVICES_ALT:
+    case ID_ALARM_BAR_TASKS:
+    case ID_ALARM_BAR_PLANS: OnPanelPage(int(id - ID_ALARM_BAR_DEVICES)); return TRUE;
     case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
     case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
     case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;
@@ -484,4 +492,13 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id >= 3000 && id <= 3032)
         return TRUE;
     return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LISTCELL_CHECK: return OnConfigListCheck(wParam, lParam);
+    case WM_LISTCELL_BUTTON: return OnConfigListClick(wParam, lParam);
+    default: return CDialog::WindowProc(message, wParam, lParam);
+    }
 }

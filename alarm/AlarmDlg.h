@@ -173,6 +173,18 @@ public:
     std::array<CxSkinButton, kAlarmSkinRows> m_Btn;
     std::unique_ptr<CRelateWndToolDlg> m_pVideoToolBar;
 
+    // ---- left sections, task and plan pages (AlarmTaskPages.cpp) ----
+    void LayoutPanelSections();
+    void ShowLeftPage();
+    void OnPanelPage(int page);  // commands 1199..1202: pages 0..3
+    LRESULT OnConfigListCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnConfigListClick(WPARAM wParam, LPARAM lParam);
+    // What the alarm task and plan editors ask: -1 when no row is selected.
+    int GetSelectedTaskId() const;
+    BOOL IsAlarmTaskRunning(int taskId) const;
+    int GetSelectedPlanId() const;
+    BOOL IsAlarmPlanRunning(int planId) const;
+
 protected:
     BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -186,6 +198,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CBrush m_hBrushPanel{RGB(52, 52, 52)};
@@ -230,4 +243,6 @@ private:
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
+    void SendStartConfigLog(const QString& taskName);
+    void StyleConfigLists();
 };
