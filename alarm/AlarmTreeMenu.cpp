@@ -47,12 +47,12 @@ void TakeVideoStates(TreeArmedFlags& f, const DeviceAlarmStates& s)
 }
 
 bool VideoAllArmed(const TreeArmedFlags& f) { return f.cover == 1 && f.videoLoss == 1 && f.motion == 1; }
-bool AnyTelvUnarmed(const TreeArmedFlags& f)
+bool AllTelvArmed(const TreeArmedFlags& f)
 {
     for (int v : f.telv)
-        if (v == 0)
-            return true;
-    return false;
+        if (v != 1)
+            return false;
+    return true;
 }
 
 void CollectDeviceFlags(const CFLDevice& device, TreeArmedFlags& f, const ArmedStateQuery& query)
@@ -97,7 +97,7 @@ void CollectTelvServerFlags(const CFLTelv& server, TreeArmedFlags& f, const Arme
         Seen(v);
     DeviceAlarmStates s;
     for (const auto& [number, channel] : server.Channels()) {
-        if (!AnyTelvUnarmed(f))
+        if (AllTelvArmed(f))
             break;
         if (channel && Query(query, 3, server.m_szId, channel->m_nNumber, s))
             for (int i = 0; i < kTelvAlarmTypeCount; ++i)
@@ -211,14 +211,16 @@ void CollectDepartmentNodeFlags(const CFLXmlNode* department, int page, TreeArme
         CollectDepartmentNodeFlags(sub, page, f, query);
     const FLNodeMap& sources = page == 0 ? department->Devices() : page == 1 ? department->AlarmHosts()
                                                                            : department->Telvs();
+    // The walk ends once every type is armed. A Telv server without channels leaves no flag
+    // at 0 either, so for Telv servers it goes on until all 25 are armed.
     for (const auto& [key, source] : sources) {
+        CollectNodeArmedFlags(source, nullptr, f, query);
         if (page == 0 && VideoAllArmed(f) && f.external == 1)
             break;
         if (page == 1 && f.host == 1 && f.bypass == 1)
             break;
-        if (page == 2 && !AnyTelvUnarmed(f))
+        if (page == 2 && AllTelvArmed(f))
             break;
-        CollectNodeArmedFlags(source, nullptr, f, query);
     }
 }
 
