@@ -120,6 +120,7 @@ BOOL CAlarmDlg::OnInitDialog()
     m_ListMenuBar.AppendMenu(MF_POPUP, UINT_PTR(popup.Detach()), QStringLiteral("&File"));
     CreateButtons();
     m_VideoMenu.LoadMenu(IDR_ALARM_VIDEO_MENU);
+    CreateTreeTypeMenu();
     m_VideoWnd.Create(QString(), WS_CHILD, CRect(288, 68, 1012, 611), this, IDC_ALARM_VIDEO);
     m_VideoWnd.Initialize(QString());
     m_VideoWnd.Dispid39(FALSE);
@@ -488,6 +489,10 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
+    }
+    if (id >= ID_TREE_TYPE_VIDEO_LOSS && id <= ID_TREE_TYPE_BYPASS) {
+        OnAlarmTypeCommand(id);
+        return TRUE;
     }
     if (id >= 3000 && id <= 3032)
         return TRUE;

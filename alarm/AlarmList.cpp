@@ -270,6 +270,10 @@ BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         default: break;
         }
     }
+    if (header && header->idFrom == IDC_ALARM_DEV_TREE && header->code == NM_RCLICK) {
+        OnDevTreeRClick(pResult);
+        return TRUE;
+    }
     return CDialog::OnNotify(wParam, lParam, pResult);
 }
 

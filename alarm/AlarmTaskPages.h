@@ -23,7 +23,6 @@ constexpr UINT ID_ALARM_KIND_DEVICES = 1197;
 constexpr UINT ID_ALARM_KIND_HOSTS = 1198;
 constexpr UINT ID_ALARM_KIND_TELV = 5071;
 constexpr UINT ID_ALARM_PAGE_TOGGLE = 5376;
-constexpr UINT IDC_ALARM_DEV_TREE = 1094;
 
 // Where each section control goes for a page, X being the layout's extra height of the panels.
 struct PanelSectionPlaces {

@@ -423,3 +423,158 @@ void RunAlarmTypeCommand(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, UINT c
         SwitchZoneBypassIn(sink, static_cast<const CFLHostChannel*>(node), static_cast<const CFLAlarmHost*>(parent),
                            on);
 }
+
+// ---- the alarm centre's side ----
+
+namespace {
+
+// The switching carried out by the alarm centre: the engine, the host check, the platform.
+class CentreTreeSink : public ITreeAlarmSink {
+public:
+    explicit CentreTreeSink(CAlarmDlg& centre) : m_centre(centre) {}
+    void SetDeviceAlarmType(const char* id, int number, int kind, int type, int on) override
+    {
+        if (CAppContext* context = PeekAppContext())
+            context->SetDeviceAlarmType(id, number, kind, type, on, 1);
+    }
+    int CheckHostOperation(int operation, int on, const CFLAlarmHost* host, int zone) override
+    {
+        return m_centre.MarkHostZonesPending(operation, on, const_cast<CFLAlarmHost*>(host), zone);
+    }
+    void SubscribeAlarm(const AlarmSubscription& s) override
+    {
+        if (ILogicMdl* logic = Logic())
+            logic->SubscribeAlarm(&s, 1);
+    }
+    void SetZoneBypass(const AlarmSubscription& s) override
+    {
+        if (ILogicMdl* logic = Logic())
+            logic->SubscribeDeviceAlarms(&s, 1);
+    }
+    void PostTreeChanged(int on) override
+    {
+        CAppContext* context = PeekAppContext();
+        PostAlarmCommand(context ? context->AlarmEngine() : nullptr, AlarmCmd::TreeTaskChanged, 0, on);
+    }
+
+private:
+    static ILogicMdl* Logic()
+    {
+        CAppContext* context = PeekAppContext();
+        return context ? context->LogicMdl() : nullptr;
+    }
+    CAlarmDlg& m_centre;
+};
+
+ArmedStateQuery CentreQuery()
+{
+    return [](int category, const char* id, int number, DeviceAlarmStates& out) {
+        return QueryDeviceAlarmStates(PeekAppContext(), category, id, number, &out) == 1;
+    };
+}
+
+}  // namespace
+
+void CAlarmDlg::CreateTreeTypeMenu()
+{
+    if (m_TypeMenu.GetSafeHmenu())
+        return;
+    m_TypeMenu.CreatePopupMenu();
+    m_TypeMenuBar.CreateMenu();
+    m_TypeMenuBar.AppendMenu(MF_POPUP, UINT_PTR(m_TypeMenu.GetSafeHmenu()), QStringLiteral("&ALARM"));
+}
+
+CFLXmlNode* CAlarmDlg::TreeNodeOf(HTREEITEM item) const
+{
+    return item && m_DevTree.GetSafeHwnd() ? reinterpret_cast<CFLXmlNode*>(m_DevTree.GetItemData(item)) : nullptr;
+}
+
+void CAlarmDlg::CollectArmedFlags(HTREEITEM item, CFLXmlNode* node, TreeArmedFlags& flags)
+{
+    if (!node)
+        return;
+    const CFLXmlNode* parent = item ? TreeNodeOf(m_DevTree.GetParentItem(item)) : node->GetParentNode();
+    CollectNodeArmedFlags(node, parent, flags, CentreQuery());
+}
+
+void CAlarmDlg::CollectDepartmentArmedFlags(CFLXmlNode* department, TreeArmedFlags& flags)
+{
+    CollectDepartmentNodeFlags(department, m_DevKindPage, flags, CentreQuery());
+}
+
+void CAlarmDlg::SwitchNodeAlarm(CFLXmlNode* node, int on, int alarmType, CFLXmlNode* parent)
+{
+    CentreTreeSink sink(*this);
+    SwitchNodeAlarmIn(sink, m_Tasks, node, on, alarmType, parent);
+}
+
+void CAlarmDlg::SwitchDepartmentAlarm(CFLXmlNode* department, int on, int alarmType, int* hostFlag)
+{
+    CentreTreeSink sink(*this);
+    SwitchDepartmentAlarmIn(sink, m_Tasks, department, on, alarmType, hostFlag);
+}
+
+void CAlarmDlg::SwitchZoneBypass(CFLHostChannel* zone, CFLAlarmHost* host, int on)
+{
+    CentreTreeSink sink(*this);
+    SwitchZoneBypassIn(sink, zone, host, on);
+}
+
+void CAlarmDlg::BuildTreeTypeMenu(HTREEITEM item, CFLXmlNode* node)
+{
+    CreateTreeTypeMenu();
+    for (int i = m_TypeMenu.GetMenuItemCount() - 1; i >= 0; --i)
+        m_TypeMenu.RemoveMenu(UINT(i), MF_BYPOSITION);
+    TreeArmedFlags flags;
+    if (node->GetType() == FL_NODE_ORGANIZATION || node->GetType() == FL_NODE_DEPARTMENT)
+        CollectDepartmentArmedFlags(node, flags);
+    else
+        CollectArmedFlags(item, node, flags);
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const bool allowed = !app || app->m_bAdminMode != 0 || app->m_rights.Has(RightAlarmOnOff);
+    auto textOf = [](int position) {
+        QString text;
+        if (position < 6)
+            return TranslateText(QLatin1String(AlarmTypeMenuKey(position)));
+        return TelvAlarmTypeNameByIndex(text, position - 6);
+    };
+    for (const AlarmTypeMenuItem& i : BuildAlarmTypeMenuItems(flags, allowed, textOf))
+        m_TypeMenu.AppendMenu(MF_STRING | (i.checked ? MF_CHECKED : MF_UNCHECKED) | (i.enabled ? MF_ENABLED : MF_GRAYED),
+                              i.command, i.text);
+}
+
+void CAlarmDlg::OnDevTreeRClick(LRESULT* pResult)
+{
+    if (!m_DevTree.GetSafeHwnd())
+        return;
+    CPoint screen;
+    GetCursorPos(&screen);
+    CPoint point = screen;
+    m_DevTree.ScreenToClient(&point);
+    UINT hit = 0;
+    HTREEITEM item = m_DevTree.HitTest(point, &hit);
+    if (!item)
+        return;
+    if (hit & TVHT_ONITEM)
+        m_DevTree.SelectItem(item);
+    CFLXmlNode* node = TreeNodeOf(item);
+    if (!node)
+        return;
+    BuildTreeTypeMenu(item, node);
+    m_TypeMenu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    if (pResult)
+        *pResult = 0;
+}
+
+void CAlarmDlg::OnAlarmTypeCommand(UINT id)
+{
+    HTREEITEM item = m_DevTree.GetSafeHwnd() ? m_DevTree.GetSelectedItem() : nullptr;
+    CFLXmlNode* node = TreeNodeOf(item);
+    if (!node)
+        return;
+    // The item toggles what the last build showed.
+    const int on = m_TypeMenu.GetMenuState(id, MF_BYCOMMAND) == MF_CHECKED ? 0 : 1;
+    const CFLXmlNode* parent = TreeNodeOf(m_DevTree.GetParentItem(item));
+    CentreTreeSink sink(*this);
+    RunAlarmTypeCommand(sink, m_Tasks, id, node, parent, on);
+}
