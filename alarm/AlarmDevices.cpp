@@ -961,5 +961,9 @@ LRESULT CAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_REFRESH_DEVICE_LISTS)
         return OnRefreshDeviceLists();
+    if (message == WM_LISTCELL_CHECK)
+        return OnConfigListCheck(wParam, lParam);
+    if (message == WM_LISTCELL_BUTTON)
+        return OnConfigListClick(wParam, lParam);
     return CDialog::WindowProc(message, wParam, lParam);
 }

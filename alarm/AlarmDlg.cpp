@@ -14,7 +14,6 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Static.h"
-#include "skin/SkinMessages.h"
 
 namespace {
 
@@ -508,13 +507,4 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id >= 3000 && id <= 3032)
         return TRUE;
     return CDialog::OnCommand(wParam, lParam);
-}
-
-LRESULT CAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_LISTCELL_CHECK: return OnConfigListCheck(wParam, lParam);
-    case WM_LISTCELL_BUTTON: return OnConfigListClick(wParam, lParam);
-    default: return CDialog::WindowProc(message, wParam, lParam);
-    }
 }
