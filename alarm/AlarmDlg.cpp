@@ -489,6 +489,7 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_BAR_DEVICES_ALT:
     case ID_ALARM_BAR_TASKS:
     case ID_ALARM_BAR_PLANS: OnPanelPage(int(id - ID_ALARM_BAR_DEVICES)); return TRUE;
+    case ID_ALARM_PAGE_TOGGLE: OnRefreshPanels(); return TRUE;
     case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
     case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
     case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;

@@ -260,6 +260,8 @@ public:
     void LayoutPanelSections();
     void ShowLeftPage();
     void OnPanelPage(int page);  // commands 1199..1202: pages 0..3
+    void OnRefreshPanels();      // command 5376: the device page's second mode on or off
+    bool m_bDevicePageToggle = false;
     LRESULT OnConfigListCheck(WPARAM wParam, LPARAM lParam);
     LRESULT OnConfigListClick(WPARAM wParam, LPARAM lParam);
     // What the alarm task and plan editors ask: -1 when no row is selected.

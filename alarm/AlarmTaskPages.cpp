@@ -171,9 +171,25 @@ void CAlarmDlg::OnPanelPage(int page)
 {
     if (page == m_LeftSection)
         return;
+    if (page == kLeftPageDevices && m_bDevicePageToggle)
+        page = kLeftPageDevicesAlt;
     m_LeftSection = page;
+    if (page == kLeftPageTasks || page == kLeftPagePlans)
+        m_DevKindPage = 0;
     if (page == kLeftPageDevices || page == kLeftPageDevicesAlt)
         SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
+    if (!ReloadAlarmLists())
+        ReorderDeviceList();
+    ShowLeftPage();
+    LayoutInfoPanel();
+}
+
+void CAlarmDlg::OnRefreshPanels()
+{
+    m_bDevicePageToggle = !m_bDevicePageToggle;
+    if (m_LeftSection == kLeftPageDevices || m_LeftSection == kLeftPageDevicesAlt)
+        m_LeftSection = m_bDevicePageToggle ? kLeftPageDevicesAlt : kLeftPageDevices;
+    SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
     if (!ReloadAlarmLists())
         ReorderDeviceList();
     ShowLeftPage();

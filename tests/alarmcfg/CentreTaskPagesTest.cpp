@@ -90,6 +90,19 @@ TEST_F(CentreTaskPagesTest, BarsSwitchTheOpenSection)
     centre.SendMessage(WM_COMMAND, ID_ALARM_BAR_DEVICES, 0);
     EXPECT_FALSE(centre.m_PlanList.IsWindowVisible());
     EXPECT_EQ(centre.m_LeftSection, kLeftPageDevices);
+    EXPECT_TRUE(centre.m_DevTree.IsWindowVisible());
+    EXPECT_EQ(Placed(centre.m_DevTree), CRect(12, 137, 262, 489));
+
+    // The page toggle gives the device page's second mode, which the device bar keeps.
+    centre.SendMessage(WM_COMMAND, ID_ALARM_PAGE_TOGGLE, 0);
+    EXPECT_EQ(centre.m_LeftSection, kLeftPageDevicesAlt);
+    centre.SendMessage(WM_COMMAND, ID_ALARM_BAR_TASKS, 0);
+    EXPECT_FALSE(centre.m_DevTree.IsWindowVisible());
+    centre.SendMessage(WM_COMMAND, ID_ALARM_BAR_DEVICES, 0);
+    EXPECT_EQ(centre.m_LeftSection, kLeftPageDevicesAlt);
+    EXPECT_TRUE(centre.m_DevTree.IsWindowVisible());
+    centre.SendMessage(WM_COMMAND, ID_ALARM_PAGE_TOGGLE, 0);
+    EXPECT_EQ(centre.m_LeftSection, kLeftPageDevices);
 }
 
 TEST_F(CentreTaskPagesTest, TaskChecksStartStopAndShowTasks)
