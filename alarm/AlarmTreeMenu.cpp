@@ -551,12 +551,12 @@ void CAlarmDlg::OnDevTreeRClick(LRESULT* pResult)
     GetCursorPos(&screen);
     CPoint point = screen;
     m_DevTree.ScreenToClient(&point);
-    UINT hit = 0;
-    HTREEITEM item = m_DevTree.HitTest(point, &hit);
+    HTREEITEM item = m_DevTree.HitTest(point);
     if (!item)
         return;
-    if (hit & TVHT_ONITEM)
-        m_DevTree.SelectItem(item);
+    // Any hit on the row selects it (its indent and button too), so the chosen item acts on
+    // the node the menu was built for.
+    m_DevTree.SelectItem(item);
     CFLXmlNode* node = TreeNodeOf(item);
     if (!node)
         return;

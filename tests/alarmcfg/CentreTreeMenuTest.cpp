@@ -70,6 +70,12 @@ TEST_F(CentreTreeMenuTest, AChannelOffersItsVideoTypesAndTheChoiceToggles)
     ASSERT_EQ(device->GetType(), FL_NODE_DEVICE);
     ASSERT_FALSE(Armed(device->m_szId, channel->m_nNumber, 3));
 
+    // Empty tree space below the items: no menu.
+    QWidget* viewport = Tree().GetTreeWidget()->viewport();
+    testsupport::MouseClick(viewport, Qt::RightButton, Qt::NoModifier, QPoint(20, viewport->height() - 3));
+    testsupport::PumpEvents();
+    EXPECT_TRUE(client().script().Shown().empty());
+
     client().script().Answer(ModalKind::PopupMenu, QString(), INT_PTR(ID_TREE_TYPE_MOTION));
     RightClick(item);
     EXPECT_EQ(Tree().GetSelectedItem(), item);
