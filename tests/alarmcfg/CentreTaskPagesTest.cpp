@@ -94,8 +94,12 @@ TEST_F(CentreTaskPagesTest, BarsSwitchTheOpenSection)
     EXPECT_EQ(Placed(centre.m_DevTree), CRect(12, 137, 262, 489));
 
     // The page toggle gives the device page's second mode, which the device bar keeps.
+    CxSkinButton& toggle = centre.m_Btn[47];
+    ASSERT_EQ(AlarmSkinTable().rows[47].id, int(ID_ALARM_PAGE_TOGGLE));
+    EXPECT_FALSE(toggle.m_bPressedLook);
     centre.SendMessage(WM_COMMAND, ID_ALARM_PAGE_TOGGLE, 0);
     EXPECT_EQ(centre.m_LeftSection, kLeftPageDevicesAlt);
+    EXPECT_TRUE(toggle.m_bPressedLook);
     centre.SendMessage(WM_COMMAND, ID_ALARM_BAR_TASKS, 0);
     EXPECT_FALSE(centre.m_DevTree.IsWindowVisible());
     centre.SendMessage(WM_COMMAND, ID_ALARM_BAR_DEVICES, 0);
@@ -103,6 +107,7 @@ TEST_F(CentreTaskPagesTest, BarsSwitchTheOpenSection)
     EXPECT_TRUE(centre.m_DevTree.IsWindowVisible());
     centre.SendMessage(WM_COMMAND, ID_ALARM_PAGE_TOGGLE, 0);
     EXPECT_EQ(centre.m_LeftSection, kLeftPageDevices);
+    EXPECT_FALSE(toggle.m_bPressedLook);
 }
 
 TEST_F(CentreTaskPagesTest, TaskChecksStartStopAndShowTasks)
