@@ -6,6 +6,7 @@
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "alarm/AlarmTaskPages.h"
+#include "alarm/DeviceInfoList.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "model/FLNodes.h"
@@ -332,9 +333,28 @@ void SwitchNodeAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CF
     sink.SetDeviceAlarmType(item.id, item.number, item.kind, type, on);
 }
 
+bool TreeHostArmingAllowed(const CFLAlarmHost& host, int on)
+{
+    for (const auto& [key, zone] : host.Zones()) {
+        if (!zone || !IsValidZone(zone->m_nNumber))
+            continue;
+        if (on ? ZoneMayArm(host.m_rights, zone->m_nNumber) : ZoneMayDisarm(host.m_rights, zone->m_nNumber))
+            return true;
+    }
+    return false;
+}
+
+bool TreeZoneBypassAllowed(const CFLAlarmHost& host, int zone)
+{
+    return IsValidZone(zone) && ZoneMayBypass(host.m_rights, zone);
+}
+
 void SwitchHostAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CFLAlarmHost* host, int on)
 {
-    if (!host || sink.CheckHostOperation(6, on, host, -1) != 1 || RunningTaskHoldsHost(tasks, host->m_szId))
+    // The zones' rights decide here too: the host check only marks what is pending.
+    if (!host || !TreeHostArmingAllowed(*host, on))
+        return;
+    if (sink.CheckHostOperation(6, on, host, -1) != 1 || RunningTaskHoldsHost(tasks, host->m_szId))
         return;
     AlarmSubscription s{};
     std::memcpy(s.id, host->m_szId, sizeof s.id);
@@ -348,7 +368,8 @@ void SwitchHostAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CF
 
 void SwitchZoneBypassIn(ITreeAlarmSink& sink, const CFLHostChannel* zone, const CFLAlarmHost* host, int on)
 {
-    if (!zone || !host || sink.CheckHostOperation(5, on, host, zone->m_nNumber) != 1)
+    if (!zone || !host || !TreeZoneBypassAllowed(*host, zone->m_nNumber) ||
+        sink.CheckHostOperation(5, on, host, zone->m_nNumber) != 1)
         return;
     AlarmSubscription s{};
     std::memcpy(s.id, host->m_szId, sizeof s.id);

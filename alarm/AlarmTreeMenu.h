@@ -113,9 +113,14 @@ void SwitchNodeAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CF
 // any), a Telv type (above 99) every channel of its Telv servers.
 void SwitchDepartmentAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CFLXmlNode* department, int on,
                              int type, int* hostFlag);
-// Arms or disarms one alarm host when the host check lets it and no running task holds it.
+// Whether the user may arm (disarm) the host as a whole: one of its zones carries the arm
+// (disarm) right; and whether the zone carries the bypass right. Zones outside 0..255 never.
+bool TreeHostArmingAllowed(const CFLAlarmHost& host, int on);
+bool TreeZoneBypassAllowed(const CFLAlarmHost& host, int zone);
+// Arms or disarms one alarm host when the user's zone rights and the host check let it and no
+// running task holds it.
 void SwitchHostAlarmIn(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, const CFLAlarmHost* host, int on);
-// Bypasses or restores one zone when the host check lets it.
+// Bypasses or restores one zone when its bypass right and the host check let it.
 void SwitchZoneBypassIn(ITreeAlarmSink& sink, const CFLHostChannel* zone, const CFLAlarmHost* host, int on);
 // A chosen item 1167..1172 on a node (parent: its tree parent's node, or null).
 void RunAlarmTypeCommand(ITreeAlarmSink& sink, const AlarmTaskMap& tasks, UINT command, const CFLXmlNode* node,

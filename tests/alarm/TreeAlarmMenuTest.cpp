@@ -69,6 +69,8 @@ struct Org {
             auto* z = new CFLHostChannel;
             z->m_nNumber = n;
             h->AddZone(n, z);
+            for (int right = 0; right < 3; ++right)  // arm, disarm, bypass
+                h->m_rights.SetZoneByte(right, n, 1);
         }
         return h;
     }
@@ -292,9 +294,14 @@ TEST(TreeAlarmMenu, HostArmingAndBypassGoToTheLogicModuleAfterTheHostCheck)
 {
     Org org;
     Sink sink;
-    sink.refusedHosts.insert("h0");
+    // h0 has no zone to arm.
     RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_HOST, &org.root, nullptr, 1);
-    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 on", "arm h1/-1 t2 c2 on", "check 6 h0/-1 on"}));
+    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 on", "arm h1/-1 t2 c2 on"}));
+    sink.calls.clear();
+    sink.refusedHosts.insert("h1");
+    RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_HOST, org.h1, nullptr, 1);
+    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 on"}));
+    sink.refusedHosts.clear();
 
     sink.calls.clear();
     RunAlarmTypeCommand(sink, RunningTask("h1", 0, 5), ID_TREE_TYPE_HOST, org.h1, nullptr, 0);
@@ -306,6 +313,19 @@ TEST(TreeAlarmMenu, HostArmingAndBypassGoToTheLogicModuleAfterTheHostCheck)
     RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_BYPASS, org.h1, nullptr, 1);
     RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_BYPASS, org.h1->m_zones.at(1), nullptr, 1);
     EXPECT_EQ(sink.calls, (Calls{"check 5 h1/1 on", "bypass h1/1 t-1 c2 on"}));
+
+    // The zones' rights hold in this path whatever the host check answers: no arm right on
+    // any zone, no arming; no bypass right on the zone, no bypass.
+    sink.calls.clear();
+    for (int zone : {0, 1})
+        org.h1->m_rights.SetZoneByte(0, zone, 0);
+    org.h1->m_rights.SetZoneByte(2, 1, 0);
+    RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_HOST, org.h1, nullptr, 1);
+    RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_BYPASS, org.h1->m_zones.at(1), org.h1, 1);
+    EXPECT_TRUE(sink.calls.empty());
+    RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_HOST, org.h1, nullptr, 0);  // disarming is still allowed
+    RunAlarmTypeCommand(sink, {}, ID_TREE_TYPE_BYPASS, org.h1->m_zones.at(0), org.h1, 1);
+    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 off", "arm h1/-1 t2 c2 off", "check 5 h1/0 on", "bypass h1/0 t-1 c2 on"}));
 }
 
 TEST(TreeAlarmMenu, ADepartmentSwitchKeepsEachTypeToItsSources)
@@ -319,7 +339,7 @@ TEST(TreeAlarmMenu, ADepartmentSwitchKeepsEachTypeToItsSources)
     EXPECT_EQ(hostFlag, 0);
     sink.calls.clear();
     SwitchDepartmentAlarmIn(sink, {}, org.hq, 0, 8, &hostFlag);
-    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 off", "arm h1/-1 t2 c2 off", "check 6 h0/-1 off", "arm h0/-1 t2 c2 off"}));
+    EXPECT_EQ(sink.calls, (Calls{"check 6 h1/-1 off", "arm h1/-1 t2 c2 off"}));
     EXPECT_EQ(hostFlag, 1);
     hostFlag = 0;
     SwitchDepartmentAlarmIn(sink, {}, org.yard, 0, 8, &hostFlag);
