@@ -261,3 +261,34 @@ TEST(DeviceRulesTest, CellIconsPerTypeAndState)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceRulesTest, TypeColumnArmsAllFreeChannelsOrDisarmsAllWhenOneIsArmed)
+{
+    DeviceInfoList list;
+    list.push_back(Rec(kEntryDevice, 4, "rec"));
+    for (int ch : {0, 1, 2})
+        list.push_back(Rec(kEntryChannel, 4, "rec", ch));
+    list.push_back(Rec(kEntryInput, 4, "rec", 0));
+    list.push_back(Rec(kEntryChannel, 8, "other", 0));
+    auto held = [](const char*, int number, int kind) { return kind == kEntryChannel && number == 2; };
+    std::set<std::pair<int, int>> armed;  // number, type
+    auto isArmed = [&](const char*, int number, int type) { return armed.count({number, type}) > 0; };
+
+    TypeColumnSwitch s = CollectTypeColumnSources(list, 5, 4, held, isArmed);  // video loss row
+    ASSERT_EQ(s.sources.size(), 2u);  // channel 2 belongs to a running task
+    EXPECT_EQ(s.sources[1].number, 1);
+    EXPECT_EQ(s.sources[0].alarmType, kTypeLoss);
+    EXPECT_EQ(s.newState, 1);
+    armed.insert({1, kTypeLoss});
+    EXPECT_EQ(CollectTypeColumnSources(list, 5, 4, held, isArmed).newState, 0);
+    armed.insert({2, kTypeMotion});  // armed, but held by the task: arm all the same
+    EXPECT_EQ(CollectTypeColumnSources(list, 4, 4, held, isArmed).newState, 1);
+    s = CollectTypeColumnSources(list, 7, 4, held, isArmed);  // the external-alarm row: inputs
+    ASSERT_EQ(s.sources.size(), 1u);
+    EXPECT_EQ(s.sources[0].kind, kEntryInput);
+    EXPECT_EQ(s.sources[0].alarmType, kTypeExternal);
+}
+
+}  // namespace
