@@ -420,3 +420,53 @@ TEST_F(DevicePanelTest, TheCdsButtonWaitsForTheSession)
 }
 
 }  // namespace
+
+#include "core/OrvaZevirEvaradaApp.h"
+#include <QCursor>
+
+namespace {
+
+TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
+{
+    COrvaZevirEvaradaApp app;
+    app.m_bAdminMode = 1;
+    ShowPage(0);
+    m_centre.ShowWindow(SW_SHOW);
+    CAlarmDevInfoListCtrl& grid = m_centre.m_DevInfoList;
+    CxSkinButton& sw = m_centre.m_Btn[CAlarmDlg::kSwitchRow];
+    ASSERT_TRUE(sw.GetSafeHwnd());
+    auto hover = [&](int row, int column) {
+        CRect cell;
+        grid.GetSubItemRect(row, column, LVIR_LABEL, cell);
+        CPoint point = cell.CenterPoint();
+        grid.ClientToScreen(&point);
+        QCursor::setPos(QPoint(point.x, point.y));
+        // What the program's input filter hands the centre for a move over the grid.
+        MSG msg {};
+        msg.hwnd = grid.GetSafeHwnd();
+        msg.message = WM_MOUSEMOVE;
+        m_centre.OnSwitchMouse(&msg);
+        return sw.IsWindowVisible() != FALSE;
+    };
+    EXPECT_FALSE(hover(5, 1)) << "no switch while \"Defend\" is 0";
+    app.m_nDefend = 1;
+    EXPECT_TRUE(hover(5, 1));
+    EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Video Lose"));
+    CRect at;
+    sw.GetWindowRect(&at);
+    grid.ScreenToClient(&at);
+    CRect cell;
+    grid.GetSubItemRect(5, 1, LVIR_LABEL, cell);
+    EXPECT_EQ(at.top, cell.top);
+    EXPECT_TRUE(hover(3, 1)) << "the camera's alarm input";
+    EXPECT_EQ(sw.GetButtonText(), QStringLiteral("OuterAlarm"));
+    EXPECT_FALSE(hover(11, 1)) << "a camera without an alarm input";
+    EXPECT_TRUE(hover(9, 1));
+    EXPECT_FALSE(hover(9, 2)) << "only the Type column";
+    ShowPage(1);
+    EXPECT_TRUE(hover(4, 1));
+    EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Arm"));
+    EXPECT_FALSE(hover(5, 1)) << "a ByPass row";
+}
+
+}  // namespace
