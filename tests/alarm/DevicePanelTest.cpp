@@ -124,12 +124,24 @@ protected:
             hq->AddAlarmHost(0, Host("h16", "H16", 16));
             hq->AddAlarmHost(0, Host("h17", "H17", 17, {300}, 4));
             hq->AddAlarmHost(0, Host("h40", "H40", 40));
+            hq->AddAlarmHost(0, Host("hs", "H90", 0, {0, 40}));  // sparse numbers
+            auto* telv = new CFLTelv;
+            FLSetText(telv->m_szId, "t1");
+            FLSetText(telv->m_szName, "Plates");
+            telv->m_rights.m_nValue = 1;
+            for (int n : {0, 1}) {
+                auto* c = new CFLTelvChannel;
+                c->m_nNumber = n;
+                FLSetText(c->m_szName, ("lane " + std::to_string(n)).c_str());
+                telv->AddChannel(n, c);
+            }
+            hq->AddTelv(0, telv);
             org->AddDepartment(0, hq);
             CFLDepartment* branch = Department(2, "Branch");
             branch->AddDevice(0, Device("rec2", "DVR", "Alpha", 1));
             org->AddDepartment(0, branch);
         };
-        for (const char* id : {"ipc1", "rec", "ipc2", "rec2", "h0", "h16", "h17", "h40"})
+        for (const char* id : {"ipc1", "rec", "ipc2", "rec2", "h0", "h16", "h17", "h40", "hs", "t1#-1", "t1#0", "t1#1"})
             m_logic.states[id] = 1;
         Store().Reload();
         ASSERT_TRUE(m_centre.CreateCentre(nullptr));
@@ -202,8 +214,11 @@ TEST_F(DevicePanelTest, CamerasAndRecordersGetTheirRecordsAndRows)
 TEST_F(DevicePanelTest, AlarmHostsTakeTwoRowsPerSixteenZones)
 {
     ShowPage(1);
-    EXPECT_EQ(Owners(), (std::vector<std::string>{"h0@0", "h16@2", "h17@4", "h40@8"}));
-    EXPECT_EQ(m_centre.m_DevInfoList.GetItemCount(), 14);
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"h0@0", "h16@2", "h17@4", "h40@8", "hs@14"}));
+    // Zones 0 and 40 only: the rows follow the highest number, so zone 40 has its own row.
+    EXPECT_EQ(m_centre.m_DevInfoList.GetItemCount(), 20);
+    EXPECT_EQ(Icon(18, 10), kIconExternalIdle);
+    EXPECT_EQ(int(m_centre.m_DevInfoList.GetItemData(19)), 14);
     EXPECT_EQ(Find("h17", kEntryZone, 300), nullptr);  // numbers above 255 are refused
     // Zone 16 of H17: Arm cell in the host's third row, column 2, ByPass below it.
     EXPECT_EQ(Icon(6, 2), kIconExternalIdle);
@@ -467,6 +482,99 @@ TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
     EXPECT_TRUE(hover(4, 1));
     EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Arm"));
     EXPECT_FALSE(hover(5, 1)) << "a ByPass row";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevicePanelTest, TelvOnlineMarksTheServerOrOneChannel)
+{
+    ShowPage(2);
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"t1@0"}));
+    EXPECT_EQ(m_centre.m_DevInfoList.GetItemCount(), 0);
+    auto give = [&](int kind, int number) {
+        for (tagDeviceInfoList& r : m_centre.m_DevInfos)
+            if (r.kind == kind && r.number == number)
+                return r.alarmSlots.begin()->second.button = new CAlarmShowBtn;
+        return static_cast<CAlarmShowBtn*>(nullptr);
+    };
+    CAlarmShowBtn* server = give(kEntryTelv, 0);
+    CAlarmShowBtn* lane0 = give(kEntryTelvChannel, 0);
+    CAlarmShowBtn* lane1 = give(kEntryTelvChannel, 1);
+    ASSERT_TRUE(server && lane0 && lane1);
+    m_logic.states["t1#-1"] = 0;
+    m_centre.UpdateTelvOnline("t1", -1);
+    EXPECT_EQ(server->m_offline, 1);
+    EXPECT_EQ(lane0->m_offline, 0);
+    m_logic.states["t1#1"] = 0;
+    m_centre.UpdateTelvOnline("t1", 1);
+    EXPECT_EQ(lane1->m_offline, 1);
+    EXPECT_EQ(lane0->m_offline, 0);
+    m_logic.states = {{"t1#-1", 1}, {"t1#0", 0}, {"t1#1", 1}};
+    m_centre.UpdateAllTelvOnline();
+    EXPECT_EQ(server->m_offline, 0);
+    EXPECT_EQ(lane0->m_offline, 1);
+    EXPECT_EQ(lane1->m_offline, 0);
+}
+
+TEST_F(DevicePanelTest, DeviceButtonsCountSourcesAlarmsAndArmedOnes)
+{
+    ShowPage(0);
+    for (tagDeviceInfoList& r : m_centre.m_DevInfos)
+        if (r.kind == kEntryDevice && r.HasId("rec")) {
+            r.alarmSlots.at(kSlotDevice).button = new CAlarmShowBtn;
+            r.alarmSlots.at(kSlotDevice).button->m_kind = kShowBtnDevice;
+        }
+    m_logic.armed.insert({"rec", 0, kTypeMotion, 1});
+    m_logic.armed.insert({"rec", 2, kTypeExternal, 1});
+    m_logic.active.insert({"rec", 0, kTypeMotion});
+    m_centre.RefreshDeviceSummaries();
+    const CAlarmShowBtn* button = Find("rec", kEntryDevice)->alarmSlots.at(kSlotDevice).button;
+    EXPECT_EQ(button->m_channels, 19);  // 17 channels and 2 inputs
+    EXPECT_EQ(button->m_armed, 2);
+    EXPECT_EQ(button->m_alarms, 1);
+}
+
+TEST_F(DevicePanelTest, BlinkingIconsTakeTheRowOfTheirDevice)
+{
+    tagAlarmBmp bmp;
+    std::strcpy(bmp.deviceId, "ipc2");
+    bmp.baseRow = -1;
+    m_centre.m_state.m_AlarmBmps.push_back(bmp);
+    ShowPage(0);
+    EXPECT_EQ(m_centre.m_state.m_AlarmBmps[0].baseRow, 8);
+    m_centre.OnOrderByName();  // Alpha, Gate, Recorder, Yard
+    EXPECT_EQ(m_centre.m_state.m_AlarmBmps[0].baseRow, 12);
+    m_centre.m_state.m_AlarmBmps[0].baseRow = -1;
+    ShowPage(2);  // the Telv page leaves them
+    EXPECT_EQ(m_centre.m_state.m_AlarmBmps[0].baseRow, -1);
+}
+
+TEST_F(DevicePanelTest, RightClickKeepsTheSelectionForTheMenuCommands)
+{
+    ShowPage(1);
+    m_centre.ShowWindow(SW_SHOW);
+    CAlarmDevInfoListCtrl& grid = m_centre.m_DevInfoList;
+    auto click = [&](int row, int column) {
+        CRect cell;
+        grid.GetSubItemRect(row, column, LVIR_LABEL, cell);
+        CPoint point = cell.CenterPoint();
+        grid.ClientToScreen(&point);
+        QCursor::setPos(QPoint(point.x, point.y));
+        m_centre.OnDevInfoListRClick();
+        return m_centre.m_DevSel;
+    };
+    DevPanelSelection s = click(7, 2);  // zone 16's ByPass cell
+    EXPECT_EQ(s.hit, kHitBypass);
+    EXPECT_STREQ(s.id, "h17");
+    EXPECT_EQ(s.number, 16);
+    EXPECT_EQ(s.alarmType, 0);
+    s = click(6, 2);
+    EXPECT_EQ(s.hit, kHitZoneCell);
+    EXPECT_EQ(s.alarmType, kTypeExternal);
+    EXPECT_EQ(s.row, 6);
+    EXPECT_EQ(s.column, 2);
 }
 
 }  // namespace
