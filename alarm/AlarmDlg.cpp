@@ -1,6 +1,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/AlarmTaskPages.h"
 #include "alarm/TelvAlarmInfoDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -111,6 +112,7 @@ BOOL CAlarmDlg::OnInitDialog()
     m_state.m_Rows.Clear();
     m_AlarmList.SetModel(&m_state.m_Rows);
     CreateLists();
+    CreateDevicePanel();
     m_ListMenuBar.CreateMenu();
     CMenu popup;
     popup.CreatePopupMenu();
@@ -118,6 +120,7 @@ BOOL CAlarmDlg::OnInitDialog()
     m_ListMenuBar.AppendMenu(MF_POPUP, UINT_PTR(popup.Detach()), QStringLiteral("&File"));
     CreateButtons();
     m_VideoMenu.LoadMenu(IDR_ALARM_VIDEO_MENU);
+    CreateTreeTypeMenu();
     m_VideoWnd.Create(QString(), WS_CHILD, CRect(288, 68, 1012, 611), this, IDC_ALARM_VIDEO);
     m_VideoWnd.Initialize(QString());
     m_VideoWnd.Dispid39(FALSE);
@@ -152,6 +155,7 @@ void CAlarmDlg::CreateLists()
     m_PlanList.Create(WS_CHILD | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 120, 266, 430), this, IDC_ALARM_PLAN_LIST);
     m_PlanList.InsertColumn(0, TranslateText(QStringLiteral("ArmPlan")), LVCFMT_CENTER, 190);
     m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
+    StyleConfigLists();
     m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
                         IDC_ALARM_DETAIL);
     // The edit's first paint fills it before it asks for its colours: give it the dark ones now.
@@ -167,7 +171,8 @@ void CAlarmDlg::CreateButtons()
     auto create = [&](int row) {
         const QString captionKey = AlarmButtonCaptionKey(row);
         const QString caption = captionKey.isEmpty() ? QString() : TranslateText(captionKey);
-        CWnd* parent = row == 28 ? static_cast<CWnd*>(this) : static_cast<CWnd*>(this);
+        CWnd* parent = row == kSwitchRow && m_DevInfoList.GetSafeHwnd() ? static_cast<CWnd*>(&m_DevInfoList)
+                                                                         : static_cast<CWnd*>(this);
         CreateAlarmSkinButtons(row, parent, &dc, &m_Btn[std::size_t(row)], captionKey.isEmpty() ? nullptr : &caption,
                                RGB(255, 255, 255));
         CxSkinButton& button = m_Btn[std::size_t(row)];
@@ -328,6 +333,8 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     place(IDC_ALARM_DEVICE_INFO, 291, 70, 371, 16);
     place(IDC_ALARM_DETAIL_INFO, 24, height - Y - 209, 196, 16);
     m_DetailEdit.MoveWindow(12, height - Y - 188, 250, Y + 172, TRUE);
+    if (m_DevInfoList.GetSafeHwnd())
+        m_DevInfoList.MoveWindow(290, 91, width - 304, X + 513, TRUE);
     m_Btn[0].MoveWindow(width - 182, 2, 57, 21, TRUE);
     m_Btn[1].MoveWindow(width - 125, 2, 56, 21, TRUE);
     m_Btn[2].MoveWindow(width - 69, 2, 57, 21, TRUE);
@@ -335,6 +342,7 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
     LayoutInfoPanel();
+    ShowLeftPage();
 }
 
 void CAlarmDlg::LayoutInfoPanel()
@@ -354,6 +362,8 @@ void CAlarmDlg::LayoutInfoPanel()
 void CAlarmDlg::ShowVideoPanel(bool show)
 {
     m_VideoWnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (m_DevInfoList.GetSafeHwnd())
+        m_DevInfoList.ShowWindow(show ? SW_HIDE : SW_SHOW);
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
 }
@@ -397,6 +407,7 @@ HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
 {
+    OnSwitchMouse(pMsg);
     if (pMsg->message == WM_KEYDOWN) {
         if (pMsg->wParam == VK_RETURN)
             return TRUE;
@@ -426,7 +437,9 @@ BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
 void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kAlarmWheelTimer)
-        KillTimer(kAlarmWheelTimer);
+        OnWheelTimer();
+    if (nIDEvent == kAlarmHostTimer)
+        RefreshDeviceSummaries();
     if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
         KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);
@@ -451,6 +464,8 @@ void CAlarmDlg::ForwardToToolBar(UINT id)
 BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (OnDevicePanelCommand(id))
+        return TRUE;
     if (AlarmTabOfCommand(int(id)) >= 0) {
         if (m_state.OnAlarmFilterTab(int(id))) {
             SyncList();
@@ -470,6 +485,11 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case 1103:
     case 1104:
     case 1105: ForwardToToolBar(id); return TRUE;
+    case ID_ALARM_BAR_DEVICES:
+    case ID_ALARM_BAR_DEVICES_ALT:
+    case ID_ALARM_BAR_TASKS:
+    case ID_ALARM_BAR_PLANS: OnPanelPage(int(id - ID_ALARM_BAR_DEVICES)); return TRUE;
+    case ID_ALARM_PAGE_TOGGLE: OnRefreshPanels(); return TRUE;
     case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
     case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
     case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;
@@ -480,6 +500,10 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
+    }
+    if (id >= ID_TREE_TYPE_VIDEO_LOSS && id <= ID_TREE_TYPE_BYPASS) {
+        OnAlarmTypeCommand(id);
+        return TRUE;
     }
     if (id >= 3000 && id <= 3032)
         return TRUE;

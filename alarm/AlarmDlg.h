@@ -7,27 +7,40 @@
 // confirmations, rights and tasks; AlarmVideos.cpp the linkage videos.
 
 #include "alarm/AlarmCentreState.h"
+#include "alarm/AlarmDevInfoListCtrl.h"
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
+#include "alarm/AlarmTreeMenu.h"
+#include "alarm/DeviceInfoList.h"
 #include "alarm/LinkageGridSender.h"
 #include "alarm/RelateWndToolDlg.h"
 #include "alarm/TelvAlarmRecords.h"
 #include "alarmcfg/AlarmRelate.h"
+#include "alarmcfg/SaveToConfig.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Edit.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
+#include "skin/MyTreeCtrl.h"
 #include "skin/ProcessListCtrl.h"
 #include "skin/xSkinButton.h"
+#include "tvwall/SendCDSDlg.h"
 
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <set>
 
 class CTelvAlarmInfoDlg;
+class CFLAlarmHost;
+class CFLDepartment;
+class CFLDevice;
+class CFLTelv;
+class CFLXmlNode;
 
 constexpr UINT IDD_ALARM_DLG = 154;
 constexpr UINT IDR_ALARM_VIDEO_MENU = 141;
@@ -39,6 +52,16 @@ constexpr UINT IDC_ALARM_VIDEO = 1132;
 constexpr UINT IDC_ALARM_LIST_INFO = 1086;
 constexpr UINT IDC_ALARM_DEVICE_INFO = 1088;
 constexpr UINT IDC_ALARM_DETAIL_INFO = 1089;
+constexpr UINT IDC_ALARM_DEV_TREE = 1094;
+constexpr UINT IDC_ALARM_DEV_GRID = 1095;
+constexpr UINT ID_ALARM_SEND_CDS = 4711;
+constexpr UINT IDR_DEV_PANEL_MENU = 145;
+constexpr UINT ID_DEV_SAVE_TO_CONFIG = 32796;
+constexpr UINT ID_DEV_ORDER_BY_TREE = 32798;
+constexpr UINT ID_DEV_ORDER_BY_NAME = 32799;
+constexpr UINT ID_DEV_ORDER_BY_STATE = 32800;
+constexpr UINT ID_DEV_DEFEND = 32828;
+constexpr UINT ID_DEV_DEFEND_RELABELLED = 32829;
 constexpr UINT ID_ALARM_HIDE = 1099;
 constexpr UINT ID_ALARM_MAXIMISE = 1100;
 constexpr UINT ID_ALARM_CLOSE = 1098;
@@ -88,7 +111,7 @@ public:
     virtual void UpdateAllDevicesOnline();
     virtual void UpdateHostOnline(const char* pszDeviceId);
     virtual void UpdateAllHostsOnline();
-    virtual void UpdateTelvOnline(const char* pszDeviceId, int nState);
+    virtual void UpdateTelvOnline(const char* pszDeviceId, int nNumber);
     virtual void UpdateAllTelvOnline();
     virtual void OnTelvPicture(const LogicNotify* pNotify);
     virtual void ResetHostArmStates();
@@ -173,6 +196,97 @@ public:
     std::array<CxSkinButton, kAlarmSkinRows> m_Btn;
     std::unique_ptr<CRelateWndToolDlg> m_pVideoToolBar;
 
+    // ---- device panel: records, grid, tree and states (AlarmDevices.cpp, AlarmDeviceStates.cpp) ----
+    DeviceInfoList m_DevInfos;          // the records, in display order
+    int m_NextBaseRow = 0;              // base row of the next group while the records are built
+    int m_ZoneRowPair = 0;              // row offset of the last pair of zone rows the fill made
+    int m_OrderMode = 0;                // 0 by tree, 1 by name, 2 by state
+    int m_DevKindPage = 0;              // 0 devices, 1 alarm hosts, 2 Telv servers
+    std::set<QString> m_ShownTaskChannels;  // keys of the shown tasks' channels (page 2)
+    DevPanelSelection m_DevSel;         // the right-click context the panel's commands read
+    CMyTreeCtrl m_DevTree;              // 1094
+    CAlarmDevInfoListCtrl m_DevInfoList;  // 1088
+    CImageList m_DevIcons;              // the grid's 24 icons
+    CMenu m_DevPanelMenu;               // menu 145 (six popups, picked by position)
+    CRect m_rcSwitch;                   // where the hover switch was last shown (grid client)
+    UINT_PTR m_nWheelTimer = 0;
+    DWORD m_dwLastDevTick = 0;          // the 100 ms guard of the grid's clicks
+    void CreateDevicePanel();           // the tree 1094, its kind tabs, the grid 1088
+    void RebuildDeviceInfos();
+    void AddDepartmentInfos(CFLDepartment* department);
+    void AddDeviceInfos(CFLDevice* device, CFLDepartment* department);
+    void AddAlarmHostInfos(CFLAlarmHost* host, CFLDepartment* department);
+    void AddTelvInfos(CFLTelv* telv, CFLDepartment* department);
+    int FilterDeviceRow(const char* deviceId, int number, int kind) { return IsEntryShown(deviceId, number, kind); }
+    int IsEntryShown(const char* deviceId, int number, int kind);
+    void FillDevInfoList();
+    void UpdateBlinkRows();
+    void OnOrderByTree();
+    void OnOrderByName();
+    void OnOrderByState();
+    void SetCellIcon(int row, int column, int image);
+    // The cell rule: alarm, armed or idle icon and the slot's marks for one alarm type.
+    void ApplyCellRule(tagDeviceInfoList& record, int row, int column, int alarmType, int channel);
+    int MarkHostZonesPending(int nodeType, int arming, CFLAlarmHost* host, int zone);
+    void RefreshDeviceSummaries();
+    void OnDevInfoListClick();
+    void OnDevInfoListRClick();
+    void OnDevTreeClick();
+    void OnDevKindTab(int page);
+    void OnSaveToConfig();
+    void OnSendCds();
+    QString GetDeviceCellText(QString& text, int row, int column);
+    // Switches the arming of the alarm type of (row, column).
+    void ToggleCellArming(int row, int column);
+    void OnSwitchMouse(MSG* pMsg);
+    void OnWheelTimer();
+    void HideSwitch();
+    void ApplyOnline(tagDeviceInfoList& record, int state);
+    void RefreshZone(tagDeviceInfoList& record, bool armCell, bool bypassCell);
+    void AfterHostArmState();
+    DeviceSummary CountDeviceSummary(const tagDeviceInfoList& record);
+    bool ArmingSwitchActs() const;
+    void RefillDevTree();
+    bool OnDevicePanelCommand(UINT id);
+    bool OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRefreshDeviceLists();
+    static constexpr int kSwitchRow = 28;  // the hover switch 1181 in the button table
+    AlarmTask m_LastConfigTask;            // what "SaveToConfig" proposed last
+    std::unique_ptr<CSaveToConfig> m_pSaveToConfigDlg;  // created on first use
+    std::unique_ptr<CSendCDSDlg> m_pSendCdsDlg;         // created on first use
+
+    // ---- left sections, task and plan pages (AlarmTaskPages.cpp) ----
+    void LayoutPanelSections();
+    void ShowLeftPage();
+    void OnPanelPage(int page);  // commands 1199..1202: pages 0..3
+    void OnRefreshPanels();      // command 5376: the device page's second mode on or off
+    bool m_bDevicePageToggle = false;
+    LRESULT OnConfigListCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnConfigListClick(WPARAM wParam, LPARAM lParam);
+    // What the alarm task and plan editors ask: -1 when no row is selected.
+    int GetSelectedTaskId() const;
+    BOOL IsAlarmTaskRunning(int taskId) const;
+    int GetSelectedPlanId() const;
+    BOOL IsAlarmPlanRunning(int planId) const;
+
+    // ---- the device tree's alarm-type menu (AlarmTreeMenu.cpp) ----
+    CMenu m_TypeMenuBar;  // holds m_TypeMenu as its popup "&ALARM"
+    CMenu m_TypeMenu;     // refilled at every right click on the tree; its marks are what a choice toggles
+    void CreateTreeTypeMenu();
+    void BuildTreeTypeMenu(HTREEITEM item, CFLXmlNode* node);
+    void OnDevTreeRClick(LRESULT* pResult);
+    void OnAlarmTypeCommand(UINT id);  // 1167..1172
+    // The armed flags of one node (item gives its tree parent; without it the node's parent).
+    void CollectArmedFlags(HTREEITEM item, CFLXmlNode* node, TreeArmedFlags& flags);
+    void CollectDepartmentArmedFlags(CFLXmlNode* department, TreeArmedFlags& flags);
+    // Arms or disarms one alarm type of an IPC, channel, alarm input or Telv channel (parent:
+    // its device or Telv server), or of everything below a department.
+    void SwitchNodeAlarm(CFLXmlNode* node, int on, int alarmType, CFLXmlNode* parent);
+    void SwitchDepartmentAlarm(CFLXmlNode* department, int on, int alarmType, int* hostFlag);
+    void SwitchZoneBypass(CFLHostChannel* zone, CFLAlarmHost* host, int on);
+    CFLXmlNode* TreeNodeOf(HTREEITEM item) const;
+
 protected:
     BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -230,4 +344,6 @@ private:
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
+    void SendStartConfigLog(const QString& taskName);
+    void StyleConfigLists();
 };

@@ -1,5 +1,6 @@
 #include "alarmcfg/AlarmCfgDialog.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
@@ -61,6 +62,10 @@ CAlarmEngine* CAlarmCfgDialog::Engine()
 
 bool CAlarmCfgDialog::IsTaskRunning(int taskId)
 {
+    // The alarm centre's copy decides; without the centre, the engine's.
+    CAppContext* context = PeekAppContext();
+    if (const CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr)
+        return centre->IsAlarmTaskRunning(taskId) != FALSE;
     CAlarmEngine* engine = Engine();
     if (!engine || taskId < 0)
         return false;

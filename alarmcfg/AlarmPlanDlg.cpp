@@ -1,5 +1,6 @@
 #include "alarmcfg/AlarmPlanDlg.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
@@ -54,7 +55,10 @@ DlgTemplate AlarmPlanTemplate()
 
 bool IsPlanRunning(int planId)
 {
+    // The alarm centre's copy decides; without the centre, the engine's.
     CAppContext* context = PeekAppContext();
+    if (const CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr)
+        return centre->IsAlarmPlanRunning(planId) != FALSE;
     CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr;
     if (!engine || planId < 0)
         return false;
@@ -62,6 +66,14 @@ bool IsPlanRunning(int planId)
     engine->GetAlarmPlans(plans);
     auto it = plans.find(planId);
     return it != plans.end() && it->second.used == 1;
+}
+
+// The alarm centre's selected plan, -1 without one (the first plan is shown then).
+int SelectedCentrePlanId()
+{
+    CAppContext* context = PeekAppContext();
+    const CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+    return centre ? centre->GetSelectedPlanId() : -1;
 }
 
 QDate Today() { return QDateTime::fromMSecsSinceEpoch(GetClock().WallMs(), Qt::LocalTime).date(); }
@@ -218,7 +230,7 @@ void CAlarmPlanDlg::RefreshLists()
         m_taskList.SetItemData(item, DWORD_PTR(id));
     }
     if (m_nameBox.GetCount() > 0)
-        SelectPlan(-1, TRUE);
+        SelectPlan(SelectedCentrePlanId(), TRUE);
     else
         EnableBrowseButtons(true, false);
     EndNameEdit();
@@ -546,7 +558,7 @@ void CAlarmPlanDlg::OnCancelEdit()
     m_nEditMode = 0;
     EndNameEdit();
     if (m_nameBox.GetCount() > 0) {
-        SelectPlan(-1, TRUE);
+        SelectPlan(SelectedCentrePlanId(), TRUE);
     } else {
         m_nCurrentPlan = -1;
         m_nameBox.SetWindowText(QString());

@@ -1,5 +1,6 @@
 #include "alarmcfg/ConfigAlarmDlg.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/AlarmIdTable.h"
 #include "core/AppContext.h"
@@ -195,8 +196,10 @@ AlarmTask* CConfigAlarmDlg::CurrentTask()
 
 int CConfigAlarmDlg::SelectedCentreTaskId() const
 {
-    // The alarm centre's selection; without it the first task is shown.
-    return -1;
+    // The alarm centre's selection; without it (-1) the first task is shown.
+    CAppContext* context = PeekAppContext();
+    const CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+    return centre ? centre->GetSelectedTaskId() : -1;
 }
 
 void CConfigAlarmDlg::LoadTasks()

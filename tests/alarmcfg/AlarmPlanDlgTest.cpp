@@ -1,6 +1,7 @@
 // The alarm plan editor on the real dialog with the engine of the application context.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "tests/support/InteractionScript.h"
@@ -87,6 +88,7 @@ TEST_F(AlarmPlanDlgTest, EscapeRunsExitAndARunningPlanIsNotEdited)
     running.SetName(QStringLiteral("Evenings"));
     running.used = 1;
     context()->AlarmEngine()->SetAlarmPlans({{0, running}});
+    context()->m_windows.pAlarmDlg->ReloadAlarmConfig();  // as the plans' load announces it
     m_bar->OnAlarmPlan();
     Editor().OnModify();
     EXPECT_EQ(Editor().m_nEditMode, 0);

@@ -2,6 +2,7 @@
 // Save and the request sent, Modify/Cancel, Delete, the running refusal, flag edits, the tree.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
 #include "core/AppMessages.h"
@@ -38,6 +39,8 @@ protected:
             map[id] = t;
         }
         Engine().SetAlarmTasks(map);
+        // As the engine's load announces it: the alarm centre takes its copy.
+        context()->m_windows.pAlarmDlg->ReloadAlarmConfig();
     }
     std::vector<LogicCommand> ConfigRequests()
     {

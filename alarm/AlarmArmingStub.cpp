@@ -1,0 +1,4 @@
+#include "alarm/AlarmDlg.h"
+
+// The arming of a grid cell: nothing until the arming code lands.
+void CAlarmDlg::ToggleCellArming(int, int) {}
