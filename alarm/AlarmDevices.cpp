@@ -497,6 +497,8 @@ void CAlarmDlg::FillDevInfoList()
 {
     if (!m_DevInfoList.GetSafeHwnd())
         return;
+    // The rows under the switch change: it must not keep a row's text it no longer stands on.
+    HideSwitch();
     m_DevInfoList.DeleteAllItems();
     m_ZoneRowPair = 0;
     COrganizationStore* store = Store();

@@ -478,6 +478,29 @@ TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
     EXPECT_FALSE(hover(11, 1)) << "a camera without an alarm input";
     EXPECT_TRUE(hover(9, 1));
     EXPECT_FALSE(hover(9, 2)) << "only the Type column";
+    // The wheel hides the switch at once; its timer puts it back with the text of the row now
+    // under the cursor, at the cell where it stood.
+    EXPECT_TRUE(hover(4, 1));
+    MSG wheel {};
+    wheel.hwnd = grid.GetSafeHwnd();
+    wheel.message = WM_MOUSEWHEEL;
+    m_centre.OnSwitchMouse(&wheel);
+    EXPECT_FALSE(sw.IsWindowVisible());
+    EXPECT_NE(m_centre.m_nWheelTimer, 0u);
+    CRect second;
+    grid.GetSubItemRect(5, 1, LVIR_LABEL, second);
+    CPoint moved = second.CenterPoint();
+    grid.ClientToScreen(&moved);
+    QCursor::setPos(QPoint(moved.x, moved.y));
+    m_centre.OnWheelTimer();
+    EXPECT_TRUE(sw.IsWindowVisible());
+    EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Video Lose"));
+    CRect first;
+    grid.GetSubItemRect(4, 1, LVIR_LABEL, first);
+    CRect placed;
+    sw.GetWindowRect(&placed);
+    grid.ScreenToClient(&placed);
+    EXPECT_EQ(placed.top, first.top) << "where the wheel found it, not under the cursor's new row";
     ShowPage(1);
     EXPECT_TRUE(hover(4, 1));
     EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Arm"));
