@@ -601,3 +601,23 @@ TEST_F(DevicePanelTest, RightClickKeepsTheSelectionForTheMenuCommands)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DevicePanelTest, HostOnlineSetsTheHostIconAndDeviceStatesLeaveHostsAlone)
+{
+    ShowPage(1);
+    m_logic.states["h17"] = 0;
+    m_centre.UpdateAllDevicesOnline();  // kind 0 resets the running state: no host changes
+    EXPECT_EQ(Icon(4, 0), kIconDeviceOnline);
+    m_centre.UpdateHostOnline("h17");
+    EXPECT_EQ(Icon(4, 0), kIconDeviceOffline);
+    EXPECT_EQ(Icon(8, 0), kIconDeviceOnline);
+    m_logic.states["h17"] = 1;
+    m_logic.states["h40"] = 0;
+    m_centre.UpdateAllHostsOnline();
+    EXPECT_EQ(Icon(4, 0), kIconDeviceOnline);
+    EXPECT_EQ(Icon(8, 0), kIconDeviceOffline);
+}
+
+}  // namespace
