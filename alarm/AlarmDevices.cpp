@@ -830,9 +830,9 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     CxSkinButton& sw = m_Btn[kSwitchRow];
     if (!sw.GetSafeHwnd() || !m_DevInfoList.GetSafeHwnd())
         return;
+    // The input message carries the cursor's screen position at its moment.
     if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == sw.GetSafeHwnd()) {
-        CPoint point;
-        GetCursorPos(&point);
+        CPoint point = pMsg->pt;
         m_DevInfoList.ScreenToClient(&point);
         int row = -1;
         int column = -1;
@@ -854,8 +854,7 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     if (pMsg->hwnd != m_DevInfoList.GetSafeHwnd()) {
         if (pMsg->hwnd == sw.GetSafeHwnd())
             return;
-        CPoint cursor;
-        GetCursorPos(&cursor);
+        const CPoint cursor = pMsg->pt;
         CRect list;
         m_DevInfoList.GetWindowRect(&list);
         CRect header;
@@ -869,8 +868,7 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     }
     if (!app || app->m_nDefend == 0)
         return;
-    CPoint point;
-    GetCursorPos(&point);
+    CPoint point = pMsg->pt;
     m_DevInfoList.ScreenToClient(&point);
     int row = -1;
     int column = -1;

@@ -460,6 +460,7 @@ TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
         MSG msg {};
         msg.hwnd = grid.GetSafeHwnd();
         msg.message = WM_MOUSEMOVE;
+        msg.pt = point;
         m_centre.OnSwitchMouse(&msg);
         return sw.IsWindowVisible() != FALSE;
     };
