@@ -124,8 +124,8 @@ void CAlarmDlg::CreateDevicePanel()
         m_DevTree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
     m_DevInfoList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(290, 91, 1010, 604), this,
                          IDC_ALARM_DEV_GRID);
-    m_DevInfoList.InsertColumn(0, TranslateText(QStringLiteral("Devicelist")), LVCFMT_LEFT, 110);
-    m_DevInfoList.InsertColumn(1, TranslateText(QStringLiteral("Type")), LVCFMT_LEFT, 90);
+    m_DevInfoList.InsertColumn(0, TranslateText(QStringLiteral("Devicelist")), LVCFMT_LEFT, 130);
+    m_DevInfoList.InsertColumn(1, TranslateText(QStringLiteral("Type")), LVCFMT_LEFT, 85);
     for (int n = 1; n <= 16; ++n)
         m_DevInfoList.InsertColumn(n + 1, QString::number(n), LVCFMT_CENTER, 30);
     m_DevIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, kDevGridIcons, 1);
