@@ -103,6 +103,7 @@ TEST_F(AlarmEngineEndToEnd, AScheduledMotionAlarmCallsThePresetSwitchesTheLightA
     // 08:00:30: the lobby's motion.
     m_clock.Advance(30000 - 5);
     ASSERT_TRUE(PumpWithClock([] { return Sim()->GetPtzPosition("102", 0).light; }, 1));
+    const std::uint64_t lightOn = m_clock->TickMs();
     ASSERT_TRUE(Sim()->WaitIdle());
     const PtzPosition called = Sim()->GetPtzPosition("102", 0);
     EXPECT_EQ(called.tilt, gate.tilt) << "the dome is back at preset 3";
@@ -111,8 +112,11 @@ TEST_F(AlarmEngineEndToEnd, AScheduledMotionAlarmCallsThePresetSwitchesTheLightA
     ASSERT_TRUE(PumpWithClock([&] { return !m_sound.Events().isEmpty(); }, 1));
     EXPECT_EQ(m_sound.Events(), QStringList {QStringLiteral("play Alarm/alarm.wav loop")});
 
-    // The lights go off once, 5 seconds on; the sound stops after 20.
-    m_clock.Advance(4900);
+    // The lights go off once, 5 seconds on; the sound stops after 20. Waiting for the sound
+    // moved the clock on by however many passes a loaded machine needed.
+    const std::uint64_t sinceLightOn = m_clock->TickMs() - lightOn;
+    ASSERT_LT(sinceLightOn, 4900u);
+    m_clock.Advance(4900 - sinceLightOn);
     ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_TRUE(Sim()->GetPtzPosition("102", 0).light);
     ASSERT_TRUE(PumpWithClock([] { return !Sim()->GetPtzPosition("102", 0).light; }, 10));
