@@ -155,11 +155,15 @@ void CAlarmDlg::ShowLinkageOf(int serial)
 
 void CAlarmDlg::SelectLinkageAlarm(bool up)
 {
+    const int current = m_state.m_CurrentLinkage;
     const int serial = m_state.StepLinkageAlarm(up);
-    SyncList();
     UpdateTabButtons();
-    if (serial >= 0)
-        ShowLinkageOf(serial);
+    if (serial >= 0) {
+        // The selected row's alarm becomes current when it has a linkage to show.
+        m_state.m_CurrentLinkage = current;
+        m_Linkage.ShowSelectedAlarmLinkage(true, false);
+    }
+    SyncList();
 }
 
 void CAlarmDlg::StartLinkageTalk()
