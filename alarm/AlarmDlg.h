@@ -243,7 +243,6 @@ private:
     void LayoutInfoPanel();
     void UpdateTabButtons();
     void SyncList();
-    void ShowDetailOf(int serial);
     void OnAlarmConfirm();
     void OnConfirmAllAlarms();
     void OnAlarmListRClick();
@@ -258,6 +257,5 @@ private:
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();
     void ConfirmLinkageAlarm();
-    void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
 };

@@ -120,7 +120,7 @@ void CAlarmDlg::PostAlarmEvent()
     m_state.m_Rows.ClearSelection();
     m_state.m_Rows.SetSelected(item, true);
     m_state.m_Rows.SetMarkedRow(item, false);
-    ShowDetailOf(serial);
+    m_Linkage.ShowSelectedAlarmLinkage(true, true);
     SyncList();
 }
 
@@ -140,18 +140,6 @@ void CAlarmDlg::UpdateVideoMenu()
 }
 
 // ---- the tool strip ----
-
-void CAlarmDlg::ShowLinkageOf(int serial)
-{
-    // The windows move to that alarm's linked cameras.
-    for (const LinkageEntry& entry : m_state.m_Linkages) {
-        if (entry.serial != serial)
-            continue;
-        m_Linkage.MoveVideosTo(entry);
-        break;
-    }
-    ShowDetailOf(serial);
-}
 
 void CAlarmDlg::SelectLinkageAlarm(bool up)
 {
