@@ -4,7 +4,8 @@
 // shows their linked cameras and confirms them. Its rules live in AlarmCentreState; the
 // window wires controls, timers and the platform to it. The class is split by responsibility:
 // AlarmDlg.cpp creation, placement and layout; AlarmList.cpp the list; AlarmConfirm.cpp the
-// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos.
+// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos; AlarmLinkage.cpp the
+// linkage runs (their rules in CentreLinkage) and the windows sent to a matrix.
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmInfoListCtrl.h"

@@ -1,5 +1,5 @@
-// The alarm centre's linkage videos: the windows of its video control, the linkage of an
-// alarm, the replay of the last linkage and the video menu.
+// The alarm centre's linkage videos: the windows of its video control, the opening of the
+// linked cameras, the replay of the last linkage and the video menu.
 
 #include "alarm/AlarmDlg.h"
 
