@@ -293,10 +293,13 @@ TEST(CentreLinkageRun, ATelvAnalysisAlarmRunsInTheTelvLinkageOnly)
     EXPECT_EQ(c.state.m_Linkages[0].serial, serial);
     EXPECT_EQ(alarm.linked, 1);
     EXPECT_EQ(c.state.m_LastAlarm.serial, -1) << "a Telv linkage is never replayed";
-    EXPECT_EQ(c.host.detail, QStringLiteral("Telv205\r\nPlates"));
+    EXPECT_EQ(c.host.detail, QStringLiteral("Cat%1\r\nPlates").arg(AlarmTypeToCategory(205)));
     // Type codes below 100 are not the Telv linkage's.
     c.linkage.RunTelvAlarmLinkage(alarm.timeTextA, "telv", 1, 7, 0);
     EXPECT_EQ(c.state.m_Linkages.size(), 1u);
+    // Selected in the list, a Telv server's alarm shows its type name.
+    c.linkage.ShowSelectedAlarmLinkage(false, true);
+    EXPECT_EQ(c.host.detail, QStringLiteral("Telv205\r\nPlates"));
 }
 
 // ---- the linkage videos ----
