@@ -58,7 +58,7 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
     CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pNotify->deviceId, 32));
     entry.channel = INT(pNotify->value1);
     entry.deviceClass = pNotify->param3;
-    entry.category = AlarmCategoryOf(pNotify->param1, entry.deviceClass);
+    entry.category = pNotify->param1;  // the engine's category
     CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
     CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
     entry.linkedChannel = INT(pNotify->value2);
