@@ -196,6 +196,8 @@ public:
     void OnLinkageVideoResult(const LogicNotify* pNotify);
     // Lays the panels out: the linkage videos while a linkage is shown.
     void ShowPanels();
+    // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
+    void SyncLinkageRow();
     // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
     // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
     // "Replace", 1 "Accede round", 2 "Synchro".
