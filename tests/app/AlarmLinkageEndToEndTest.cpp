@@ -18,7 +18,10 @@ class AlarmLinkageEndToEnd : public AlarmAppFixture {
 protected:
     static CVideowindowctrl1& Video() { return Centre()->VideoControl(); }
     // The detail text, its line break as the edit control keeps it.
-    static QString DetailText() { return Centre()->m_DetailEdit.GetWindowText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+    static QString DetailText()
+    {
+        return Centre()->m_DetailEdit.GetWindowText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     // The centre's windows that show a linked camera.
     static std::vector<int> LinkedWindows()
     {
