@@ -6,7 +6,9 @@
 #include "tests/app/AlarmAppFixture.h"
 
 #include "alarm/AlarmDlg.h"
+#include "core/VideoRequestScheduler.h"
 #include "model/MonitorScheme.h"
+#include "model/OrganizationStore.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCursor>
@@ -102,6 +104,22 @@ TEST_F(AlarmLinkageEndToEnd, TheLobbyAlarmShowsItsLinkageAndBothDomesUntilItIsCo
             ids.emplace_back(task->GetWindow(i)->GetChannelAt(c)->id, task->GetWindow(i)->GetChannelAt(c)->devType);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, int>>{{1101, 1}, {2101, 2}})) << "dahua 1, hik 2";
+    // "ShowWnd": the windows with video in order; an "IPC" goes by its device id.
+    const HWND third = HWND(Video().GetWindowHwnd(2));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 8, third, "103", 0));
+    tagWindowChannelInfo playing {};
+    ASSERT_TRUE(PumpWithClock([&] { return store->GetActiveWindowChannel(third, &playing) == 0; }, 1));
+    XMLMonitorScheme shownScheme;
+    ASSERT_EQ(centre->SendToMatrix(&shownScheme, 1, store, 0), 1);
+    XMLTask* shownTask = shownScheme.FindTask("sendtomatrix");
+    ASSERT_NE(shownTask, nullptr);
+    ASSERT_EQ(shownTask->windows, 3);
+    ASSERT_EQ(shownTask->GetWindow(2)->GetChannelCount(), 1);
+    EXPECT_EQ(shownTask->GetWindow(2)->GetChannelAt(0)->id, 103u);
+    EXPECT_STREQ(shownTask->GetWindow(2)->GetChannelAt(0)->deviceId, "103");
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 0, 8, third, "103", 0));
+    ASSERT_TRUE(PumpWithClock([&] { return store->GetActiveWindowChannel(third, &playing) != 0; }, 1));
+
     // "CurWnd" with "Accede round": the selected second window's channel in the task's
     // second window, the first left empty; with another method a one-window task.
     ASSERT_TRUE(Video().SelectWindow(1));
