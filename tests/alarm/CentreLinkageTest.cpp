@@ -220,6 +220,13 @@ TEST(CentreLinkageRun, APreviewNeverTouchesTheStoredAlarmNorTheLastLinkageAlarm)
     EXPECT_EQ(preview.vmsRecords.size(), 1u);
     EXPECT_EQ(c.host.messages, std::vector<std::string>{"dvr1/3@1000"});
     EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+
+    // Confirming all on the linkage tab stops the preview with what it started.
+    c.state.ConfirmAll(2000);
+    EXPECT_EQ(c.state.m_Preview.marker, -1);
+    ASSERT_EQ(c.Centre::host.stopped.size(), 1u);
+    EXPECT_EQ(c.Centre::host.stopped[0].vmsWindows.size(), 1u);
+    EXPECT_EQ(c.Centre::host.stopped[0].vmsServers, std::vector<int>{3});
 }
 
 TEST(CentreLinkageRun, WithoutOptionOrRuleOnlyTheClosingStepRuns)
