@@ -4,7 +4,8 @@
 // shows their linked cameras and confirms them. Its rules live in AlarmCentreState; the
 // window wires controls, timers and the platform to it. The class is split by responsibility:
 // AlarmDlg.cpp creation, placement and layout; AlarmList.cpp the list; AlarmConfirm.cpp the
-// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos.
+// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos; AlarmLinkage.cpp the
+// linkage runs (their rules in CentreLinkage) and the windows sent to a matrix.
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmDevInfoListCtrl.h"
@@ -13,6 +14,7 @@
 #include "alarm/AlarmSkin.h"
 #include "alarm/AlarmTreeMenu.h"
 #include "alarm/DeviceInfoList.h"
+#include "alarm/CentreLinkage.h"
 #include "alarm/LinkageGridSender.h"
 #include "alarm/RelateWndToolDlg.h"
 #include "alarm/TelvAlarmRecords.h"
@@ -95,6 +97,21 @@ class COrganizationStore;
 // an unknown channel.
 bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice);
 
+class CAlarmDlg;
+class XMLMonitorScheme;
+// The alarm's report to the CDS servers and its spoken and short texts to the message targets
+// of its rule; the ids of the CDS servers reached are appended to cdsIds.
+void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int channel, int deviceClass, int alarmType,
+                       std::int64_t alarmTime);
+// The VMS window operations that put the rule's cameras on TV-wall screens; one record per
+// operation is appended to records.
+void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg* dlg, const char* deviceId,
+                   int channel, int deviceClass, const char* timeText);
+// The first of the centre's four video windows wider than 1 pixel, -1 when none is.
+int FirstVisibleAlarmWindow(CAlarmDlg* dlg);
+// What the linkage rules ask of the centre's window.
+std::unique_ptr<ILinkageHost> MakeCentreLinkageHost(CAlarmDlg& dlg);
+
 class CAlarmDlg : public CDialog, private IAlarmCentreHost {
 public:
     CAlarmDlg();
@@ -128,7 +145,7 @@ public:
     virtual void OnAlarmStatesChanged();
     virtual void CloseLinkageVideo();
     virtual void UpdateAlarmDetail(DWORD entries, const char* pszDeviceId, int nChannel, int nAlarmType, const char* pszText2, int nKind, int nValue);
-    virtual void RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind, int bReplay, int bPreview);
+    virtual void RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind, int bNoCameras, int bPreview);
     virtual void RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType, int bPreview);
     virtual void DeleteAlarmConfigFiles();
 
@@ -286,6 +303,21 @@ public:
     void SwitchDepartmentAlarm(CFLXmlNode* department, int on, int alarmType, int* hostFlag);
     void SwitchZoneBypass(CFLHostChannel* zone, CFLAlarmHost* host, int on);
     CFLXmlNode* TreeNodeOf(HTREEITEM item) const;
+    // ---- linkage runs and linkage videos (AlarmLinkage.cpp) ----
+    void ShowSelectedAlarmLinkage(BOOL bShowVideo, BOOL bForce);
+    void ReselectLinkageAlarm();
+    void OnLinkageVideoResult(const LogicNotify* pNotify);
+    // Lays the panels out: the linkage videos while a linkage is shown.
+    void ShowPanels();
+    // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
+    void SyncLinkageRow();
+    // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
+    // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
+    // "Replace", 1 "Accede round", 2 "Synchro".
+    int SendToMatrix(XMLMonitorScheme* pScheme, int nWndChoice, COrganizationStore* pStore, int nMethod);
+    int m_bSingleVideo = 0;  // the video control shows only its selected window
+    std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
+    CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
 
 protected:
     BOOL OnInitDialog() override;
@@ -327,7 +359,6 @@ private:
     void LayoutInfoPanel();
     void UpdateTabButtons();
     void SyncList();
-    void ShowDetailOf(int serial);
     void OnAlarmConfirm();
     void OnConfirmAllAlarms();
     void OnAlarmListRClick();
@@ -342,7 +373,6 @@ private:
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();
     void ConfirmLinkageAlarm();
-    void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
     void SendStartConfigLog(const QString& taskName);
     void StyleConfigLists();
