@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "platform/win/Screens.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,10 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     Alarm("host", 2, 4, 2);
     ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 3);
     EXPECT_EQ(m_centre.m_AlarmList.GetItemText(0, 0), QStringLiteral("3"));
-    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_alarms"));
+    // The time and state are read whole at their columns' widths.
+    const QImage alarms(testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_alarms")));
+    const QStringList cut = skintest::CellTextsThatAreCut(alarms, &m_centre, &m_centre.m_AlarmList, {0, 2, 3});
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     m_centre.SendMessage(WM_COMMAND, ID_ALARM_ALL_OK, 0);
     EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0);
     EXPECT_EQ(m_centre.PendingAlarmCount(), 0);
