@@ -357,6 +357,38 @@ TEST_F(SearchAlarmPage, AUserFolderThatNeededEscapingIsListedByItsUserAndSearche
     EXPECT_EQ(page->m_List.GetItemCount(), 1);
 }
 
+TEST_F(SearchAlarmPage, TheLinkageRowsPlaybackAndLocalFileCellsEachFindTheirChannel)
+{
+    auto link = [](int window, const char* device, int channel) {
+        AlarmLogLink l;
+        l.window = window;
+        std::snprintf(l.devid, sizeof l.devid, "%s", device);
+        l.chlindex = channel;
+        return l;
+    };
+    const std::vector<AlarmLogLink> links = {link(1, "103", 0), link(2, "102", 0), link(3, "101", 99),
+                                             link(4, "nowhere", 0)};
+    // The main gate (an "IPC") is searched as a whole device, the front dome by its channel.
+    const auto gate = LinkLocalFileTargetOf(links, 0, 4);
+    ASSERT_TRUE(gate.has_value());
+    EXPECT_EQ(gate->deviceId, QByteArray("103"));
+    EXPECT_EQ(gate->channel, -1);
+    const auto dome = LinkLocalFileTargetOf(links, 1, 4);
+    ASSERT_TRUE(dome.has_value());
+    EXPECT_EQ(dome->deviceId, QByteArray("102"));
+    EXPECT_EQ(dome->channel, 0);
+    // Nothing for a channel or device the store lacks, a row without a link, or another column.
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 2, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 3, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf({links[0]}, 1, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 0, 3).has_value());
+    // The Playback column of the same rows.
+    const auto play = LinkPlaybackTargetOf(links, 0, 3);
+    ASSERT_TRUE(play.has_value());
+    EXPECT_TRUE(play->deviceKey);
+    EXPECT_FALSE(LinkPlaybackTargetOf(links, 0, 4).has_value());
+}
+
 TEST(AlarmSearchUsers, AFolderNameGivesBackTheUserItWasEscapedFrom)
 {
     for (const QString& user : {QStringLiteral("op"), QStringLiteral("a/b%c"), QStringLiteral(".."),

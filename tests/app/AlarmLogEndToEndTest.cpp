@@ -13,8 +13,11 @@
 #include "model/FLNodes.h"
 #include "platform/audio/PlaySound.h"
 #include "platform/win/Screens.h"
+#include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/VideoImplementation.h"
 #include "skin/SkinMessages.h"
+#include "tests/playback/LocalFileFixture.h"
 #include "tests/support/FakeClock.h"
 
 #include <QFile>
@@ -97,6 +100,23 @@ TEST_F(AlarmLogEndToEnd, AConfirmedAlarmIsLoggedFoundAndItsLinkedDomePlayedBack)
     EXPECT_EQ(search->m_LinkDlg.AlarmTime(), CTime(2024, 1, 15, 8, 0, 30).GetTime());
     search->m_LinkDlg.SendMessage(WM_COMMAND, IDC_SA_ALL_PLAYBACK, 0);
     EXPECT_NE(GetAppContext()->m_windows.pPlaybackDlg, nullptr);
+
+    // LocalFile: the local file page finds this machine's recording of the first linked dome
+    // that was being written when the alarm appeared.
+    const QString recording =
+        m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_Front dome(102)_Dome(0)_080000.dav"));
+    localfiles::WriteSized(recording, 4096, QDateTime(QDate(2024, 1, 15), QTime(8, 5, 0)));
+    localfiles::WriteSized(m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_Front dome(102)_Dome(0)_081000.dav")),
+                           4096, QDateTime(QDate(2024, 1, 15), QTime(8, 15, 0)));
+    search->m_LinkDlg.SendMessage(WM_LISTROW_CLICK, MAKELONG(0, 4));
+    CVideoImplementation* window = bar->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    CLocalFileSearchDlg& local = window->m_LocalFilePage;
+    EXPECT_EQ(window->VisiblePage(), kPageLocalFile);
+    EXPECT_EQ(local.Skin().m_cbxFileType.GetCurSel(), kFileLocalRecord);
+    ASSERT_TRUE(PumpWithClock([&] { return !local.IsSearching(); }, 10));
+    ASSERT_EQ(local.RowCount(), 1) << local.StatusText().toStdString();
+    EXPECT_EQ(local.RowPath(0), recording);
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();
 }
