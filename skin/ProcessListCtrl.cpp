@@ -153,6 +153,18 @@ CProcessListCtrl::CProcessListCtrl()
     m_cellFit.SetBase(CellLogFont());
 }
 
+void CProcessListCtrl::FitCellText(int row, int column)
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (!GetSafeHwnd() || !header || column < 0 || column >= header->GetItemCount() || !RowValid(row))
+        return;
+    CClientDC dc(this);
+    const int width = GetColumnWidth(column);
+    const int needed = m_cellFit.Take(&dc, column, GetItemText(row, column), width);
+    if (needed != width)
+        SetColumnWidth(column, needed);
+}
+
 void CProcessListCtrl::FitColumnTexts(int column)
 {
     CHeaderCtrl* header = GetHeaderCtrl();

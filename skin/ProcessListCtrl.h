@@ -131,6 +131,8 @@ public:
     // Fits the texts of a column (its rows and its caption): a narrower font for its cells or
     // the header, and a wider column where the narrowest is not enough.
     void FitColumnTexts(int column);
+    // The same for one cell (a row just added).
+    void FitCellText(int row, int column);
 
     // The click of the reflected NM_CLICK, at a client point (public for the owners' tests).
     void HandleClick(CPoint clientPoint);

@@ -4,12 +4,16 @@
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmShowBtn.h"
 #include "core/AppContext.h"
+#include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -180,6 +184,39 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     // The detail box wears the centre's dark grey.
     EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
     EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
+}
+
+TEST_F(CentreWindowTest, TheListMenuConfirmsTheRightClickedAlarm)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+    m_centre.m_AlarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    QStringList items;
+    bool shot = false;
+    client().script().RunReal(ModalKind::PopupMenu, QString(), [&](ModalRequest& r) {
+        if (auto* menu = qobject_cast<QMenu*>(r.widget)) {
+            for (QAction* action : menu->actions())
+                items << action->text();
+            shot = menu->grab().save(testsupport::ScreenshotPath(QStringLiteral("alarm_centre_list_menu")));
+            menu->close();
+        }
+    });
+    NMHDR click {};
+    click.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
+    click.idFrom = IDC_ALARM_LIST;
+    click.code = NM_RCLICK;
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(items, QStringList {QStringLiteral("Confirm")});
+    testsupport::PumpEvents(3);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1) << "a menu closed without a choice confirms nothing";
+    // The item chosen.
+    client().script().Answer(ModalKind::PopupMenu, QStringLiteral("Confirm"), ID_ALARM_LIST_OK);
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    testsupport::PumpEvents(3);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0) << "its one item confirms the alarm";
+    EXPECT_EQ(m_centre.PendingAlarmCount(), 0);
 }
 
 TEST_F(CentreWindowTest, AClickShowsTheDetailADoubleClickAlsoMovesTheLinkageVideos)
