@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
+#include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
@@ -184,6 +185,48 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     // The detail box wears the centre's dark grey.
     EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
     EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
+}
+
+TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
+{
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    engine->SetAlarmTasks({{1, alarmtest::Task(1, QStringLiteral("Lobby"), 1)},
+                           {2, alarmtest::Task(2, QStringLiteral("Yard"), 0)},
+                           {3, alarmtest::Task(3, QStringLiteral("Dock"), 1)}});
+    auto armed = [this] {
+        std::vector<int> ids;
+        for (const auto& [id, task] : m_centre.m_ArmedTasks)
+            ids.push_back(id);
+        return ids;
+    };
+    // The device pages keep no armed set: nothing changes.
+    m_centre.m_LeftSection = 0;
+    EXPECT_FALSE(m_centre.ReloadAlarmLists());
+    ASSERT_EQ(m_centre.m_TaskList.GetItemCount(), 3);
+    EXPECT_TRUE(armed().empty());
+    // Each armed task's row shows it armed.
+    for (int row = 0; row < 3; ++row) {
+        const ListCheckRecord* check = m_centre.m_TaskList.FindCheck(row);
+        ASSERT_NE(check, nullptr) << row;
+        EXPECT_EQ((check->checkedColumns >> 2) & 1u, row == 1 ? 0u : 1u) << row;
+    }
+
+    // The task page keeps the running ones, and follows a task switched off.
+    m_centre.m_LeftSection = 2;
+    EXPECT_TRUE(m_centre.ReloadAlarmLists());
+    EXPECT_EQ(armed(), (std::vector<int> {1, 3}));
+    engine->SetAlarmTasks({{1, alarmtest::Task(1, QStringLiteral("Lobby"), 1)},
+                           {2, alarmtest::Task(2, QStringLiteral("Yard"), 0)},
+                           {3, alarmtest::Task(3, QStringLiteral("Dock"), 0)}});
+    m_centre.ReloadAlarmConfig();  // the dispatcher's call on 1525, 1542 and 1549
+    EXPECT_EQ(armed(), std::vector<int> {1});
+
+    // Another page empties the set once.
+    m_centre.m_LeftSection = 1;
+    EXPECT_TRUE(m_centre.ReloadAlarmLists());
+    EXPECT_TRUE(armed().empty());
+    EXPECT_FALSE(m_centre.ReloadAlarmLists());
 }
 
 TEST_F(CentreWindowTest, TheListMenuConfirmsTheRightClickedAlarm)
