@@ -1,7 +1,8 @@
 // The alarm log in the whole program on the fake clock: the armed lobby's motion alarm begins,
 // ends and is confirmed in the alarm centre, and the day's file holds its line with the linked
 // domes; the playback window's alarm search lists it with its three times and its linkage
-// dialog hands the linked dome to the playback page. The plate server's Telv alarm is counted
+// dialog plays the linked dome back up to the alarm's time (the recorder's clock read in the
+// picture) and finds its local recordings of that moment. The plate server's Telv alarm is counted
 // and kept in the user's ".telv" file over a restart.
 
 #include "tests/app/AlarmAppFixture.h"
@@ -12,6 +13,8 @@
 #include "core/BottomToolDlg.h"
 #include "model/FLNodes.h"
 #include "platform/audio/PlaySound.h"
+#include "platform/logic/FrameGenerator.h"
+#include "platform/logic/SimLogicMdl.h"
 #include "platform/win/Screens.h"
 #include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
@@ -36,6 +39,23 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+// The picture is the synthetic recording's frame at `time`: its clock shows that time.
+bool ShowsRecordedTime(const QImage& frame, const QByteArray& title, std::int64_t time)
+{
+    FrameSpec spec;
+    spec.title = title;
+    spec.width = frame.width();
+    spec.height = frame.height();
+    spec.wallMs = time * 1000;
+    const auto expected = RenderChannelFrame(spec);
+    // The clock stands in the top right quarter of the picture.
+    for (int y = 8; y < frame.height() / 8; ++y)
+        for (int x = frame.width() / 2; x < frame.width() - 10; ++x)
+            if (frame.pixel(x, y) != expected->pixel(x, y))
+                return false;
+    return true;
+}
 
 HTREEITEM FindDevice(CMyTreeCtrl& tree, const char* id)
 {
@@ -99,7 +119,23 @@ TEST_F(AlarmLogEndToEnd, AConfirmedAlarmIsLoggedFoundAndItsLinkedDomePlayedBack)
     EXPECT_FALSE(search->m_LinkDlg.m_List.GetItemText(0, 1).isEmpty());
     EXPECT_EQ(search->m_LinkDlg.AlarmTime(), CTime(2024, 1, 15, 8, 0, 30).GetTime());
     search->m_LinkDlg.SendMessage(WM_COMMAND, IDC_SA_ALL_PLAYBACK, 0);
-    EXPECT_NE(GetAppContext()->m_windows.pPlaybackDlg, nullptr);
+    CPlaybackDlg* playback = GetAppContext()->m_windows.pPlaybackDlg;
+    ASSERT_NE(playback, nullptr);
+    // The front dome plays the minutes up to the alarm: the recorder's clock in its picture says so.
+    CSimLogicMdl* sim = apptest::Sim();
+    ASSERT_TRUE(PumpWithClock([&] { return sim->PlaybackInfo(playback->PlayHandle(0)).playing; }, 1));
+    const std::uint64_t painted = playback->m_VideoCtrl.GetWindowStats(0).framesPainted;
+    const std::int64_t before = sim->PlaybackInfo(playback->PlayHandle(0)).positionMs / 1000;
+    sim->RenderFrames();
+    const std::int64_t after = sim->PlaybackInfo(playback->PlayHandle(0)).positionMs / 1000;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return playback->m_VideoCtrl.GetWindowStats(0).framesPainted > painted; }));
+    const auto frame = playback->m_VideoCtrl.GetWindowFrame(0);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(ShowsRecordedTime(*frame, "Front square", before) || ShowsRecordedTime(*frame, "Front square", after))
+        << "the picture shows the recorded time";
+    EXPECT_FALSE(ShowsRecordedTime(*frame, "Front square", after + 60)) << "and no other";
+    // The query looks back two minutes from the alarm and plays from there.
+    EXPECT_LE(std::abs(before - (CTime(2024, 1, 15, 8, 0, 30).GetTime() - 120)), 2) << "played up to the alarm";
 
     // LocalFile: the local file page finds this machine's recording of the first linked dome
     // that was being written when the alarm appeared.
