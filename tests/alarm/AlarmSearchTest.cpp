@@ -270,33 +270,24 @@ TEST_F(SearchAlarmPage, ADeviceSearchListsItsAlarmsInTimeOrderWithTheirStateAndL
 
 TEST_F(SearchAlarmPage, LeavingDuringASearchAsksNoKeepsItYesStopsIt)
 {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    bool entered = false;
+    // The worker halts at its first line until the page asks it to stop, so the search is
+    // still running when each answer is given.
+    std::atomic<bool> entered {false};
     page->Worker().SetStep([&] {
-        std::unique_lock<std::mutex> lock(m);
         entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });
+        while (!page->Worker().StopRequested())
+            std::this_thread::yield();
     });
     WriteToday(Line("HQ recorder", "101", 0, TodayAt(10, 5).constData()));
     page->m_Tree.SelectItem(FindDevice("101"));
     page->StartAlarmSearch();
-    {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return entered; });
-    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return entered.load(); }));
     EXPECT_TRUE(page->IsSearching());
     EXPECT_EQ(page->m_skin.m_btnSearch.GetButtonText(), QStringLiteral("Stop"));
     client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDNO);
     EXPECT_EQ(page->StopSearch(), 1);
     EXPECT_TRUE(page->IsSearching());
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    EXPECT_TRUE(page->Worker().IsRunning()) << "No leaves the search going";
     client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDYES);
     EXPECT_EQ(page->StopSearch(), 0);
     EXPECT_FALSE(page->IsSearching());
