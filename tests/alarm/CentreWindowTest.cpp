@@ -336,7 +336,23 @@ TEST_F(CentreWindowTest, IndicatorTilesInTheirPalettes)
     EXPECT_EQ(shot.pixel(10 + 60, 85) & 0xFFFFFF, 0x002979u) << "device tile: dark blue";
     EXPECT_EQ(shot.pixel(135 + 60, 85) & 0xFFFFFF, 0x1463B4u) << "selected tile: light blue";
     EXPECT_EQ(shot.pixel(260 + 60, 85) & 0xFFFFFF, 0x343434u) << "other tile: grey";
+    // The state icons: motion in its first alarm phase (2), the armed Telv type 205 (46).
+    const auto rgb = [](COLORREF c) { return QRgb(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+    EXPECT_EQ(shot.pixel(135 + 14, 5 + 11) & 0xFFFFFF, rgb(AlarmShowIconColour(2)));
+    EXPECT_EQ(shot.pixel(260 + 14, 5 + 11) & 0xFFFFFF, rgb(AlarmShowIconColour(46)));
     host.DestroyWindow();
+}
+
+TEST(CentreIcons, TheSkinGeneratorDrawsTheIndicatorIconsOfTheTable)
+{
+    for (int i = 0; i < kAlarmShowIconCount; ++i) {
+        const QImage icon(testsupport::BuildPath(QStringLiteral("Icon/AlarmShow/alarmshow_%1.bmp")
+                                                     .arg(i, 2, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.size(), QSize(16, 16)) << i;
+        const COLORREF c = AlarmShowIconColour(i);
+        EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, QRgb(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) << i;
+    }
 }
 
 class CentreChineseTest : public testsupport::ClientTest {
