@@ -4,6 +4,8 @@
 #include "platform/win/DC.h"
 #include "platform/win/GdiObject.h"
 
+#include <algorithm>
+
 namespace {
 
 COLORREF ToColorRef(const QColor& c)
@@ -18,7 +20,45 @@ void DrawFlag(CDC* dc, int x, int y)
     dc->FillSolidRect(CRect(x + 2, y + 1, x + 13, y + 8), RGB(230, 30, 30));
 }
 
+LOGFONT RowLogFont()
+{
+    LOGFONT font;
+    font.lfHeight = 15;
+    font.lfWeight = 900;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.SetFaceName(QStringLiteral("MS Shell Dlg"));
+    return font;
+}
+
 }  // namespace
+
+void CAlarmInfoListCtrl::FitCellTexts(int item)
+{
+    if (!m_cellFit.Base().lfHeight)
+        m_cellFit.SetBase(RowLogFont());
+    CClientDC dc(this);
+    for (int column : kFittedColumns) {
+        const int width = GetColumnWidth(column);
+        const int needed = m_cellFit.Take(&dc, column, m_model->DrawnText(item, column), width);
+        if (needed <= width)
+            continue;
+        SetColumnWidth(column, needed);
+        const int giving = GetColumnWidth(kGivingColumn);
+        SetColumnWidth(kGivingColumn, std::max(kNarrowestGivingWidth, giving - (needed - width)));
+    }
+}
+
+CFont* CAlarmInfoListCtrl::CellFont(int column)
+{
+    const LONG width = column < 0 ? 0 : m_cellFit.FontWidthOf(column);
+    CFont& font = m_fonts[width];
+    if (!font.GetSafeHandle()) {
+        LOGFONT lf = RowLogFont();
+        lf.lfWidth = width;
+        font.CreateFontIndirect(&lf);
+    }
+    return &font;
+}
 
 void CAlarmInfoListCtrl::SyncFromModel()
 {
@@ -31,6 +71,7 @@ void CAlarmInfoListCtrl::SyncFromModel()
             SetItemText(item, column, m_model->DrawnText(item, column));
         SetItemData(item, DWORD_PTR(m_model->ItemData(item)));
         SetItemState(item, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        FitCellTexts(item);
     };
     if (!changes.rebuilt && GetItemCount() + changes.topInserts == count) {
         // Only new rows on top: the usual arrival, one row each.
@@ -40,6 +81,7 @@ void CAlarmInfoListCtrl::SyncFromModel()
                 SetItemText(0, column, m_model->DrawnText(item, column));
             SetItemData(0, DWORD_PTR(m_model->ItemData(item)));
             SetItemState(0, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            FitCellTexts(item);
         }
         for (int key : changes.selectionKeys) {
             const int item = m_model->ItemOfKey(key);
@@ -106,9 +148,7 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     const bool known = m_model && row < m_model->Count();
     const COLORREF colour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
     const bool marked = known && m_model->IsMarked(row);
-    CFont font;
-    font.CreateFont(15, 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
-    CFont* oldFont = dc->SelectObject(&font);
+    CFont* oldFont = dc->SelectObject(CellFont(-1));
     CPen pen(PS_SOLID, 1, kGrid);
     CPen* oldPen = dc->SelectObject(&pen);
     dc->SetBkMode(TRANSPARENT);
@@ -124,6 +164,7 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
                 DrawFlag(dc, cell.left + 12, cell.top + 2);
         } else {
             const QString s = c == 0 ? QString::number(GetItemCount() - row) : GetItemText(row, c);
+            dc->SelectObject(CellFont(c));
             dc->DrawText(s, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (c == 4 ? DT_LEFT : DT_CENTER));
         }
         dc->MoveTo(cell.right - 1, cell.top);

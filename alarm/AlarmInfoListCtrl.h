@@ -6,7 +6,10 @@
 #include "alarm/AlarmRowModel.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
+#include "skin/CellTextFit.h"
 #include "skin/ProcessListCtrl.h"
+
+#include <map>
 
 class CAlarmInfoHeaderCtrl : public CProcessHeaderCtrl {};
 
@@ -27,7 +30,17 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CAlarmInfoHeaderCtrl m_header;
+    // The columns whose texts are fitted (time and state): a narrower font, then a wider
+    // column taken from the description's.
+    static constexpr int kFittedColumns[] = {2, 3};
+    static constexpr int kGivingColumn = 4;
+    static constexpr int kNarrowestGivingWidth = 200;
 
 private:
+    void FitCellTexts(int item);
+    CFont* CellFont(int column);
+
     AlarmRowModel* m_model = nullptr;
+    CColumnTextFit m_cellFit;
+    std::map<LONG, CFont> m_fonts;  // the cells' font by its width (0 natural)
 };

@@ -120,12 +120,23 @@ QString FormatAlarmLogLine(const AlarmLogRecord& r)
 
 QString AlarmLogFolder(const QString& user)
 {
-    return JoinPath(AppPath(QStringLiteral("Alarm")), SanitizeFileNamePart(user));
+    return AlarmLogFolderOfName(SanitizeFileNamePart(user));
+}
+
+QString AlarmLogFolderOfName(const QString& folderName)
+{
+    return JoinPath(AppPath(QStringLiteral("Alarm")), folderName);
 }
 
 QString AlarmLogFilePrefix(const QString& server, const QString& user)
 {
-    return ComposeFileName(server, QStringLiteral("_"), user) + QLatin1Char('_');
+    return AlarmLogFilePrefixOfFolder(server, SanitizeFileNamePart(user));
+}
+
+QString AlarmLogFilePrefixOfFolder(const QString& server, const QString& folderName)
+{
+    // As ComposeFileName joins them, with the user's part already escaped.
+    return SanitizeFileNamePart(server, QStringLiteral("_")) + QLatin1Char('_') + folderName + QLatin1Char('_');
 }
 
 QString AlarmLogFilePath(const QString& server, const QString& user, std::int64_t appear)

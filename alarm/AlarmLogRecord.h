@@ -61,6 +61,10 @@ QString FormatAlarmLogLine(const AlarmLogRecord& record);
 // The folder "Alarm/<user>" under the program directory, and the names in it. A path whose
 // 8-bit form is longer than the 255 bytes of its field is refused (empty).
 QString AlarmLogFolder(const QString& user);
+// The same for a user folder name as it stands on disk (already escaped, never escaped again),
+// as the administrator's user list gives it.
+QString AlarmLogFolderOfName(const QString& folderName);
+QString AlarmLogFilePrefixOfFolder(const QString& server, const QString& folderName);
 QString AlarmLogFilePath(const QString& server, const QString& user, std::int64_t appear);
 QString TelvRecordFilePath(const QString& server, const QString& user);
 // The start of every log file name of a server and user: "server_user_".

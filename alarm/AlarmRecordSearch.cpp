@@ -6,7 +6,10 @@
 #include "platform/win/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -112,6 +115,10 @@ AlarmTypeWords LoadAlarmTypeWords()
     return words;
 }
 
+namespace {
+bool TimeOfParts(const int v[6], std::int64_t& time);
+}  // namespace
+
 bool ParseAlarmLogTime(const QString& text, std::int64_t& time)
 {
     const qsizetype space = text.indexOf(QLatin1Char(' '));
@@ -126,6 +133,13 @@ bool ParseAlarmLogTime(const QString& text, std::int64_t& time)
         if (!ParseNumber(i < 3 ? date[i] : clock[i - 3], v[i]))
             return false;
     }
+    return TimeOfParts(v, time);
+}
+
+namespace {
+
+bool TimeOfParts(const int v[6], std::int64_t& time)
+{
     if (v[0] < 1900 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 59)
         return false;
     // A file holds many times of one day: the local start of each hour is converted once
@@ -149,10 +163,17 @@ bool ParseAlarmLogTime(const QString& text, std::int64_t& time)
     return true;
 }
 
+}  // namespace
+
 std::optional<AlarmLogRecord> ParseAlarmRecordLine(const QByteArray& line, const AlarmSearchQuery& q,
                                                    const AlarmTypeWords& words)
 {
-    const QString text = AnsiToWide(line);
+    return AlarmLineParser(q, words).Parse(std::string_view(line.constData(), std::size_t(line.size())));
+}
+
+std::optional<AlarmLogRecord> ParseAlarmRecordText(const QString& text, const AlarmSearchQuery& q,
+                                                   const AlarmTypeWords& words)
+{
     if (text.isEmpty() || text.size() > kMaxAlarmLogLineChars || text.startsWith(QLatin1String("/t")))
         return std::nullopt;
     const QStringList fields = text.split(QLatin1String("/t"));
@@ -200,6 +221,211 @@ std::optional<AlarmLogRecord> ParseAlarmRecordLine(const QByteArray& line, const
     }
     for (int window = 1; window <= 4; ++window)
         ReadLink(fields[6 + window], window, r);
+    if (r.appear == 0 || r.appear < q.begin || r.appear > q.end)
+        return std::nullopt;
+    return r;
+}
+
+// ---- the byte reader of plain ASCII lines: the text reader's rules, on the bytes in place
+
+namespace {
+
+using Bytes = std::string_view;
+
+bool IsPlainAscii(Bytes line)
+{
+    for (char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool SplitNameAndIdBytes(Bytes field, Bytes& name, Bytes& inner)
+{
+    const std::size_t open = field.rfind('(');
+    if (open == Bytes::npos)
+        return false;
+    const std::size_t close = field.find(')', open + 1);
+    if (close == Bytes::npos)
+        return false;
+    name = field.substr(0, open);
+    inner = field.substr(open + 1, close - open - 1);
+    return !name.empty() || !inner.empty();
+}
+
+void StoreBytes(char* field, std::size_t width, Bytes text)
+{
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), std::min(text.size(), width - 1));
+}
+
+// Decimal digits only, within an int.
+bool ParseNumberBytes(Bytes text, int& value)
+{
+    if (text.empty())
+        return false;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<int>::max())
+            return false;
+    }
+    value = int(v);
+    return true;
+}
+
+// Splits at every `separator` into at most N parts (the count is of all parts).
+template <std::size_t N>
+std::size_t SplitBytes(Bytes text, char separator, std::array<Bytes, N>& parts)
+{
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        const Bytes part = text.substr(start, at == Bytes::npos ? Bytes::npos : at - start);
+        if (count < N)
+            parts[count] = part;
+        ++count;
+        if (at == Bytes::npos)
+            return count;
+        start = at + 1;
+    }
+}
+
+bool ParseAlarmLogTimeBytes(Bytes text, std::int64_t& time)
+{
+    const std::size_t space = text.find(' ');
+    if (space == Bytes::npos)
+        return false;
+    std::array<Bytes, 3> date, clock;
+    if (SplitBytes(text.substr(0, space), '-', date) != 3 || SplitBytes(text.substr(space + 1), ':', clock) != 3)
+        return false;
+    int v[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        if (!ParseNumberBytes(i < 3 ? date[std::size_t(i)] : clock[std::size_t(i - 3)], v[i]))
+            return false;
+    }
+    return TimeOfParts(v, time);
+}
+
+void ReadLinkBytes(Bytes field, int window, AlarmLogRecord& record)
+{
+    if (field.find('&') == Bytes::npos || field.front() == '&')
+        return;
+    std::array<Bytes, 4> parts;
+    const std::size_t count = SplitBytes(field, '&', parts);
+    AlarmLogLink link;
+    link.window = window;
+    Bytes name, inner;
+    if (count > 1 && SplitNameAndIdBytes(parts[0], name, inner)) {
+        StoreBytes(link.devname, sizeof link.devname, name);
+        StoreBytes(link.devid, sizeof link.devid, inner);
+    }
+    if (count > 2 && SplitNameAndIdBytes(parts[1], name, inner)) {
+        StoreBytes(link.chlname, sizeof link.chlname, name);
+        int number = 0;
+        if (ParseNumberBytes(inner, number))
+            link.chlindex = number;
+    }
+    if (count > 3)
+        StoreBytes(link.depname, sizeof link.depname, parts[2]);
+    if (count == 4)
+        StoreBytes(link.manufacturer, sizeof link.manufacturer, parts[3]);
+    record.links.push_back(link);
+}
+
+}  // namespace
+
+AlarmLineParser::AlarmLineParser(const AlarmSearchQuery& query, const AlarmTypeWords& words)
+    : m_query(query), m_words(words)
+{
+    for (const auto& [word, type] : words) {
+        const QByteArray bytes = word.toLatin1();
+        if (!word.isEmpty() && IsPlainAscii(Bytes(bytes.constData(), std::size_t(bytes.size())))
+            && QString::fromLatin1(bytes) == word)
+            m_asciiWords.emplace_back(bytes, type);
+    }
+}
+
+int AlarmLineParser::TypeOfAsciiWord(Bytes word) const
+{
+    // An ASCII word equals only an ASCII entry: the first of them is the text reader's match.
+    if (word.empty())
+        return 0;
+    for (const auto& [bytes, type] : m_asciiWords) {
+        if (Bytes(bytes.constData(), std::size_t(bytes.size())) == word)
+            return type;
+    }
+    return 0;
+}
+
+std::optional<AlarmLogRecord> AlarmLineParser::Parse(Bytes line) const
+{
+    if (!IsPlainAscii(line))
+        return ParseAlarmRecordText(AnsiToWide(QByteArray(line.data(), qsizetype(line.size()))), m_query, m_words);
+    const AlarmSearchQuery& q = m_query;
+    if (line.empty() || line.size() > std::size_t(kMaxAlarmLogLineChars) || line.substr(0, 2) == "/t")
+        return std::nullopt;
+    std::array<Bytes, 11> fields;
+    std::size_t count = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = line.find("/t", start);
+        if (count < fields.size())
+            fields[count] = line.substr(start, at == Bytes::npos ? Bytes::npos : at - start);
+        ++count;
+        if (at == Bytes::npos)
+            break;
+        start = at + 2;
+    }
+    // A name holding "/t" would shift every later field: such a line is skipped, never misread.
+    if (count != 11)
+        return std::nullopt;
+
+    AlarmLogRecord r;
+    Bytes name, inner;
+    if (SplitNameAndIdBytes(fields[0], name, inner)) {
+        StoreBytes(r.devname, sizeof r.devname, name);
+        StoreBytes(r.devid, sizeof r.devid, inner);
+        if (!SubjectIdMatches(FieldBytes(r.devid, sizeof r.devid), q))
+            return std::nullopt;
+    }
+    if (SplitNameAndIdBytes(fields[1], name, inner)) {
+        StoreBytes(r.chlname, sizeof r.chlname, name);
+        int number = 0;
+        const bool negative = !inner.empty() && inner.front() == '-';
+        if (ParseNumberBytes(inner, number) || (negative && ParseNumberBytes(inner.substr(1), number)))
+            r.channel = negative ? -number : number;
+        const bool numbered = q.subjectKind == kSearchChannel || q.subjectKind == kSearchZone
+                           || q.subjectKind == kSearchInput;
+        if (numbered && r.channel != q.subjectNumber)
+            return std::nullopt;
+    }
+    r.type = TypeOfAsciiWord(fields[3]);
+    if (q.typeFilter != 0 && r.type != q.typeFilter)
+        return std::nullopt;
+    std::int64_t t = 0;
+    if (ParseAlarmLogTimeBytes(fields[4], t)) {
+        if (t < q.begin || t > q.end)
+            return std::nullopt;
+        r.appear = t;
+    }
+    if (ParseAlarmLogTimeBytes(fields[5], t))
+        r.disappear = t;
+    if (ParseAlarmLogTimeBytes(fields[6], t)) {
+        r.confirm = t;
+        if (q.stateFilter == 0)
+            return std::nullopt;
+    } else {
+        r.confirm = 1;
+        if (q.stateFilter == 1)
+            return std::nullopt;
+    }
+    for (int window = 1; window <= 4; ++window)
+        ReadLinkBytes(fields[std::size_t(6 + window)], window, r);
     if (r.appear == 0 || r.appear < q.begin || r.appear > q.end)
         return std::nullopt;
     return r;
@@ -316,19 +542,46 @@ std::vector<PendingKey> PendingKeysOfQuery(const AlarmSearchQuery& q, const Subj
     return keys;
 }
 
-QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record)
+namespace {
+
+QString ResultKeyStem(const AlarmLogRecord& record)
 {
-    const QString stem = QStringLiteral("%1_%2_%3_%4_")
-                             .arg(FormatAlarmLogTime(record.appear), FieldText(record.devid, sizeof record.devid))
-                             .arg(record.channel)
-                             .arg(record.type);
+    const QByteArray id = FieldBytes(record.devid, sizeof record.devid);
+    const bool ascii = IsPlainAscii(Bytes(id.constData(), std::size_t(id.size())));
+    QString stem = FormatAlarmLogTime(record.appear);
+    stem.reserve(stem.size() + id.size() + 24);
+    stem += QLatin1Char('_');
+    stem += ascii ? QString::fromLatin1(id) : FieldText(record.devid, sizeof record.devid);
+    stem += QLatin1Char('_');
+    stem += QString::number(record.channel);
+    stem += QLatin1Char('_');
+    stem += QString::number(record.type);
+    stem += QLatin1Char('_');
+    return stem;
+}
+
+template <typename Record>
+QString InsertResult(AlarmResultMap& results, Record&& record)
+{
+    const QString stem = ResultKeyStem(record);
     for (int n = 0;; ++n) {
         QString key = stem + QString::number(n);
-        if (results.find(key) == results.end()) {
-            results.emplace(key, record);
+        // try_emplace leaves the record untouched when the key is taken.
+        if (results.try_emplace(key, std::forward<Record>(record)).second)
             return key;
-        }
     }
+}
+
+}  // namespace
+
+QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record)
+{
+    return InsertResult(results, record);
+}
+
+QString InsertAlarmResult(AlarmResultMap& results, AlarmLogRecord&& record)
+{
+    return InsertResult(results, std::move(record));
 }
 
 AlarmRowWords AlarmRowWords::Load()
@@ -349,15 +602,41 @@ AlarmRowWords AlarmRowWords::Load()
     return w;
 }
 
+namespace {
+
+// A name field as text; plain ASCII needs no conversion.
+QString NameText(const char* field, std::size_t width)
+{
+    std::size_t len = 0;
+    bool ascii = true;
+    for (; len < width && field[len] != '\0'; ++len)
+        ascii = ascii && static_cast<unsigned char>(field[len]) < 0x80;
+    return ascii ? QString::fromLatin1(field, qsizetype(len)) : FieldText(field, width);
+}
+
+}  // namespace
+
 QString AlarmResultDescription(const AlarmLogRecord& r, const AlarmRowWords& w)
 {
-    const QString device = FieldText(r.devname, sizeof r.devname);
-    if (r.type == 7)
-        return w.alarm + QLatin1Char('(') + w.discon + QStringLiteral(")! ") + w.device + QStringLiteral(": ") + device;
-    if (r.type < 1 || r.type > 8 || w.types[r.type].isEmpty())
+    if (r.type != 7 && (r.type < 1 || r.type > 8 || w.types[r.type].isEmpty()))
         return w.alarm;
-    return w.alarm + QLatin1Char('(') + w.types[r.type] + QStringLiteral(")! ") + w.device + QStringLiteral(": ")
-         + device + QStringLiteral(", ") + w.channel + QStringLiteral(": ") + FieldText(r.chlname, sizeof r.chlname);
+    const QString& word = r.type == 7 ? w.discon : w.types[r.type];
+    QString text;
+    text.reserve(w.alarm.size() + word.size() + w.device.size() + w.channel.size() + 80);
+    text += w.alarm;
+    text += QLatin1Char('(');
+    text += word;
+    text += QLatin1String(")! ");
+    text += w.device;
+    text += QLatin1String(": ");
+    text += NameText(r.devname, sizeof r.devname);
+    if (r.type == 7)
+        return text;
+    text += QLatin1String(", ");
+    text += w.channel;
+    text += QLatin1String(": ");
+    text += NameText(r.chlname, sizeof r.chlname);
+    return text;
 }
 
 QString AlarmResultState(const AlarmLogRecord& r, const AlarmRowWords& w)

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,25 @@ constexpr int kMaxAlarmLogLineChars = 1023;
 // of eleven fields or a filter of the query drops it.
 std::optional<AlarmLogRecord> ParseAlarmRecordLine(const QByteArray& line, const AlarmSearchQuery& query,
                                                    const AlarmTypeWords& words);
+// The same for a line already converted from the ANSI code page.
+std::optional<AlarmLogRecord> ParseAlarmRecordText(const QString& text, const AlarmSearchQuery& query,
+                                                   const AlarmTypeWords& words);
+
+// The line reader of one search: the query and type words prepared once. A line of plain ASCII
+// (what the log writes for ordinary names) is read in place, without conversions; any other
+// goes through the text reader, with the same result.
+class AlarmLineParser {
+public:
+    AlarmLineParser(const AlarmSearchQuery& query, const AlarmTypeWords& words);
+    std::optional<AlarmLogRecord> Parse(std::string_view line) const;
+
+private:
+    int TypeOfAsciiWord(std::string_view word) const;
+
+    const AlarmSearchQuery& m_query;
+    const AlarmTypeWords& m_words;
+    std::vector<std::pair<QByteArray, int>> m_asciiWords;  // the ASCII words, in their order
+};
 
 // Parses a time "yyyy-mm-dd hh:mm:ss" (local); false for anything else.
 bool ParseAlarmLogTime(const QString& text, std::int64_t& time);
@@ -85,6 +105,7 @@ std::vector<PendingKey> PendingKeysOfQuery(const AlarmSearchQuery& query, const 
 // Results in appear-time order: key "appear_devid_channel_type_n" with the smallest free n.
 using AlarmResultMap = std::map<QString, AlarmLogRecord>;
 QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record);
+QString InsertAlarmResult(AlarmResultMap& results, AlarmLogRecord&& record);
 
 // The translated words of the result rows, looked up once per listing.
 struct AlarmRowWords {

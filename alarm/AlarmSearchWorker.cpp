@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <string_view>
+
 std::vector<QByteArray> SplitAlarmLogLines(const QByteArray& file)
 {
     std::vector<QByteArray> lines;
@@ -25,6 +27,7 @@ bool CollectAlarmRecords(const AlarmSearchQuery& query, const AlarmTypeWords& wo
                          AlarmResultMap& results, const AlarmSearchStep& step)
 {
     const QString day = FormatAlarmLogDate(query.begin);
+    const AlarmLineParser parser(query, words);
     QDir folder(query.alarmFolder);
     if (!folder.exists())
         QDir().mkpath(query.alarmFolder);
@@ -36,14 +39,22 @@ bool CollectAlarmRecords(const AlarmSearchQuery& query, const AlarmTypeWords& wo
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
+        // Read whole and cut in place: at every CR and LF, empty lines dropped.
         const QByteArray bytes = file.readAll();
-        for (const QByteArray& line : SplitAlarmLogLines(bytes)) {
-            if (step)
-                step();
-            if (stop)
-                return false;
-            if (auto record = ParseAlarmRecordLine(line, query, words))
-                InsertAlarmResult(results, *record);
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = start;
+            while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+                ++end;
+            if (end > start) {
+                if (step)
+                    step();
+                if (stop)
+                    return false;
+                if (auto record = parser.Parse(text.substr(start, end - start)))
+                    InsertAlarmResult(results, std::move(*record));
+            }
+            start = end + 1;
         }
     }
     for (const AlarmLogRecord& record : pending) {

@@ -45,6 +45,7 @@ public:
     // The results of the last search that ended, taken once.
     AlarmResultMap TakeResults();
     unsigned Generation() const { return m_generation; }
+    bool StopRequested() const { return m_stop; }
     void SetStep(AlarmSearchStep step) { m_step = std::move(step); }
 
 private:

@@ -4,6 +4,12 @@
 #include "core/InitLanguage.h"
 #include "platform/win/DC.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Resource.h"
+
+#include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -19,8 +25,10 @@ int TelvIcon(int type, int armState)
     return 12;
 }
 
-// The icon drawn for an index: a coloured square by family, brighter while alarmed.
-COLORREF IconColour(int index)
+}  // namespace
+
+// The picture of an icon: a coloured square by family, brighter while alarmed.
+COLORREF AlarmShowIconColour(int index)
 {
     if (index >= 17)
         return (index % 2) ? RGB(0, 200, 120) : RGB(0, 120, 80);
@@ -32,6 +40,37 @@ COLORREF IconColour(int index)
     if (phase == 1)
         return RGB(GetRValue(base) * 2 / 3, GetGValue(base) * 2 / 3, GetBValue(base) * 2 / 3);
     return phase == 2 ? base : RGB(255, 255, 255);
+}
+
+namespace {
+
+// The state icons in table order: program resources drawn by the skin generator
+// ("Icon/AlarmShow"), one image list for every button. An icon whose file is missing is its
+// colour drawn here.
+constexpr UINT kAlarmShowIconId = 0x7B00;
+
+CImageList& AlarmShowIcons()
+{
+    static CImageList icons;
+    static const bool filled = [] {
+        icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+        for (int i = 0; i < kAlarmShowIconCount; ++i) {
+            const QString file =
+                AppPath(QStringLiteral("Icon/AlarmShow/alarmshow_%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+            if (QFileInfo(file).isFile()) {
+                RegisterIconResource(kAlarmShowIconId + UINT(i), file);
+                icons.Add(LoadIcon(0, kAlarmShowIconId + UINT(i)));
+            } else {
+                QImage square(16, 16, QImage::Format_ARGB32);
+                const COLORREF c = AlarmShowIconColour(i);
+                square.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+                icons.Add(square);
+            }
+        }
+        return true;
+    }();
+    (void)filled;
+    return icons;
 }
 
 }  // namespace
@@ -193,7 +232,7 @@ void CAlarmShowBtn::DrawItem(LPDRAWITEMSTRUCT dis)
     for (int i = 0; i < 9; ++i)
         dc->FillSolidRect(parts[i], palette[std::size_t(i)]);
     if (const int icon = AlarmShowBtnIcon(m_kind, m_alarmState, m_armState); icon >= 0)
-        dc->FillSolidRect(CRect(6, 3, 22, 19), IconColour(icon));
+        AlarmShowIcons().Draw(dc, icon, CPoint(6, 3), ILD_TRANSPARENT);
     dc->SetBkMode(TRANSPARENT);
     auto line = [&](const QString& text, int top, COLORREF colour) {
         CRect box(6, top, W - 6, top + 15);

@@ -22,6 +22,10 @@ constexpr int kShowBtnIcons = 67;
 
 // The state icon (index into the 67-icon table) for a kind, alarm state and arm state; -1 none.
 int AlarmShowBtnIcon(int kind, int alarmState, int armState);
+constexpr int kAlarmShowIconCount = 67;
+// The picture of icon `index` of the table: the colour of its square (the skin generator draws
+// the same squares as the program's icon resources, "Icon/AlarmShow/alarmshow_NN.bmp").
+COLORREF AlarmShowIconColour(int index);
 // The nine bevel colours (outer left, inner left, outer top, inner top, outer right, inner
 // right, outer bottom, inner bottom, interior), RGB: selected, device or normal palette.
 std::array<COLORREF, 9> AlarmShowBtnPalette(int kind, bool selected);

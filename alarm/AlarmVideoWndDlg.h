@@ -29,6 +29,14 @@ constexpr UINT IDC_ALARM_PANE_UP = 1105;
 constexpr UINT IDC_ALARM_PANE_DOWN = 167;
 constexpr UINT IDC_ALARM_PANE_CONFIRM = 147;
 constexpr UINT_PTR kAlarmPaneSendTimer = 1;
+constexpr UINT ID_ALARM_PANE_OK = 10014;
+
+// The alarm type a pane row's category stands for (confirmations): 1 loss 1, 2 cover 4,
+// 3 motion 3, 4 external 2, 5 disconnection 7, any other 0.
+int AlarmPaneTypeOfCategory(int category);
+// The language key of a category in the pane's text box (an alarm host's external alarm is
+// "HostAlarm"); empty for another category.
+QString AlarmPaneCategoryKey(int category, int deviceClass);
 
 class CAlarmVideo : public CLoadBmp {
 public:
@@ -42,7 +50,7 @@ public:
     CxSkinButton m_btnConfirm;
 };
 
-class CAlarmVideoWndDlg : public CDialog {
+class CAlarmVideoWndDlg : public CDialog, public IVideoWindowEvents {
 public:
     CAlarmVideoWndDlg() = default;
     ~CAlarmVideoWndDlg() override;
@@ -62,6 +70,28 @@ public:
     // "Send": every window marked for talk, then the shown videos to the live grid.
     void SendVideosToGrid();
 
+    // The alarm list (nothing in the program fills it; a row per linkage entry).
+    void AppendAlarmRow(const LinkageEntry& entry);
+    const std::vector<LinkageEntry>& Alarms() const { return m_vecAlarms; }
+    int CurrentRow() const { return m_nCurrentRow; }
+    bool TalkActive() const { return m_bTalkActive != 0; }
+    bool SingleView() const { return m_bSingleView != 0; }
+    // A row shown: the videos of the one before closed, its cameras opened, its text shown.
+    void ShowRow(int row);
+    void OnRowClick(int row);
+    void OnRowRightClick(int row);
+    void OnUp();
+    void OnDown();
+    // Confirm (147, and the list menu's 10014): the first selected row's alarm.
+    void OnConfirm();
+    // Talk (145): voice talk on the pane's selected window.
+    void OnTalk();
+
+    // IVideoWindowEvents
+    void Click() override;
+    void DblClick() override;
+    void ContextMenu(long index, long x, long y) override;
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnInitDialog() override;
@@ -72,9 +102,15 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnClose() override;
 
 private:
     void SetUpList();
+    void CloseShownVideos();
+    void OpenRowCameras(int row);
+    void RecheckTalk();
+    void LocateSelectedWindow();
 
     CVideowindowctrl1 m_VideoWnd;
     std::vector<LinkageVideoEntry> m_vecShownVideos;

@@ -8,6 +8,7 @@
 #include "platform/win/Resource.h"
 #include "platform/win/Text.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/VideoImplementation.h"
 #include "skin/SkinMessages.h"
 
 #include <cstring>
@@ -42,19 +43,42 @@ CPlaybackDlg* OpenPlayback()
     return context->m_windows.pPlaybackDlg;
 }
 
+const AlarmLogLink* LinkOfRow(const std::vector<AlarmLogLink>& links, int row)
+{
+    for (const AlarmLogLink& l : links) {
+        if (l.window - 1 == row)
+            return &l;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::optional<LinkLocalFileTarget> LinkLocalFileTargetOf(const std::vector<AlarmLogLink>& links, int row, int column)
+{
+    if (column != 4)
+        return std::nullopt;
+    const AlarmLogLink* link = LinkOfRow(links, row);
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    if (!link || !store)
+        return std::nullopt;
+    const QByteArray id = FieldBytes(link->devid, sizeof link->devid);
+    CFLDevice* device = store->FindDeviceById(id.constData());
+    if (!device)
+        return std::nullopt;
+    if (device->IsIpc())
+        return LinkLocalFileTarget{id, -1};
+    if (!store->FindDeviceChannel(device, link->chlindex))
+        return std::nullopt;
+    return LinkLocalFileTarget{id, link->chlindex};
+}
 
 std::optional<LinkPlaybackTarget> LinkPlaybackTargetOf(const std::vector<AlarmLogLink>& links, int row, int column)
 {
     if (column != 3)
         return std::nullopt;
-    const AlarmLogLink* link = nullptr;
-    for (const AlarmLogLink& l : links) {
-        if (l.window - 1 == row) {
-            link = &l;
-            break;
-        }
-    }
+    const AlarmLogLink* link = LinkOfRow(links, row);
     CAppContext* context = PeekAppContext();
     COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
     if (!link || !store)
@@ -166,8 +190,27 @@ void CSAResLinkDlg::OnGoToAllPlayback()
     playback->PlaybackLinkedChannels(m_alarmTime, std::move(items));
 }
 
+void CSAResLinkDlg::SearchLocalFiles(const LinkLocalFileTarget& target)
+{
+    CAppContext* context = PeekAppContext();
+    CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr;
+    if (!bar)
+        return;
+    bar->OnPlayback();
+    CVideoImplementation* window = bar->PlaybackWindow();
+    // The local file tab is there only for a user whose rights allow it.
+    if (!window || !window->m_btnLocalFileTab.GetSafeHwnd() || !window->m_btnLocalFileTab.IsWindowEnabled())
+        return;
+    window->ShowLocalFilePage();
+    window->m_LocalFilePage.SearchChannelAt(target.deviceId, target.channel, CTime(m_alarmTime));
+}
+
 LRESULT CSAResLinkDlg::OnListRowClick(WPARAM wParam)
 {
+    if (const auto local = LinkLocalFileTargetOf(m_links, LOWORD(wParam), HIWORD(wParam))) {
+        SearchLocalFiles(*local);
+        return 0;
+    }
     const auto target = LinkPlaybackTargetOf(m_links, LOWORD(wParam), HIWORD(wParam));
     if (!target)
         return 0;

@@ -24,6 +24,15 @@ struct LinkPlaybackTarget {
 // (no link, no device or channel, no right).
 std::optional<LinkPlaybackTarget> LinkPlaybackTargetOf(const std::vector<AlarmLogLink>& links, int row, int column);
 
+// What a click in the LocalFile column searches: this machine's local recordings of the row's
+// channel (the whole device for an "IPC", channel -1) at the alarm's time.
+struct LinkLocalFileTarget {
+    QByteArray deviceId;
+    int channel = -1;
+};
+// Empty when the row has no link or the organisation store lacks its device or channel.
+std::optional<LinkLocalFileTarget> LinkLocalFileTargetOf(const std::vector<AlarmLogLink>& links, int row, int column);
+
 class CSAResLinkDlg : public CDialog {
 public:
     CSAResLinkDlg();
@@ -34,6 +43,8 @@ public:
     void FillLinkList();
     void OnGoToAllPlayback();
     LRESULT OnListRowClick(WPARAM wParam);
+    // LocalFile: the playback window's local file page searches the row's channel.
+    void SearchLocalFiles(const LinkLocalFileTarget& target);
 
     const std::vector<AlarmLogLink>& Links() const { return m_links; }
     std::int64_t AlarmTime() const { return m_alarmTime; }

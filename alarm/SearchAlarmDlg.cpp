@@ -79,6 +79,29 @@ std::int64_t SecondsOfDay(std::int64_t t)
 
 }  // namespace
 
+QString AlarmUserOfFolder(const QString& folderName)
+{
+    QString user;
+    for (qsizetype i = 0; i < folderName.size(); ++i) {
+        const QChar c = folderName[i];
+        if (c != QLatin1Char('%')) {
+            user += c;
+            continue;
+        }
+        const bool wide = i + 1 < folderName.size() && folderName[i + 1] == QLatin1Char('u');
+        const qsizetype digits = wide ? 4 : 2;
+        const qsizetype from = i + (wide ? 2 : 1);
+        bool ok = false;
+        const uint code = folderName.mid(from, digits).toUInt(&ok, 16);
+        if (!ok || from + digits > folderName.size())
+            return folderName;
+        user += QChar(char16_t(code));
+        i = from + digits - 1;
+    }
+    // Only a name that escapes back to the folder is the user's ("%" alone is an empty name).
+    return SanitizeFileNamePart(user) == folderName ? user : folderName;
+}
+
 int AlarmTypeOfComboIndex(int index)
 {
     return index >= 5 ? index + 2 : index;
@@ -197,6 +220,8 @@ void CSearchAlarmDlg::InitResultList()
     for (const auto& c : columns)
         m_List.InsertColumn(index++, Tr(c.key), c.format, c.width);
     SetHeaderOwnerDraw(&m_List.m_header);
+    for (int column = 0; column < index; ++column)
+        m_List.FitColumnTexts(column);
 }
 
 // ---- what the playback window calls
@@ -206,16 +231,23 @@ void CSearchAlarmDlg::LoadLogFolders()
     CSkinCbx& users = m_skin.m_cbxUserList;
     if (users.GetSafeHwnd()) {
         users.ResetContent();
+        m_userFolders.clear();
         const CLoginDlg* login = Login();
         const QString self = login ? login->UserName() : QString();
         users.AddString(self);
+        m_userFolders[self] = SanitizeFileNamePart(self);
         if (AdminMode()) {
-            // The users whose alarm logs this machine keeps: the folders under "Alarm".
+            // The users whose alarm logs this machine keeps: the folders under "Alarm", listed by
+            // the names they were escaped from and searched under their own names on disk.
             const QString folder = AppPath(QStringLiteral("Alarm"));
             QDir().mkpath(folder);
-            for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
-                if (name != SanitizeFileNamePart(self))
-                    users.AddString(name);
+            for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+                const QString user = AlarmUserOfFolder(name);
+                if (name == SanitizeFileNamePart(self) || m_userFolders.count(user))
+                    continue;
+                users.AddString(user);
+                m_userFolders[user] = name;
+            }
         }
         users.SetCurSel(0);
     }
@@ -310,8 +342,10 @@ void CSearchAlarmDlg::StartAlarmSearch()
     const CLoginDlg* login = Login();
     const QString server = login ? login->ServerAddress() : QString();
     QDir().mkpath(AppPath(QStringLiteral("Alarm")));
-    m_query.alarmFolder = AlarmLogFolder(user);
-    m_query.filePrefix = AlarmLogFilePrefix(server, user);
+    const auto listed = m_userFolders.find(user);
+    const QString folder = listed != m_userFolders.end() ? listed->second : SanitizeFileNamePart(user);
+    m_query.alarmFolder = AlarmLogFolderOfName(folder);
+    m_query.filePrefix = AlarmLogFilePrefixOfFolder(server, folder);
 
     // The pending records are the centre's: copied here, on its thread, before the worker runs.
     if (!m_worker.Start(m_query, LoadAlarmTypeWords(), CopyPendingRecords(), GetSafeHwnd(), WM_ALARM_SEARCH_DONE)) {
@@ -448,6 +482,9 @@ void CSearchAlarmDlg::FillResultList()
         m_List.SetItemText(row, 6, AlarmResultConfirmTime(record));
         m_rowKeys[row] = key;
     }
+    // Every text is read whole: serial numbers, descriptions, states and times.
+    for (int column : {0, 1, 2, 4, 5, 6})
+        m_List.FitColumnTexts(column);
     m_List.Invalidate();
     m_bRunning = false;
     SetSearchCaption(LANG_KEY("Search"));

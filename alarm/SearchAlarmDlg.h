@@ -25,6 +25,10 @@ constexpr UINT WM_ALARM_SEARCH_DONE = 0x0400 + 0x2E1;
 
 class CFLXmlNode;
 
+// The user a folder name under "Alarm" stands for: the name it was escaped from, or the folder
+// name itself where that cannot be undone (a shortened long name).
+QString AlarmUserOfFolder(const QString& folderName);
+
 // The type code of an AlarmType combo index: 0 to 4 as they are, 5 and 6 the codes 7 and 8.
 int AlarmTypeOfComboIndex(int index);
 // The begin and end of a search from the picked day and times; false when begin is not
@@ -91,6 +95,7 @@ private:
     AlarmSearchQuery m_query;
     AlarmResultMap m_results;
     std::map<int, QString> m_rowKeys;
+    std::map<QString, QString> m_userFolders;  // the user list's entries: shown name -> folder name
     bool m_bRunning = false;
     bool m_bClosing = false;
     int m_nTreeMode = 0;

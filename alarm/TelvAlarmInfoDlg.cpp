@@ -93,6 +93,7 @@ void CTelvAlarmInfoDlg::AddRow(const QString& timeText, const QString& deviceId,
     const int row = m_List.GetItemCount();
     m_List.InsertItem(row, QString::number(row + 1));
     m_List.SetItemText(row, 1, timeText);
+    m_List.FitCellText(row, 1);
     m_List.SetCellButton(row, 2, QString(), TranslateText(QStringLiteral("CheckShow")));
     m_List.SetItemData(row, DWORD_PTR(record.get()));
     m_rows.push_back(std::move(record));

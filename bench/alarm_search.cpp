@@ -1,10 +1,12 @@
 // The alarm record search over a month of log files: 30 day files of 10,000 lines each in one
-// user's folder, every day searched in turn (target: each search, its file read, parsed and its
-// rows' texts built, within 1 s; "per_search"), against reading the same files line by line
-// in the same run.
+// user's folder, every day searched in turn (target: all 30 searches, each file read, parsed and
+// its rows' texts built, within 1 s; "per_search" is one of them), against reading the same files
+// line by line, and against the same searches reading every line as converted text (the way
+// the search read them before plain lines were read in place), in the same run.
 #include "alarm/AlarmSearchWorker.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +65,24 @@ Month& TheMonth()
     return month;
 }
 
-void BM_SearchEveryDay(benchmark::State& state)
+// The search of one day with every line converted to text first.
+void CollectAsText(const AlarmSearchQuery& q, const AlarmTypeWords& words, AlarmResultMap& results)
+{
+    const QString day = FormatAlarmLogDate(q.begin);
+    QDir folder(q.alarmFolder);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Unsorted)) {
+        if (!IsAlarmLogFileOfDay(name, q.filePrefix, day))
+            continue;
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : SplitAlarmLogLines(file.readAll()))
+            if (auto record = ParseAlarmRecordText(AnsiToWide(line), q, words))
+                InsertAlarmResult(results, *record);
+    }
+}
+
+void SearchEveryDay(benchmark::State& state, bool asText)
 {
     Month& month = TheMonth();
     AlarmTypeWords words;
@@ -83,7 +102,10 @@ void BM_SearchEveryDay(benchmark::State& state)
             q.filePrefix = AlarmLogFilePrefix(QStringLiteral("srv"), QStringLiteral("op"));
             AlarmResultMap results;
             const AlarmRowWords rowWords = AlarmRowWords::Load();
-            CollectAlarmRecords(q, words, {}, stop, results);
+            if (asText)
+                CollectAsText(q, words, results);
+            else
+                CollectAlarmRecords(q, words, {}, stop, results);
             // The texts the list is filled with.
             for (const auto& [key, record] : results) {
                 benchmark::DoNotOptimize(AlarmResultDescription(record, rowWords));
@@ -99,7 +121,12 @@ void BM_SearchEveryDay(benchmark::State& state)
     state.counters["per_search"] = benchmark::Counter(double(kDays) * double(state.iterations()),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_SearchEveryDay(benchmark::State& state) { SearchEveryDay(state, false); }
 BENCHMARK(BM_SearchEveryDay)->Unit(benchmark::kMillisecond);
+
+void BM_SearchEveryDayAsText(benchmark::State& state) { SearchEveryDay(state, true); }
+BENCHMARK(BM_SearchEveryDayAsText)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLinesOnly(benchmark::State& state)
 {

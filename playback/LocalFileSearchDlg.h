@@ -68,6 +68,10 @@ public:
     void OnSearch();
     void OnDeleteFile();
     void OnSearchTree();
+    // Finds the local recordings of one channel (a whole device when channel is -1) that were
+    // being written at time t: selects its tree item, the local recording kind and the span
+    // t..t, then searches. FALSE when the tree does not hold it.
+    BOOL SearchChannelAt(const QByteArray& deviceId, int channel, const CTime& t);
     // ---- the player half
     void Play();
     void Pause();

@@ -112,7 +112,10 @@ void CProcessHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     item.mask = HDI_TEXT;
     item.cchTextMax = 256;
     GetItem(int(dis->itemID), &item);
+    CFont* old = m_pCaptionFont ? dc->SelectObject(m_pCaptionFont) : nullptr;
     dc->DrawText(item.pszText.left(256), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (old)
+        dc->SelectObject(old);
 }
 
 void SetHeaderOwnerDraw(CHeaderCtrl* header)
@@ -130,9 +133,77 @@ void SetHeaderOwnerDraw(CHeaderCtrl* header)
 
 // ---- the list
 
+namespace {
+
+LOGFONT CellLogFont()
+{
+    LOGFONT font;
+    font.lfHeight = 15;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.SetFaceName(QStringLiteral("MS Shell Dlg"));
+    return font;
+}
+
+}  // namespace
+
 CProcessListCtrl::CProcessListCtrl()
 {
     m_editorFont.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+    m_cellFit.SetBase(CellLogFont());
+}
+
+void CProcessListCtrl::FitCellText(int row, int column)
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (!GetSafeHwnd() || !header || column < 0 || column >= header->GetItemCount() || !RowValid(row))
+        return;
+    CClientDC dc(this);
+    const int width = GetColumnWidth(column);
+    const int needed = m_cellFit.Take(&dc, column, GetItemText(row, column), width);
+    if (needed != width)
+        SetColumnWidth(column, needed);
+}
+
+void CProcessListCtrl::FitColumnTexts(int column)
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (!GetSafeHwnd() || !header || column < 0 || column >= header->GetItemCount())
+        return;
+    CClientDC dc(this);
+    int width = GetColumnWidth(column);
+    for (int row = 0; row < GetItemCount(); ++row)
+        width = m_cellFit.Take(&dc, column, GetItemText(row, column), width);
+    // The caption: the header has one font, the narrowest any of its captions needed.
+    // Captions are drawn in the default font of the header's picture.
+    if (!m_captionFit.Base().lfHeight) {
+        LOGFONT base;
+        if (!CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&base))
+            base = CellLogFont();
+        m_captionFit.SetBase(base);
+    }
+    HDITEM item;
+    item.mask = HDI_TEXT;
+    item.cchTextMax = 256;
+    header->GetItem(column, &item);
+    width = m_captionFit.Take(&dc, column, item.pszText, width);
+    LONG narrowest = 0;
+    for (int c = 0; c < header->GetItemCount(); ++c) {
+        const LONG w = m_captionFit.FontWidthOf(c);
+        if (w > 0 && (narrowest == 0 || w < narrowest))
+            narrowest = w;
+    }
+    if (narrowest > 0) {
+        LOGFONT caption = m_captionFit.Base();
+        caption.lfWidth = narrowest;
+        m_captionFont.DeleteObject();
+        if (m_captionFont.CreateFontIndirect(&caption)) {
+            m_header.m_pCaptionFont = &m_captionFont;
+            header->Invalidate();
+        }
+    }
+    if (width != GetColumnWidth(column))
+        SetColumnWidth(column, width);
 }
 
 CProcessListCtrl::~CProcessListCtrl()
@@ -707,8 +778,21 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
             const int justify = column.fmt & LVCFMT_JUSTIFYMASK;
             const bool centre = !LeftAligned() && (justify == LVCFMT_CENTER || justify == LVCFMT_RIGHT);
             CRect textRect(cell.left + 5, cell.top, cell.right, cell.bottom - 1);
+            // A column whose texts need a narrower font than the row's gets its own.
+            const LONG narrow = text && text->bold ? 0 : m_cellFit.FontWidthOf(c);
+            CFont* cellFont = nullptr;
+            if (narrow > 0) {
+                CFont& f = m_cellFonts[narrow];
+                if (!f.GetSafeHandle()) {
+                    const LOGFONT lf = m_cellFit.FontOf(c);
+                    f.CreateFontIndirect(&lf);
+                }
+                cellFont = dc->SelectObject(&f);
+            }
             dc->DrawText(GetItemText(row, c), textRect,
                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centre ? DT_CENTER : DT_LEFT));
+            if (cellFont)
+                dc->SelectObject(cellFont);
             dc->MoveTo(cell.right - 1, cell.top);
             dc->LineTo(cell.right - 1, cell.bottom);
         }

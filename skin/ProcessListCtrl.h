@@ -9,6 +9,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/ListCtrl.h"
+#include "skin/CellTextFit.h"
 #include "skin/SkinMessages.h"
 
 #include <QString>
@@ -98,6 +99,7 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     COLORREF m_crBack = GetSysColor(COLOR_GRAYTEXT);
     COLORREF m_crText = GetSysColor(COLOR_BTNTEXT);
+    CFont* m_pCaptionFont = nullptr;  // a narrower font for captions too wide for their columns
 };
 
 // Marks every item of the header owner-drawn.
@@ -126,6 +128,11 @@ public:
     void ClearCellData();
     void DeleteAllRows();
     void HideCellEditors();
+    // Fits the texts of a column (its rows and its caption): a narrower font for its cells or
+    // the header, and a wider column where the narrowest is not enough.
+    void FitColumnTexts(int column);
+    // The same for one cell (a row just added).
+    void FitCellText(int row, int column);
 
     // The click of the reflected NM_CLICK, at a client point (public for the owners' tests).
     void HandleClick(CPoint clientPoint);
@@ -152,6 +159,8 @@ public:
     int m_nClickSubItem = 0;
     CProcessHeaderCtrl m_header;
     CFont m_editorFont;
+    CColumnTextFit m_cellFit;
+    CColumnTextFit m_captionFit;
 
 protected:
     void PreSubclassWindow() override;
@@ -181,4 +190,6 @@ private:
     std::vector<ListCheckRecord> m_checks;
     std::vector<std::unique_ptr<ListEditorRecord>> m_editors;
     std::map<int, ListTextRowRecord> m_textRows;
+    std::map<LONG, CFont> m_cellFonts;  // the cells' font by its width (0 natural)
+    CFont m_captionFont;
 };

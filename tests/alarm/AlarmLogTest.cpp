@@ -316,6 +316,96 @@ TEST_F(AlarmLogTest, ParserTable)
     }
 }
 
+namespace {
+
+void ExpectSameRecord(const std::optional<AlarmLogRecord>& a, const std::optional<AlarmLogRecord>& b)
+{
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (!a)
+        return;
+    EXPECT_STREQ(a->devid, b->devid);
+    EXPECT_STREQ(a->devname, b->devname);
+    EXPECT_STREQ(a->chlname, b->chlname);
+    EXPECT_STREQ(a->depname, b->depname);
+    EXPECT_EQ(a->channel, b->channel);
+    EXPECT_EQ(a->type, b->type);
+    EXPECT_EQ(a->appear, b->appear);
+    EXPECT_EQ(a->disappear, b->disappear);
+    EXPECT_EQ(a->confirm, b->confirm);
+    ASSERT_EQ(a->links.size(), b->links.size());
+    for (std::size_t i = 0; i < a->links.size(); ++i) {
+        const AlarmLogLink& x = a->links[i];
+        const AlarmLogLink& y = b->links[i];
+        EXPECT_EQ(x.window, y.window);
+        EXPECT_STREQ(x.devid, y.devid);
+        EXPECT_STREQ(x.devname, y.devname);
+        EXPECT_EQ(x.chlindex, y.chlindex);
+        EXPECT_STREQ(x.chlname, y.chlname);
+        EXPECT_STREQ(x.depname, y.depname);
+        EXPECT_STREQ(x.manufacturer, y.manufacturer);
+    }
+}
+
+}  // namespace
+
+// Plain lines are read in place; every rule gives the same record as reading the line as text.
+TEST_F(AlarmLogTest, PlainLinesAreReadInPlaceExactlyAsTheTextReaderReadsThem)
+{
+    const AlarmTypeWords words = LoadAlarmTypeWords();
+    const QByteArray ok = "Gate NVR(A1)/tCam 3(3)/tNorth/tMotion Detect/t2011-05-03 10:00:05/t"
+                          "2011-05-03 10:00:35/t2011-05-03 10:02:00/tLobby(B7)&Cam 1(1)&North&dahua/t/t/t";
+    auto with = [&ok](const char* from, const QByteArray& to) { return QByteArray(ok).replace(from, to); };
+    const QByteArray lines[] = {
+        ok,
+        with("Cam 3(3)", "Cam 3(-3)"),
+        with("Cam 3(3)", "Cam 3(--3)"),
+        with("Cam 3(3)", "Cam 3(99999999999)"),
+        with("Cam 3(3)", "Cam 3()"),
+        with("Cam 3(3)", "(3)"),
+        with("Cam 3(3)", "Cam 3(3"),
+        with("Cam 3(3)", "Cam(2)(3)x"),
+        with("Gate NVR(A1)", "Gate NVR)(A1)"),
+        with("Gate NVR(A1)", QByteArray(40, 'g') + "(A1)"),
+        with("Gate NVR(A1)", "Gate NVR(" + QByteArray(40, 'i') + ")"),
+        with("Gate NVR(A1)", "()"),
+        with("2011-05-03 10:00:05", "2011-5-3 10:0:5"),
+        with("2011-05-03 10:00:05", "2011-05-03  10:00:05"),
+        with("2011-05-03 10:00:05", "2011-05-03 10:00:05 "),
+        with("2011-05-03 10:00:05", "2011-05-03 24:00:05"),
+        with("2011-05-03 10:00:05", "2011-05-03-1 10:00:05"),
+        with("2011-05-03 10:00:35", "1899-05-03 10:00:35"),
+        with("2011-05-03 10:02:00", "2011-05-03 10:02"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "&Lobby(B7)"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "Lobby(B7)"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "Lobby(B7)&"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "Lobby(B7)&Cam 1(x)&"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "Lobby(B7)&Cam 1(1)&North&dahua&more"),
+        with("Lobby(B7)&Cam 1(1)&North&dahua", "Lobby&Cam&N&" + QByteArray(80, 'm')),
+        with("/t/t/t", "/tX(C3)&Cam(2)&&/t/tY(D4)&Cam(0)&S&hik"),
+        with("Motion Detect", "Video Lose"),
+        with("Motion Detect", "motion detect"),
+        with("Motion Detect", ""),
+        with("North", "Nor/th"),
+        with("North", QByteArray(1100, 'n')),
+    };
+    AlarmSearchQuery device = WholeDay(Local(2011, 5, 3, 0, 0, 0));
+    AlarmSearchQuery channel = device;
+    channel.subjectKind = kSearchChannel;
+    channel.subjectNumber = -3;
+    AlarmSearchQuery unconfirmedMotion = device;
+    unconfirmedMotion.stateFilter = 0;
+    unconfirmedMotion.typeFilter = 3;
+    AlarmSearchQuery department = device;
+    department.subjectKind = kSearchDepartment;
+    department.departmentHostIds = {"A1"};
+    for (const AlarmSearchQuery* q : {&device, &channel, &unconfirmedMotion, &department}) {
+        for (const QByteArray& line : lines) {
+            SCOPED_TRACE(line.left(120).constData());
+            ExpectSameRecord(ParseAlarmRecordLine(line, *q, words), ParseAlarmRecordText(AnsiToWide(line), *q, words));
+        }
+    }
+}
+
 TEST_F(AlarmLogTest, AnIdentifierComesFromTheLastParenthesesOfItsField)
 {
     AlarmSearchQuery q = WholeDay(Local(2011, 5, 3, 0, 0, 0));

@@ -5,6 +5,7 @@
 #include "alarm/SAResLinkDlg.h"
 #include "alarm/SearchAlarmDlg.h"
 #include "core/AppContext.h"
+#include "core/OrvaZevirEvaradaApp.h"
 #include "model/FLNodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Clock.h"
@@ -12,6 +13,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
 #include "skin/SkinMessages.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -22,6 +24,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using testsupport::ClientFixture;
 using testsupport::ClientOptions;
@@ -258,45 +261,133 @@ TEST_F(SearchAlarmPage, ADeviceSearchListsItsAlarmsInTimeOrderWithTheirStateAndL
     EXPECT_EQ(rows.GetItemText(1, 1), QString());
     EXPECT_EQ(rows.GetItemText(3, 0), QStringLiteral("4"));
     EXPECT_EQ(page->m_LinkDlg.AlarmTime(), page->Results().rbegin()->second.appear);
-    testsupport::SaveScreenshot(page.get(), QStringLiteral("alarm_search_en"));
+    // Serial numbers, states and times are read whole (the columns in view).
+    const QImage shot(testsupport::SaveScreenshot(page.get(), QStringLiteral("alarm_search_en")));
+    const QStringList cut = skintest::CellTextsThatAreCut(shot, page.get(), &page->m_List, {0, 1, 2, 4});
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     testsupport::SaveScreenshot(&page->m_LinkDlg, QStringLiteral("alarm_search_linkage"));
 }
 
 TEST_F(SearchAlarmPage, LeavingDuringASearchAsksNoKeepsItYesStopsIt)
 {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    bool entered = false;
+    // The worker halts at its first line until the page asks it to stop, so the search is
+    // still running when each answer is given.
+    std::atomic<bool> entered {false};
     page->Worker().SetStep([&] {
-        std::unique_lock<std::mutex> lock(m);
         entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });
+        while (!page->Worker().StopRequested())
+            std::this_thread::yield();
     });
     WriteToday(Line("HQ recorder", "101", 0, TodayAt(10, 5).constData()));
     page->m_Tree.SelectItem(FindDevice("101"));
     page->StartAlarmSearch();
-    {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return entered; });
-    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return entered.load(); }));
     EXPECT_TRUE(page->IsSearching());
     EXPECT_EQ(page->m_skin.m_btnSearch.GetButtonText(), QStringLiteral("Stop"));
     client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDNO);
     EXPECT_EQ(page->StopSearch(), 1);
     EXPECT_TRUE(page->IsSearching());
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    EXPECT_TRUE(page->Worker().IsRunning()) << "No leaves the search going";
     client().script().AnswerMessageBox(QStringLiteral("Are you sure to exit while Recode is searching?"), IDYES);
     EXPECT_EQ(page->StopSearch(), 0);
     EXPECT_FALSE(page->IsSearching());
     EXPECT_EQ(page->m_skin.m_btnSearch.GetButtonText(), QStringLiteral("Search"));
     testsupport::PumpEvents(3);  // the worker's late message lists nothing
     EXPECT_EQ(page->m_List.GetItemCount(), 0);
+}
+
+TEST_F(SearchAlarmPage, AStopPressListsWhatWasFoundSoFar)
+{
+    // The worker halts at the second line until the page asks it to stop.
+    std::atomic<int> lines {0};
+    std::atomic<bool> halted {false};
+    page->Worker().SetStep([&] {
+        if (++lines != 2)
+            return;
+        halted = true;
+        while (!page->Worker().StopRequested())
+            std::this_thread::yield();
+    });
+    WriteToday(Line("HQ recorder", "101", 0, TodayAt(8, 0).constData()) +
+               Line("HQ recorder", "101", 0, TodayAt(9, 0).constData()) +
+               Line("HQ recorder", "101", 0, TodayAt(10, 0).constData()));
+    page->m_Tree.SelectItem(FindDevice("101"));
+    page->SendMessage(WM_COMMAND, IDC_SA_SEARCH, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return halted.load(); }));
+    EXPECT_EQ(page->m_skin.m_btnSearch.GetButtonText(), QStringLiteral("Stop"));
+    page->SendMessage(WM_COMMAND, IDC_SA_SEARCH, 0);  // the same button, now Stop
+    EXPECT_FALSE(page->IsSearching());
+    EXPECT_EQ(page->ResultText(), QStringLiteral("Searching had been stopped!"));
+    EXPECT_EQ(page->m_skin.m_btnSearch.GetButtonText(), QStringLiteral("Search"));
+    ASSERT_EQ(page->m_List.GetItemCount(), 1);
+    EXPECT_EQ(page->m_List.GetItemText(0, 4), QString::fromLatin1(TodayAt(8, 0)));
+    testsupport::PumpEvents(3);  // the worker's late message changes nothing
+    EXPECT_EQ(page->m_List.GetItemCount(), 1);
+
+    // The next press is a new search of the whole day.
+    page->Worker().SetStep({});
+    SearchAndWait();
+    EXPECT_EQ(page->m_List.GetItemCount(), 3);
+}
+
+TEST_F(SearchAlarmPage, AUserFolderThatNeededEscapingIsListedByItsUserAndSearchedAsItIs)
+{
+    COrvaZevirEvaradaApp app;
+    app.m_bAdminMode = 1;
+    const QString user = QStringLiteral("night/shift_2");
+    const std::int64_t now = CTime::GetCurrentTime().GetTime();
+    Write(AlarmLogFilePath(QString(), user, now), Line("HQ recorder", "101", 0, TodayAt(10, 5).constData()));
+    page->LoadLogFolders();
+    CSkinCbx& users = page->m_skin.m_cbxUserList;
+    const int entry = users.FindStringExact(-1, user);
+    ASSERT_GE(entry, 0) << "the folder is listed by the name it was made from";
+    users.SetCurSel(entry);
+    page->m_Tree.SelectItem(FindDevice("101"));
+    SearchAndWait();
+    EXPECT_EQ(page->Query().alarmFolder, AlarmLogFolder(user));
+    EXPECT_EQ(page->m_List.GetItemCount(), 1);
+}
+
+TEST_F(SearchAlarmPage, TheLinkageRowsPlaybackAndLocalFileCellsEachFindTheirChannel)
+{
+    auto link = [](int window, const char* device, int channel) {
+        AlarmLogLink l;
+        l.window = window;
+        std::snprintf(l.devid, sizeof l.devid, "%s", device);
+        l.chlindex = channel;
+        return l;
+    };
+    const std::vector<AlarmLogLink> links = {link(1, "103", 0), link(2, "102", 0), link(3, "101", 99),
+                                             link(4, "nowhere", 0)};
+    // The main gate (an "IPC") is searched as a whole device, the front dome by its channel.
+    const auto gate = LinkLocalFileTargetOf(links, 0, 4);
+    ASSERT_TRUE(gate.has_value());
+    EXPECT_EQ(gate->deviceId, QByteArray("103"));
+    EXPECT_EQ(gate->channel, -1);
+    const auto dome = LinkLocalFileTargetOf(links, 1, 4);
+    ASSERT_TRUE(dome.has_value());
+    EXPECT_EQ(dome->deviceId, QByteArray("102"));
+    EXPECT_EQ(dome->channel, 0);
+    // Nothing for a channel or device the store lacks, a row without a link, or another column.
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 2, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 3, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf({links[0]}, 1, 4).has_value());
+    EXPECT_FALSE(LinkLocalFileTargetOf(links, 0, 3).has_value());
+    // The Playback column of the same rows.
+    const auto play = LinkPlaybackTargetOf(links, 0, 3);
+    ASSERT_TRUE(play.has_value());
+    EXPECT_TRUE(play->deviceKey);
+    EXPECT_FALSE(LinkPlaybackTargetOf(links, 0, 4).has_value());
+}
+
+TEST(AlarmSearchUsers, AFolderNameGivesBackTheUserItWasEscapedFrom)
+{
+    for (const QString& user : {QStringLiteral("op"), QStringLiteral("a/b%c"), QStringLiteral(".."),
+                                QString::fromUtf8("值班\\员")})
+        EXPECT_EQ(AlarmUserOfFolder(SanitizeFileNamePart(user)), user) << user.toStdString();
+    // A name that no escaping made stays as it is.
+    for (const QString& folder : {QStringLiteral("100%"), QStringLiteral("%2f"), QStringLiteral("%zz")})
+        EXPECT_EQ(AlarmUserOfFolder(folder), folder) << folder.toStdString();
 }
 
 namespace {
@@ -316,5 +407,7 @@ TEST_F(SearchAlarmPageChinese, ALineWrittenInEnglishIsListedUnderTheChineseInter
     SearchAndWait();
     ASSERT_EQ(page->m_List.GetItemCount(), 1);
     EXPECT_EQ(page->Results().begin()->second.type, 3);
-    testsupport::SaveScreenshot(page.get(), QStringLiteral("alarm_search_zh"));
+    const QImage shot(testsupport::SaveScreenshot(page.get(), QStringLiteral("alarm_search_zh")));
+    const QStringList cut = skintest::CellTextsThatAreCut(shot, page.get(), &page->m_List, {0, 1, 2, 4});
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }

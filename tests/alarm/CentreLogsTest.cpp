@@ -6,6 +6,7 @@
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/win/Clock.h"
 #include "platform/logicapi/LogicCodes.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/NullLogic.h"
 #include "tests/support/Screenshot.h"
@@ -112,7 +113,10 @@ TEST_F(CentreLogs, ATelvAlarmIsCountedListedAndKeptOverARestart)
         ASSERT_EQ(list->m_List.GetItemCount(), 1);
         EXPECT_EQ(list->m_List.GetItemText(0, 0), QStringLiteral("1"));
         list->ShowWindow(SW_SHOW);
-        testsupport::SaveScreenshot(list, QStringLiteral("alarm_telv_list"));
+        // The time is read whole (grey on grey: the list's own colours).
+        const QImage shot(testsupport::SaveScreenshot(list, QStringLiteral("alarm_telv_list")));
+        const QStringList cut = skintest::CellTextsThatAreCut(shot, list, &list->m_List, {0, 1}, 1.3);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
         list->SendMessage(WM_CLOSE);
         EXPECT_FALSE(list->IsWindowVisible());
         EXPECT_TRUE(list->Rows().empty());

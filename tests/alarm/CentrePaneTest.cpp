@@ -4,6 +4,7 @@
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmVideoWndDlg.h"
 #include "core/AppContext.h"
+#include "core/InitLanguage.h"
 #include "tests/support/ClientFixture.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,124 @@ TEST_F(CentrePaneTest, SendMarksTalkAndOpensTheVideos100MsApartUntilTheGridIsFul
         EXPECT_EQ(grid.opens[i].tick - start, 100 * i);
     }
     pane.DestroyWindow();
+}
+
+TEST(AlarmPaneRules, ACategoryGivesBackItsTypeAndItsWord)
+{
+    const struct {
+        int category, deviceClass, type;
+        const char* key;
+    } cases[] = {{1, 1, 1, "Video Lose"}, {2, 1, 4, "VideoCover"}, {3, 1, 3, "Moving Detect"},
+                 {4, 1, 2, "OuterAlarm"}, {4, 2, 2, "HostAlarm"},  {5, 1, 7, "Discon"},
+                 {6, 1, 0, ""},           {0, 1, 0, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AlarmPaneTypeOfCategory(c.category), c.type) << c.category;
+        EXPECT_EQ(AlarmPaneCategoryKey(c.category, c.deviceClass), QLatin1String(c.key)) << c.category;
+    }
+}
+
+namespace {
+
+LinkageEntry PaneAlarm(const char* id, int category, const char* time, std::vector<std::pair<const char*, int>> cams)
+{
+    LinkageEntry e;
+    std::snprintf(e.deviceId, sizeof e.deviceId, "%s", id);
+    std::snprintf(e.timeText, sizeof e.timeText, "%s", time);
+    e.category = category;
+    e.deviceClass = 1;
+    for (const auto& [cam, channel] : cams) {
+        AlarmRelateChannel c;
+        std::snprintf(c.devid, sizeof c.devid, "%s", cam);
+        c.chlindex = channel;
+        std::snprintf(c.point, sizeof c.point, "3");
+        e.cameras.push_back(c);
+    }
+    return e;
+}
+
+std::vector<std::string> ShownIds(CAlarmVideoWndDlg& pane)
+{
+    std::vector<std::string> ids;
+    for (const LinkageVideoEntry& v : pane.ShownVideos())
+        ids.emplace_back(v.linkedId);
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(CentrePaneTest, RowsShowTheirCamerasAndTextAndUpAndDownStopAtTheEnds)
+{
+    CAlarmVideoWndDlg pane;
+    ASSERT_TRUE(pane.CreatePane());
+    pane.AppendAlarmRow(PaneAlarm("dvr1", 3, "2024-01-15 08:00:00", {{"camA", 0}, {"camB", 2}}));
+    pane.AppendAlarmRow(PaneAlarm("dvr2", 1, "2024-01-15 08:00:05", {{"camC", 1}}));
+    ASSERT_EQ(pane.AlarmList().GetItemCount(), 2);
+
+    pane.OnRowClick(0);
+    EXPECT_EQ(pane.CurrentRow(), 0);
+    EXPECT_EQ(ShownIds(pane), (std::vector<std::string> {"camA", "camB"}));
+    EXPECT_EQ(pane.ShownVideos()[1].window, HWND(std::intptr_t(pane.VideoControl().GetWindowHwnd(1))));
+    EXPECT_EQ(pane.ShownVideos()[1].linkedChannel, 2);
+    EXPECT_EQ(pane.TextBox().GetWindowText().remove(QLatin1Char('\r')).split(QLatin1Char('\n')),
+              (QStringList {QStringLiteral("dvr1"), TranslateText(QStringLiteral("Moving Detect"))}));
+
+    // The arrow keys step as the buttons do; the last row and the first stay where they are.
+    MSG down {};
+    down.hwnd = pane.AlarmList().GetSafeHwnd();
+    down.message = WM_KEYDOWN;
+    down.wParam = VK_DOWN;
+    EXPECT_TRUE(static_cast<CWnd&>(pane).PreTranslateMessage(&down));
+    EXPECT_EQ(pane.CurrentRow(), 1);
+    EXPECT_EQ(ShownIds(pane), std::vector<std::string> {"camC"}) << "the row before closed its videos";
+    EXPECT_EQ(pane.AlarmList().GetNextItem(-1, LVNI_SELECTED), 1);
+    pane.SendMessage(WM_COMMAND, IDC_ALARM_PANE_DOWN, 0);
+    EXPECT_EQ(pane.CurrentRow(), 1);
+    pane.SendMessage(WM_COMMAND, IDC_ALARM_PANE_UP, 0);
+    pane.SendMessage(WM_COMMAND, IDC_ALARM_PANE_UP, 0);
+    EXPECT_EQ(pane.CurrentRow(), 0);
+    EXPECT_EQ(ShownIds(pane), (std::vector<std::string> {"camA", "camB"}));
+
+    // A double click in the video control toggles one window; the close box hides the pane.
+    pane.DblClick();
+    EXPECT_TRUE(pane.SingleView());
+    pane.DblClick();
+    EXPECT_FALSE(pane.SingleView());
+    pane.ShowWindow(SW_SHOW);
+    pane.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(pane.IsWindowVisible());
+    EXPECT_TRUE(pane.GetSafeHwnd()) << "hidden, not destroyed";
+    pane.DestroyWindow();
+}
+
+TEST_F(CentrePaneTest, ConfirmConfirmsTheSelectedRowsAlarmInTheCentre)
+{
+    CAlarmDlg centre;
+    ASSERT_TRUE(centre.CreateCentre(nullptr));
+    LogicNotify n {};
+    n.code = 801;
+    n.param1 = 3;  // motion
+    n.param2 = 1;
+    n.value2 = 1;
+    std::strncpy(n.deviceId, "dvr1", sizeof n.deviceId - 1);
+    centre.OnAlarm(&n, QString());
+    ASSERT_EQ(centre.PendingAlarmCount(), 1);
+    const tagAlarmInfo& alarm = centre.m_state.m_Alarms.begin()->second;
+
+    CAlarmVideoWndDlg pane;
+    ASSERT_TRUE(pane.CreatePane());
+    pane.AppendAlarmRow(PaneAlarm("dvr1", 3, alarm.timeTextA, {}));
+    pane.AppendAlarmRow(PaneAlarm("dvr1", 1, alarm.timeTextA, {}));
+    pane.SendMessage(WM_COMMAND, IDC_ALARM_PANE_CONFIRM, 0);
+    EXPECT_EQ(centre.PendingAlarmCount(), 1) << "no row selected, nothing confirmed";
+    pane.AlarmList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    pane.SendMessage(WM_COMMAND, IDC_ALARM_PANE_CONFIRM, 0);
+    EXPECT_EQ(centre.PendingAlarmCount(), 1) << "the loss row names another alarm";
+    pane.AlarmList().SetItemState(1, 0, LVIS_SELECTED);
+    pane.AlarmList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    pane.SendMessage(WM_COMMAND, ID_ALARM_PANE_OK, 0);
+    EXPECT_EQ(centre.PendingAlarmCount(), 0);
+    pane.DestroyWindow();
+    centre.DestroyWindow();
 }
 
 TEST_F(CentrePaneTest, SendWithNothingShownOpensNothing)

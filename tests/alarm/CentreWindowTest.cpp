@@ -4,11 +4,17 @@
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmShowBtn.h"
 #include "core/AppContext.h"
+#include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
+#include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -163,7 +169,10 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     Alarm("host", 2, 4, 2);
     ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 3);
     EXPECT_EQ(m_centre.m_AlarmList.GetItemText(0, 0), QStringLiteral("3"));
-    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_alarms"));
+    // The time and state are read whole at their columns' widths.
+    const QImage alarms(testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_alarms")));
+    const QStringList cut = skintest::CellTextsThatAreCut(alarms, &m_centre, &m_centre.m_AlarmList, {0, 2, 3});
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     m_centre.SendMessage(WM_COMMAND, ID_ALARM_ALL_OK, 0);
     EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0);
     EXPECT_EQ(m_centre.PendingAlarmCount(), 0);
@@ -176,6 +185,81 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     // The detail box wears the centre's dark grey.
     EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
     EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
+}
+
+TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
+{
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    engine->SetAlarmTasks({{1, alarmtest::Task(1, QStringLiteral("Lobby"), 1)},
+                           {2, alarmtest::Task(2, QStringLiteral("Yard"), 0)},
+                           {3, alarmtest::Task(3, QStringLiteral("Dock"), 1)}});
+    auto armed = [this] {
+        std::vector<int> ids;
+        for (const auto& [id, task] : m_centre.m_ArmedTasks)
+            ids.push_back(id);
+        return ids;
+    };
+    // The device pages keep no armed set: nothing changes.
+    m_centre.m_LeftSection = 0;
+    EXPECT_FALSE(m_centre.ReloadAlarmLists());
+    ASSERT_EQ(m_centre.m_TaskList.GetItemCount(), 3);
+    EXPECT_TRUE(armed().empty());
+    // Each armed task's row shows it armed.
+    for (int row = 0; row < 3; ++row) {
+        const ListCheckRecord* check = m_centre.m_TaskList.FindCheck(row);
+        ASSERT_NE(check, nullptr) << row;
+        EXPECT_EQ((check->checkedColumns >> 2) & 1u, row == 1 ? 0u : 1u) << row;
+    }
+
+    // The task page keeps the running ones, and follows a task switched off.
+    m_centre.m_LeftSection = 2;
+    EXPECT_TRUE(m_centre.ReloadAlarmLists());
+    EXPECT_EQ(armed(), (std::vector<int> {1, 3}));
+    engine->SetAlarmTasks({{1, alarmtest::Task(1, QStringLiteral("Lobby"), 1)},
+                           {2, alarmtest::Task(2, QStringLiteral("Yard"), 0)},
+                           {3, alarmtest::Task(3, QStringLiteral("Dock"), 0)}});
+    m_centre.ReloadAlarmConfig();  // the dispatcher's call on 1525, 1542 and 1549
+    EXPECT_EQ(armed(), std::vector<int> {1});
+
+    // Another page empties the set once.
+    m_centre.m_LeftSection = 1;
+    EXPECT_TRUE(m_centre.ReloadAlarmLists());
+    EXPECT_TRUE(armed().empty());
+    EXPECT_FALSE(m_centre.ReloadAlarmLists());
+}
+
+TEST_F(CentreWindowTest, TheListMenuConfirmsTheRightClickedAlarm)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+    m_centre.m_AlarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    QStringList items;
+    bool shot = false;
+    client().script().RunReal(ModalKind::PopupMenu, QString(), [&](ModalRequest& r) {
+        if (auto* menu = qobject_cast<QMenu*>(r.widget)) {
+            for (QAction* action : menu->actions())
+                items << action->text();
+            shot = menu->grab().save(testsupport::ScreenshotPath(QStringLiteral("alarm_centre_list_menu")));
+            menu->close();
+        }
+    });
+    NMHDR click {};
+    click.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
+    click.idFrom = IDC_ALARM_LIST;
+    click.code = NM_RCLICK;
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(items, QStringList {QStringLiteral("Confirm")});
+    testsupport::PumpEvents(3);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1) << "a menu closed without a choice confirms nothing";
+    // The item chosen.
+    client().script().Answer(ModalKind::PopupMenu, QStringLiteral("Confirm"), ID_ALARM_LIST_OK);
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    testsupport::PumpEvents(3);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0) << "its one item confirms the alarm";
+    EXPECT_EQ(m_centre.PendingAlarmCount(), 0);
 }
 
 TEST_F(CentreWindowTest, AClickShowsTheDetailADoubleClickAlsoMovesTheLinkageVideos)
@@ -254,7 +338,23 @@ TEST_F(CentreWindowTest, IndicatorTilesInTheirPalettes)
     EXPECT_EQ(shot.pixel(10 + 60, 85) & 0xFFFFFF, 0x002979u) << "device tile: dark blue";
     EXPECT_EQ(shot.pixel(135 + 60, 85) & 0xFFFFFF, 0x1463B4u) << "selected tile: light blue";
     EXPECT_EQ(shot.pixel(260 + 60, 85) & 0xFFFFFF, 0x343434u) << "other tile: grey";
+    // The state icons: motion in its first alarm phase (2), the armed Telv type 205 (46).
+    const auto rgb = [](COLORREF c) { return QRgb(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+    EXPECT_EQ(shot.pixel(135 + 14, 5 + 11) & 0xFFFFFF, rgb(AlarmShowIconColour(2)));
+    EXPECT_EQ(shot.pixel(260 + 14, 5 + 11) & 0xFFFFFF, rgb(AlarmShowIconColour(46)));
     host.DestroyWindow();
+}
+
+TEST(CentreIcons, TheSkinGeneratorDrawsTheIndicatorIconsOfTheTable)
+{
+    for (int i = 0; i < kAlarmShowIconCount; ++i) {
+        const QImage icon(testsupport::BuildPath(QStringLiteral("Icon/AlarmShow/alarmshow_%1.bmp")
+                                                     .arg(i, 2, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.size(), QSize(16, 16)) << i;
+        const COLORREF c = AlarmShowIconColour(i);
+        EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, QRgb(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) << i;
+    }
 }
 
 class CentreChineseTest : public testsupport::ClientTest {

@@ -1,7 +1,8 @@
 // The alarm log in the whole program on the fake clock: the armed lobby's motion alarm begins,
 // ends and is confirmed in the alarm centre, and the day's file holds its line with the linked
 // domes; the playback window's alarm search lists it with its three times and its linkage
-// dialog hands the linked dome to the playback page. The plate server's Telv alarm is counted
+// dialog plays the linked dome back up to the alarm's time (the recorder's clock read in the
+// picture) and finds its local recordings of that moment. The plate server's Telv alarm is counted
 // and kept in the user's ".telv" file over a restart.
 
 #include "tests/app/AlarmAppFixture.h"
@@ -12,9 +13,14 @@
 #include "core/BottomToolDlg.h"
 #include "model/FLNodes.h"
 #include "platform/audio/PlaySound.h"
+#include "platform/logic/FrameGenerator.h"
+#include "platform/logic/SimLogicMdl.h"
 #include "platform/win/Screens.h"
+#include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/VideoImplementation.h"
 #include "skin/SkinMessages.h"
+#include "tests/playback/LocalFileFixture.h"
 #include "tests/support/FakeClock.h"
 
 #include <QFile>
@@ -33,6 +39,23 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+// The picture is the synthetic recording's frame at `time`: its clock shows that time.
+bool ShowsRecordedTime(const QImage& frame, const QByteArray& title, std::int64_t time)
+{
+    FrameSpec spec;
+    spec.title = title;
+    spec.width = frame.width();
+    spec.height = frame.height();
+    spec.wallMs = time * 1000;
+    const auto expected = RenderChannelFrame(spec);
+    // The clock stands in the top right quarter of the picture.
+    for (int y = 8; y < frame.height() / 8; ++y)
+        for (int x = frame.width() / 2; x < frame.width() - 10; ++x)
+            if (frame.pixel(x, y) != expected->pixel(x, y))
+                return false;
+    return true;
+}
 
 HTREEITEM FindDevice(CMyTreeCtrl& tree, const char* id)
 {
@@ -96,7 +119,40 @@ TEST_F(AlarmLogEndToEnd, AConfirmedAlarmIsLoggedFoundAndItsLinkedDomePlayedBack)
     EXPECT_FALSE(search->m_LinkDlg.m_List.GetItemText(0, 1).isEmpty());
     EXPECT_EQ(search->m_LinkDlg.AlarmTime(), CTime(2024, 1, 15, 8, 0, 30).GetTime());
     search->m_LinkDlg.SendMessage(WM_COMMAND, IDC_SA_ALL_PLAYBACK, 0);
-    EXPECT_NE(GetAppContext()->m_windows.pPlaybackDlg, nullptr);
+    CPlaybackDlg* playback = GetAppContext()->m_windows.pPlaybackDlg;
+    ASSERT_NE(playback, nullptr);
+    // The front dome plays the minutes up to the alarm: the recorder's clock in its picture says so.
+    CSimLogicMdl* sim = apptest::Sim();
+    ASSERT_TRUE(PumpWithClock([&] { return sim->PlaybackInfo(playback->PlayHandle(0)).playing; }, 1));
+    const std::uint64_t painted = playback->m_VideoCtrl.GetWindowStats(0).framesPainted;
+    const std::int64_t before = sim->PlaybackInfo(playback->PlayHandle(0)).positionMs / 1000;
+    sim->RenderFrames();
+    const std::int64_t after = sim->PlaybackInfo(playback->PlayHandle(0)).positionMs / 1000;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return playback->m_VideoCtrl.GetWindowStats(0).framesPainted > painted; }));
+    const auto frame = playback->m_VideoCtrl.GetWindowFrame(0);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(ShowsRecordedTime(*frame, "Front square", before) || ShowsRecordedTime(*frame, "Front square", after))
+        << "the picture shows the recorded time";
+    EXPECT_FALSE(ShowsRecordedTime(*frame, "Front square", after + 60)) << "and no other";
+    // The query looks back two minutes from the alarm and plays from there.
+    EXPECT_LE(std::abs(before - (CTime(2024, 1, 15, 8, 0, 30).GetTime() - 120)), 2) << "played up to the alarm";
+
+    // LocalFile: the local file page finds this machine's recording of the first linked dome
+    // that was being written when the alarm appeared.
+    const QString recording =
+        m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_Front dome(102)_Dome(0)_080000.dav"));
+    localfiles::WriteSized(recording, 4096, QDateTime(QDate(2024, 1, 15), QTime(8, 5, 0)));
+    localfiles::WriteSized(m_dir.file(QStringLiteral("Record/admin/20240115/Headquarters(1)_Front dome(102)_Dome(0)_081000.dav")),
+                           4096, QDateTime(QDate(2024, 1, 15), QTime(8, 15, 0)));
+    search->m_LinkDlg.SendMessage(WM_LISTROW_CLICK, MAKELONG(0, 4));
+    CVideoImplementation* window = bar->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    CLocalFileSearchDlg& local = window->m_LocalFilePage;
+    EXPECT_EQ(window->VisiblePage(), kPageLocalFile);
+    EXPECT_EQ(local.Skin().m_cbxFileType.GetCurSel(), kFileLocalRecord);
+    ASSERT_TRUE(PumpWithClock([&] { return !local.IsSearching(); }, 10));
+    ASSERT_EQ(local.RowCount(), 1) << local.StatusText().toStdString();
+    EXPECT_EQ(local.RowPath(0), recording);
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();
 }

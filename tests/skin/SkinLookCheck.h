@@ -145,4 +145,33 @@ inline QStringList HeaderCaptionsThatDoNotFit(CListCtrl* list)
     return out;
 }
 
+// The cells of a list's columns whose text, in a picture of `window`'s client area, runs into the cell's right
+// edge (as a cut text does), as "row r column c: text"; empty when every text shows whole.
+// `minimum` is the contrast that tells text from the cell's field.
+inline QStringList CellTextsThatAreCut(const QImage& image, CWnd* window, CListCtrl* list,
+                                       std::initializer_list<int> columns, double minimum = 3.0)
+{
+    QStringList out;
+    if (!window || !list || image.isNull())
+        return QStringList {QStringLiteral("no picture")};
+    // The picture is of the window's client area.
+    CPoint frame(0, 0);
+    window->ClientToScreen(&frame);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        for (int column : columns) {
+            CRect cell;
+            if (!list->GetSubItemRect(row, column, int(LVIR_LABEL), cell))
+                continue;
+            list->ClientToScreen(&cell);
+            cell.OffsetRect(-frame.x, -frame.y);
+            // The cell without the row's frame on the left and its grid line on the right.
+            const TextMargins margins =
+                MeasureTextMargins(image, QRect(cell.left + 1, cell.top, cell.Width() - 2, cell.Height()), 3, minimum);
+            if (margins.right < 2 || margins.left < 2)
+                out << QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(list->GetItemText(row, column));
+        }
+    }
+    return out;
+}
+
 }  // namespace skintest
