@@ -1,6 +1,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/InfoPanelRules.h"
 #include "alarm/TelvAlarmInfoDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -62,6 +63,7 @@ void RegisterAlarmResources()
                        Item(ID_ALARM_VIDEO_CLOSE, "CloseWindow"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
         menu.items = {popup};
         RegisterMenuTemplate(menu);
+        RegisterDevicePanelMenus();
         return true;
     }();
     (void)registered;
@@ -75,6 +77,7 @@ CAlarmDlg::CAlarmDlg()
 
 CAlarmDlg::~CAlarmDlg()
 {
+    DeleteInfoButtons();
     RewriteTelvRecords();
     FlushPendingAlarmLogs();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmDlg == this)
@@ -126,7 +129,9 @@ BOOL CAlarmDlg::OnInitDialog()
     for (int i = 0; i < 36; ++i)
         m_VideoWnd.ClearWindow(i);
     SetTimer(kAlarmHostTimer, 1000);
+    LoadDevicePanelMenus();
     LayoutDialog(1024, 768);
+    ShowPanels();
     return TRUE;
 }
 
@@ -334,6 +339,7 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     m_VideoWnd.MoveWindow(288, 68, width - 300, X + 543, TRUE);
     if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
+    PlaceInfoPanelButtons(width);
     LayoutInfoPanel();
 }
 
@@ -356,6 +362,7 @@ void CAlarmDlg::ShowVideoPanel(bool show)
     m_VideoWnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
+    ShowPanels();
 }
 
 void CAlarmDlg::OnLButtonDown(UINT nFlags, CPoint point)
@@ -481,6 +488,8 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
     }
+    if (OnDevicePanelCommand(id))
+        return TRUE;
     if (id >= 3000 && id <= 3032)
         return TRUE;
     return CDialog::OnCommand(wParam, lParam);

@@ -33,6 +33,8 @@
 #include <set>
 
 class CTelvAlarmInfoDlg;
+class CAlarmShowBtn;
+enum class InfoMenu : int;
 class CFLAlarmHost;
 class CFLDepartment;
 class CFLDevice;
@@ -239,6 +241,39 @@ public:
     void OnWheelTimer();
     bool ArmingSwitchActs() const;
 
+    // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
+    void LayoutInfoButtons();
+    void ShowInfoPage();
+    void ShowInfoPanel(BOOL show);
+    void ShowPanels();  // the grid or the information panel, unless the linkage videos show
+    void OnInfoViewOn();
+    void OnInfoViewOff();
+    void OnInfoPage(UINT id);
+    // A press on an information button (its window; x, y the screen point of a right press,
+    // -1 for a left one) or a selection in the device tree (no window).
+    void OnInfoButton(const char* deviceId, int number, int kind, CAlarmShowBtn* button, int x, int y, int menuFlag);
+    BOOL OnDevicePanelCommand(UINT id);  // the panel's paging, view and menu commands; FALSE for others
+    BOOL IsSourceArmed(const char* deviceId, int number, int alarmType, int category);
+    void ToggleTelvChannelArming();
+    void OnDefend();
+    void OnHostDefend();
+    void OnTelvAlarmTypeMenu(UINT id);
+    void OnRelatePreviewCommand();
+    void OnConfigRelate();
+    void OnClearHost();
+    void OnShowAlarmInfo();
+    bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
+    bool IsInfoPanelVisible() const;
+    void DeleteInfoButtons();
+    int m_bButtonView = 0;         // 1 while the panel shows buttons instead of the grid
+    int m_nInfoPageCount = -1;     // pages of the last layout; -1 when nothing is placed
+    int m_nInfoCurPage = -1;
+    char m_szSelDevice[32] = {};   // a tree selection that moved the panel to another page
+    int m_nSelDeviceNumber = -1;
+    int m_nSelOpenAlarms = 0;      // open alarms of the right-clicked Telv channel button
+    CMenu m_TelvChannelMenu;       // 247
+    CMenu m_HostButtonMenu;        // 248
+
 protected:
     BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -296,4 +331,17 @@ private:
     void ConfirmLinkageAlarm();
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
+    // device information panel
+    CRect InfoPanelArea();
+    void RereadInfoMarks(const tagDeviceInfoList& entry, AlarmSlot& slot);
+    int InfoOwnerOnline(const tagDeviceInfoList& entry);
+    CxSkinButton* SkinButtonOf(UINT id);
+    void ShowPagingButtons(bool show);
+    void PlaceInfoPanelButtons(int width);
+    void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
+    void OpenInfoMenu(InfoMenu menu, CPoint at);
+    bool ArmingFromPanelAllowed() const;
+    void LoadDevicePanelMenus();
+    void NormaliseContext();
+    void OnTelvRelateConfig(bool ofAlarmType);
 };
