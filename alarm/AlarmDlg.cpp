@@ -114,6 +114,7 @@ BOOL CAlarmDlg::OnInitDialog()
     m_state.m_Rows.Clear();
     m_AlarmList.SetModel(&m_state.m_Rows);
     CreateLists();
+    CreateDevicePanel();
     m_ListMenuBar.CreateMenu();
     CMenu popup;
     popup.CreatePopupMenu();
@@ -172,7 +173,8 @@ void CAlarmDlg::CreateButtons()
     auto create = [&](int row) {
         const QString captionKey = AlarmButtonCaptionKey(row);
         const QString caption = captionKey.isEmpty() ? QString() : TranslateText(captionKey);
-        CWnd* parent = row == 28 ? static_cast<CWnd*>(this) : static_cast<CWnd*>(this);
+        CWnd* parent = row == kSwitchRow && m_DevInfoList.GetSafeHwnd() ? static_cast<CWnd*>(&m_DevInfoList)
+                                                                         : static_cast<CWnd*>(this);
         CreateAlarmSkinButtons(row, parent, &dc, &m_Btn[std::size_t(row)], captionKey.isEmpty() ? nullptr : &caption,
                                RGB(255, 255, 255));
         CxSkinButton& button = m_Btn[std::size_t(row)];
@@ -333,6 +335,8 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     place(IDC_ALARM_DEVICE_INFO, 291, 70, 371, 16);
     place(IDC_ALARM_DETAIL_INFO, 24, height - Y - 209, 196, 16);
     m_DetailEdit.MoveWindow(12, height - Y - 188, 250, Y + 172, TRUE);
+    if (m_DevInfoList.GetSafeHwnd())
+        m_DevInfoList.MoveWindow(290, 91, width - 304, X + 513, TRUE);
     m_Btn[0].MoveWindow(width - 182, 2, 57, 21, TRUE);
     m_Btn[1].MoveWindow(width - 125, 2, 56, 21, TRUE);
     m_Btn[2].MoveWindow(width - 69, 2, 57, 21, TRUE);
@@ -360,6 +364,8 @@ void CAlarmDlg::LayoutInfoPanel()
 void CAlarmDlg::ShowVideoPanel(bool show)
 {
     m_VideoWnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (m_DevInfoList.GetSafeHwnd())
+        m_DevInfoList.ShowWindow(show ? SW_HIDE : SW_SHOW);
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
     ShowPanels();
@@ -404,6 +410,7 @@ HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
 {
+    OnSwitchMouse(pMsg);
     if (pMsg->message == WM_KEYDOWN) {
         if (pMsg->wParam == VK_RETURN)
             return TRUE;
@@ -433,7 +440,9 @@ BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
 void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kAlarmWheelTimer)
-        KillTimer(kAlarmWheelTimer);
+        OnWheelTimer();
+    if (nIDEvent == kAlarmHostTimer)
+        RefreshDeviceSummaries();
     if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
         KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);
@@ -458,6 +467,8 @@ void CAlarmDlg::ForwardToToolBar(UINT id)
 BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (OnDevicePanelCommand(id))
+        return TRUE;
     if (AlarmTabOfCommand(int(id)) >= 0) {
         if (m_state.OnAlarmFilterTab(int(id))) {
             SyncList();

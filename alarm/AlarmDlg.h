@@ -16,6 +16,7 @@
 #include "alarm/RelateWndToolDlg.h"
 #include "alarm/TelvAlarmRecords.h"
 #include "alarmcfg/AlarmRelate.h"
+#include "alarmcfg/SaveToConfig.h"
 #include "platform/logicapi/LogicRecords.h"
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
@@ -25,6 +26,7 @@
 #include "skin/MyTreeCtrl.h"
 #include "skin/ProcessListCtrl.h"
 #include "skin/xSkinButton.h"
+#include "tvwall/SendCDSDlg.h"
 
 #include <QString>
 
@@ -52,6 +54,7 @@ constexpr UINT IDC_ALARM_LIST_INFO = 1086;
 constexpr UINT IDC_ALARM_DEVICE_INFO = 1088;
 constexpr UINT IDC_ALARM_DETAIL_INFO = 1089;
 constexpr UINT IDC_ALARM_DEV_TREE = 1094;
+constexpr UINT IDC_ALARM_DEV_GRID = 1095;
 constexpr UINT ID_ALARM_SEND_CDS = 4711;
 constexpr UINT IDR_DEV_PANEL_MENU = 145;
 constexpr UINT ID_DEV_SAVE_TO_CONFIG = 32796;
@@ -109,7 +112,7 @@ public:
     virtual void UpdateAllDevicesOnline();
     virtual void UpdateHostOnline(const char* pszDeviceId);
     virtual void UpdateAllHostsOnline();
-    virtual void UpdateTelvOnline(const char* pszDeviceId, int nState);
+    virtual void UpdateTelvOnline(const char* pszDeviceId, int nNumber);
     virtual void UpdateAllTelvOnline();
     virtual void OnTelvPicture(const LogicNotify* pNotify);
     virtual void ResetHostArmStates();
@@ -200,7 +203,6 @@ public:
     int m_ZoneRowPair = 0;              // row offset of the last pair of zone rows the fill made
     int m_OrderMode = 0;                // 0 by tree, 1 by name, 2 by state
     int m_DevKindPage = 0;              // 0 devices, 1 alarm hosts, 2 Telv servers
-    AlarmTaskMap m_LeftBehindTasks;     // tasks the task list page leaves behind (IsEntryShown)
     std::set<QString> m_ShownTaskChannels;  // keys of the shown tasks' channels (page 2)
     DevPanelSelection m_DevSel;         // the right-click context the panel's commands read
     CMyTreeCtrl m_DevTree;              // 1094
@@ -239,7 +241,21 @@ public:
     void ToggleCellArming(int row, int column);
     void OnSwitchMouse(MSG* pMsg);
     void OnWheelTimer();
+    void HideSwitch();
+    void ApplyOnline(tagDeviceInfoList& record, int state);
+    void RefreshZone(tagDeviceInfoList& record, bool armCell, bool bypassCell);
+    void AfterHostArmState();
+    DeviceSummary CountDeviceSummary(const tagDeviceInfoList& record);
     bool ArmingSwitchActs() const;
+    void RefillDevTree();
+    bool OnDevicePanelCommand(UINT id);
+    bool OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRefreshDeviceLists();
+    static constexpr int kSwitchRow = 28;  // the hover switch 1181 in the button table
+    AlarmTask m_LastConfigTask;            // what "SaveToConfig" proposed last
+    std::unique_ptr<CSaveToConfig> m_pSaveToConfigDlg;  // created on first use
+    std::unique_ptr<CSendCDSDlg> m_pSendCdsDlg;         // created on first use
 
     // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
     void LayoutInfoButtons();

@@ -258,6 +258,8 @@ void CAlarmDlg::OnAlarmHeaderClick(int column)
 BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (OnDevicePanelNotify(header, pResult))
+        return TRUE;
     if (header && header->idFrom == IDC_ALARM_LIST) {
         switch (header->code) {
         case NM_CLICK: OnAlarmListClick(); *pResult = 0; return TRUE;
@@ -275,13 +277,6 @@ BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 // ---- routes that belong to the device panel and the Telv records ----
 
-void CAlarmDlg::ReorderDeviceList() {}
-void CAlarmDlg::UpdateDeviceOnline(const char*) {}
-void CAlarmDlg::UpdateAllDevicesOnline() {}
-void CAlarmDlg::UpdateHostOnline(const char*) {}
-void CAlarmDlg::UpdateAllHostsOnline() {}
-void CAlarmDlg::UpdateTelvOnline(const char*, int) {}
-void CAlarmDlg::UpdateAllTelvOnline() {}
 void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
 {
     // A reply no playback page asked for (page code 0) is the Telv pictures': until they are
@@ -289,12 +284,5 @@ void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
     if (pNotify && RecordPageOf(*pNotify) == 0 && pNotify->payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(pNotify->payload))
         DeleteMemory(pNotify->payload);
 }
-void CAlarmDlg::ResetHostArmStates() {}
-void CAlarmDlg::OnHostArmState(const char*, int, int) {}
-void CAlarmDlg::UpdateDeviceAlarmState(int, int, int, int, const char*) {}
 void CAlarmDlg::ErasePendingEntry(const char*, const char*, int) {}
-void CAlarmDlg::OnAlarmStatesChanged()
-{
-    ReloadAlarmConfig();
-}
 void CAlarmDlg::DeleteAlarmConfigFiles() {}

@@ -1,5 +1,6 @@
 #include "alarm/DeviceInfoList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 
@@ -126,20 +127,26 @@ void StableInsertOrder(DeviceInfoList& records,
 
 void RenumberDeviceInfos(DeviceInfoList& records)
 {
-    if (records.empty())
-        return;
     int base = 0;
-    int previousOld = records.front().baseRow;
-    int previousKind = records.front().kind;
-    int n = -1;
+    bool started = false;
+    int previousOld = 0;
+    int previousKind = 0;
+    int highestZone = -1;  // a host's rows follow its highest zone number
     for (tagDeviceInfoList& e : records) {
-        ++n;
-        if (e.baseRow != previousOld) {
-            base += previousKind == kEntryHost ? ((n - 2) / 16) * 2 + 2 : 4;
+        if (e.kind == kEntryTelv || e.kind == kEntryTelvChannel)
+            continue;  // no grid rows
+        if (!started) {
+            started = true;
             previousOld = e.baseRow;
             previousKind = e.kind;
-            n = 0;
+        } else if (e.baseRow != previousOld) {
+            base += previousKind == kEntryHost ? HostGroupRows(highestZone + 1) : 4;
+            previousOld = e.baseRow;
+            previousKind = e.kind;
+            highestZone = -1;
         }
+        if (e.kind == kEntryZone && IsValidZone(e.number))
+            highestZone = std::max(highestZone, e.number);
         e.baseRow = base;
     }
 }

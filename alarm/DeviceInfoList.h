@@ -5,6 +5,7 @@
 // switch, the right-click selection, the tooltip's record and the free configuration number.
 
 #include "alarmcfg/AlarmTask.h"
+#include "model/FLRights.h"
 
 #include <QString>
 
@@ -135,6 +136,23 @@ struct GridCell {
 GridCell ZoneArmCell(int baseRow, int zone);
 // Zone numbers are 0..255: others index neither rights nor rows.
 inline bool IsValidZone(int zone) { return zone >= 0 && zone < 256; }
+
+// The zone rights of the host's rights block: arm, disarm and bypass flags per zone.
+inline bool ZoneMayArm(const CFLHostRights& rights, int zone) { return rights.ZoneByte(0, zone) != 0; }
+inline bool ZoneMayDisarm(const CFLHostRights& rights, int zone) { return rights.ZoneByte(1, zone) != 0; }
+inline bool ZoneMayBypass(const CFLHostRights& rights, int zone) { return rights.ZoneByte(2, zone) != 0; }
+
+// A device button's three counters.
+struct DeviceSummary {
+    bool found = false;  // the owner is in the store (else the counters keep their values)
+    int sources = 0;
+    int alarms = 0;
+    int armed = 0;
+};
+
+// The 100 ms guard of the grid's arming clicks: an unsigned tick difference, so the wrap of
+// the tick count does not block clicks for 49 days.
+inline bool ArmingTickPasses(DWORD lastTick, DWORD now) { return DWORD(now - lastTick) >= 100; }
 
 // ---- orders ----
 
