@@ -144,6 +144,7 @@ void CAlarmDlg::OnDevKindTab(int page)
     m_DevKindPage = page;
     RefillDevTree();
     ReorderDeviceList();
+    ShowPanels();
 }
 
 // ---- records in tree order ----
@@ -343,6 +344,7 @@ void CAlarmDlg::ReorderDeviceList()
         UpdateBlinkRows();
         FillDevInfoList();
     }
+    LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnOrderByTree()

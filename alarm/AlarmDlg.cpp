@@ -499,7 +499,7 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     default: break;
     }
-    if (OnDevicePanelCommand(id))
+    if (OnInfoPanelCommand(id))
         return TRUE;
     if (id >= 3000 && id <= 3032)
         return TRUE;

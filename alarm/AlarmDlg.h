@@ -268,7 +268,7 @@ public:
     // A press on an information button (its window; x, y the screen point of a right press,
     // -1 for a left one) or a selection in the device tree (no window).
     void OnInfoButton(const char* deviceId, int number, int kind, CAlarmShowBtn* button, int x, int y, int menuFlag);
-    BOOL OnDevicePanelCommand(UINT id);  // the panel's paging, view and menu commands; FALSE for others
+    BOOL OnInfoPanelCommand(UINT id);  // the panel's paging, view and menu commands; FALSE for others
     BOOL IsSourceArmed(const char* deviceId, int number, int alarmType, int category);
     void ToggleTelvChannelArming();
     void OnDefend();

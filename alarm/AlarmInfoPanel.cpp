@@ -596,7 +596,7 @@ void CAlarmDlg::OnShowAlarmInfo()
         context->RegisterPopup(list->GetSafeHwnd());
 }
 
-BOOL CAlarmDlg::OnDevicePanelCommand(UINT id)
+BOOL CAlarmDlg::OnInfoPanelCommand(UINT id)
 {
     if (id >= ID_TELV_TYPE_FIRST && id <= ID_TELV_TYPE_LAST) {
         OnTelvAlarmTypeMenu(id);

@@ -205,10 +205,11 @@ int ToggleTypeOfOffset(int offset)
 
 bool HostArmingPermitted(const CFLAlarmHost& host, int arming)
 {
-    const int array = arming ? kHostRightArm : kHostRightDisarm;
     for (const auto& [key, zone] : host.Zones()) {
         (void)key;
-        if (zone && IsValidZone(zone->m_nNumber) && host.m_rights.ZoneByte(array, zone->m_nNumber) != 0)
+        if (!zone || !IsValidZone(zone->m_nNumber))
+            continue;
+        if (arming ? ZoneMayArm(host.m_rights, zone->m_nNumber) : ZoneMayDisarm(host.m_rights, zone->m_nNumber))
             return true;
     }
     return false;
@@ -216,5 +217,5 @@ bool HostArmingPermitted(const CFLAlarmHost& host, int arming)
 
 bool ZoneBypassPermitted(const CFLAlarmHost& host, int zone, bool zoneFree)
 {
-    return zoneFree && IsValidZone(zone) && host.m_rights.ZoneByte(kHostRightBypass, zone) != 0;
+    return zoneFree && IsValidZone(zone) && ZoneMayBypass(host.m_rights, zone);
 }

@@ -117,10 +117,6 @@ inline bool ToggleGuardPasses(DWORD now, DWORD last) { return DWORD(now - last) 
 // for another offset (no type: nothing to toggle).
 int ToggleTypeOfOffset(int offset);
 
-// The zone rights of an alarm host's rights block: one array of 256 flags each.
-constexpr int kHostRightArm = 0;
-constexpr int kHostRightDisarm = 1;
-constexpr int kHostRightBypass = 2;
 // Whether the user may arm (disarm) the host as a whole: at least one of its zones carries
 // the arm (disarm) right. Zones numbered outside 0..255 count for nothing.
 bool HostArmingPermitted(const CFLAlarmHost& host, int arming);
