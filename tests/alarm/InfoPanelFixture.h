@@ -9,12 +9,14 @@
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "model/FLNodes.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/NullLogic.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -84,6 +86,38 @@ public:
         *state = 1;
         return 0;
     }
+    // One department with alarm host "h1" (zones 0 and 17; the arm, disarm and bypass rights
+    // on zone 0 and 17 while hostRights is set) and Telv server "t1" (channels 3 and 4).
+    int FillOrganization(CFLOrganization* organization) override
+    {
+        auto* department = new CFLDepartment();
+        department->m_nId = 1;
+        auto* host = new CFLAlarmHost;
+        std::strcpy(host->m_szId, "h1");
+        std::strcpy(host->m_szTitle, "Host");
+        host->m_rights.m_nValues[0] = 1;
+        for (int number : {0, 17}) {
+            auto* zone = new CFLHostChannel;
+            zone->m_nNumber = number;
+            std::strcpy(zone->m_szName, "Door");
+            host->AddZone(number, zone);
+            for (int array : {0, 1, 2})
+                host->m_rights.SetZoneByte(array, number, hostRights ? 1 : 0);
+        }
+        department->AddAlarmHost(0, host);
+        auto* telv = new CFLTelv;
+        std::strcpy(telv->m_szId, "t1");
+        std::strcpy(telv->m_szName, "Plates");
+        for (int number : {3, 4}) {
+            auto* channel = new CFLTelvChannel;
+            channel->m_nNumber = number;
+            std::strcpy(channel->m_szName, number == 3 ? "Lane" : "Exit");
+            telv->AddChannel(number, channel);
+        }
+        department->AddTelv(0, telv);
+        organization->AddDepartment(0, department);
+        return 0;
+    }
     std::vector<std::string> TakeSent()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,6 +130,7 @@ public:
     std::set<Key> armed;
     std::set<Key> active;
     std::set<std::pair<std::string, int>> bypassed;
+    bool hostRights = true;
     std::vector<std::string> sent;
 };
 
