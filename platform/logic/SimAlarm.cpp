@@ -146,10 +146,15 @@ int CSimLogicMdl::QueryHostState(const char* pszHostId, int nZone, int, BYTE* pO
 void CSimLogicMdl::ClearHostAlarm(const char* pszHostId)
 {
     const QByteArray id(pszHostId ? pszHostId : "");
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_clearedHosts.push_back(id);
-    for (auto it = m_activeAlarms.begin(); it != m_activeAlarms.end();)
-        it = std::get<0>(*it) == id ? m_activeAlarms.erase(it) : std::next(it);
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_clearedHosts.push_back(id);
+        for (auto it = m_activeAlarms.begin(); it != m_activeAlarms.end();)
+            it = std::get<0>(*it) == id ? m_activeAlarms.erase(it) : std::next(it);
+    }
+    // The host's alarm memory is empty now: it reports its zones' state again.
+    if (m_hosts.count(id))
+        NotifyHostArmState(id, kHostWhole);
 }
 
 void CSimLogicMdl::ConfirmAlarm(const char* pszDeviceId, int nChannel, int nAlarmType)

@@ -108,7 +108,7 @@ int CSimLogicMdl::GetHostChannelState(const char* pszHostId, int nZone, int* pSt
     std::lock_guard<std::mutex> lock(m_stateMutex);
     auto h = m_hosts.find(id);
     if (h == m_hosts.end())
-        return -1;
+        return TelvChannelStateLocked(id, nZone, pState);
     const auto& zones = h->second->zones;
     if (std::none_of(zones.begin(), zones.end(), [&](const SimNumbered& z) { return z.number == nZone; }))
         return -1;

@@ -184,6 +184,8 @@ public:
     };
     std::vector<ConfirmedAlarm> ConfirmedAlarms() const;                // each ConfirmAlarm
     std::vector<QByteArray> ClearedHosts() const;                       // each ClearHostAlarm
+    // A Telv server (number -1) or one of its channels goes on or off line: 413 (SimAlarmHosts.cpp).
+    void SetTelvOnline(const QByteArray& serverId, int number, bool online);
     void SetTaskBusy(bool busy);
     // What runs on the platform after the task and plan requests (SimTask.cpp), and the
     // scheme changes 1007..1015 it was told of, in order.
@@ -526,6 +528,9 @@ private:
     std::set<std::tuple<QByteArray, int, int, int>> m_armed;      // id, number, type, category
     std::set<std::tuple<QByteArray, int, int>> m_activeAlarms;    // id, number, type
     std::set<std::pair<QByteArray, int>> m_bypassed;
+    std::set<std::pair<QByteArray, int>> m_telvOffline;         // server (-1) or channel
+    // GetHostChannelState of a Telv server or channel (m_stateMutex held); -1 unknown.
+    int TelvChannelStateLocked(const QByteArray& id, int number, int* pState) const;
     std::set<QByteArray> m_deviceLogins;
     std::map<QByteArray, std::uint64_t> m_rebooting;   // device -> tick at which it is back
     std::set<QByteArray> m_serversOffline;
