@@ -343,8 +343,8 @@ void CAlarmDlg::LayoutDialog(int width, int height)
     m_VideoWnd.MoveWindow(288, 68, width - 300, X + 543, TRUE);
     if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
-    PlaceInfoPanelButtons(width);
     LayoutInfoPanel();
+    PlaceInfoPanelButtons(width);
 }
 
 void CAlarmDlg::LayoutInfoPanel()
@@ -369,6 +369,8 @@ void CAlarmDlg::ShowVideoPanel(bool show)
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
     ShowPanels();
+    if (!show)
+        LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnLButtonDown(UINT nFlags, CPoint point)
@@ -443,6 +445,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         OnWheelTimer();
     if (nIDEvent == kAlarmHostTimer)
         RefreshDeviceSummaries();
+    if (nIDEvent == kAlarmBlinkTimer)
+        BlinkAlarmIcons();
     if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
         KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);

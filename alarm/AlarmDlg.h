@@ -281,6 +281,8 @@ public:
     bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
     bool IsInfoPanelVisible() const;
     void DeleteInfoButtons();
+    void BlinkAlarmIcons();        // timer 1: the alarm cells and buttons change phase
+    BOOL m_bBlinkPhase = FALSE;
     int m_bButtonView = 0;         // 1 while the panel shows buttons instead of the grid
     int m_nInfoPageCount = -1;     // pages of the last layout; -1 when nothing is placed
     int m_nInfoCurPage = -1;

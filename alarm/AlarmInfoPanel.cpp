@@ -284,6 +284,10 @@ void CAlarmDlg::ShowPagingButtons(bool show)
 
 void CAlarmDlg::PlaceInfoPanelButtons(int width)
 {
+    // The grid's rectangle is the panel's area: it follows the window's size, and so do the
+    // buttons placed over it.
+    if (m_DevInfoList.GetSafeHwnd())
+        m_DevInfoList.MoveWindow(290, 91, width - 304, m_extra.x + 513, TRUE);
     const struct {
         UINT id;
         int x, w;
@@ -293,6 +297,7 @@ void CAlarmDlg::PlaceInfoPanelButtons(int width)
     for (const auto& p : places)
         if (CxSkinButton* button = SkinButtonOf(p.id))
             button->MoveWindow(p.x, 66, p.w, 23, TRUE);
+    LayoutInfoButtons();
 }
 
 void CAlarmDlg::ShowPanels()
@@ -643,4 +648,51 @@ BOOL CAlarmDlg::OnInfoPanelCommand(UINT id)
     case ID_TELV_SHOW_ALARM_INFO: OnShowAlarmInfo(); return TRUE;
     default: return FALSE;
     }
+}
+
+// ---- the blink of alarm icons (timer 1) ----
+
+void CAlarmDlg::BlinkAlarmIcons()
+{
+    for (const tagAlarmBmp& icon : m_state.m_AlarmBmps) {
+        tagDeviceInfoList* record = nullptr;
+        for (tagDeviceInfoList& r : m_DevInfos)
+            if (r.kind == icon.kind && r.HasId(icon.deviceId) && (icon.kind == kEntryIpc || r.number == icon.channel)) {
+                record = &r;
+                break;
+            }
+        if (!record)
+            continue;
+        const int b = record->baseRow;
+        int row = b, key = -1, on = 0, off = 0;
+        switch (icon.type) {
+        case kTypeMotion: key = kSlotMotion, on = kIconMotionAlarm, off = kIconMotionBlink; break;
+        case kTypeLoss: row = b + 1, key = kSlotLoss, on = kIconLossAlarm, off = kIconLossBlink; break;
+        case kTypeCover: row = b + 2, key = kSlotCover, on = kIconCoverAlarm, off = kIconCoverBlink; break;
+        case kTypeExternal:
+            row = icon.kind == kEntryZone ? b + icon.channel / 16 * 2 : b + 3;
+            key = icon.kind == kEntryZone ? kSlotZone : kSlotExternal;
+            on = kIconExternalAlarm, off = kIconExternalBlink;
+            break;
+        default: break;
+        }
+        int number = 0;
+        switch (icon.kind) {
+        case kEntryIpc: number = 0; break;
+        case kEntryChannel:
+        case kEntryInput: number = icon.channel; break;
+        case kEntryZone: number = -2; break;
+        default: continue;
+        }
+        if (IsEntryShown(icon.deviceId, number, icon.kind) < 0)
+            continue;
+        const int column = icon.kind == kEntryIpc   ? 2
+                           : icon.kind == kEntryZone ? icon.channel % 16 + 2
+                                                     : icon.channel + 2;
+        if (key >= 0 && (icon.kind == kEntryIpc || icon.kind == kEntryZone || (icon.channel >= 0 && icon.channel < 16)))
+            SetCellIcon(row, column, m_bBlinkPhase ? on : off);
+        if (AlarmSlot* slot = key >= 0 ? record->Slot(key) : nullptr; slot && slot->button)
+            slot->button->SetAlarm(m_bBlinkPhase ? 1 : 2);
+    }
+    m_bBlinkPhase = !m_bBlinkPhase;
 }
