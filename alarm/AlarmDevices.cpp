@@ -144,7 +144,7 @@ void CAlarmDlg::OnDevKindTab(int page)
     m_DevKindPage = page;
     RefillDevTree();
     ReorderDeviceList();
-    ShowPanels();
+    ShowDevicePanels();
 }
 
 // ---- records in tree order ----

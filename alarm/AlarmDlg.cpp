@@ -132,7 +132,7 @@ BOOL CAlarmDlg::OnInitDialog()
     SetTimer(kAlarmHostTimer, 1000);
     LoadDevicePanelMenus();
     LayoutDialog(1024, 768);
-    ShowPanels();
+    ShowDevicePanels();
     return TRUE;
 }
 
@@ -368,7 +368,7 @@ void CAlarmDlg::ShowVideoPanel(bool show)
         m_DevInfoList.ShowWindow(show ? SW_HIDE : SW_SHOW);
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
-    ShowPanels();
+    ShowDevicePanels();
     if (!show)
         LayoutInfoButtons();
 }

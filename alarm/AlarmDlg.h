@@ -261,7 +261,8 @@ public:
     void LayoutInfoButtons();
     void ShowInfoPage();
     void ShowInfoPanel(BOOL show);
-    void ShowPanels();  // the grid or the information panel, unless the linkage videos show
+    // The grid or the information panel and their view buttons, unless the linkage videos show.
+    void ShowDevicePanels();
     void OnInfoViewOn();
     void OnInfoViewOff();
     void OnInfoPage(UINT id);

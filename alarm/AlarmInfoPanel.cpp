@@ -300,7 +300,7 @@ void CAlarmDlg::PlaceInfoPanelButtons(int width)
     LayoutInfoButtons();
 }
 
-void CAlarmDlg::ShowPanels()
+void CAlarmDlg::ShowDevicePanels()
 {
     auto show = [](CWnd* wnd, bool on) {
         if (wnd && wnd->GetSafeHwnd())
@@ -328,7 +328,7 @@ void CAlarmDlg::OnInfoViewOn()
     if (m_bButtonView)
         return;
     m_bButtonView = 1;
-    ShowPanels();
+    ShowDevicePanels();
     LayoutInfoButtons();
 }
 
@@ -337,7 +337,7 @@ void CAlarmDlg::OnInfoViewOff()
     if (!m_bButtonView)
         return;
     m_bButtonView = 0;
-    ShowPanels();
+    ShowDevicePanels();
     LayoutInfoButtons();
 }
 

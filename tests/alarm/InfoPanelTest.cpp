@@ -2,6 +2,7 @@
 // place, clicks, the right-click context with its menu, and the tree's selection.
 
 #include "alarm/InfoPanelRules.h"
+#include "alarmcfg/RelateAlarmDlg.h"
 #include "core/InitLanguage.h"
 #include "tests/alarm/InfoPanelFixture.h"
 
@@ -337,6 +338,49 @@ TEST_F(PanelClicksTest, HostMenuCommandsActOnTheContext)
     EXPECT_EQ(events[0].channel, 0);
     EXPECT_EQ(events[0].deviceClass, 2);
     EXPECT_STREQ(events[0].text2, "yuyan");
+}
+
+// The linkage rule editor's calls, as "id/channel/devtype/type".
+class RecordingRelateDlg : public CRelateAlarmDlg {
+public:
+    void ShowRelateForAlarm(const char* id, int channel, int devtype, int type) override
+    {
+        calls.push_back(std::string(id) + "/" + std::to_string(channel) + "/" + std::to_string(devtype) + "/" +
+                        std::to_string(type));
+    }
+    void ShowRelateForTelvAlarm(const char* id, int channel, int type) override
+    {
+        calls.push_back("telv " + std::string(id) + "/" + std::to_string(channel) + "/" + std::to_string(type));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PanelClicksTest, LinkageSettingsOpenTheRuleOfTheContextAWholeDeviceAsItsDisconnection)
+{
+    RecordingRelateDlg editor;
+    PeekAppContext()->m_windows.pRelateAlarmDlg = &editor;
+    const struct {
+        int entry;  // the right-clicked button's record
+        UINT command;
+        std::string call;
+    } cases[] = {
+        {1, ID_ZONE_CONFIG_RELATE, "h1/17/5/2"},
+        {0, ID_HOSTBTN_CONFIG_RELATE, "h1/0/6/7"},   // the whole host: channel 0, disconnection
+        {2, ID_DEVDIS_CONFIG_RELATE, "t1/-1/7/7"},   // a whole Telv server keeps channel -1
+        {3, ID_TELV_DIS_RELATE_CONFIG, "telv t1/3/7"},
+        {3, ID_TELV_ALARM_RELATE_CONFIG, "telv t1/3/205"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        Button(c.entry).OnRButtonDown(0, CPoint(5, 5));
+        m_centre.SendMessage(WM_COMMAND, c.command, 0);
+        ASSERT_EQ(editor.calls.size(), 1u);
+        EXPECT_EQ(editor.calls[0], c.call);
+        editor.calls.clear();
+    }
+    PeekAppContext()->m_windows.pRelateAlarmDlg = nullptr;
+    Button(1).OnRButtonDown(0, CPoint(5, 5));
+    m_centre.SendMessage(WM_COMMAND, ID_ZONE_CONFIG_RELATE, 0);  // no editor: nothing to open
 }
 
 }  // namespace
