@@ -531,16 +531,17 @@ DeviceSummary CAlarmDlg::CountDeviceSummary(const tagDeviceInfoList& r)
                 count(r.id, 0, type, 1);
             return s;
         }
-        for (int n = 0; n < device->GetChannelCount(); ++n) {
-            if (!(rights.CanLiveViewChannel(n) || rights.CanPlaybackChannel(n) || rights.CanPtzChannel(n)) ||
-                !store->FindDeviceChannel(device, n))
+        // The device's own channels and inputs by number, so a numbering with gaps counts
+        // every source the grid lists.
+        for (const auto& [n, channel] : device->Channels()) {
+            if (!channel || !(rights.CanLiveViewChannel(n) || rights.CanPlaybackChannel(n) || rights.CanPtzChannel(n)))
                 continue;
             ++s.sources;
             for (int type : {kTypeLoss, kTypeMotion, kTypeCover})
                 count(r.id, n, type, 1);
         }
-        for (int n = 0; n < device->GetAlarmCount(); ++n) {
-            if (!rights.CanAlarmInput(n) || !store->FindDeviceAlarm(device, n))
+        for (const auto& [n, input] : device->Alarms()) {
+            if (!input || !rights.CanAlarmInput(n))
                 continue;
             ++s.sources;
             count(r.id, n, kTypeExternal, 1);
@@ -553,8 +554,8 @@ DeviceSummary CAlarmDlg::CountDeviceSummary(const tagDeviceInfoList& r)
             return s;
         s.found = true;
         const bool hostArmed = Armed(r.id, -1, kTypeExternal, 2);
-        for (int z = 0; z < host->GetZoneCount() && z < 256; ++z) {
-            if (!store->FindHostChannel(host, z))
+        for (const auto& [z, zone] : host->Zones()) {
+            if (!zone || !IsValidZone(z))
                 continue;
             ++s.sources;
             s.armed += hostArmed ? 1 : 0;

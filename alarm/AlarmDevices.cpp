@@ -74,6 +74,22 @@ bool Bypassed(const char* id, int zone)
     return out != 0;
 }
 
+// Whether an alarm type is armed anywhere on the owner: the whole host, or any channel (any
+// alarm input for the external alarm) of a device.
+bool AnyArmed(const DeviceInfoList& records, const char* id, int type, int category)
+{
+    if (category == 2)
+        return Armed(id, -1, kTypeExternal, 2);
+    for (const tagDeviceInfoList& r : records) {
+        if (!r.HasId(id))
+            continue;
+        const bool source = r.kind == kEntryIpc || (type == kTypeExternal ? r.kind == kEntryInput : r.kind == kEntryChannel);
+        if (source && Armed(id, r.kind == kEntryIpc ? 0 : r.number, type, 1))
+            return true;
+    }
+    return false;
+}
+
 template <typename T>
 std::vector<T*> SortedByName(const FLNodeMap& nodes, const char* (*name)(const T*))
 {
@@ -82,7 +98,7 @@ std::vector<T*> SortedByName(const FLNodeMap& nodes, const char* (*name)(const T
         if (auto* t = dynamic_cast<T*>(node))
             out.push_back(t);
     std::stable_sort(out.begin(), out.end(), [&](const T* a, const T* b) {
-        return NameBytesBefore(FieldBytes(name(a), 255), FieldBytes(name(b), 255));
+        return NameBytesBefore(FieldBytes(name(a), 32), FieldBytes(name(b), 32));
     });
     return out;
 }
@@ -132,8 +148,7 @@ void CAlarmDlg::RefillDevTree()
     if (!m_DevTree.GetSafeHwnd())
         return;
     m_DevTree.ResetItems();
-    SetDeviceTreeFillProfile(&m_DevTree, TreePurposeAlarm, TreeContentAlarm, kTreeAnyStream, m_DevKindPage,
-                             m_LeftSection == 1 ? kTreeAlarmOnly : -1);
+    SetDeviceTreeFillProfile(&m_DevTree, TreePurposeAlarm, TreeContentAlarm, kTreeAnyStream, m_DevKindPage, -1);
     RefreshDeviceTree();
 }
 
@@ -484,6 +499,8 @@ void CAlarmDlg::FillDevInfoList()
 {
     if (!m_DevInfoList.GetSafeHwnd())
         return;
+    // The rows under the switch change: it must not keep a row's text it no longer stands on.
+    HideSwitch();
     m_DevInfoList.DeleteAllItems();
     m_ZoneRowPair = 0;
     COrganizationStore* store = Store();
@@ -628,10 +645,8 @@ void CAlarmDlg::OnDevInfoListRClick()
     CMenu* popup = m_DevPanelMenu.GetSafeHmenu() ? m_DevPanelMenu.GetSubMenu(PopupOfHit(m_DevSel.hit)) : nullptr;
     if (!popup)
         return;
-    const bool mayArm = ArmingSwitchActs() || [] {
-        const COrvaZevirEvaradaApp* app = GetOrvaApp();
-        return app && (app->m_rights.Has(RightAlarmOnOff) || app->m_bAdminMode != 0);
-    }();
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const bool mayArm = app && (app->m_rights.Has(RightAlarmOnOff) || app->m_bAdminMode != 0);
     switch (m_DevSel.hit) {
     case kHitBypass:
     case kHitLabel: {
@@ -639,8 +654,7 @@ void CAlarmDlg::OnDevInfoListRClick()
         popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, ID_DEV_DEFEND_RELABELLED,
                           TranslateText(bypass ? QStringLiteral("Bypass") : QStringLiteral("Linkage")));
         const bool checked = bypass ? Bypassed(m_DevSel.id, m_DevSel.number)
-                                    : Armed(m_DevSel.id, -1, m_DevSel.category == 2 ? kTypeExternal : m_DevSel.alarmType,
-                                            m_DevSel.category);
+                                    : AnyArmed(m_DevInfos, m_DevSel.id, m_DevSel.alarmType, m_DevSel.category);
         popup->CheckMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
         popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
         break;

@@ -98,6 +98,29 @@ GridCell ZoneArmCell(int baseRow, int zone)
     return {baseRow + (zone / 16) * 2, zone % 16 + 2};
 }
 
+TypeColumnSwitch CollectTypeColumnSources(
+    const DeviceInfoList& records, int row, int first,
+    const std::function<bool(const char* id, int number, int kind)>& heldByTask,
+    const std::function<bool(const char* id, int number, int type)>& armed)
+{
+    TypeColumnSwitch out;
+    const int offset = row - first;
+    const int type = RowOffsetAlarmType(offset);
+    if (type == 0)
+        return out;
+    const int wanted = offset == 3 ? kEntryInput : kEntryChannel;
+    for (const tagDeviceInfoList& r : records) {
+        if (r.baseRow != first || r.kind != wanted)
+            continue;
+        if (heldByTask && heldByTask(r.id, r.number, r.kind))
+            continue;
+        out.sources.push_back({QByteArray(r.id, int(strnlen(r.id, sizeof r.id))), r.number, r.kind, type});
+        if (armed && armed(r.id, r.number, type))
+            out.newState = 0;
+    }
+    return out;
+}
+
 // ---- orders ----
 
 void StableInsertOrder(DeviceInfoList& records,

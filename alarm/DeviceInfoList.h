@@ -154,6 +154,25 @@ struct DeviceSummary {
 // the tick count does not block clicks for 49 days.
 inline bool ArmingTickPasses(DWORD lastTick, DWORD now) { return DWORD(now - lastTick) >= 100; }
 
+// One source a click on a recorder's Type cell switches.
+struct ArmingSource {
+    QByteArray id;
+    int number;
+    int kind;
+    int alarmType;
+};
+// The Type column of a recorder's row: every channel (or, on the external-alarm row, every
+// alarm input) of the group that no running task holds, and the common new state: 1 (arm all)
+// when none of them is armed, 0 (disarm all) otherwise.
+struct TypeColumnSwitch {
+    std::vector<ArmingSource> sources;
+    int newState = 1;
+};
+TypeColumnSwitch CollectTypeColumnSources(
+    const DeviceInfoList& records, int row, int first,
+    const std::function<bool(const char* id, int number, int kind)>& heldByTask,
+    const std::function<bool(const char* id, int number, int type)>& armed);
+
 // ---- orders ----
 
 // Stable insertion by a "goes before" relation on the records' keys: equal keys keep their

@@ -178,6 +178,39 @@ TEST_F(SimAlarmTest, ScheduledAlarmsReachTheClientOnlyFromArmedSources)
     EXPECT_EQ(collector.Of(LogicNtf::TelvAlarm)[1].param1, 401);
 }
 
+TEST_F(SimAlarmTest, TelvOnlineStatesChangeWith413AndAClearedHostReportsBy803)
+{
+    int state = -1;
+    EXPECT_EQ(sim->GetHostChannelState("305", -1, &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(sim->GetHostChannelState("305", 9, &state), -1);  // no such channel
+    sim->SetTelvOnline("305", 1, false);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TelvOnline, 1));
+    const LogicNotify channel = collector.Of(LogicNtf::TelvOnline)[0];
+    EXPECT_STREQ(channel.deviceId, "305");
+    EXPECT_EQ(channel.param1, 1);
+    EXPECT_EQ(channel.param2, 1);
+    sim->GetHostChannelState("305", 1, &state);
+    EXPECT_EQ(state, 0);
+    sim->GetHostChannelState("305", -1, &state);
+    EXPECT_EQ(state, 1) << "the server itself stays online";
+    sim->SetTelvOnline("305", -1, false);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TelvOnline, 2));
+    sim->SetTelvOnline("305", 1, true);
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::TelvOnline, 3));
+    sim->GetHostChannelState("305", 1, &state);
+    EXPECT_EQ(state, 0) << "a channel of an offline server is offline";
+    // The zone state of a host comes back after its alarm memory is cleared.
+    sim->GetHostChannelState("205", 3, &state);
+    EXPECT_EQ(state, 1);
+    const std::size_t before = collector.Of(LogicNtf::HostArmState).size();
+    sim->ClearHostAlarm("205");
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::HostArmState, before + 1));
+    const LogicNotify report = collector.Of(LogicNtf::HostArmState).back();
+    EXPECT_STREQ(report.deviceId, "205");
+    EXPECT_EQ(report.value1, -1);
+}
+
 TEST(SimAlarmSchedule, EdgesRepeatDailyAndBadEntriesAreRefused)
 {
     PlatformDescription desc;
