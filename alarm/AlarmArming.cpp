@@ -96,7 +96,7 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
     if (!store || !ArmingFromPanelAllowed())
         return;
     const DWORD now = GetTickCount();
-    if (!ToggleGuardPasses(now, m_dwLastDevTick))
+    if (!ArmingTickPasses(m_dwLastDevTick, now))
         return;
     m_dwLastDevTick = now;
     if (!m_DevInfoList.GetSafeHwnd() || row < 0 || row >= m_DevInfoList.GetItemCount() || column < 1)

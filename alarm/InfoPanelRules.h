@@ -110,9 +110,6 @@ InfoMenu InfoMenuOf(int entryKind, bool deviceButton);
 
 // The Telv alarm type of a command of the tree's alarm menu (5072..5096); -1 for another id.
 int TelvTypeOfMenuCommand(UINT command);
-// The grid toggle's guard: at least 100 ms since the last accepted toggle, by the unsigned
-// difference of 32-bit ticks (so a tick count that wrapped still measures the real gap).
-inline bool ToggleGuardPasses(DWORD now, DWORD last) { return DWORD(now - last) >= 100; }
 // The alarm type of a device group's row offset: 0 motion, 1 loss, 2 cover, 3 external; -1
 // for another offset (no type: nothing to toggle).
 int ToggleTypeOfOffset(int offset);

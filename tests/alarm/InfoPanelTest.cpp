@@ -75,22 +75,12 @@ TEST(InfoPanelContext, EachButtonKindSetsItsContextAndOpensItsMenu)
     }
 }
 
-TEST(InfoPanelRules, TelvTypesOfTheTreeMenuAndTheToggleGuard)
+TEST(InfoPanelRules, TelvTypesOfTheTreeMenuCommands)
 {
     const std::pair<UINT, int> commands[] = {{5071, -1}, {5072, 100}, {5080, 108}, {5081, 200}, {5092, 211},
                                              {5093, 300}, {5094, 301}, {5095, 400}, {5096, 401}, {5097, -1}};
     for (const auto& [command, type] : commands)
         EXPECT_EQ(TelvTypeOfMenuCommand(command), type) << command;
-    const struct {
-        DWORD now, last;
-        bool passes;
-    } ticks[] = {
-        {10099, 10000, false}, {10100, 10000, true}, {5, 10000, true},  // the tick went back
-        {50, 0xFFFFFFD0u, false},                                         // 98 ms across the wrap
-        {52, 0xFFFFFFD0u, true},                                          // 100 ms across the wrap
-    };
-    for (const auto& t : ticks)
-        EXPECT_EQ(ToggleGuardPasses(t.now, t.last), t.passes) << t.now << " after " << t.last;
 }
 
 // A recorder with three channels and three inputs: one device button and twelve sources.
