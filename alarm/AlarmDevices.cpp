@@ -967,6 +967,7 @@ bool CAlarmDlg::OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult)
     }
     if (header->idFrom == IDC_ALARM_DEV_TREE && header->code == NM_CLICK) {
         OnDevTreeClick();
+        SelectInfoButtonsOfTreeClick();
         *pResult = 0;
         return true;
     }

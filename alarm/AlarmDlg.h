@@ -358,6 +358,7 @@ private:
     void ShowPagingButtons(bool show);
     void PlaceInfoPanelButtons(int width);
     void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
+    void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
     void OpenInfoMenu(InfoMenu menu, CPoint at);
     bool ArmingFromPanelAllowed() const;
     void LoadDevicePanelMenus();

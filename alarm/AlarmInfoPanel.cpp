@@ -435,6 +435,69 @@ void CAlarmDlg::SelectInfoButtonsOf(const char* deviceId, int number, int kind)
     ShowInfoPage();
 }
 
+void CAlarmDlg::SelectInfoButtonsOfTreeClick()
+{
+    if (!m_DevTree.GetSafeHwnd())
+        return;
+    CPoint point;
+    GetCursorPos(&point);
+    m_DevTree.ScreenToClient(&point);
+    UINT flags = 0;
+    const HTREEITEM item = m_DevTree.HitTest(point, &flags);
+    const auto* node = item ? reinterpret_cast<const CFLXmlNode*>(m_DevTree.GetItemData(item)) : nullptr;
+    if (!node)
+        return;
+    const HTREEITEM parentItem = m_DevTree.GetParentItem(item);
+    const auto* parent = parentItem ? reinterpret_cast<const CFLXmlNode*>(m_DevTree.GetItemData(parentItem)) : nullptr;
+    const char* owner = nullptr;
+    int kind = -1;
+    int number = -1;
+    switch (node->GetType()) {
+    case FL_NODE_DEVICE: {
+        const auto* device = static_cast<const CFLDevice*>(node);
+        owner = device->m_szId;
+        const bool ipc = std::strncmp(device->m_szType, "IPC", sizeof device->m_szType) == 0;
+        kind = ipc ? kEntryIpc : kEntryDevice;
+        number = ipc ? 0 : -1;
+        break;
+    }
+    case FL_NODE_CHANNEL:
+    case FL_NODE_ALARM:
+        if (parent && parent->GetType() == FL_NODE_DEVICE) {
+            owner = static_cast<const CFLDevice*>(parent)->m_szId;
+            kind = node->GetType() == FL_NODE_CHANNEL ? kEntryChannel : kEntryInput;
+            number = node->GetType() == FL_NODE_CHANNEL ? static_cast<const CFLChannel*>(node)->m_nNumber
+                                                        : static_cast<const CFLAlarm*>(node)->m_nNumber;
+        }
+        break;
+    case FL_NODE_ALARMHOST:
+        owner = static_cast<const CFLAlarmHost*>(node)->m_szId;
+        kind = kEntryHost;
+        break;
+    case FL_NODE_HOSTCHANNEL:
+        if (parent && parent->GetType() == FL_NODE_ALARMHOST) {
+            owner = static_cast<const CFLAlarmHost*>(parent)->m_szId;
+            kind = kEntryZone;
+            number = static_cast<const CFLHostChannel*>(node)->m_nNumber;
+        }
+        break;
+    case FL_NODE_TELV:
+        owner = static_cast<const CFLTelv*>(node)->m_szId;
+        kind = kEntryTelv;
+        break;
+    case FL_NODE_TELVCHANNEL:
+        if (parent && parent->GetType() == FL_NODE_TELV) {
+            owner = static_cast<const CFLTelv*>(parent)->m_szId;
+            kind = kEntryTelvChannel;
+            number = static_cast<const CFLTelvChannel*>(node)->m_nNumber;
+        }
+        break;
+    default: break;
+    }
+    if (owner)
+        OnInfoButton(owner, number, kind, nullptr, -1, -1, 1);
+}
+
 bool CAlarmDlg::ArmingFromPanelAllowed() const
 {
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
