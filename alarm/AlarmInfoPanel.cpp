@@ -573,10 +573,15 @@ void CAlarmDlg::LoadDevicePanelMenus()
 {
     RegisterDevicePanelMenus();
     auto translate = [](CMenu& menu) {
-        std::function<void(CMenu*)> walk = [&walk](CMenu* m) {
+        std::function<void(CMenu*)> walk = [&walk, &menu](CMenu* m) {
             for (int i = 0; m && i < m->GetMenuItemCount(); ++i) {
                 if (CMenu* sub = m->GetSubMenu(i)) {
                     walk(sub);
+                    // A named sub-menu ("Order") keeps its items under its translated caption.
+                    const QString caption = m->GetMenuString(UINT(i), MF_BYPOSITION);
+                    if (m != &menu)
+                        m->ModifyMenu(UINT(i), MF_BYPOSITION | MF_POPUP, UINT_PTR(sub->GetSafeHmenu()),
+                                      TranslateText(caption));
                     continue;
                 }
                 const UINT id = m->GetMenuItemID(i);

@@ -302,6 +302,16 @@ TEST_F(PanelClicksTest, TheDefendItemsAreGreyWithoutTheArmingRight)
     EXPECT_FALSE(Shown(IDR_HOST_BUTTON_MENU)->GetMenuState(ID_HOSTBTN_DEFEND, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(PanelClicksTest, TheMenusShowTranslatedTextsAndKeepTheOrderSubMenu)
+{
+    const QStringList panel = m_centre.m_DevPanelMenu.Describe();
+    EXPECT_TRUE(panel.contains(QStringLiteral("popup\tOrder")));
+    EXPECT_TRUE(panel.contains(QStringLiteral("32798\tBy tree"))) << panel.join('|').toStdString();
+    EXPECT_TRUE(panel.contains(QStringLiteral("32818\tClear host alarms")));
+    EXPECT_TRUE(m_centre.m_TelvChannelMenu.Describe().contains(QStringLiteral("32858\tAlarm list")));
+    EXPECT_TRUE(m_centre.m_HostButtonMenu.Describe().contains(QStringLiteral("32854\tArmed")));
+}
+
 TEST_F(PanelClicksTest, HostMenuCommandsActOnTheContext)
 {
     Button(0).OnRButtonDown(0, CPoint(5, 5));
