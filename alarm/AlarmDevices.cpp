@@ -124,8 +124,8 @@ void CAlarmDlg::CreateDevicePanel()
         m_DevTree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
     m_DevInfoList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(290, 91, 1010, 604), this,
                          IDC_ALARM_DEV_GRID);
-    m_DevInfoList.InsertColumn(0, TranslateText(QStringLiteral("Devicelist")), LVCFMT_LEFT, 110);
-    m_DevInfoList.InsertColumn(1, TranslateText(QStringLiteral("Type")), LVCFMT_LEFT, 90);
+    m_DevInfoList.InsertColumn(0, TranslateText(QStringLiteral("Devicelist")), LVCFMT_LEFT, 130);
+    m_DevInfoList.InsertColumn(1, TranslateText(QStringLiteral("Type")), LVCFMT_LEFT, 85);
     for (int n = 1; n <= 16; ++n)
         m_DevInfoList.InsertColumn(n + 1, QString::number(n), LVCFMT_CENTER, 30);
     m_DevIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, kDevGridIcons, 1);
@@ -832,9 +832,9 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     CxSkinButton& sw = m_Btn[kSwitchRow];
     if (!sw.GetSafeHwnd() || !m_DevInfoList.GetSafeHwnd())
         return;
+    // The input message carries the cursor's screen position at its moment.
     if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == sw.GetSafeHwnd()) {
-        CPoint point;
-        GetCursorPos(&point);
+        CPoint point = pMsg->pt;
         m_DevInfoList.ScreenToClient(&point);
         int row = -1;
         int column = -1;
@@ -856,8 +856,7 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     if (pMsg->hwnd != m_DevInfoList.GetSafeHwnd()) {
         if (pMsg->hwnd == sw.GetSafeHwnd())
             return;
-        CPoint cursor;
-        GetCursorPos(&cursor);
+        const CPoint cursor = pMsg->pt;
         CRect list;
         m_DevInfoList.GetWindowRect(&list);
         CRect header;
@@ -871,8 +870,7 @@ void CAlarmDlg::OnSwitchMouse(MSG* pMsg)
     }
     if (!app || app->m_nDefend == 0)
         return;
-    CPoint point;
-    GetCursorPos(&point);
+    CPoint point = pMsg->pt;
     m_DevInfoList.ScreenToClient(&point);
     int row = -1;
     int column = -1;

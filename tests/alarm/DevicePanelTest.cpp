@@ -7,9 +7,14 @@
 #include "alarm/AlarmShowBtn.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
+#include "core/OrvaZevirEvaradaApp.h"
 #include "model/OrganizationStore.h"
 #include "tests/model/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/support/Input.h"
+
+#include <QCursor>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,20 @@ CFLDepartment* Department(int id, const char* title)
     d->m_nId = id;
     FLSetText(d->m_szTitle, title);
     return d;
+}
+
+// Puts the mouse over a client point of a window: the cursor moves there and the widget
+// under it gets the move, as the program's own mouse tracking sees it.
+void PointAt(CWnd& wnd, CPoint client)
+{
+    CPoint global = client;
+    wnd.ClientToScreen(&global);
+    const QPoint at(global.x, global.y);
+    QCursor::setPos(at);
+    QWidget* target = wnd.GetQWidget();
+    if (QWidget* child = target->childAt(target->mapFromGlobal(at)))
+        target = child;
+    testsupport::MouseMove(target, target->mapFromGlobal(at));
 }
 
 class DevicePanelTest : public testsupport::ClientTest {
@@ -436,8 +455,6 @@ TEST_F(DevicePanelTest, TheCdsButtonWaitsForTheSession)
 
 }  // namespace
 
-#include "core/OrvaZevirEvaradaApp.h"
-#include <QCursor>
 
 namespace {
 
@@ -453,13 +470,14 @@ TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
     auto hover = [&](int row, int column) {
         CRect cell;
         grid.GetSubItemRect(row, column, LVIR_LABEL, cell);
+        PointAt(grid, cell.CenterPoint());
         CPoint point = cell.CenterPoint();
         grid.ClientToScreen(&point);
-        QCursor::setPos(QPoint(point.x, point.y));
         // What the program's input filter hands the centre for a move over the grid.
         MSG msg {};
         msg.hwnd = grid.GetSafeHwnd();
         msg.message = WM_MOUSEMOVE;
+        msg.pt = point;
         m_centre.OnSwitchMouse(&msg);
         return sw.IsWindowVisible() != FALSE;
     };
@@ -489,9 +507,7 @@ TEST_F(DevicePanelTest, TheHoverSwitchSitsOnTypeCellsWhereTheArmingActs)
     EXPECT_NE(m_centre.m_nWheelTimer, 0u);
     CRect second;
     grid.GetSubItemRect(5, 1, LVIR_LABEL, second);
-    CPoint moved = second.CenterPoint();
-    grid.ClientToScreen(&moved);
-    QCursor::setPos(QPoint(moved.x, moved.y));
+    PointAt(grid, second.CenterPoint());
     m_centre.OnWheelTimer();
     EXPECT_TRUE(sw.IsWindowVisible());
     EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Video Lose"));
@@ -582,9 +598,7 @@ TEST_F(DevicePanelTest, RightClickKeepsTheSelectionForTheMenuCommands)
     auto click = [&](int row, int column) {
         CRect cell;
         grid.GetSubItemRect(row, column, LVIR_LABEL, cell);
-        CPoint point = cell.CenterPoint();
-        grid.ClientToScreen(&point);
-        QCursor::setPos(QPoint(point.x, point.y));
+        PointAt(grid, cell.CenterPoint());
         m_centre.OnDevInfoListRClick();
         return m_centre.m_DevSel;
     };
@@ -618,6 +632,39 @@ TEST_F(DevicePanelTest, HostOnlineSetsTheHostIconAndDeviceStatesLeaveHostsAlone)
     m_centre.UpdateAllHostsOnline();
     EXPECT_EQ(Icon(4, 0), kIconDeviceOnline);
     EXPECT_EQ(Icon(8, 0), kIconDeviceOffline);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevicePanelTest, ATreeClickOnAHostScrollsItsGroupToTheTop)
+{
+    m_centre.OnDevKindTab(1);  // the tree lists the alarm hosts
+    m_centre.ShowWindow(SW_SHOW);
+    m_centre.m_DevTree.ShowWindow(SW_SHOW);
+    CAlarmDevInfoListCtrl& grid = m_centre.m_DevInfoList;
+    grid.MoveWindow(290, 91, 700, 120, TRUE);
+    CMyTreeCtrl& tree = m_centre.m_DevTree;
+    CFLAlarmHost* h40 = Store().FindAlarmHostById("h40");
+    HTREEITEM item = nullptr;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM at) {
+        for (HTREEITEM i = at; i && !item; i = tree.GetNextSiblingItem(i)) {
+            if (reinterpret_cast<CFLXmlNode*>(tree.GetItemData(i)) == h40)
+                item = i;
+            tree.Expand(i, TVE_EXPAND);
+            walk(tree.GetChildItem(i));
+        }
+    };
+    walk(tree.GetRootItem());
+    ASSERT_NE(item, nullptr);
+    tree.EnsureVisible(item);
+    CRect rc;
+    tree.GetItemRect(item, &rc, TRUE);
+    PointAt(tree, rc.CenterPoint());
+    m_centre.OnDevTreeClick();
+    EXPECT_EQ(tree.GetSelectedItem(), item);
+    EXPECT_EQ(grid.GetTopIndex(), 8);
 }
 
 }  // namespace

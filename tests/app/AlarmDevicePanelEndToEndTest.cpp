@@ -9,7 +9,10 @@
 #include "model/OrganizationStore.h"
 #include "platform/logic/SimLogicMdl.h"
 #include "platform/logicapi/LogicRecords.h"
+#include "tests/support/Input.h"
 #include "tests/support/Screenshot.h"
+
+#include <QTreeWidget>
 
 #include <cstring>
 
@@ -65,6 +68,20 @@ TEST_F(AlarmDevicePanelEndToEnd, DemoSourcesShowTheirStatesAndFollowThePlatform)
     EXPECT_EQ(Icon(base, 0), kIconDeviceOnline);
     EXPECT_EQ(Icon(base + 1, 2), kIconLossIdle);
     EXPECT_EQ(centre->m_DevInfoList.GetItemText(base, 0), QStringLiteral("HQ recorder"));
+
+    // With "Defend" set, the mouse over the recorder's Type cell brings up the arming switch.
+    app.m_nDefend = 1;
+    CAlarmDevInfoListCtrl& grid = centre->m_DevInfoList;
+    CRect type;
+    grid.GetSubItemRect(base + 1, 1, LVIR_LABEL, type);
+    CPoint global = type.CenterPoint();
+    grid.ClientToScreen(&global);
+    QWidget* viewport = grid.GetTreeWidget()->viewport();
+    testsupport::MouseMove(viewport, viewport->mapFromGlobal(QPoint(global.x, global.y)));
+    CxSkinButton& sw = centre->m_Btn[CAlarmDlg::kSwitchRow];
+    ASSERT_TRUE(PumpWithClock([&] { return sw.IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(sw.GetButtonText(), QStringLiteral("Video Lose"));
+    app.m_nDefend = 0;
 
     // The platform takes the recorder offline: its row is crossed out.
     Sim()->SetDeviceOnline("101", false);
