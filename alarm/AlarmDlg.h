@@ -282,6 +282,7 @@ public:
     bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
     bool IsInfoPanelVisible() const;
     void DeleteInfoButtons();
+    void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
     void BlinkAlarmIcons();        // timer 1: the alarm cells and buttons change phase
     BOOL m_bBlinkPhase = FALSE;
     int m_bButtonView = 0;         // 1 while the panel shows buttons instead of the grid
@@ -358,7 +359,6 @@ private:
     void ShowPagingButtons(bool show);
     void PlaceInfoPanelButtons(int width);
     void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
-    void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
     void OpenInfoMenu(InfoMenu menu, CPoint at);
     bool ArmingFromPanelAllowed() const;
     void LoadDevicePanelMenus();

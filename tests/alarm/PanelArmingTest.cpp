@@ -8,6 +8,8 @@
 #include "model/OrganizationStore.h"
 #include "tests/alarm/InfoPanelFixture.h"
 
+#include <QCursor>
+
 namespace {
 
 using namespace paneltest;
@@ -236,6 +238,56 @@ TEST_F(PanelArmingTest, ATelvTypeOfTheTreeMenuSwitchesEveryChannelBelowTheNode)
     m_centre.SendMessage(WM_COMMAND, 5072, 0);
     EXPECT_TRUE(m_logic.TakeSent().empty()) << "a channel without its server";
     EXPECT_TRUE(TakePosted().empty());
+}
+
+TEST_F(PanelArmingTest, ATreeClickOnATelvChannelMovesThePanelToThePageOfItsButtons)
+{
+    COrganizationStore* store = PeekAppContext()->OrganizationStore();
+    CFLTelv* telv = store->FindTelvById("t1");
+    ASSERT_NE(telv, nullptr);
+    auto channel = [](int number) {
+        tagDeviceInfoList e = Entry(kEntryTelvChannel, "t1", number, 0, {});
+        for (int type : TelvAlarmTypes())
+            e.AddSlot(type + kTelvSlotOffset, type);
+        return e;
+    };
+    m_centre.m_DevInfos = {Entry(kEntryTelv, "t1", 0, 0, {{kSlotDevice, kTypeDevice}}), channel(3), channel(4)};
+    m_centre.m_bButtonView = 1;
+    m_centre.LayoutInfoButtons();
+    for (AlarmSlot* slot : Buttons())
+        slot->button->m_expanded = 1;
+    m_centre.LayoutInfoButtons();
+    ASSERT_EQ(m_centre.m_nInfoPageCount, 5) << "51 buttons, 12 a page";
+    ASSERT_EQ(m_centre.m_nInfoCurPage, 1);
+
+    CMyTreeCtrl& tree = m_centre.m_DevTree;
+    tree.DeleteAllItems();
+    const HTREEITEM server = tree.InsertItem(QStringLiteral("Plates"));
+    tree.SetItemData(server, DWORD_PTR(telv));
+    const HTREEITEM exit = tree.InsertItem(QStringLiteral("Exit"), server);
+    tree.SetItemData(exit, DWORD_PTR(store->FindTelvChannel(telv, 4)));
+    tree.Expand(server, TVE_EXPAND);
+    m_centre.ShowWindow(SW_SHOW);
+    tree.ShowWindow(SW_SHOW);
+    CRect rc;
+    tree.GetItemRect(exit, &rc, TRUE);
+    CPoint at = rc.CenterPoint();
+    tree.ClientToScreen(&at);
+    QCursor::setPos(QPoint(at.x, at.y));
+    m_centre.SelectInfoButtonsOfTreeClick();
+    EXPECT_EQ(m_centre.m_nInfoCurPage, 3) << "channel 4's first type is the 27th button";
+    EXPECT_STREQ(m_centre.m_szSelDevice, "t1");
+    EXPECT_EQ(m_centre.m_nSelDeviceNumber, 4);
+    int shown = 0;
+    for (tagDeviceInfoList& e : m_centre.m_DevInfos)
+        for (auto& [key, slot] : e.alarmSlots) {
+            (void)key;
+            if (slot.button) {
+                ++shown;
+                EXPECT_EQ(slot.button->m_selected, e.number == 4 ? 1 : 0) << "channel " << e.number;
+            }
+        }
+    EXPECT_EQ(shown, 12) << "two of channel 3, ten of channel 4";
 }
 
 TEST_F(PanelArmingTest, ShowAlarmInfoListsTheChannelsAlarmsInATopmostWindowOverTheCentre)
