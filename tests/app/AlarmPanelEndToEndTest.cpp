@@ -72,6 +72,8 @@ TEST_F(AlarmPanelEndToEnd, ArmingTheLobbyFromItsButtonMakesItsScheduledAlarmBlin
     AlarmSlot* device = Record("101", kEntryDevice, 0)->Slot(kSlotDevice);
     ASSERT_NE(device->button, nullptr);
     EXPECT_FALSE(centre->m_DevInfoList.GetStyle() & WS_VISIBLE) << "the buttons replace the grid";
+    int elapsed = 0;
+    ASSERT_TRUE(PumpWithClock([&] { return (elapsed += 50) >= 1100; }, 50)) << "the device buttons' recount runs";
     EXPECT_FALSE(testsupport::SaveScreenshot(centre, QStringLiteral("alarm_info_panel")).isEmpty());
     device->button->OnLButtonDblClk(0, CPoint(5, 5));
     tagDeviceInfoList* lobby = Record("101", kEntryChannel, 0);
