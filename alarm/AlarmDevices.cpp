@@ -159,6 +159,7 @@ void CAlarmDlg::OnDevKindTab(int page)
     m_DevKindPage = page;
     RefillDevTree();
     ReorderDeviceList();
+    ShowDevicePanels();
 }
 
 // ---- records in tree order ----
@@ -358,6 +359,7 @@ void CAlarmDlg::ReorderDeviceList()
         UpdateBlinkRows();
         FillDevInfoList();
     }
+    LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnOrderByTree()
@@ -963,6 +965,7 @@ bool CAlarmDlg::OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult)
     }
     if (header->idFrom == IDC_ALARM_DEV_TREE && header->code == NM_CLICK) {
         OnDevTreeClick();
+        SelectInfoButtonsOfTreeClick();
         *pResult = 0;
         return true;
     }

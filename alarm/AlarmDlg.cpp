@@ -2,6 +2,7 @@
 
 #include "alarm/AlarmEngine.h"
 #include "alarm/AlarmTaskPages.h"
+#include "alarm/InfoPanelRules.h"
 #include "alarm/TelvAlarmInfoDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -63,6 +64,7 @@ void RegisterAlarmResources()
                        Item(ID_ALARM_VIDEO_CLOSE, "CloseWindow"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
         menu.items = {popup};
         RegisterMenuTemplate(menu);
+        RegisterDevicePanelMenus();
         return true;
     }();
     (void)registered;
@@ -76,6 +78,7 @@ CAlarmDlg::CAlarmDlg()
 
 CAlarmDlg::~CAlarmDlg()
 {
+    DeleteInfoButtons();
     RewriteTelvRecords();
     FlushPendingAlarmLogs();
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pAlarmDlg == this)
@@ -129,7 +132,9 @@ BOOL CAlarmDlg::OnInitDialog()
     for (int i = 0; i < 36; ++i)
         m_VideoWnd.ClearWindow(i);
     SetTimer(kAlarmHostTimer, 1000);
+    LoadDevicePanelMenus();
     LayoutDialog(1024, 768);
+    ShowDevicePanels();
     return TRUE;
 }
 
@@ -343,6 +348,7 @@ void CAlarmDlg::LayoutDialog(int width, int height)
         m_pVideoToolBar->MoveWindow(288 + (width - 658) / 2, X + 563, 358, 48, TRUE);
     LayoutInfoPanel();
     ShowLeftPage();
+    PlaceInfoPanelButtons(width);
 }
 
 void CAlarmDlg::LayoutInfoPanel()
@@ -366,6 +372,9 @@ void CAlarmDlg::ShowVideoPanel(bool show)
         m_DevInfoList.ShowWindow(show ? SW_HIDE : SW_SHOW);
     if (!show && m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
         m_pVideoToolBar->ShowWindow(SW_HIDE);
+    ShowDevicePanels();
+    if (!show)
+        LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnLButtonDown(UINT nFlags, CPoint point)
@@ -445,6 +454,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         OnWheelTimer();
     if (nIDEvent == kAlarmHostTimer)
         RefreshDeviceSummaries();
+    if (nIDEvent == kAlarmBlinkTimer)
+        BlinkAlarmIcons();
     if (nIDEvent == kAlarmGridSendTimer && !m_GridSender.Step())
         KillTimer(kAlarmGridSendTimer);
     CDialog::OnTimer(nIDEvent);
@@ -510,6 +521,8 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnAlarmTypeCommand(id);
         return TRUE;
     }
+    if (OnInfoPanelCommand(id))
+        return TRUE;
     if (id >= 3000 && id <= 3032)
         return TRUE;
     return CDialog::OnCommand(wParam, lParam);

@@ -38,6 +38,8 @@
 #include <set>
 
 class CTelvAlarmInfoDlg;
+class CAlarmShowBtn;
+enum class InfoMenu : int;
 class CFLAlarmHost;
 class CFLDepartment;
 class CFLDevice;
@@ -318,6 +320,42 @@ public:
     int m_bSingleVideo = 0;  // the video control shows only its selected window
     std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
     CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
+    // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
+    void LayoutInfoButtons();
+    void ShowInfoPage();
+    void ShowInfoPanel(BOOL show);
+    // The grid or the information panel and their view buttons, unless the linkage videos show.
+    void ShowDevicePanels();
+    void OnInfoViewOn();
+    void OnInfoViewOff();
+    void OnInfoPage(UINT id);
+    // A press on an information button (its window; x, y the screen point of a right press,
+    // -1 for a left one) or a selection in the device tree (no window).
+    void OnInfoButton(const char* deviceId, int number, int kind, CAlarmShowBtn* button, int x, int y, int menuFlag);
+    BOOL OnInfoPanelCommand(UINT id);  // the panel's paging, view and menu commands; FALSE for others
+    BOOL IsSourceArmed(const char* deviceId, int number, int alarmType, int category);
+    void ToggleTelvChannelArming();
+    void OnDefend();
+    void OnHostDefend();
+    void OnTelvAlarmTypeMenu(UINT id);
+    void OnRelatePreviewCommand();
+    void OnConfigRelate();
+    void OnClearHost();
+    void OnShowAlarmInfo();
+    bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
+    bool IsInfoPanelVisible() const;
+    void DeleteInfoButtons();
+    void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
+    void BlinkAlarmIcons();        // timer 1: the alarm cells and buttons change phase
+    BOOL m_bBlinkPhase = FALSE;
+    int m_bButtonView = 0;         // 1 while the panel shows buttons instead of the grid
+    int m_nInfoPageCount = -1;     // pages of the last layout; -1 when nothing is placed
+    int m_nInfoCurPage = -1;
+    char m_szSelDevice[32] = {};   // a tree selection that moved the panel to another page
+    int m_nSelDeviceNumber = -1;
+    int m_nSelOpenAlarms = 0;      // open alarms of the right-clicked Telv channel button
+    CMenu m_TelvChannelMenu;       // 247
+    CMenu m_HostButtonMenu;        // 248
 
 protected:
     BOOL OnInitDialog() override;
@@ -376,4 +414,17 @@ private:
     void CloseLinkageVideoIfIdle();
     void SendStartConfigLog(const QString& taskName);
     void StyleConfigLists();
+    // device information panel
+    CRect InfoPanelArea();
+    void RereadInfoMarks(const tagDeviceInfoList& entry, AlarmSlot& slot);
+    int InfoOwnerOnline(const tagDeviceInfoList& entry);
+    CxSkinButton* SkinButtonOf(UINT id);
+    void ShowPagingButtons(bool show);
+    void PlaceInfoPanelButtons(int width);
+    void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
+    void OpenInfoMenu(InfoMenu menu, CPoint at);
+    bool ArmingFromPanelAllowed() const;
+    void LoadDevicePanelMenus();
+    void NormaliseContext();
+    void OnTelvRelateConfig(bool ofAlarmType);
 };

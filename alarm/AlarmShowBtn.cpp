@@ -1,5 +1,7 @@
 #include "alarm/AlarmShowBtn.h"
 
+#include "alarm/AlarmDlg.h"
+
 #include "core/AlarmTypeNames.h"
 #include "core/InitLanguage.h"
 #include "platform/win/DC.h"
@@ -212,9 +214,30 @@ BOOL CAlarmShowBtn::OnEraseBkgnd(CDC*)
 
 void CAlarmShowBtn::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (m_kind == kShowBtnDevice)
+    if (m_kind == kShowBtnDevice) {
         m_expanded = m_expanded ? 0 : 1;
+        if (auto* centre = dynamic_cast<CAlarmDlg*>(GetParent()))
+            centre->LayoutInfoButtons();
+    }
     CButton::OnLButtonDblClk(nFlags, point);
+}
+
+// Presses go to the alarm centre, which selects the button and, on a right press, opens the
+// menu of its source at the screen point.
+void CAlarmShowBtn::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (auto* centre = dynamic_cast<CAlarmDlg*>(GetParent()))
+        centre->OnInfoButton(nullptr, -1, -1, this, -1, -1, 1);
+    CButton::OnLButtonDown(nFlags, point);
+}
+
+void CAlarmShowBtn::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    if (auto* centre = dynamic_cast<CAlarmDlg*>(GetParent()))
+        centre->OnInfoButton(nullptr, -1, -1, this, screen.x, screen.y, 1);
+    CButton::OnRButtonDown(nFlags, point);
 }
 
 void CAlarmShowBtn::DrawItem(LPDRAWITEMSTRUCT dis)

@@ -50,6 +50,8 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
     QString m_text1, m_text2, m_text3;
     int m_kind = 0;

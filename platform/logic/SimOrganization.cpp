@@ -110,7 +110,9 @@ void CSimLogicMdl::FillDepartment(CFLDepartment* node, const SimDepartment& dep)
             SetText(zone->m_szName, z.name);
             if (host->AddZone(z.number, zone) < 0)
                 delete zone;
-            host->m_rights.SetZoneByte(3, z.number, 1);
+            // The demo's user may arm, disarm, bypass and use every zone.
+            for (int array = 0; array <= 3; ++array)
+                host->m_rights.SetZoneByte(array, z.number, 1);
         }
         for (const SimNumbered& o : h.outputs) {
             auto* output = new CFLAlarmOut;
