@@ -77,15 +77,6 @@ std::vector<TaskCellStep> ApplyTaskCellCheck(AlarmTaskMap& tasks, const std::vec
 
 namespace {
 
-CxSkinButton* SkinButtonOf(CAlarmDlg& dlg, UINT id)
-{
-    const SkinRowTable& table = AlarmSkinTable();
-    for (int row = 0; row < kAlarmSkinRows; ++row)
-        if (table.rows[std::size_t(row)].id == int(id))
-            return dlg.m_Btn[std::size_t(row)].GetSafeHwnd() ? &dlg.m_Btn[std::size_t(row)] : nullptr;
-    return nullptr;
-}
-
 void Place(CWnd* wnd, const CRect& rc)
 {
     if (wnd && wnd->GetSafeHwnd())
@@ -125,19 +116,19 @@ void CAlarmDlg::StyleConfigLists()
 
 void CAlarmDlg::LayoutPanelSections()
 {
-    if (CxSkinButton* toggle = SkinButtonOf(*this, ID_ALARM_PAGE_TOGGLE)) {
+    if (CxSkinButton* toggle = SkinButtonOf(ID_ALARM_PAGE_TOGGLE)) {
         if (m_LeftSection == kLeftPageDevices || m_LeftSection == kLeftPageDevicesAlt) {
             toggle->SetPressedLook(m_LeftSection == kLeftPageDevicesAlt ? TRUE : FALSE);
             toggle->Invalidate();
         }
     }
     const PanelSectionPlaces p = PanelSectionRects(m_LeftSection, m_extra.x);
-    Place(SkinButtonOf(*this, ID_ALARM_BAR_DEVICES), p.deviceBar);
-    Place(SkinButtonOf(*this, ID_ALARM_BAR_TASKS), p.taskBar);
-    Place(SkinButtonOf(*this, ID_ALARM_BAR_PLANS), p.planBar);
+    Place(SkinButtonOf(ID_ALARM_BAR_DEVICES), p.deviceBar);
+    Place(SkinButtonOf(ID_ALARM_BAR_TASKS), p.taskBar);
+    Place(SkinButtonOf(ID_ALARM_BAR_PLANS), p.planBar);
     const UINT tabs[3] = {ID_ALARM_KIND_DEVICES, ID_ALARM_KIND_HOSTS, ID_ALARM_KIND_TELV};
     for (int i = 0; i < 3; ++i)
-        Place(SkinButtonOf(*this, tabs[i]), p.kindTabs[i]);
+        Place(SkinButtonOf(tabs[i]), p.kindTabs[i]);
     Place(GetDlgItem(IDC_ALARM_DEV_TREE), p.tree);
     Place(&m_TaskList, p.lists);
     Place(&m_PlanList, p.lists);
@@ -147,8 +138,8 @@ void CAlarmDlg::ShowLeftPage()
 {
     LayoutPanelSections();
     CWnd* tree = GetDlgItem(IDC_ALARM_DEV_TREE);
-    CWnd* tabs[3] = {SkinButtonOf(*this, ID_ALARM_KIND_DEVICES), SkinButtonOf(*this, ID_ALARM_KIND_HOSTS),
-                     SkinButtonOf(*this, ID_ALARM_KIND_TELV)};
+    CWnd* tabs[3] = {SkinButtonOf(ID_ALARM_KIND_DEVICES), SkinButtonOf(ID_ALARM_KIND_HOSTS),
+                     SkinButtonOf(ID_ALARM_KIND_TELV)};
     Show(tree, false);
     Show(&m_TaskList, false);
     Show(&m_PlanList, false);

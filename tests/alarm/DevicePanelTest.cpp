@@ -534,8 +534,13 @@ TEST_F(DevicePanelTest, TelvOnlineMarksTheServerOrOneChannel)
     EXPECT_EQ(m_centre.m_DevInfoList.GetItemCount(), 0);
     auto give = [&](int kind, int number) {
         for (tagDeviceInfoList& r : m_centre.m_DevInfos)
-            if (r.kind == kind && r.number == number)
-                return r.alarmSlots.begin()->second.button = new CAlarmShowBtn;
+            if (r.kind == kind && r.number == number) {
+                // The Telv page shows its buttons: use the panel's own where it made one.
+                CAlarmShowBtn*& button = r.alarmSlots.begin()->second.button;
+                if (!button)
+                    button = new CAlarmShowBtn;
+                return button;
+            }
         return static_cast<CAlarmShowBtn*>(nullptr);
     };
     CAlarmShowBtn* server = give(kEntryTelv, 0);
