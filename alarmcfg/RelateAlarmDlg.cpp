@@ -193,7 +193,10 @@ BOOL CRelateAlarmDlg::OnInitDialog()
     for (int i = 0; i < int(std::size(columns)); ++i)
         m_list.InsertColumn(i, TranslateText(QLatin1String(columns[i].key)), columns[i].format, columns[i].width);
     // The pages are members created once, hidden, with the editor as parent.
+    m_channelsDlg.CreateDlg(this);
     m_typeDlg.CreatePicker(this);
+    m_cameraDlg.CreatePage(this);
+    m_outputDlg.CreatePage(this);
     return TRUE;
 }
 
@@ -239,6 +242,7 @@ LRESULT CRelateAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_LISTCELL_CHECK: return OnCellCheck(wParam, lParam);
     case WM_LISTROW_CLICK: return OnCellButton(wParam, lParam);
+    case WM_RELATE_PART_DONE: return OnRelatePartDone(wParam, lParam);
     case WM_RELATE_TYPES_CHOSEN: return OnTypesChosen(wParam, lParam);
     case WM_REFRESH_DEVICE_LISTS: return OnRefreshDeviceLists(wParam, lParam);
     default: break;
@@ -385,12 +389,75 @@ LRESULT CRelateAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
     auto it = m_rules.find(int(m_list.GetItemData(row)));
     if (it != m_rules.end())
         it->second.tvs.clear();
+    if (m_outputDlg.m_tvWnd.GetSafeHwnd())
+        m_outputDlg.m_tvWnd.ClearSelection();
     return 0;
 }
 
-LRESULT CRelateAlarmDlg::OnCellButton(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+LRESULT CRelateAlarmDlg::OnCellButton(WPARAM wParam, LPARAM /*lParam*/)
+{
+    const int row = LOWORD(wParam);
+    const int column = HIWORD(wParam);
+    if (row >= m_list.GetItemCount() || (column != RELATE_COL_CAMERAS && column != RELATE_COL_OUTPUT))
+        return 0;
+    auto it = m_rules.find(int(m_list.GetItemData(row)));
+    if (column == RELATE_COL_CAMERAS) {
+        if (!m_cameraDlg.CreatePage(this) || it == m_rules.end())
+            return 0;
+        m_cameraDlg.FillCameras(it->second.cameras, it->first, it->second.devid);
+        ShowPopup(&m_cameraDlg, kRelateChannelPageWidth, kRelateChannelPageHeight);
+        m_nEditRow = row;
+        m_nEditPage = kRelatePageCameras;
+        return 0;
+    }
+    if (!m_outputDlg.CreatePage(this) || it == m_rules.end())
+        return 0;
+    // The outputs page places and shows itself.
+    m_outputDlg.ShowRule(&it->second, it->first);
+    if (CAppContext* context = PeekAppContext())
+        context->RegisterPopup(m_outputDlg.GetSafeHwnd());
+    m_nEditPage = kRelatePageOutputs;
+    m_nEditRow = row;
+    return 0;
+}
 
-LRESULT CRelateAlarmDlg::OnRelatePartDone(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+LRESULT CRelateAlarmDlg::OnRelatePartDone(WPARAM, LPARAM)
+{
+    int ruleId = -1;
+    if (m_nEditPage == kRelatePageCameras) {
+        std::vector<AlarmRelateChannel> cameras;
+        m_cameraDlg.GetCameras(cameras, ruleId);
+        auto it = m_rules.find(ruleId);
+        if (it == m_rules.end())
+            return 0;
+        it->second.cameras = cameras;
+        if (m_nEditRow >= 0 && m_nEditRow < m_list.GetItemCount())
+            m_list.SetCellButton(m_nEditRow, RELATE_COL_CAMERAS, QString::number(cameras.size()),
+                                 TranslateText(QStringLiteral("Config")));
+        return 0;
+    }
+    std::vector<std::int32_t> cds;
+    std::vector<AlarmRelateTts> tts;
+    std::vector<AlarmRelateSend> sends;
+    std::vector<AlarmRelateTv> tvs;
+    m_outputDlg.GetOutputs(cds, tts, sends, tvs, ruleId);
+    auto it = m_rules.find(ruleId);
+    if (it == m_rules.end())
+        return 0;
+    AlarmRelate& rule = it->second;
+    rule.cds = cds;
+    rule.tts = tts;
+    rule.sends = sends;
+    rule.tvs = MergeTvTargets(rule.tvs, tvs);
+    if (!rule.tvs.empty()) {
+        rule.nparam2 |= RELATE_TV_WALL;
+        if (m_nEditRow >= 0 && m_nEditRow < m_list.GetItemCount()) {
+            m_list.AddCheckRow(m_nEditRow, RELATE_COL_TVWALL, TRUE);
+            m_list.SetCellCheck(m_nEditRow, RELATE_COL_TVWALL, TRUE);
+        }
+    }
+    return 0;
+}
 
 LRESULT CRelateAlarmDlg::OnRefreshDeviceLists(WPARAM, LPARAM)
 {
@@ -420,6 +487,9 @@ void CRelateAlarmDlg::SaveRelateRules()
     const AlarmRelateVector rules = MergeRelateRules(m_rules);
     EnableControl(IDC_RELATE_SAVE, false);
     m_bChanged = 0;
+    m_cameraDlg.m_bModified = FALSE;
+    m_outputDlg.m_bModified = FALSE;
+    m_outputDlg.m_bShown = FALSE;
     if (CAlarmEngine* engine = Engine()) {
         {
             std::lock_guard<std::recursive_mutex> data(engine->m_csData);
@@ -434,7 +504,12 @@ void CRelateAlarmDlg::SaveRelateRules()
     }
 }
 
-bool CRelateAlarmDlg::HasChanges() const { return m_bChanged != 0; }
+bool CRelateAlarmDlg::HasChanges() const
+{
+    if (m_bChanged || m_cameraDlg.m_bModified || m_outputDlg.m_bModified)
+        return true;
+    return m_outputDlg.m_bShown && (m_outputDlg.IsCdsSelectionModified() || m_outputDlg.m_tvWnd.IsSelectionModified());
+}
 
 void CRelateAlarmDlg::CloseEditor()
 {
@@ -444,6 +519,7 @@ void CRelateAlarmDlg::CloseEditor()
     // The id tables are rebuilt from the engine's rules: ids of unsaved rules are free again.
     PostAlarmCommand(Engine(), AlarmCmd::RebuildRelationIds, 0, 0);
     m_rules.clear();
+    m_cameraDlg.m_bModified = FALSE;
     m_list.ClearCellData();
     m_list.DeleteAllItems();
     ShowWindow(SW_HIDE);
@@ -460,6 +536,7 @@ void CRelateAlarmDlg::OnRulesSaved(int result)
     EnableEditButtons(TRUE);
     if (result == 0) {
         m_bChanged = 0;
+        m_channelsDlg.m_bModified = FALSE;
         return;
     }
     // Nothing was written: the edit still counts as unsaved, so Save and the closing question

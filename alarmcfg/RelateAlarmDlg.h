@@ -5,17 +5,14 @@
 // alarm centre opens it on the rule of an alarm.
 
 #include "alarmcfg/AlarmCfgDialog.h"
+#include "alarmcfg/AlarmOutConfig.h"
+#include "alarmcfg/AlarmRelateChannelDlg.h"
 #include "alarmcfg/ConfigTelvDlg.h"
 #include "alarmcfg/ReSelectTypeDlg.h"
 #include "alarmcfg/RelateAlarmRules.h"
+#include "alarmcfg/RelateChannelDlg.h"
 #include "skin/MyTreeCtrl.h"
 #include "skin/ProcessListCtrl.h"
-
-#include <memory>
-
-class CAlarmOutConfig;
-class CAlarmRelateChannelDlg;
-class CRelateChannelDlg;
 
 constexpr UINT IDD_RELATE_ALARM_DLG = 114;
 constexpr int IDC_RELATE_TREE_LABEL = 1303;
@@ -109,8 +106,13 @@ public:
     int m_bChanged = 0;  // unsaved changes (modified)
     CMyTreeCtrl m_tree;
     CProcessListCtrl m_list;
+    // The pages, created hidden with the editor (the Telv picker on first use), this editor
+    // as parent.
+    CAlarmRelateChannelDlg m_channelsDlg;
     CReSelectTypeDlg m_typeDlg;
-    CConfigTelvDlg m_telvDlg;  // created on first use, this editor as parent
+    CRelateChannelDlg m_cameraDlg;
+    CAlarmOutConfig m_outputDlg;
+    CConfigTelvDlg m_telvDlg;
 
 private:
     void SelectOnly(int row);

@@ -314,6 +314,40 @@ TEST_F(RelateAlarmDlgTest, OkSavesWithoutAskingAndExitAsks)
     EXPECT_EQ(Editor().m_list.GetItemCount(), 1);
 }
 
+TEST_F(RelateAlarmDlgTest, ConfirmedPagesComeBackIntoTheRule)
+{
+    AlarmRelate rule = Rule(4, "101", 2, 3, 3);
+    rule.tvs = {{2, 0, 7}};
+    Seed({rule});
+    Open();
+    // Cameras: the page's OK gives the rule its cameras and the cell their number.
+    Editor().SendMessage(WM_LISTROW_CLICK, MAKEWPARAM(0, RELATE_COL_CAMERAS), 0);
+    ASSERT_TRUE(Editor().m_cameraDlg.IsWindowVisible());
+    EXPECT_EQ(Editor().m_nEditPage, kRelatePageCameras);
+    AlarmRelateChannel camera;
+    camera.id = 1;
+    CopyTextToField(camera.devid, sizeof camera.devid, QByteArray("103"));
+    camera.devtype = 2;
+    Editor().m_cameraDlg.m_windows[1] = camera;
+    Editor().m_cameraDlg.m_nUsed[0] = 1;
+    Press(Editor().m_cameraDlg, IDC_RELCHN_OK);
+    ASSERT_EQ(Editor().m_rules.at(4).cameras.size(), 1u);
+    const ListEditorRecord* cell = Editor().m_list.FindEditor(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_STREQ(cell->label[RELATE_COL_CAMERAS], "1");
+
+    // Outputs: a screen kept keeps its next window, and screens turn the TV wall on.
+    Editor().SendMessage(WM_LISTROW_CLICK, MAKEWPARAM(0, RELATE_COL_OUTPUT), 0);
+    ASSERT_TRUE(Editor().m_outputDlg.IsWindowVisible());
+    Editor().m_outputDlg.m_tvWnd.SetSelectedScreens({{2, 0, 0}, {2, 1, 0}});
+    Press(Editor().m_outputDlg, IDC_AOUTCFG_OK);
+    const AlarmRelate& after = Editor().m_rules.at(4);
+    ASSERT_EQ(after.tvs.size(), 2u);
+    EXPECT_EQ(after.tvs[0].nextwnd, 7);
+    EXPECT_TRUE(after.nparam2 & RELATE_TV_WALL);
+    EXPECT_TRUE(Editor().m_list.FindCheck(0)->checkedColumns & (1u << RELATE_COL_TVWALL));
+}
+
 class RelateAlarmDlgChineseTest : public RelateAlarmDlgTest {
 protected:
     RelateAlarmDlgChineseTest() : RelateAlarmDlgTest(QStringLiteral("Chinese")) {}
