@@ -142,6 +142,13 @@ TEST_F(RelateAlarmDlgTest, AddOffersOnlyTheMissingTypesOfEachSource)
     EXPECT_EQ(rows[4], std::pair(Tr("Disconnect"), true));
     EXPECT_EQ(Editor().m_bChanged, 1);
 
+    // A click on the device selects its rules only.
+    Editor().SelectRulesOfItem(Item(FL_NODE_ALARM, "101", 0));
+    Editor().SelectRulesOfItem(Item(FL_NODE_DEVICE, "103"));
+    rows = Rows();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.second; }), 4);
+    EXPECT_FALSE(rows[2].second);  // the input's rule
+
     // A channel has no Disconnect box; Cancel makes nothing.
     Add(FL_NODE_CHANNEL, "101", 2);
     ASSERT_TRUE(picker.IsWindowVisible());
@@ -318,20 +325,28 @@ TEST_F(RelateAlarmDlgTest, ConfirmedPagesComeBackIntoTheRule)
 {
     AlarmRelate rule = Rule(4, "101", 2, 3, 3);
     rule.tvs = {{2, 0, 7}};
+    for (const auto& [id, devid, channel, devtype] : {std::tuple {7, "103", 0, 2}, std::tuple {8, "101", 5, 3}}) {
+        AlarmRelateChannel camera;
+        camera.id = id;
+        CopyTextToField(camera.devid, sizeof camera.devid, QByteArray(devid));
+        camera.chlindex = channel;
+        camera.devtype = devtype;
+        rule.cameras.push_back(camera);
+    }
     Seed({rule});
     Open();
-    // Cameras: the page's OK gives the rule its cameras and the cell their number.
+    // Cameras: the page numbers the rule's cameras by their windows; its OK gives them back
+    // and the cell their number.
     Editor().SendMessage(WM_LISTROW_CLICK, MAKEWPARAM(0, RELATE_COL_CAMERAS), 0);
     ASSERT_TRUE(Editor().m_cameraDlg.IsWindowVisible());
     EXPECT_EQ(Editor().m_nEditPage, kRelatePageCameras);
-    AlarmRelateChannel camera;
-    camera.id = 1;
-    CopyTextToField(camera.devid, sizeof camera.devid, QByteArray("103"));
-    camera.devtype = 2;
-    Editor().m_cameraDlg.m_windows[1] = camera;
-    Editor().m_cameraDlg.m_nUsed[0] = 1;
+    ASSERT_EQ(Editor().m_rules.at(4).cameras.size(), 2u);
+    EXPECT_EQ(Editor().m_rules.at(4).cameras[0].id, 1);
+    EXPECT_EQ(Editor().m_rules.at(4).cameras[1].id, 2);
+    Editor().m_cameraDlg.SendMessage(WM_LISTROW_CLICK, MAKEWPARAM(0, RELCHN_COL_OPER), 0);  // "Clean" window 1
     Press(Editor().m_cameraDlg, IDC_RELCHN_OK);
     ASSERT_EQ(Editor().m_rules.at(4).cameras.size(), 1u);
+    EXPECT_EQ(Editor().m_rules.at(4).cameras[0].chlindex, 5);
     const ListEditorRecord* cell = Editor().m_list.FindEditor(0);
     ASSERT_NE(cell, nullptr);
     EXPECT_STREQ(cell->label[RELATE_COL_CAMERAS], "1");
