@@ -182,11 +182,12 @@ BOOL CRelateAlarmDlg::OnInitDialog()
     m_list.m_crRowBack = face;
     m_list.m_header.m_crBack = face;
     m_list.ListStyle = 4;
+    // The type column takes the list's spare width: Telv type names are long.
     const struct {
         const char* key;
         int width, format;
     } columns[] = {{LANG_KEY("Device"), 95, LVCFMT_LEFT},          {LANG_KEY("Channel"), 95, LVCFMT_LEFT},
-                   {LANG_KEY("AlarmType"), 70, LVCFMT_CENTER},     {LANG_KEY("SoundForPrompt"), 60, LVCFMT_CENTER},
+                   {LANG_KEY("AlarmType"), 92, LVCFMT_CENTER},     {LANG_KEY("SoundForPrompt"), 60, LVCFMT_CENTER},
                    {LANG_KEY("TvWall"), 60, LVCFMT_CENTER},        {LANG_KEY("AlarmPage"), 70, LVCFMT_CENTER},
                    {LANG_KEY("ElectricMap"), 70, LVCFMT_CENTER},   {LANG_KEY("RelateCamera"), 80, LVCFMT_CENTER},
                    {LANG_KEY("AlarmOutput"), 70, LVCFMT_CENTER}};
