@@ -297,7 +297,7 @@ void CAlarmOutConfig::PlaceControls()
     };
     place(IDC_AOUTCFG_TABS, 0, 0, kListWidth, 25);
     place(IDC_AOUTCFG_TV_LABEL, 4, 29, 58, 16);
-    place(IDC_AOUTCFG_TV_WALLS, 64, 25, 356, 160);
+    place(IDC_AOUTCFG_TV_WALLS, 64, 25, 356, 22);
     CRect combo(64, 25, 420, 47);
     if (m_wallBox.GetSafeHwnd()) {
         m_wallBox.GetWindowRect(&combo);
