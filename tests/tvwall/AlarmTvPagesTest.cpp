@@ -3,6 +3,7 @@
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/AlarmOutConfig.h"
 #include "alarmcfg/GlobalAlarmDlg.h"
+#include "alarmcfg/RelateAlarmDlg.h"
 #include "core/AppMessages.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Input.h"
@@ -21,33 +22,23 @@ namespace {
 class AlarmTvPages : public livetest::WorkspaceTest {
 protected:
     QString DescriptionPath() override { return BuildPath(QStringLiteral("platform/platform.xml")); }
-    // The outputs page exists before the walls arrive, so every wall has buttons on its picture;
-    // the workspace's tool bar makes the global options.
-    void BeforeCreate() override
-    {
-        ASSERT_TRUE(host.CreateEx(0, QStringLiteral("editor"), QString(), WS_POPUP, CRect(100, 100, 1094, 560), nullptr, 0));
-        ASSERT_TRUE(outputs.CreatePage(&host));
-    }
+    // The workspace's tool bar makes the global options and the linkage editor with its
+    // outputs page (the one picture of TV-wall target 3), before the walls arrive, so every
+    // wall has buttons on its picture.
     void SetUp() override
     {
         livetest::WorkspaceTest::SetUp();
         ASSERT_TRUE(PumpUntil([&] { return workspace->m_tvWalls.size() == 2; }));
         ASSERT_NE(context->m_windows.pGlobalAlarmDlg, nullptr);
+        ASSERT_NE(context->m_windows.pRelateAlarmDlg, nullptr);
     }
-    void TearDown() override
-    {
-        outputs.DestroyWindow();
-        host.DestroyWindow();
-        livetest::WorkspaceTest::TearDown();
-    }
+    CAlarmOutConfig& Outputs() { return context->m_windows.pRelateAlarmDlg->m_outputDlg; }
     static CVmsChannelButton* Screen(CTvWallPictureWnd& picture, int wall, int order)
     {
         return picture.ButtonOf(picture.TvWalls().at(wall).channels.at(order));
     }
     void Click(CWnd* w) { MouseClick(w->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }
 
-    CWnd host;
-    CAlarmOutConfig outputs;
 };
 
 }  // namespace
@@ -100,6 +91,7 @@ TEST_F(AlarmTvPages, TheOutputsPageShowsTheRulesScreensAndEachTab)
     std::strcpy(send.telephone, "13900000000");
     rule.sends = {send};
     rule.tvs = {{2, 0, 2}, {4, 0, 0}};
+    CAlarmOutConfig& outputs = Outputs();
     outputs.ShowRule(&rule, rule.id);
     EXPECT_EQ(workspace->m_nTvWallPage, 3);
     ASSERT_EQ(outputs.m_wallBox.GetCount(), 2);
