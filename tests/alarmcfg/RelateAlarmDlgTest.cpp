@@ -236,6 +236,20 @@ TEST_F(RelateAlarmDlgTest, SaveMergesReadsTheSwitchesAndWaitsForTheWrite)
     EXPECT_TRUE(Editor().m_rules.at(4).tvs.empty());
     ToggleCell(0, RELATE_COL_SOUND);
     testsupport::SaveScreenshot(&Editor(), QStringLiteral("linkage_editor"));
+    // What the operator sees: a tick in the first rule's "Sound" box, none in the second's.
+    const QImage list = testsupport::RenderWindow(&Editor().m_list);
+    auto darkPixels = [&list, this](int row) {
+        CRect cell;
+        Editor().m_list.GetSubItemRect(row, RELATE_COL_SOUND, LVIR_BOUNDS, cell);
+        const int centre = (cell.left + cell.right) / 2;
+        int dark = 0;
+        for (int y = cell.top + 2; y < cell.bottom - 3; ++y)
+            for (int x = centre; x < centre + 15; ++x)
+                dark += qGray(list.pixel(x, y)) < 64 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(0), 10);
+    EXPECT_EQ(darkPixels(1), 0);
     Sim()->ClearReceivedCommands();
 
     Press(Editor(), IDC_RELATE_SAVE);
