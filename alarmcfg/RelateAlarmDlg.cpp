@@ -703,7 +703,7 @@ void OpenEditor(CRelateAlarmDlg& editor)
 
 void CRelateAlarmDlg::ShowRelateForAlarm(const char* devid, int channel, int devtype, int centreType)
 {
-    if (!devid)
+    if (!devid || !GetSafeHwnd())
         return;
     const int ruleType = CentreAlarmToRuleType(centreType);
     OpenEditor(*this);
@@ -722,7 +722,7 @@ void CRelateAlarmDlg::ShowRelateForAlarm(const char* devid, int channel, int dev
 
 void CRelateAlarmDlg::ShowRelateForTelvAlarm(const char* telvId, int channel, int telvCode)
 {
-    if (!telvId)
+    if (!telvId || !GetSafeHwnd())
         return;
     const int ruleType = TelvCodeToRuleType(telvCode);
     OpenEditor(*this);
