@@ -193,6 +193,8 @@ BOOL CRelateAlarmDlg::OnInitDialog()
                    {LANG_KEY("AlarmOutput"), 70, LVCFMT_CENTER}};
     for (int i = 0; i < int(std::size(columns)); ++i)
         m_list.InsertColumn(i, TranslateText(QLatin1String(columns[i].key)), columns[i].format, columns[i].width);
+    if (CHeaderCtrl* header = m_list.GetHeaderCtrl())
+        SetHeaderOwnerDraw(header);
     // The pages are members created once, hidden, with the editor as parent.
     m_channelsDlg.CreateDlg(this);
     m_typeDlg.CreatePicker(this);
