@@ -146,7 +146,7 @@ TEST_F(RelateChannelDlgTest, APickedChannelReplacesTheWindowsCameraAndCleanEmpti
     EXPECT_FALSE(m_page.m_bFilled);
 
     // A recorder (not "IPC") picks nothing; the page is not told.
-    HTREEITEM recorder = FindTreeItem(tree.m_tree, FL_NODE_DEVICE);
+    HTREEITEM recorder = tree.m_tree.FindItemInMap2(QStringLiteral("101"));
     ASSERT_NE(recorder, nullptr);
     EXPECT_FALSE(tree.PickItem(recorder));
     EXPECT_TRUE(tree.IsWindowVisible());
