@@ -180,6 +180,15 @@ TEST_F(RelateChannelDlgTest, CancelTellsTheEditorNothingAndNoReadableRowIsAnErro
 {
     std::vector<AlarmRelateChannel> cameras = {Camera(1, "103", 0)};
     m_page.FillCameras(cameras, 12, "103");
+    // The tree hides itself when it loses activation; the pick is not made.
+    m_page.SendMessage(WM_LISTCELL_CLICK, MAKELONG(0, RELCHN_COL_CHANNEL), 0);
+    ASSERT_TRUE(m_page.m_treeDlg.IsWindowVisible());
+    m_page.m_treeDlg.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(m_page.m_treeDlg.IsWindowVisible());
+    // A click on the preset or a switch does not open it.
+    m_page.SendMessage(WM_LISTCELL_CLICK, MAKELONG(0, RELCHN_COL_PRESET), 0);
+    EXPECT_FALSE(m_page.m_treeDlg.IsWindowVisible());
+
     m_page.SendMessage(WM_LISTROW_CLICK, MAKELONG(0, RELCHN_COL_OPER), 0);
     EXPECT_TRUE(m_page.m_bModified);
     m_page.OnCancel();
