@@ -104,11 +104,13 @@ TEST_F(TvWallWorkspace, TheDemoWallsEnterWithAButtonPerScreen)
     EXPECT_EQ(first.x, 20);
     EXPECT_EQ(first.y, 20);
     EXPECT_EQ(first.channelIndex, 0);
-    // The send-to-VMS and the configuration pictures exist before the first 903: both have
-    // buttons; the alarm pages' pictures are not made here, and their slots stay empty.
+    // The send-to-VMS, the configuration and the global options' pictures exist before the
+    // first 903: they have buttons; the linkage outputs page is not made here, and its slot
+    // stays empty.
     ASSERT_NE(first.buttons[0], nullptr);
     ASSERT_NE(first.buttons[1], nullptr);
-    EXPECT_EQ(first.buttons[2], nullptr);
+    EXPECT_NE(first.buttons[2], nullptr);
+    EXPECT_EQ(first.buttons[3], nullptr);
     EXPECT_EQ(first.buttons[0]->GetWindowText(), QStringLiteral("Monitor 1"));
     EXPECT_EQ(first.buttons[1]->m_nWallKey, 1);
     EXPECT_EQ(first.buttons[1]->m_nChannelKey, 1);
