@@ -2,9 +2,13 @@
 // demo organisation: a rule's cameras in, the rows, the cameras out.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
+#include "alarmcfg/GlobalAlarmDlg.h"
 #include "alarmcfg/RelateChannelDlg.h"
 #include "core/AppMessages.h"
 #include "tests/support/Traced.h"
+
+#include <QFontMetrics>
+#include <QWidget>
 
 #include <cstring>
 
@@ -202,4 +206,53 @@ TEST_F(RelateChannelDlgTest, CancelTellsTheEditorNothingAndNoReadableRowIsAnErro
     EXPECT_TRUE(Prompts().contains(Tr("ReChannel Info is error!")));
     EXPECT_FALSE(Confirmed());
     EXPECT_TRUE(m_page.IsWindowVisible());
+}
+
+namespace {
+
+// The pages in Chinese: their texts fit.
+class LinkagePagesChinese : public tvwalltest::EditorsTest {
+protected:
+    LinkagePagesChinese() : EditorsTest(QStringLiteral("Chinese")) {}
+    // The caption's width plus the control's own margin (a check box's square) within the
+    // control.
+    static bool TextFits(CWnd* control, int margin)
+    {
+        CRect rc;
+        control->GetWindowRect(&rc);
+        const QWidget* w = control->GetQWidget();
+        return QFontMetrics(w->font()).horizontalAdvance(control->GetWindowText()) + margin <= rc.Width();
+    }
+};
+
+}  // namespace
+
+TEST_F(LinkagePagesChinese, CameraPageAndTheCloseAfterSecondsBoxes)
+{
+    TTraced<CWnd> host;
+    ASSERT_TRUE(host.CreateEx(0, QStringLiteral("editor"), QString(), WS_POPUP, CRect(100, 100, 1094, 560), nullptr, 0));
+    CRelateChannelDlg page;
+    ASSERT_TRUE(page.CreatePage(&host));
+    std::vector<AlarmRelateChannel> cameras = {Camera(1, "103", 0), Camera(2, "101", 2, RELCHN_LIGHT, "12")};
+    page.FillCameras(cameras, 3, "103");
+    for (int id : {IDC_RELCHN_OK, IDC_RELCHN_CANCEL})
+        EXPECT_TRUE(TextFits(page.GetDlgItem(id), 8));
+    testsupport::SaveScreenshot(&page, QStringLiteral("linkage_cameras_chinese"));
+    page.DestroyWindow();
+    host.DestroyWindow();
+
+    // Each "close after seconds" box holds its caption and ends inside its group.
+    CGlobalAlarmDlg* global = context()->m_windows.pGlobalAlarmDlg;
+    ASSERT_NE(global, nullptr);
+    for (const auto& [box, group] : {std::pair{IDC_GALARM_SOUND_FIXED, IDC_GALARM_SOUND_GROUP},
+                                     std::pair{IDC_GALARM_VIDEO_FIXED, IDC_GALARM_VIDEO_GROUP},
+                                     std::pair{IDC_GALARM_ASSIST_FIXED, IDC_GALARM_ASSIST_GROUP}}) {
+        SCOPED_TRACE(box);
+        CWnd* check = global->GetDlgItem(box);
+        EXPECT_TRUE(TextFits(check, 22));
+        CRect checkRect, groupRect;
+        check->GetWindowRect(&checkRect);
+        global->GetDlgItem(group)->GetWindowRect(&groupRect);
+        EXPECT_LE(checkRect.right, groupRect.right - 6);
+    }
 }
