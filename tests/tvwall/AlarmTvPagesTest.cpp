@@ -41,6 +41,7 @@ protected:
         host.DestroyWindow();
         livetest::WorkspaceTest::TearDown();
     }
+    CAlarmOutConfig& Outputs() { return outputs; }
     static CVmsChannelButton* Screen(CTvWallPictureWnd& picture, int wall, int order)
     {
         return picture.ButtonOf(picture.TvWalls().at(wall).channels.at(order));
@@ -101,6 +102,7 @@ TEST_F(AlarmTvPages, TheOutputsPageShowsTheRulesScreensAndEachTab)
     std::strcpy(send.telephone, "13900000000");
     rule.sends = {send};
     rule.tvs = {{2, 0, 2}, {4, 0, 0}};
+    CAlarmOutConfig& outputs = Outputs();
     outputs.ShowRule(&rule, rule.id);
     EXPECT_EQ(workspace->m_nTvWallPage, 3);
     ASSERT_EQ(outputs.m_wallBox.GetCount(), 2);
@@ -133,6 +135,7 @@ TEST_F(AlarmTvPages, TheOutputsPageShowsTheRulesScreensAndEachTab)
 
 TEST_F(AlarmTvPages, NewWallsRefillTheShownPagesWallBox)
 {
+    CAlarmOutConfig& outputs = Outputs();
     AlarmRelate rule;
     outputs.ShowRule(&rule, 1);
     ASSERT_EQ(outputs.m_wallBox.GetCount(), 2);
