@@ -5,6 +5,7 @@
 #include "alarmcfg/GlobalAlarmDlg.h"
 #include "alarmcfg/RelateChannelDlg.h"
 #include "core/AppMessages.h"
+#include "tests/support/Input.h"
 #include "tests/support/Traced.h"
 
 #include <QFontMetrics>
@@ -98,6 +99,11 @@ TEST_F(RelateChannelDlgTest, CamerasInWindowsOneAndThreeComeBackInWindowOrder)
     const ListEditorRecord* preset = m_page.m_list.FindEditor(2);
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->cell[RELCHN_COL_PRESET]->GetWindowText(), QStringLiteral("7"));
+    // The preset takes digits only: typed "x2y" after the "7" gives 72.
+    CWnd* presetEdit = preset->cell[RELCHN_COL_PRESET].get();
+    presetEdit->SendMessage(EM_SETSEL, 1, 1);
+    testsupport::KeyClicks(presetEdit->GetQWidget(), QStringLiteral("x2y"));
+    EXPECT_EQ(presetEdit->GetWindowText(), QStringLiteral("72"));
     testsupport::SaveScreenshot(&m_page, QStringLiteral("linkage_cameras"));
 
     m_page.OnOK();
@@ -111,7 +117,7 @@ TEST_F(RelateChannelDlgTest, CamerasInWindowsOneAndThreeComeBackInWindowOrder)
     EXPECT_EQ(out[1].id, 3);
     EXPECT_STREQ(out[1].depname, "Headquarters");
     EXPECT_STREQ(out[1].chlname, "Corridor A");
-    EXPECT_STREQ(out[1].point, "7");
+    EXPECT_STREQ(out[1].point, "72");
     // The three switches are read back from their cells; higher bits stay.
     EXPECT_EQ(out[1].nparam2, 0x10 | RELCHN_ASSIST1);
 }
