@@ -146,6 +146,7 @@ BOOL CAlarmOutConfig::OnInitDialog()
     SetupList(m_talkList, LANG_KEY("LanguageType"));
     m_tvWnd.CreatePicture(this, IDC_AOUTCFG_PICTURE);
     m_tvWnd.SetHost(&m_wallBox, &m_nConfirmedWall, &m_nChosenWall);
+    m_tvWnd.m_refreshHost = [this] { RefreshTvWallCombo(); };
     ShowTab(AOUT_TAB_MSG);
     return TRUE;
 }

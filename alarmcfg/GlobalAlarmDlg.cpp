@@ -151,6 +151,7 @@ BOOL CGlobalAlarmDlg::OnInitDialog()
     m_tvWnd.CreatePicture(this, IDC_GALARM_TV_PICTURE);
     m_tvWnd.SetHost(&m_wallBox, &m_nConfirmedWall, &m_nChosenWall);
     m_tvWnd.m_selectSplitButton = [this](int windows) { SelectSplitButton(windows); };
+    m_tvWnd.m_refreshHost = [this] { RefreshTvWallCombo(); };
     if (m_tvWnd.GetSafeHwnd())
         m_tvWnd.MoveWindow(kTvPictureRect.left, kTvPictureRect.top, kTvPictureRect.Width(), kTvPictureRect.Height(), TRUE);
     for (int i = 0; i < 6; ++i) {

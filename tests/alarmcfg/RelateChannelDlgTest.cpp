@@ -2,9 +2,14 @@
 // demo organisation: a rule's cameras in, the rows, the cameras out.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
+#include "alarmcfg/GlobalAlarmDlg.h"
 #include "alarmcfg/RelateChannelDlg.h"
 #include "core/AppMessages.h"
+#include "tests/support/Input.h"
 #include "tests/support/Traced.h"
+
+#include <QFontMetrics>
+#include <QWidget>
 
 #include <cstring>
 
@@ -94,6 +99,11 @@ TEST_F(RelateChannelDlgTest, CamerasInWindowsOneAndThreeComeBackInWindowOrder)
     const ListEditorRecord* preset = m_page.m_list.FindEditor(2);
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->cell[RELCHN_COL_PRESET]->GetWindowText(), QStringLiteral("7"));
+    // The preset takes digits only: typed "x2y" after the "7" gives 72.
+    CWnd* presetEdit = preset->cell[RELCHN_COL_PRESET].get();
+    presetEdit->SendMessage(EM_SETSEL, 1, 1);
+    testsupport::KeyClicks(presetEdit->GetQWidget(), QStringLiteral("x2y"));
+    EXPECT_EQ(presetEdit->GetWindowText(), QStringLiteral("72"));
     testsupport::SaveScreenshot(&m_page, QStringLiteral("linkage_cameras"));
 
     m_page.OnOK();
@@ -107,7 +117,7 @@ TEST_F(RelateChannelDlgTest, CamerasInWindowsOneAndThreeComeBackInWindowOrder)
     EXPECT_EQ(out[1].id, 3);
     EXPECT_STREQ(out[1].depname, "Headquarters");
     EXPECT_STREQ(out[1].chlname, "Corridor A");
-    EXPECT_STREQ(out[1].point, "7");
+    EXPECT_STREQ(out[1].point, "72");
     // The three switches are read back from their cells; higher bits stay.
     EXPECT_EQ(out[1].nparam2, 0x10 | RELCHN_ASSIST1);
 }
@@ -146,7 +156,7 @@ TEST_F(RelateChannelDlgTest, APickedChannelReplacesTheWindowsCameraAndCleanEmpti
     EXPECT_FALSE(m_page.m_bFilled);
 
     // A recorder (not "IPC") picks nothing; the page is not told.
-    HTREEITEM recorder = FindTreeItem(tree.m_tree, FL_NODE_DEVICE);
+    HTREEITEM recorder = tree.m_tree.FindItemInMap2(QStringLiteral("101"));
     ASSERT_NE(recorder, nullptr);
     EXPECT_FALSE(tree.PickItem(recorder));
     EXPECT_TRUE(tree.IsWindowVisible());
@@ -180,6 +190,15 @@ TEST_F(RelateChannelDlgTest, CancelTellsTheEditorNothingAndNoReadableRowIsAnErro
 {
     std::vector<AlarmRelateChannel> cameras = {Camera(1, "103", 0)};
     m_page.FillCameras(cameras, 12, "103");
+    // The tree hides itself when it loses activation; the pick is not made.
+    m_page.SendMessage(WM_LISTCELL_CLICK, MAKELONG(0, RELCHN_COL_CHANNEL), 0);
+    ASSERT_TRUE(m_page.m_treeDlg.IsWindowVisible());
+    m_page.m_treeDlg.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(m_page.m_treeDlg.IsWindowVisible());
+    // A click on the preset or a switch does not open it.
+    m_page.SendMessage(WM_LISTCELL_CLICK, MAKELONG(0, RELCHN_COL_PRESET), 0);
+    EXPECT_FALSE(m_page.m_treeDlg.IsWindowVisible());
+
     m_page.SendMessage(WM_LISTROW_CLICK, MAKELONG(0, RELCHN_COL_OPER), 0);
     EXPECT_TRUE(m_page.m_bModified);
     m_page.OnCancel();
@@ -193,4 +212,53 @@ TEST_F(RelateChannelDlgTest, CancelTellsTheEditorNothingAndNoReadableRowIsAnErro
     EXPECT_TRUE(Prompts().contains(Tr("ReChannel Info is error!")));
     EXPECT_FALSE(Confirmed());
     EXPECT_TRUE(m_page.IsWindowVisible());
+}
+
+namespace {
+
+// The pages in Chinese: their texts fit.
+class LinkagePagesChinese : public tvwalltest::EditorsTest {
+protected:
+    LinkagePagesChinese() : EditorsTest(QStringLiteral("Chinese")) {}
+    // The caption's width plus the control's own margin (a check box's square) within the
+    // control.
+    static bool TextFits(CWnd* control, int margin)
+    {
+        CRect rc;
+        control->GetWindowRect(&rc);
+        const QWidget* w = control->GetQWidget();
+        return QFontMetrics(w->font()).horizontalAdvance(control->GetWindowText()) + margin <= rc.Width();
+    }
+};
+
+}  // namespace
+
+TEST_F(LinkagePagesChinese, CameraPageAndTheCloseAfterSecondsBoxes)
+{
+    TTraced<CWnd> host;
+    ASSERT_TRUE(host.CreateEx(0, QStringLiteral("editor"), QString(), WS_POPUP, CRect(100, 100, 1094, 560), nullptr, 0));
+    CRelateChannelDlg page;
+    ASSERT_TRUE(page.CreatePage(&host));
+    std::vector<AlarmRelateChannel> cameras = {Camera(1, "103", 0), Camera(2, "101", 2, RELCHN_LIGHT, "12")};
+    page.FillCameras(cameras, 3, "103");
+    for (int id : {IDC_RELCHN_OK, IDC_RELCHN_CANCEL})
+        EXPECT_TRUE(TextFits(page.GetDlgItem(id), 8));
+    testsupport::SaveScreenshot(&page, QStringLiteral("linkage_cameras_chinese"));
+    page.DestroyWindow();
+    host.DestroyWindow();
+
+    // Each "close after seconds" box holds its caption and ends inside its group.
+    CGlobalAlarmDlg* global = context()->m_windows.pGlobalAlarmDlg;
+    ASSERT_NE(global, nullptr);
+    for (const auto& [box, group] : {std::pair{IDC_GALARM_SOUND_FIXED, IDC_GALARM_SOUND_GROUP},
+                                     std::pair{IDC_GALARM_VIDEO_FIXED, IDC_GALARM_VIDEO_GROUP},
+                                     std::pair{IDC_GALARM_ASSIST_FIXED, IDC_GALARM_ASSIST_GROUP}}) {
+        SCOPED_TRACE(box);
+        CWnd* check = global->GetDlgItem(box);
+        EXPECT_TRUE(TextFits(check, 22));
+        CRect checkRect, groupRect;
+        check->GetWindowRect(&checkRect);
+        global->GetDlgItem(group)->GetWindowRect(&groupRect);
+        EXPECT_LE(checkRect.right, groupRect.right - 6);
+    }
 }

@@ -5,6 +5,7 @@
 #include "alarmcfg/GlobalAlarmDlg.h"
 #include "alarmcfg/RelateAlarmDlg.h"
 #include "core/AppMessages.h"
+#include "platform/logicapi/LogicMemory.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Input.h"
 #include "tests/support/Screenshot.h"
@@ -120,4 +121,25 @@ TEST_F(AlarmTvPages, TheOutputsPageShowsTheRulesScreensAndEachTab)
     EXPECT_EQ(tvs[0].chlindex, 0);
     EXPECT_EQ(tvs[1].chlindex, 1);
     EXPECT_EQ(tvs[2].devid, 4);
+}
+
+TEST_F(AlarmTvPages, NewWallsRefillTheShownPagesWallBox)
+{
+    CAlarmOutConfig& outputs = Outputs();
+    AlarmRelate rule;
+    outputs.ShowRule(&rule, 1);
+    ASSERT_EQ(outputs.m_wallBox.GetCount(), 2);
+    const QByteArray xml = "<Root serverurl=\"\" serverur2=\"\">"
+                           "<TvWall id=\"2\" title=\"Lobby wall\" pic=\"wall2.png\" pic_width=\"800\" pic_height=\"300\" order=\"5\" server=\"4\">"
+                           "<VmsChannel sid=\"2\" num=\"4\" name=\"Monitor 4\" type=\"1\" pos=\"20:40\" width=\"360\" height=\"220\" order=\"1\"/>"
+                           "</TvWall></Root>";
+    const DWORD token = NewMemoryCopy(xml.constData(), std::size_t(xml.size()));
+    workspace->OnVmsConfigData(token, xml.size());
+    DeleteMemory(token);
+    ASSERT_EQ(workspace->m_tvWalls.size(), 1u);
+    ASSERT_EQ(outputs.m_wallBox.GetCount(), 1);
+    EXPECT_EQ(outputs.m_wallBox.GetItemData(0), DWORD_PTR(5));
+    EXPECT_EQ(outputs.m_nChosenWall, 0);
+    // The global options are not on their TvWall page: their box stays as it was.
+    EXPECT_EQ(context->m_windows.pGlobalAlarmDlg->m_wallBox.GetCount(), 0);
 }
