@@ -390,6 +390,10 @@ TEST_F(RelateAlarmDlgChineseTest, TheEditorInChinese)
     Editor().ShowRelateForTelvAlarm("305", 1, 100);
     EXPECT_EQ(Editor().m_list.GetItemText(0, RELATE_COL_TYPE), QStringLiteral("移动侦测"));
     testsupport::SaveScreenshot(&Editor(), QStringLiteral("linkage_editor_chinese"));
+    Add(FL_NODE_DEVICE, "103");
+    ASSERT_TRUE(Editor().m_typeDlg.IsWindowVisible());
+    EXPECT_EQ(Editor().m_typeDlg.GetDlgItem(IDC_RESELECT_DISCONNECT)->GetWindowText(), QStringLiteral("断线"));
+    testsupport::SaveScreenshot(&Editor().m_typeDlg, QStringLiteral("linkage_type_picker_chinese"));
 }
 
 }  // namespace
