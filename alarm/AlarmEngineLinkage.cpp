@@ -9,7 +9,10 @@
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/Text.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -48,6 +51,22 @@ std::vector<AlarmRelateChannel> LinkedChannelsOf(const AlarmCommand& command)
 
 }  // namespace
 
+bool IsLinkageOutputTarget(const char* ip, std::int32_t port)
+{
+    if (!ip || port < 1 || port > 65535)
+        return false;
+    const QByteArray text = FieldBytes(ip, sizeof(AlarmRelateTts::ip));
+    unsigned char address[16];
+    return inet_pton(AF_INET, text.constData(), address) == 1 || inet_pton(AF_INET6, text.constData(), address) == 1;
+}
+
+void DropUnsendableOutputs(AlarmRelate& rule)
+{
+    auto unsendable = [](const auto& target) { return !IsLinkageOutputTarget(target.ip, target.port); };
+    rule.tts.erase(std::remove_if(rule.tts.begin(), rule.tts.end(), unsendable), rule.tts.end());
+    rule.sends.erase(std::remove_if(rule.sends.begin(), rule.sends.end(), unsendable), rule.sends.end());
+}
+
 // ---- lookups ----
 
 int CAlarmEngine::FindAlarmRelate(const char* deviceId, int channel, int category, int deviceClass,
@@ -58,7 +77,9 @@ int CAlarmEngine::FindAlarmRelate(const char* deviceId, int channel, int categor
     std::lock_guard<std::recursive_mutex> data(m_csData);
     for (const AlarmRelate& rule : m_relations) {
         if (RuleMatchesAlarm(rule, deviceId, channel, category, deviceClass)) {
+            // The linkage's copy: it sends to every target left in it.
             out = rule;
+            DropUnsendableOutputs(out);
             return 1;
         }
     }

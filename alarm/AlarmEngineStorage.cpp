@@ -50,8 +50,13 @@ void CAlarmEngine::SaveSettingsFile(int origin)
     // write is never reported as saved.
     const UINT code = SaveNotification(origin);
     const auto path = SettingsPath(AlarmSettingsFile::XmlStore);
-    if (!path)
+    if (!path) {
+        // No settings name yet, or the alarm folder cannot be made: nothing is written, and an
+        // editor waiting for its notification hears that.
+        if (code)
+            NotifyValue(code, 1, 0);
         return;
+    }
     if (origin == kSaveByEngine)
         PrunePlanRows();
     {

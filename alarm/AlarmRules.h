@@ -39,6 +39,13 @@ int AlarmOptionKeyOf(int category, int deviceClass);
 // Whether a rule is the one of an alarm (device id compared byte for byte).
 bool RuleMatchesAlarm(const AlarmRelate& rule, const char* deviceId, int channel, int category, int deviceClass);
 
+// Whether the linkage may send to a message or speech target: its address (32 bytes, not
+// necessarily terminated) is an IPv4 or IPv6 literal and its port lies in 1..65535. Targets
+// are kept as typed; the others are never sent to.
+bool IsLinkageOutputTarget(const char* ip, std::int32_t port);
+// The rule without the message and speech targets the linkage may not send to.
+void DropUnsendableOutputs(AlarmRelate& rule);
+
 // One subscription of a task channel.
 struct AlarmArmItem {
     int type = 0;

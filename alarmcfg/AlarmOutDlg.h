@@ -23,8 +23,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    // Quit and the close box leave the page as it is.
-    void OnClose() override {}
+    // Quit and the close box hide the page; its rows stay.
+    void OnClose() override { ShowWindow(SW_HIDE); }
 
     void OnAdd();
 

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/win/FileDialog.h"
@@ -12,6 +13,8 @@
 #include "platform/win/LangKey.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Text.h"
+#include "tvwall/TvWallPictureWnd.h"
 
 #include <algorithm>
 
@@ -44,9 +47,10 @@ void AddTimedGroup(std::vector<DlgItemTemplate>& items, const Group& g, const ch
     }
     y += 28;
     items.push_back({QStringLiteral("Static"), g.spanLabel, CRect(34, y + 2, 110, y + 18), vis, QStringLiteral("TimeSpan")});
-    items.push_back({QStringLiteral("ComboBox"), g.combo, CRect(114, y, 300, y + 160), vis | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, QString()});
-    items.push_back({QStringLiteral("Edit"), g.seconds, CRect(306, y, 350, y + 22), vis | WS_BORDER | ES_NUMBER, QString()});
-    items.push_back({QStringLiteral("Button"), g.fixed, CRect(356, y, 492, y + 22), vis | WS_TABSTOP | BS_AUTOCHECKBOX,
+    // The check box keeps clear of the group's right edge (496) with its longest caption.
+    items.push_back({QStringLiteral("ComboBox"), g.combo, CRect(114, y, 270, y + 160), vis | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, QString()});
+    items.push_back({QStringLiteral("Edit"), g.seconds, CRect(276, y, 320, y + 22), vis | WS_BORDER | ES_NUMBER, QString()});
+    items.push_back({QStringLiteral("Button"), g.fixed, CRect(328, y, 486, y + 22), vis | WS_TABSTOP | BS_AUTOCHECKBOX,
                      QStringLiteral("在报警产生后x秒后关闭")});
 }
 
@@ -80,6 +84,14 @@ DlgTemplate GlobalTemplate()
     t.items.push_back({QStringLiteral("Button"), IDC_GALARM_EXIT, CRect(434, 490, 508, 514), vis | WS_TABSTOP, QStringLiteral("Exit")});
     return t;
 }
+
+// The TV-wall page: the division buttons' row and the picture, inside the division group.
+constexpr int kDivisionTop = 132;
+const CRect kTvPictureRect(30, 166, 486, 462);
+constexpr int kDivisionCounts[6] = {1, 4, 9, 16, 25, 36};
+const char* const kDivisionTips[6] = {LANG_KEY("OneScreen"), LANG_KEY("FourScreen"), LANG_KEY("NineScreen"),
+                                      LANG_KEY("SixteenScreen"), LANG_KEY("TwentyFiveScreen"),
+                                      LANG_KEY("ThirtySixScreen")};
 
 const char* const kTabKeys[] = {LANG_KEY("Detect"), LANG_KEY("Cover"), LANG_KEY("Lose"), LANG_KEY("External"),
                                 LANG_KEY("Host"), LANG_KEY("Disconnect"), LANG_KEY("TvWall")};
@@ -136,6 +148,19 @@ BOOL CGlobalAlarmDlg::OnInitDialog()
         for (const auto& m : modes)
             combo->SetItemData(combo->AddString(TranslateText(QLatin1String(m.key))), DWORD_PTR(m.mode));
     }
+    m_tvWnd.CreatePicture(this, IDC_GALARM_TV_PICTURE);
+    m_tvWnd.SetHost(&m_wallBox, &m_nConfirmedWall, &m_nChosenWall);
+    m_tvWnd.m_selectSplitButton = [this](int windows) { SelectSplitButton(windows); };
+    m_tvWnd.m_refreshHost = [this] { RefreshTvWallCombo(); };
+    if (m_tvWnd.GetSafeHwnd())
+        m_tvWnd.MoveWindow(kTvPictureRect.left, kTvPictureRect.top, kTvPictureRect.Width(), kTvPictureRect.Height(), TRUE);
+    for (int i = 0; i < 6; ++i) {
+        CreateSkinButtons(i, this, &m_splitButtons[i]);
+        m_splitButtons[i].SetToolTipText(TranslateText(QLatin1String(kDivisionTips[i])));
+        if (m_splitButtons[i].GetSafeHwnd())
+            m_splitButtons[i].MoveWindow(34 + 70 * i, kDivisionTop, 30, 26, TRUE);
+    }
+    SelectSplitButton(-1);
     m_nAlarmType = 3;
     ShowForm(GlobalFormFromRecord(nullptr));
     UpdateControls();
@@ -165,7 +190,15 @@ BOOL CGlobalAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_GALARM_SAVE: OnSaveButton(); return TRUE;
     case IDC_GALARM_OK: OnOkButton(); return TRUE;
     case IDC_GALARM_EXIT: OnExit(); return TRUE;
+    case IDC_GALARM_TV_WALLS:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            OnTvWallChange();
+        return TRUE;
     default: break;
+    }
+    if (id >= IDC_GALARM_FIRST_DIVISION && id < IDC_GALARM_FIRST_DIVISION + 6) {
+        OnDivision(id - IDC_GALARM_FIRST_DIVISION);
+        return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
@@ -186,6 +219,9 @@ void CGlobalAlarmDlg::OnClose()
 {
     Commit(false);
     ShowWindow(SW_HIDE);
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pManageDlg)
+        context->m_windows.pManageDlg->m_nTvWallPage = -1;
+    m_tvWnd.m_nSelectedTvWall = -1;
 }
 
 void CGlobalAlarmDlg::LoadGlobals()
@@ -201,6 +237,10 @@ void CGlobalAlarmDlg::LoadGlobals()
 
 void CGlobalAlarmDlg::LoadAlarmTypeSettings()
 {
+    if (m_nAlarmType == ALARM_GLOBAL_TV_RECORD) {
+        ShowTvWallPage();
+        return;
+    }
     auto it = std::find_if(m_globals.begin(), m_globals.end(), [this](const AlarmGlobal& g) { return g.alarmtype == m_nAlarmType; });
     ShowForm(GlobalFormFromRecord(it == m_globals.end() ? nullptr : &*it, IsDlgButtonChecked(IDC_GALARM_EMAP) != 0));
 }
@@ -282,6 +322,11 @@ void CGlobalAlarmDlg::UpdateControls()
         ShowControl(id, !tvPage);
     for (int id : {IDC_GALARM_TV_LABEL, IDC_GALARM_TV_WALLS, IDC_GALARM_DIVISION_GROUP})
         ShowControl(id, tvPage);
+    if (m_tvWnd.GetSafeHwnd())
+        m_tvWnd.ShowWindow(tvPage ? SW_SHOW : SW_HIDE);
+    for (CxSkinButton& button : m_splitButtons)
+        if (button.GetSafeHwnd())
+            button.ShowWindow(tvPage ? SW_SHOW : SW_HIDE);
     if (tvPage)
         return;
     const GlobalAlarmForm form = ReadForm();
@@ -310,11 +355,17 @@ void CGlobalAlarmDlg::Commit(bool keep)
 {
     AlarmGlobal record;
     if (m_nAlarmType == ALARM_GLOBAL_TV_RECORD) {
-        // The TV-wall targets are chosen on the wall picture; without it the stored ones stay.
+        // The TV-wall targets are the screens chosen on the wall picture.
         auto it = std::find_if(m_globals.begin(), m_globals.end(), [](const AlarmGlobal& g) { return g.alarmtype == ALARM_GLOBAL_TV_RECORD; });
-        if (it == m_globals.end())
+        const AlarmGlobal* stored = it == m_globals.end() ? nullptr : &*it;
+        std::vector<AlarmGlobalTv> chosen;
+        if (m_tvWnd.GetSafeHwnd())
+            m_tvWnd.GetSelectedScreens(chosen);
+        else if (stored)
+            chosen = stored->tvs;
+        if (!stored && chosen.empty())
             return;
-        record = *it;
+        record = GlobalTvRecordFromScreens(chosen, stored);
     } else {
         const GlobalAlarmForm form = ReadForm();
         record = GlobalRecordFromForm(m_nAlarmType, form, IsAlarmSoundFile(form.soundFile));
@@ -390,4 +441,88 @@ void CGlobalAlarmDlg::OnTabChanged()
     m_nAlarmType = GlobalAlarmTypeOfTab(m_tabs.GetCurSel());
     LoadAlarmTypeSettings();
     UpdateControls();
+}
+
+// ---- the TV-wall page
+
+void CGlobalAlarmDlg::FillWallCombo()
+{
+    m_wallBox.ResetContent();
+    for (const auto& [key, wall] : m_tvWnd.TvWalls())
+        m_wallBox.SetItemData(m_wallBox.AddString(AnsiToWide(FieldBytes(wall.title, sizeof wall.title))), DWORD_PTR(key));
+    m_nConfirmedWall = -1;
+    m_nChosenWall = -1;
+    if (m_wallBox.GetCount() > 0) {
+        m_wallBox.SetCurSel(0);
+        ShowGlobalTvWall(int(m_wallBox.GetItemData(0)));
+        m_nConfirmedWall = 0;
+        m_nChosenWall = 0;
+    }
+}
+
+void CGlobalAlarmDlg::ShowTvWallPage()
+{
+    if (!m_tvWnd.GetSafeHwnd())
+        return;
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pManageDlg) {
+        m_tvWnd.SetTvWalls(context->m_windows.pManageDlg->GetTvWallList());
+        context->m_windows.pManageDlg->m_nTvWallPage = 2;
+    }
+    // The stored screens, also without walls: a selection left from a discarded edit never
+    // comes back.
+    auto it = std::find_if(m_globals.begin(), m_globals.end(), [](const AlarmGlobal& g) { return g.alarmtype == ALARM_GLOBAL_TV_RECORD; });
+    m_tvWnd.SetSelectedScreens(it == m_globals.end() ? std::vector<AlarmGlobalTv>() : it->tvs);
+    FillWallCombo();
+}
+
+void CGlobalAlarmDlg::RefreshTvWallCombo()
+{
+    if (m_nAlarmType != ALARM_GLOBAL_TV_RECORD || !m_tvWnd.GetSafeHwnd())
+        return;
+    if (CAppContext* context = PeekAppContext(); context && context->m_windows.pManageDlg) {
+        m_tvWnd.SetTvWalls(context->m_windows.pManageDlg->GetTvWallList());
+        context->m_windows.pManageDlg->m_nTvWallPage = 2;
+    }
+    FillWallCombo();
+    UpdateControls();
+}
+
+void CGlobalAlarmDlg::ShowGlobalTvWall(int wallKey)
+{
+    if (!m_tvWnd.TvWalls().count(wallKey)) {
+        Warn(LANG_KEY("The TvWall is not exists!"));
+        return;
+    }
+    m_tvWnd.SelectTvWall(wallKey);
+    SelectSplitButton(-1);
+}
+
+void CGlobalAlarmDlg::OnTvWallChange()
+{
+    const int sel = m_wallBox.GetCurSel();
+    if (sel < 0)
+        return;
+    ShowGlobalTvWall(int(m_wallBox.GetItemData(sel)));
+    m_nChosenWall = sel;
+}
+
+void CGlobalAlarmDlg::SelectSplitButton(int windows)
+{
+    const int marked = DivisionButtonOfCount(windows);
+    for (int i = 0; i < 6; ++i) {
+        CxSkinButton& button = m_splitButtons[i];
+        if (!button.GetSafeHwnd())
+            continue;
+        button.EnableWindow(marked >= 0 ? TRUE : FALSE);
+        button.SetPressedLook(i == marked ? TRUE : FALSE);
+        button.Invalidate();
+    }
+}
+
+void CGlobalAlarmDlg::OnDivision(int index)
+{
+    if (index < 0 || index >= 6)
+        return;
+    SelectSplitButton(kDivisionCounts[index]);
+    m_tvWnd.SetScreenValue(kDivisionCounts[index]);
 }

@@ -8,6 +8,8 @@
 #include "alarmcfg/GlobalAlarmRules.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/TabCtrl.h"
+#include "skin/xSkinButton.h"
+#include "tvwall/AlarmTvWnd.h"
 
 constexpr UINT IDD_GLOBAL_ALARM_DLG = 113;
 constexpr int IDC_GALARM_TABS = 1126;
@@ -52,6 +54,8 @@ constexpr int IDC_GALARM_EXIT = 1061;
 constexpr int IDC_GALARM_TV_LABEL = 1179;
 constexpr int IDC_GALARM_TV_WALLS = 1178;
 constexpr int IDC_GALARM_DIVISION_GROUP = 1180;
+constexpr int IDC_GALARM_TV_PICTURE = 1;
+constexpr int IDC_GALARM_FIRST_DIVISION = 4740;  // 4740..4745: 1, 4, 9, 16, 25, 36 windows
 
 class CGlobalAlarmDlg : public CAlarmCfgDialog {
 public:
@@ -83,6 +87,14 @@ public:
     void OnBrowse();
     void OnTabChanged();
     void OnModeChanged(int comboId);
+    // The TV-wall page (alarm type -1): the workspace's walls, the chosen screens and their
+    // divisions.
+    void ShowTvWallPage();
+    void RefreshTvWallCombo();
+    void ShowGlobalTvWall(int wallKey);
+    void OnTvWallChange();
+    void SelectSplitButton(int windows);
+    void OnDivision(int index);
 
     AlarmGlobalVector m_globals;
     int m_nAlarmType = 3;
@@ -92,4 +104,11 @@ public:
     CComboBox m_videoMode;
     CComboBox m_assistMode;
     CComboBox m_wallBox;
+    CAlarmTvWnd m_tvWnd;
+    CxSkinButton m_splitButtons[6];
+    int m_nConfirmedWall = -1;
+    int m_nChosenWall = -1;
+
+private:
+    void FillWallCombo();
 };

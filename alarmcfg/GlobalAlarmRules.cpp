@@ -147,3 +147,31 @@ GlobalGroupEnable GlobalGroupState(const GlobalTimingForm& group)
 {
     return {group.on, group.on && group.fixed};
 }
+
+AlarmGlobal GlobalTvRecordFromScreens(const std::vector<AlarmGlobalTv>& chosen, const AlarmGlobal* stored)
+{
+    AlarmGlobal record;
+    record.alarmtype = ALARM_GLOBAL_TV_RECORD;
+    record.tvs = chosen;
+    if (!stored)
+        return record;
+    for (AlarmGlobalTv& tv : record.tvs) {
+        for (const AlarmGlobalTv& old : stored->tvs) {
+            if (old.devid != tv.devid || old.chlindex != tv.chlindex)
+                continue;
+            tv.alarms = old.alarms;
+            tv.nextwnd = old.nextwnd >= old.wndnum ? tv.wndnum : old.nextwnd;
+            break;
+        }
+    }
+    return record;
+}
+
+int DivisionButtonOfCount(int windows)
+{
+    static constexpr int kCounts[] = {1, 4, 9, 16, 25, 36};
+    for (int i = 0; i < 6; ++i)
+        if (kCounts[i] == windows)
+            return i;
+    return -1;
+}

@@ -52,3 +52,11 @@ struct GlobalGroupEnable {
     bool seconds;
 };
 GlobalGroupEnable GlobalGroupState(const GlobalTimingForm& group);
+
+// The TV-wall record (alarmtype -1) of the chosen screens. A screen the stored record already
+// holds (same server and output) keeps its run-time state: its alarms, and its next window,
+// which restarts at the new division when it had reached the stored one.
+AlarmGlobal GlobalTvRecordFromScreens(const std::vector<AlarmGlobalTv>& chosen, const AlarmGlobal* stored);
+// The index (0..5) of a division button for a window count of 1, 4, 9, 16, 25 or 36; -1 for
+// any other count.
+int DivisionButtonOfCount(int windows);

@@ -10,6 +10,10 @@ constexpr UINT WM_LOGIC_NOTIFY = 0x52F;
 constexpr UINT WM_LOGIN_RESULT = 0x530;
 constexpr UINT WM_REFRESH_DEVICE_LISTS = 0x531;
 constexpr UINT WM_DEVICE_STATUS = 0x539;
+// A page of the linkage rule editor was confirmed (no parameters).
+constexpr UINT WM_RELATE_PART_DONE = 0x536;
+// The linked-camera page's channel tree picked a device or channel; wParam the target row.
+constexpr UINT WM_RELATE_CHANNEL_DROP = 0x61B;
 constexpr UINT WM_DEVICE_NODE_CHECK = 0x53A;
 constexpr UINT WM_DEVICE_TREE_UPDATE = 0x53C;
 constexpr UINT WM_DEVICE_TREE_UPDATE2 = 0x53D;

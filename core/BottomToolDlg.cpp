@@ -197,6 +197,8 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pAlarmOutDlg->CreatePage();
     m_pGlobalAlarmDlg = std::make_unique<CGlobalAlarmDlg>();
     m_pGlobalAlarmDlg->CreateEditor();
+    m_pRelateAlarmDlg = std::make_unique<CRelateAlarmDlg>();
+    m_pRelateAlarmDlg->CreateEditor();
     CreateMenus();
     SetTimer(kRepaintTimerId, 1000);
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
@@ -722,7 +724,12 @@ void CBottomToolDlg::OnAlarmGlobal()
 void CBottomToolDlg::OnAlarmRelate()
 {
     CAppContext* context = Context();
-    ShowAlarmEditor(context ? context->m_windows.pRelateAlarmDlg : nullptr, 994, 460);
+    CRelateAlarmDlg* editor = context ? context->m_windows.pRelateAlarmDlg : nullptr;
+    if (LiveWindow(editor))
+        editor->LoadRules();
+    ShowAlarmEditor(editor, kRelateEditorWidth, kRelateEditorHeight);
+    if (LiveWindow(editor))
+        editor->RefreshRuleList();
 }
 
 void CBottomToolDlg::OnAlarmStopAll()

@@ -21,6 +21,7 @@ class CAlarmOutDlg;
 class CAlarmPlanDlg;
 class CConfigAlarmDlg;
 class CGlobalAlarmDlg;
+class CRelateAlarmDlg;
 class CLicensedToDlg;
 class CAlarmDlg;
 class CLocalSetDlg;
@@ -256,6 +257,7 @@ public:
     std::unique_ptr<CAlarmPlanDlg> m_pAlarmPlanDlg;
     std::unique_ptr<CAlarmOutDlg> m_pAlarmOutDlg;
     std::unique_ptr<CGlobalAlarmDlg> m_pGlobalAlarmDlg;
+    std::unique_ptr<CRelateAlarmDlg> m_pRelateAlarmDlg;
     std::unique_ptr<CSelectTaskDlg> m_pSelectTaskDlg;
 
 private:

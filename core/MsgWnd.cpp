@@ -876,11 +876,8 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pBottomToolDlg->CheckAlarmTaskMenuItem(n.param1, n.param2);
         break;
     case LogicNtf::AlarmRelateSaved:
-        if (w.pRelateAlarmDlg) {
-            w.pRelateAlarmDlg->EnableEditButtons(TRUE);
-            if (n.param1 == 0)
-                w.pRelateAlarmDlg->m_bChanged = 0;
-        }
+        if (w.pRelateAlarmDlg)
+            w.pRelateAlarmDlg->OnRulesSaved(n.param1);
         break;
     case LogicNtf::AlarmLinkageStep:
         OnAlarmLinkageStep();

@@ -175,12 +175,18 @@ void CManageDlg::OnVmsConfigData(DWORD data, int nLength)
             dlg->Reload(dlg->m_nSource);
         break;
     case 2:
-        if (CAlarmTvWnd* w = context ? context->m_windows.pAlarmTvWnd : nullptr)
+        if (CAlarmTvWnd* w = context ? context->m_windows.pAlarmTvWnd : nullptr) {
             w->SetTvWalls(m_tvWalls);
+            if (w->m_refreshHost)
+                w->m_refreshHost();
+        }
         break;
     case 3:
-        if (CAlarmOutTvWnd* w = context ? context->m_windows.pAlarmOutTvWnd : nullptr)
+        if (CAlarmOutTvWnd* w = context ? context->m_windows.pAlarmOutTvWnd : nullptr) {
             w->SetTvWalls(m_tvWalls);
+            if (w->m_refreshHost)
+                w->m_refreshHost();
+        }
         break;
     case 4:
         if (CConfigTvWallDlg* page = context ? context->m_windows.pConfigTvWallDlg : nullptr; page && page->GetSafeHwnd())

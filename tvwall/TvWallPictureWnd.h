@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -103,6 +104,9 @@ public:
     QSize PictureSize() const;
     QString PicturePath(const char* pic) const;
 
+    // The host page's refill after the workspace handed this window new TV-wall data (null:
+    // the list is only replaced).
+    std::function<void()> m_refreshHost;
     // The shown wall key (-1 none); the dispatcher sets it to -1 before new walls arrive.
     int m_nSelectedTvWall = -1;
     int m_nRequestedTvWall = -1;

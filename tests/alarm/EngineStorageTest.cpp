@@ -48,13 +48,17 @@ TEST_F(EngineTest, EditorSavesWriteTheUsersFileAndTellTheirEditor)
     EXPECT_TRUE(next.SettingsLoaded());
 }
 
-TEST_F(EngineTest, APathThatCannotBeBuiltDoesNothing)
+TEST_F(EngineTest, APathThatCannotBeBuiltWritesNothingAndAnswersTheEditor)
 {
     PostAlarmCommand(&m_engine, AlarmCmd::SaveSettings, kSaveByTaskEditor, 0);
     PostAlarmCommand(&m_engine, AlarmCmd::LoadSettings, 0, 0);
     PostAlarmCommand(&m_engine, AlarmCmd::SaveTasks, 0, 0);
     Drain();
-    EXPECT_TRUE(TakeNoteCodes().empty());
+    // Only the editor's save is answered, as a failed write, so its Save is offered again.
+    const std::vector<Note> notes = TakeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].code, LogicNtf::AlarmTasksSaved);
+    EXPECT_EQ(notes[0].rec.param1, 1);
     EXPECT_EQ(m_engine.PendingCommands(), 0u);
 
     m_engine.SetAlarmConfigName(QString(300, QLatin1Char('n')));

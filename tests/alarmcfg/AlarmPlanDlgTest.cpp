@@ -101,7 +101,7 @@ TEST_F(AlarmPlanDlgTest, EscapeRunsExitAndARunningPlanIsNotEdited)
 
 namespace {
 
-TEST_F(AlarmPlanDlgTest, TheOutputsPageNumbersItsRowsAndStaysOnQuit)
+TEST_F(AlarmPlanDlgTest, TheOutputsPageNumbersItsRowsAndQuitHidesIt)
 {
     CAlarmOutDlg page;
     ASSERT_TRUE(page.CreatePage());
@@ -117,9 +117,11 @@ TEST_F(AlarmPlanDlgTest, TheOutputsPageNumbersItsRowsAndStaysOnQuit)
     EXPECT_EQ(cells->kind[3], ListCellCombo);
     page.ShowWindow(SW_SHOW);
     page.SendMessage(WM_COMMAND, IDC_ALARMOUT_QUIT, 0);
-    testsupport::PumpUntil([] { return true; });
-    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !page.IsWindowVisible(); }));
     EXPECT_EQ(page.m_list.GetItemCount(), 3);
+    page.ShowWindow(SW_SHOW);
+    page.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(page.IsWindowVisible());
 }
 
 }  // namespace

@@ -82,4 +82,28 @@ TEST(GlobalAlarmRules, ComparingAndTheTvWallTargets)
     EXPECT_EQ(list.back().alarmtype, ALARM_GLOBAL_TV_RECORD);  // a different record moves to the end
 }
 
+TEST(GlobalAlarmRules, ChosenScreensKeepTheRunTimeStateOfStoredOnes)
+{
+    AlarmGlobal stored;
+    stored.alarmtype = ALARM_GLOBAL_TV_RECORD;
+    stored.tvs = {{2, 0, 4, 2, {{7, 1}}}, {2, 1, 4, 4, {}}, {4, 0, 9, 1, {}}};
+    // Same server and output keep alarms and next window; a next window that reached its
+    // division restarts at the new one; a new screen starts from nothing.
+    const AlarmGlobal r = GlobalTvRecordFromScreens({{2, 0, 9, 0, {}}, {2, 1, 16, 0, {}}, {2, 3, 1, 0, {}}}, &stored);
+    EXPECT_EQ(r.alarmtype, ALARM_GLOBAL_TV_RECORD);
+    ASSERT_EQ(r.tvs.size(), 3u);
+    EXPECT_EQ(r.tvs[0].wndnum, 9);
+    EXPECT_EQ(r.tvs[0].nextwnd, 2);
+    EXPECT_EQ(r.tvs[0].alarms, (std::map<std::int32_t, std::int32_t>{{7, 1}}));
+    EXPECT_EQ(r.tvs[1].nextwnd, 16);
+    EXPECT_EQ(r.tvs[2].nextwnd, 0);
+    EXPECT_TRUE(GlobalTvRecordFromScreens({}, &stored).tvs.empty());
+    EXPECT_EQ(GlobalTvRecordFromScreens({{2, 0, 4, 0, {}}}, nullptr).tvs.size(), 1u);
+    const int counts[] = {1, 4, 9, 16, 25, 36};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(DivisionButtonOfCount(counts[i]), i);
+    EXPECT_EQ(DivisionButtonOfCount(-1), -1);
+    EXPECT_EQ(DivisionButtonOfCount(8), -1);
+}
+
 }  // namespace

@@ -104,11 +104,10 @@ TEST_F(TvWallWorkspace, TheDemoWallsEnterWithAButtonPerScreen)
     EXPECT_EQ(first.x, 20);
     EXPECT_EQ(first.y, 20);
     EXPECT_EQ(first.channelIndex, 0);
-    // The send-to-VMS and the configuration pictures exist before the first 903: both have
-    // buttons; the alarm pages' pictures are not made here, and their slots stay empty.
-    ASSERT_NE(first.buttons[0], nullptr);
-    ASSERT_NE(first.buttons[1], nullptr);
-    EXPECT_EQ(first.buttons[2], nullptr);
+    // Every picture exists before the first 903 (the tool bar makes the global options and
+    // the linkage editor's outputs page hidden): each has buttons.
+    for (CVmsChannelButton* button : first.buttons)
+        ASSERT_NE(button, nullptr);
     EXPECT_EQ(first.buttons[0]->GetWindowText(), QStringLiteral("Monitor 1"));
     EXPECT_EQ(first.buttons[1]->m_nWallKey, 1);
     EXPECT_EQ(first.buttons[1]->m_nChannelKey, 1);

@@ -29,8 +29,10 @@ namespace tvwalltest {
 
 class EditorsTest : public testsupport::ClientTest {
 protected:
-    explicit EditorsTest(const QString& language = QStringLiteral("English"))
-        : ClientTest({.clock = true, .language = language, .skin = true, .simulated = true, .context = true})
+    // `admin` logs in the administrator, who sees every department (the operator sees two).
+    explicit EditorsTest(const QString& language = QStringLiteral("English"), bool admin = false)
+        : ClientTest({.clock = true, .language = language, .skin = true, .simulated = true, .context = true}),
+          m_user(admin ? QStringLiteral("admin") : QStringLiteral("operator"))
     {
     }
     void SetUp() override
@@ -40,10 +42,9 @@ protected:
         m_app.m_bAdminMode = 1;
         m_app.m_rcScreen = CRect(0, 0, 1280, 1024);
         context()->m_windows.pApp = &m_app;
-        m_schemes.SetLogin(QStringLiteral("127.0.0.1"), QStringLiteral("operator"));
+        m_schemes.SetLogin(QStringLiteral("127.0.0.1"), m_user);
         m_schemes.m_nPlanLoaded = 1;  // the tests fill the document themselves
-        const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("operator"), QStringLiteral("127.0.0.1"),
-                                                     QStringLiteral("operator123"));
+        const LogicCommand login = BuildLoginCommand(9000, 0, m_user, QStringLiteral("127.0.0.1"), m_user + QStringLiteral("123"));
         context()->SendLogicCommand(&login);
         ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() == 1; }));
         m_bar = std::make_unique<CBottomToolDlg>();
@@ -104,6 +105,7 @@ protected:
         return nullptr;
     }
 
+    QString m_user;
     COrvaZevirEvaradaApp m_app;
     CSchemeStore m_schemes;
     std::unique_ptr<CBottomToolDlg> m_bar;
