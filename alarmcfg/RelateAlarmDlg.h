@@ -75,8 +75,8 @@ public:
     virtual void OnRulesSaved(int result);
 
     // The alarm centre's entry points (its own alarm types; Telv codes).
-    void ShowRelateForAlarm(const char* devid, int channel, int devtype, int centreType);
-    void ShowRelateForTelvAlarm(const char* telvId, int channel, int telvCode);
+    virtual void ShowRelateForAlarm(const char* devid, int channel, int devtype, int centreType);
+    virtual void ShowRelateForTelvAlarm(const char* telvId, int channel, int telvCode);
     // The Telv picker's OK in rule mode: rules for the ticked types of one Telv channel.
     virtual void CreateTelvRules(const char* telvId, int channel, const BYTE* flags, int count);
 
