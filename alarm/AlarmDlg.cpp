@@ -13,6 +13,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Static.h"
+#include "tvwall/SendCDSDlg.h"
 
 namespace {
 

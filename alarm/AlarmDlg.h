@@ -27,6 +27,7 @@
 #include <array>
 #include <memory>
 
+class CSendCDSDlg;
 class CTelvAlarmInfoDlg;
 
 constexpr UINT IDD_ALARM_DLG = 154;
@@ -139,6 +140,14 @@ public:
     TelvAlarmTable m_TelvRecords;
     std::unique_ptr<CTelvAlarmInfoDlg> m_pTelvAlarmInfoDlg;
 
+    // ---- CDS servers, message targets and VMS windows (AlarmMessages.cpp, AlarmVmsLinkage.cpp) ----
+    // The Send of the CDS picker: the selected alarms' reports to the checked servers.
+    void SendAlarmToCds();
+    // The device tree stopped screens of a VMS server: they hold no alarm from now on.
+    void ClearGlobalAlarmTvChannels(int serverId, const BYTE flags[32]);
+    VmsLinkageTable m_VmsLinkage;
+    std::unique_ptr<CSendCDSDlg> m_pSendCDSDlg;  // the CDS picker, made by the "SendCDS" button
+
     // ---- layout ----
     void LayoutDialog(int width, int height);
     void OnMaximizeRestore();
@@ -231,3 +240,30 @@ private:
     void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
 };
+
+// ---- CDS servers and message targets (AlarmMessages.cpp) ----
+// An alarm whose linkage runs: its report to the rule's CDS servers (every id of the rule is
+// appended to cdsIds), its spoken and short texts to the rule's targets.
+void SendAlarmMessages(std::vector<std::int32_t>& cdsIds, const char* deviceId, int channel, int deviceClass,
+                       int alarmType, std::int64_t alarmTime);
+// A confirmed alarm: the confirmation to the qualifying servers of its stored list.
+void SendAlarmConfirmToCds(const char* deviceId, int channel, int deviceClass, int alarmType,
+                           std::int64_t alarmTime, std::vector<std::int32_t> cdsIds);
+// All alarms of the list's filter confirmed: one summary confirmation to every CDS server.
+void SendConfirmAllToCds(CAlarmDlg& dlg);
+// A report to the servers checked in the CDS picker; every checked id is appended to cdsIds.
+void SendAlarmToCheckedCds(CAlarmDlg& dlg, const char* deviceId, int channel, int deviceClass, int alarmType,
+                           std::int64_t alarmTime, std::vector<std::int32_t>& cdsIds);
+// The same report to the given servers.
+void SendAlarmReportToServers(const std::vector<std::int32_t>& servers, const char* deviceId, int channel,
+                              int deviceClass, int alarmType, std::int64_t alarmTime,
+                              std::vector<std::int32_t>& cdsIds);
+
+// ---- VMS windows (AlarmVmsLinkage.cpp) ----
+// Puts the alarm's linked cameras on TV-wall screens; one record per operation is appended.
+void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg& dlg, const char* deviceId,
+                   int channel, int deviceClass, const char* timeText);
+// Stops the operations of the records.
+void StopVmsLinkage(int alarmType, int deviceClass, const char* timeText, std::vector<VmsLinkageRecord> records);
+// Clears the category of the alarm list's filter on every VMS server.
+void StopVmsLinkageOfFilter(CAlarmDlg& dlg);

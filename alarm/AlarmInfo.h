@@ -4,6 +4,7 @@
 // event rank of the sort and the time text.
 
 #include "alarm/AlarmRules.h"
+#include "alarm/AlarmVmsLinkage.h"
 
 #include <QString>
 
@@ -24,13 +25,6 @@ constexpr int kAlarmTypeTelvFirst = 100;
 constexpr int kAlarmCategoryTelv = 7;
 constexpr int kAlarmTabRelate = 7;
 
-// One VMS window the linkage used (filled by the VMS linkage).
-struct AlarmVmsWindow {
-    int server = 0;
-    int window = 0;
-    int monitor = 0;
-};
-
 struct tagAlarmInfo {
     char deviceId[32] = {};
     int channel = 0;
@@ -42,8 +36,8 @@ struct tagAlarmInfo {
     int deviceClass = 0;
     int linked = 0;
     int marked = 0;
-    std::vector<int> vmsServers;
-    std::vector<AlarmVmsWindow> vmsWindows;
+    std::vector<int> vmsServers;               // the CDS servers that received its report
+    std::vector<VmsLinkageRecord> vmsWindows;  // the VMS operations its linkage started
     wchar_t spare[32] = {};
     QString timeText;       // "%04d-%02d-%02d %02d:%02d:%02d"
     char timeTextA[32] = {};  // the same text, ANSI: what the engine, logs and linkage match
