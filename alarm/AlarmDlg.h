@@ -261,7 +261,7 @@ void SendAlarmReportToServers(const std::vector<std::int32_t>& servers, const ch
 
 // ---- VMS windows (AlarmVmsLinkage.cpp) ----
 // Puts the alarm's linked cameras on TV-wall screens; one record per operation is appended.
-void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg& dlg, const char* deviceId,
+void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg* dlg, const char* deviceId,
                    int channel, int deviceClass, const char* timeText);
 // Stops the operations of the records.
 void StopVmsLinkage(int alarmType, int deviceClass, const char* timeText, std::vector<VmsLinkageRecord> records);

@@ -322,11 +322,11 @@ std::int32_t VmsAlarmCategory(int alarmType, int deviceClass)
 
 // ---- the operations ----
 
-void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg& dlg, const char* deviceId,
+void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg* dlg, const char* deviceId,
                    int channel, int deviceClass, const char* timeText)
 {
     const Services s = GetServices();
-    if (!deviceId || !s.engine || !s.store)
+    if (!dlg || !deviceId || !s.engine || !s.store)
         return;
     const int category = AlarmTypeToCategory(alarmType);
     const int key = AlarmOptionKeyOf(category, deviceClass);
@@ -345,9 +345,9 @@ void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarm
         return;
     const std::int32_t written = VmsAlarmCategory(alarmType, deviceClass);
     const std::vector<VmsStartOperation> plan = PlanVmsLinkage(
-        dlg.m_VmsLinkage, rule, tvRecord, relateOut, written,
+        dlg->m_VmsLinkage, rule, tvRecord, relateOut, written,
         [&s](std::int32_t server, std::int32_t screen) { return ScreenUsableNow(s, server, screen); });
-    const QByteArray server = LoginServerText(&dlg);
+    const QByteArray server = LoginServerText(dlg);
     const QByteArray time = timeText ? QByteArray(timeText, int(strnlen(timeText, 32))) : QByteArray();
     for (const VmsStartOperation& op : plan) {
         CTNLVMSOperate operation;

@@ -245,7 +245,7 @@ TEST_F(VmsLinkageSim, TheRuleTargetShowsTheCamerasUntilTheAlarmStops)
     SetRules({rule});
     SetOptions({Option(3, ALARM_SWITCH_OUTPUTS)});
     std::vector<VmsLinkageRecord> records;
-    RunVmsLinkage(records, 3, *centre, "101", 0, kAlarmClassDevice, "2024-01-15 08:00:00");
+    RunVmsLinkage(records, 3, centre.get(), "101", 0, kAlarmClassDevice, "2024-01-15 08:00:00");
     ASSERT_EQ(records, (std::vector<VmsLinkageRecord>{{1, 2, 2, kVmsRuleTarget}}));
 
     const std::vector<QByteArray> texts = VmsTexts();
@@ -286,8 +286,8 @@ TEST_F(VmsLinkageSim, GlobalScreensStopAndClearByCategory)
     SetRules({TvRule(Cameras({1, 2, 3}))});
     SetOptions({Option(3, 0), TvRecord({Screen(2, 0, 4), Screen(2, 1, 4), Screen(9, 0, 4)})});
     std::vector<VmsLinkageRecord> first, second;
-    RunVmsLinkage(first, 3, *centre, "101", 0, kAlarmClassDevice, "t1");
-    RunVmsLinkage(second, 3, *centre, "101", 0, kAlarmClassDevice, "t2");
+    RunVmsLinkage(first, 3, centre.get(), "101", 0, kAlarmClassDevice, "t1");
+    RunVmsLinkage(second, 3, centre.get(), "101", 0, kAlarmClassDevice, "t2");
     ASSERT_EQ(first, (std::vector<VmsLinkageRecord>{{1, 2, 0, kVmsGlobalScreen}}));
     ASSERT_EQ(second, (std::vector<VmsLinkageRecord>{{2, 2, 1, kVmsGlobalScreen}}));
     ASSERT_TRUE(Sim().WaitIdle());
