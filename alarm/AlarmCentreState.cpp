@@ -380,6 +380,9 @@ void AlarmCentreState::ConfirmAll(std::int64_t now)
         preview.channel = m_Preview.channel;
         preview.deviceClass = m_Preview.deviceClass;
         preview.type = m_Preview.type;
+        preview.time = m_Preview.time;
+        preview.vmsServers = m_Preview.cdsIds;      // what the preview's linkage reached
+        preview.vmsWindows = m_Preview.vmsRecords;
         m_host.StopVmsLinkage(preview);
         m_host.SendAlarmConfirmToCds(preview);
         m_host.QueueEngineEvent(ConfirmCommand(preview));

@@ -54,7 +54,7 @@ struct LastLinkageAlarm {
     int channel = 0;
     int type = 0;
     int deviceClass = 0;
-    std::vector<AlarmRelateChannel> cameras;
+    std::vector<AlarmRelateChannel> cameras;  // at most 4
 };
 
 // The manual linkage preview; marker -1 while none runs.
@@ -64,6 +64,9 @@ struct LinkagePreviewState {
     int channel = 0;
     int deviceClass = 0;
     int type = 0;
+    std::int64_t time = 0;
+    std::vector<int> cdsIds;                   // the CDS servers the preview was sent to
+    std::vector<VmsLinkageRecord> vmsRecords;  // its VMS operations
     int marker = -1;
 };
 

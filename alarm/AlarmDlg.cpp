@@ -419,7 +419,12 @@ BOOL CAlarmDlg::PreTranslateMessage(MSG* pMsg)
         CPoint cursor;
         GetCursorPos(&cursor);
         const CRect hot(video.left, video.bottom - strip.Height(), video.right, video.bottom);
-        m_pVideoToolBar->ShowWindow(hot.PtInRect(cursor) ? SW_SHOW : SW_HIDE);
+        // The strip is created before the video control, so it is raised above it to be seen.
+        if (hot.PtInRect(cursor))
+            m_pVideoToolBar->SetWindowPos(&wndTop, 0, 0, 0, 0,
+                                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        else
+            m_pVideoToolBar->ShowWindow(SW_HIDE);
     }
     return CDialog::PreTranslateMessage(pMsg);
 }

@@ -10,6 +10,7 @@
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
+#include "alarm/CentreLinkage.h"
 #include "alarm/LinkageGridSender.h"
 #include "alarm/RelateWndToolDlg.h"
 #include "alarm/TelvAlarmRecords.h"
@@ -73,6 +74,21 @@ class COrganizationStore;
 // an unknown channel.
 bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int channel, QString* key, bool* byDevice);
 
+class CAlarmDlg;
+class XMLMonitorScheme;
+// The alarm's report to the CDS servers and its spoken and short texts to the message targets
+// of its rule; every CDS id of the rule, reached or not, is appended to cdsIds.
+void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int channel, int deviceClass, int alarmType,
+                       std::int64_t alarmTime);
+// The VMS window operations that put the rule's cameras on TV-wall screens; one record per
+// operation is appended to records.
+void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg* dlg, const char* deviceId,
+                   int channel, int deviceClass, const char* timeText);
+// The first of the centre's four video windows wider than 1 pixel, -1 when none is.
+int FirstVisibleAlarmWindow(CAlarmDlg* dlg);
+// What the linkage rules ask of the centre's window.
+std::unique_ptr<ILinkageHost> MakeCentreLinkageHost(CAlarmDlg& dlg);
+
 class CAlarmDlg : public CDialog, private IAlarmCentreHost {
 public:
     CAlarmDlg();
@@ -106,7 +122,7 @@ public:
     virtual void OnAlarmStatesChanged();
     virtual void CloseLinkageVideo();
     virtual void UpdateAlarmDetail(DWORD entries, const char* pszDeviceId, int nChannel, int nAlarmType, const char* pszText2, int nKind, int nValue);
-    virtual void RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind, int bReplay, int bPreview);
+    virtual void RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind, int bNoCameras, int bPreview);
     virtual void RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType, int bPreview);
     virtual void DeleteAlarmConfigFiles();
 
@@ -182,6 +198,20 @@ public:
     std::array<CxSkinButton, kAlarmSkinRows> m_Btn;
     std::unique_ptr<CRelateWndToolDlg> m_pVideoToolBar;
 
+    // ---- linkage runs and linkage videos (AlarmLinkage.cpp) ----
+    void ShowSelectedAlarmLinkage(BOOL bShowVideo, BOOL bForce);
+    void ReselectLinkageAlarm();
+    void OnLinkageVideoResult(const LogicNotify* pNotify);
+    // Lays the panels out: the linkage videos while a linkage is shown.
+    void ShowPanels();
+    // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
+    // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
+    // "Replace", 1 "Accede round", 2 "Synchro".
+    int SendToMatrix(XMLMonitorScheme* pScheme, int nWndChoice, COrganizationStore* pStore, int nMethod);
+    int m_bSingleVideo = 0;  // the video control shows only its selected window
+    std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
+    CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
+
 protected:
     BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -241,11 +271,7 @@ private:
     void CloseLinkageVideoIfIdle();
 };
 
-// ---- CDS servers and message targets (AlarmMessages.cpp) ----
-// An alarm whose linkage runs: its report to the rule's CDS servers (every id of the rule is
-// appended to cdsIds), its spoken and short texts to the rule's targets.
-void SendAlarmMessages(std::vector<std::int32_t>& cdsIds, const char* deviceId, int channel, int deviceClass,
-                       int alarmType, std::int64_t alarmTime);
+// ---- CDS servers and message targets (AlarmMessages.cpp; SendAlarmMessages above) ----
 // A confirmed alarm: the confirmation to the qualifying servers of its stored list.
 void SendAlarmConfirmToCds(const char* deviceId, int channel, int deviceClass, int alarmType,
                            std::int64_t alarmTime, std::vector<std::int32_t> cdsIds);
@@ -259,10 +285,7 @@ void SendAlarmReportToServers(const std::vector<std::int32_t>& servers, const ch
                               int deviceClass, int alarmType, std::int64_t alarmTime,
                               std::vector<std::int32_t>& cdsIds);
 
-// ---- VMS windows (AlarmVmsLinkage.cpp) ----
-// Puts the alarm's linked cameras on TV-wall screens; one record per operation is appended.
-void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int alarmType, CAlarmDlg* dlg, const char* deviceId,
-                   int channel, int deviceClass, const char* timeText);
+// ---- VMS windows (AlarmVmsLinkage.cpp; RunVmsLinkage above) ----
 // Stops the operations of the records.
 void StopVmsLinkage(int alarmType, int deviceClass, const char* timeText, std::vector<VmsLinkageRecord> records);
 // Clears the category of the alarm list's filter on every VMS server.

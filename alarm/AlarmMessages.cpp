@@ -358,7 +358,7 @@ ConfirmAllKind ConfirmAllKindOfFilter(int filter)
 
 // ---- the operations ----
 
-void SendAlarmMessages(std::vector<std::int32_t>& cdsIds, const char* deviceId, int channel, int deviceClass,
+void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int channel, int deviceClass,
                        int alarmType, std::int64_t alarmTime)
 {
     COrganizationStore* store = Store();

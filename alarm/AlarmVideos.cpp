@@ -64,6 +64,8 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
     entry.linkedChannel = INT(pNotify->value2);
     // The windows show one alarm at a time: a camera of another alarm waits.
     for (const LinkageVideoEntry& open : m_LinkageVideos) {
+        if (open.placeholder == 1)
+            continue;
         if (std::strncmp(open.deviceId, entry.deviceId, 32) != 0 || open.channel != entry.channel ||
             std::strncmp(open.timeText, entry.timeText, 32) != 0)
             return;
@@ -71,21 +73,14 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
     OpenLinkedCamera(entry, pNotify->param4 - 1, int(pNotify->payload));
 }
 
-void CAlarmDlg::CloseLinkageVideo()
-{
-    for (const LinkageVideoEntry& e : m_LinkageVideos)
-        QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, e.window, e.linkedId, e.linkedChannel));
-    m_LinkageVideos.clear();
-    if (m_VideoWnd.GetSafeHwnd())
-        for (int i = 0; i < 36; ++i)
-            m_VideoWnd.ClearWindow(i);
-    ShowVideoPanel(false);
-}
-
 void CAlarmDlg::CloseLinkageVideoIfIdle()
 {
-    // Videos of alarms no longer stored close with them.
+    // Videos of alarms no longer stored close with them; a placeholder has no video.
     for (auto it = m_LinkageVideos.begin(); it != m_LinkageVideos.end();) {
+        if (it->placeholder == 1) {
+            it = m_LinkageVideos.erase(it);
+            continue;
+        }
         bool stored = false;
         for (const auto& [serial, alarm] : m_state.m_Alarms)
             stored = stored || (std::strncmp(alarm.deviceId, it->deviceId, 32) == 0 && alarm.channel == it->channel &&
@@ -97,35 +92,12 @@ void CAlarmDlg::CloseLinkageVideoIfIdle()
         QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, it->window, it->linkedId, it->linkedChannel));
         it = m_LinkageVideos.erase(it);
     }
-    if (m_LinkageVideos.empty() && m_state.NextUnendedLinkage() == nullptr && m_VideoWnd.GetSafeHwnd())
+    // With no linkage left to show and no talk running, the linkage ends.
+    if (m_state.NextUnendedLinkage() == nullptr && !m_bTalkActive &&
+        (m_Linkage.m_bLinkageShown != 0 || !m_state.m_Linkages.empty()))
+        CloseLinkageVideo();
+    else if (m_LinkageVideos.empty() && m_state.NextUnendedLinkage() == nullptr && m_VideoWnd.GetSafeHwnd())
         ShowVideoPanel(false);
-}
-
-void CAlarmDlg::RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind,
-                                int /*bReplay*/, int /*bPreview*/)
-{
-    if (!pszText2 || !pszDeviceId)
-        return;
-    const int serial = m_state.RunAlarmLinkage(pszDeviceId, nChannel, nAlarmType, nKind, pszText2);
-    if (serial < 0)
-        return;
-    LinkageEntry entry;
-    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pszDeviceId, 32));
-    entry.channel = nChannel;
-    entry.category = AlarmCategoryOf(nAlarmType, nKind);
-    entry.deviceClass = nKind;
-    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pszText2, 32));
-    entry.serial = serial;
-    m_state.m_Linkages.push_back(entry);
-    ShowDetailOf(serial);
-    SyncList();
-    UpdateTabButtons();
-}
-
-void CAlarmDlg::RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType,
-                                    int bPreview)
-{
-    RunAlarmLinkage(pszText2, pszDeviceId, nChannel, nTelvType, kAlarmClassTelv, 0, bPreview);
 }
 
 void CAlarmDlg::UpdateAlarmDetail(DWORD, const char*, int, int, const char*, int, int) {}
@@ -175,18 +147,7 @@ void CAlarmDlg::ShowLinkageOf(int serial)
     for (const LinkageEntry& entry : m_state.m_Linkages) {
         if (entry.serial != serial)
             continue;
-        CloseLinkageVideo();
-        for (const AlarmRelateChannel& camera : entry.cameras) {
-            LinkageVideoEntry video;
-            std::memcpy(video.deviceId, entry.deviceId, 32);
-            video.channel = entry.channel;
-            video.category = entry.category;
-            video.deviceClass = entry.deviceClass;
-            std::memcpy(video.timeText, entry.timeText, 32);
-            std::memcpy(video.linkedId, camera.devid, 32);
-            video.linkedChannel = camera.chlindex;
-            OpenLinkedCamera(video, camera.id - 1, LinkedPresetNumber(camera));
-        }
+        m_Linkage.MoveVideosTo(entry);
         break;
     }
     ShowDetailOf(serial);
@@ -194,11 +155,15 @@ void CAlarmDlg::ShowLinkageOf(int serial)
 
 void CAlarmDlg::SelectLinkageAlarm(bool up)
 {
+    const int current = m_state.m_CurrentLinkage;
     const int serial = m_state.StepLinkageAlarm(up);
-    SyncList();
     UpdateTabButtons();
-    if (serial >= 0)
-        ShowLinkageOf(serial);
+    if (serial >= 0) {
+        // The selected row's alarm becomes current when it has a linkage to show.
+        m_state.m_CurrentLinkage = current;
+        m_Linkage.ShowSelectedAlarmLinkage(true, false);
+    }
+    SyncList();
 }
 
 void CAlarmDlg::StartLinkageTalk()

@@ -13,11 +13,12 @@ struct LinkageVideoEntry {
     char deviceId[32] = {};
     int channel = 0;
     int category = 0;
-    int deviceClass = 0;
     char timeText[32] = {};
     char linkedId[32] = {};
     int linkedChannel = 0;
     HWND window = 0;
+    int deviceClass = 0;
+    int placeholder = 0;  // 1: stands for an alarm without linked cameras; no window, no video
 };
 
 // Where the videos go: the live workspace's grid.

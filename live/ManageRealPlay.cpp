@@ -2,6 +2,7 @@
 // state) turned into changes of the window that carries the stream, its title and the
 // operation log.
 #include "live/ManageDlg.h"
+#include "alarm/AlarmDlg.h"
 
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
@@ -67,6 +68,12 @@ void CManageDlg::OnRealPlayNotify(const LogicNotify* pNotify, int nCode)
         }
         break;
     default: break;
+    }
+    // The alarm centre answers the results of its linkage windows itself.
+    if (owner == kOwnerRelate) {
+        CAppContext* context = PeekAppContext();
+        if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr)
+            centre->OnLinkageVideoResult(pNotify);
     }
 }
 

@@ -4,6 +4,7 @@
 // audio, colour and the monitor state are in ManageTalk.cpp, ManageMedia.cpp and
 // ManageMonitorState.cpp.)
 #include "live/ManageDlg.h"
+#include "alarm/AlarmDlg.h"
 
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
@@ -373,6 +374,12 @@ void CManageDlg::ShowSendToVmsDlg(int source)
         dlg->CreateSendDialog(this);
     if (!dlg->GetSafeHwnd())
         return;
+    if (!dlg->m_alarmGather)
+        dlg->m_alarmGather = [](XMLMonitorScheme& scheme, COrganizationStore* store, int method, int kind) {
+            CAppContext* owner = PeekAppContext();
+            CAlarmDlg* centre = owner ? owner->m_windows.pAlarmDlg : nullptr;
+            return centre ? centre->SendToMatrix(&scheme, kind, store, method) : 0;
+        };
     CAppContext* context = GetAppContext();
     context->HideRegisteredPopups();
     dlg->Reload(source);

@@ -34,6 +34,15 @@ TEST_F(EngineTest, TheDemoSettingsArmTheScheduledSources)
     ASSERT_EQ(m_engine.FindAlarmRelate("101", 0, 3, 1, lobby), 1);
     ASSERT_EQ(lobby.cameras.size(), 2u);
     EXPECT_EQ(LinkedPresetNumber(lobby.cameras[0]), 3);
+    // Its linkage reaches the CDS server 3, a spoken-text target and the first screen of VMS server 2.
+    EXPECT_EQ(lobby.cds, std::vector<std::int32_t>{3});
+    ASSERT_EQ(lobby.tts.size(), 1u);
+    EXPECT_STREQ(lobby.tts[0].ip, "192.168.1.9");
+    EXPECT_EQ(lobby.tts[0].port, 9100);
+    ASSERT_EQ(lobby.tvs.size(), 1u);
+    EXPECT_EQ(lobby.tvs[0].devid, 2);
+    EXPECT_EQ(lobby.tvs[0].chlindex, 0);
+    EXPECT_NE(lobby.nparam2 & RELATE_TV_WALL, 0);
     AlarmRelate zone;
     EXPECT_EQ(m_engine.FindAlarmRelate("205", 2, 4, 2, zone), 1);
     AlarmRelate telv;

@@ -1,0 +1,415 @@
+// The alarm centre's linkage run and its linkage videos, with a recording host: the option
+// and rule lookups, the detail text, the linkage entries, the messages and TV-wall operations,
+// and the switch records queued for the scheduler.
+
+#include "CentreFixture.h"
+
+#include "alarm/CentreLinkage.h"
+#include "core/AlarmTypeNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using centretest::Centre;
+
+namespace {
+
+void Put(char* field, std::size_t size, const char* text)
+{
+    std::strncpy(field, text, size - 1);
+}
+
+AlarmRelateChannel Camera(int number, const char* id, int channel, const char* preset)
+{
+    AlarmRelateChannel c;
+    c.id = number;
+    Put(c.devid, sizeof c.devid, id);
+    c.chlindex = channel;
+    Put(c.point, sizeof c.point, preset);
+    return c;
+}
+
+AlarmRelate Rule(const char* id, int channel, int alarmtype, int devtype, std::vector<AlarmRelateChannel> cameras = {})
+{
+    AlarmRelate r;
+    Put(r.devid, sizeof r.devid, id);
+    r.chlindex = channel;
+    r.alarmtype = alarmtype;
+    r.devtype = devtype;
+    r.cameras = std::move(cameras);
+    return r;
+}
+
+struct Switch {
+    int action, level;
+    HWND window;
+    std::string device;
+    int channel, preset;
+    bool operator==(const Switch&) const = default;
+};
+
+class LinkageHost : public ILinkageHost {
+public:
+    bool FindGlobalOption(int key, AlarmGlobal* out) override
+    {
+        keys.push_back(key);
+        for (const AlarmGlobal& g : globals)
+            if (g.alarmtype == key) {
+                *out = g;
+                return true;
+            }
+        return false;
+    }
+    bool FindAlarmRule(const char* deviceId, int channel, int category, int deviceClass, AlarmRelate* out) override
+    {
+        for (const AlarmRelate& r : rules)
+            if (RuleMatchesAlarm(r, deviceId, channel, category, deviceClass)) {
+                *out = r;
+                return true;
+            }
+        return false;
+    }
+    bool SourceDescription(int deviceClass, const char* deviceId, QString* text) override
+    {
+        auto it = descriptions.find(std::to_string(deviceClass) + ":" + deviceId);
+        if (it == descriptions.end())
+            return false;
+        *text = QString::fromStdString(it->second);
+        return true;
+    }
+    QString CategoryText(int category, int deviceClass) override
+    {
+        const QString key = AlarmCategoryKey(category, deviceClass);
+        return key.isEmpty() ? QStringLiteral("Cat%1").arg(category) : key;
+    }
+    QString TelvTypeText(int code) override { return QStringLiteral("Telv%1").arg(code); }
+    void SetDetailText(const QString& text) override { detail = text; }
+    void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int, int, int type,
+                           std::int64_t time) override
+    {
+        messages.push_back(std::string(deviceId) + "/" + std::to_string(type) + "@" + std::to_string(time));
+        cdsIds.push_back(3);
+    }
+    void RunVmsLinkage(std::vector<VmsLinkageRecord>& records, int, const char* deviceId, int, int,
+                       const char* timeText) override
+    {
+        vms.push_back(std::string(deviceId) + "@" + timeText);
+        records.push_back({1, 2, 0, 1});
+    }
+    void ShowPanels() override { ++panels; }
+    void QueueSwitch(const SwitchRecord& r) override
+    {
+        switches.push_back({r.action, r.level, r.window, r.deviceId, r.channel, r.preset});
+    }
+    HWND VideoWindow(int index) override { return index >= 0 && index < 4 ? HWND(100 + index) : HWND(0); }
+    void StopTalk() override { ++talkStops; }
+
+    std::vector<AlarmGlobal> globals;
+    std::vector<AlarmRelate> rules;
+    std::map<std::string, std::string> descriptions{
+        {"1:dvr1", "Lobby recorder"}, {"2:host", "Panel"}, {"3:telv", "Plates"}};
+    std::vector<int> keys;
+    QString detail = QStringLiteral("(untouched)");
+    std::vector<std::string> messages, vms;
+    std::vector<Switch> switches;
+    int panels = 0;
+    int talkStops = 0;
+};
+
+AlarmGlobal Option(int key, int nswitch = ALARM_SWITCH_VIDEO)
+{
+    AlarmGlobal g;
+    g.alarmtype = key;
+    g.nswitch = nswitch;
+    return g;
+}
+
+struct LinkageCentre : Centre {
+    LinkageHost host;
+    std::vector<LinkageVideoEntry> videos;
+    BOOL talk = FALSE;
+    CentreLinkage linkage{state, videos, talk, host};
+
+    LinkageCentre()
+    {
+        for (int key = 1; key <= 7; ++key)
+            host.globals.push_back(Option(key));
+        host.rules = {Rule("dvr1", 0, 3, 3, {Camera(1, "ipc1", 0, "3"), Camera(2, "ipc2", 0, "")}),
+                      Rule("host", 2, 4, 5), Rule("telv", 1, AlarmTypeToCategory(205), 8)};
+    }
+    // Stores an alarm and runs its linkage as the engine's 1545 (or 1552) asks.
+    const tagAlarmInfo& BeginLinked(const char* id, int type, int channel, int deviceClass, int noCameras = 0)
+    {
+        Begin(id, type, channel, deviceClass);
+        const tagAlarmInfo& alarm = state.m_Alarms.rbegin()->second;
+        linkage.RunAlarmLinkage(alarm.timeTextA, id, channel, type, deviceClass, noCameras, 0);
+        return alarm;
+    }
+};
+
+TEST(CentreLinkageRun, AMotionAlarmIsShownSentOnceAndEveryNotificationMakesAnEntry)
+{
+    LinkageCentre c;
+    const tagAlarmInfo& alarm = c.BeginLinked("dvr1", 3, 0, 1);
+    EXPECT_EQ(c.state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(c.Serials(), std::vector<int>{alarm.serial});
+    EXPECT_TRUE(c.state.m_Rows.IsSelected(0));
+    EXPECT_TRUE(c.state.m_Rows.IsMarked(0));
+    EXPECT_EQ(c.state.m_CurrentLinkage, alarm.serial);
+    EXPECT_EQ(alarm.linked, 1);
+    EXPECT_EQ(alarm.marked, 1);
+    EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+    EXPECT_EQ(c.host.messages, std::vector<std::string>{"dvr1/3@1000"});
+    EXPECT_EQ(c.host.vms, std::vector<std::string>{"dvr1@" + std::string(alarm.timeTextA)});
+    EXPECT_EQ(alarm.vmsServers, std::vector<int>{3});
+    ASSERT_EQ(alarm.vmsWindows.size(), 1u);
+    EXPECT_EQ(alarm.vmsWindows[0].serverId, 2);
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_Linkages[0].serial, alarm.serial);
+    EXPECT_EQ(c.state.m_Linkages[0].category, 3);
+    EXPECT_EQ(c.state.m_Linkages[0].cameras.size(), 2u);
+    EXPECT_EQ(c.state.m_LastAlarm.serial, alarm.serial);
+    EXPECT_EQ(c.state.m_LastAlarm.cameras.size(), 2u);
+    EXPECT_EQ(c.linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(c.host.panels, 1);
+    EXPECT_TRUE(c.host.switches.empty()) << "the engine's 1536 opens the videos, not the run";
+
+    // The same notification again: the linkage already ran, so nothing is sent, but the
+    // entry is recorded; the shown linkage keeps its detail text and selection.
+    c.host.detail = QStringLiteral("(untouched)");
+    c.linkage.RunAlarmLinkage(alarm.timeTextA, "dvr1", 0, 3, 1, 0, 0);
+    EXPECT_EQ(c.host.messages.size(), 1u);
+    EXPECT_EQ(c.host.vms.size(), 1u);
+    ASSERT_EQ(c.state.m_Linkages.size(), 2u);
+    EXPECT_EQ(c.state.m_Linkages[1].serial, -1);
+    EXPECT_EQ(c.host.detail, QStringLiteral("(untouched)"));
+    EXPECT_EQ(c.Serials(), std::vector<int>{alarm.serial});
+}
+
+TEST(CentreLinkageRun, AHostZoneUsesOptionKeySixAndRuleCategoryFour)
+{
+    LinkageCentre c;
+    const tagAlarmInfo& alarm = c.BeginLinked("host", 2, 2, kAlarmClassHost);
+    EXPECT_EQ(c.host.keys, std::vector<int>{6});
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_Linkages[0].category, 4);
+    EXPECT_EQ(c.state.m_Linkages[0].serial, alarm.serial);
+    EXPECT_EQ(c.host.detail, QStringLiteral("HostAlarm\r\nPanel"));
+    EXPECT_TRUE(c.state.m_LastAlarm.cameras.empty());
+}
+
+TEST(CentreLinkageRun, APreviewNeverTouchesTheStoredAlarmNorTheLastLinkageAlarm)
+{
+    LinkageCentre c;
+    c.Begin("dvr1", 3, 0, 1);
+    const tagAlarmInfo& alarm = c.state.m_Alarms.rbegin()->second;
+    c.state.m_LastAlarm.serial = 42;
+    c.linkage.RunAlarmLinkage(alarm.timeTextA, "dvr1", 0, 3, 1, 0, 1);
+    EXPECT_EQ(alarm.linked, 0);
+    EXPECT_TRUE(alarm.vmsServers.empty());
+    EXPECT_EQ(c.state.m_LastAlarm.serial, 42);
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_Linkages[0].serial, -1);
+    const LinkagePreviewState& preview = c.state.m_Preview;
+    EXPECT_EQ(preview.marker, 0);
+    EXPECT_STREQ(preview.deviceId, "dvr1");
+    EXPECT_EQ(preview.time, 1000) << "the time text read back as local time";
+    EXPECT_EQ(preview.cdsIds, std::vector<int>{3});
+    EXPECT_EQ(preview.vmsRecords.size(), 1u);
+    EXPECT_EQ(c.host.messages, std::vector<std::string>{"dvr1/3@1000"});
+    EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+}
+
+TEST(CentreLinkageRun, WithoutOptionOrRuleOnlyTheClosingStepRuns)
+{
+    struct Case {
+        const char* name;
+        bool dropOption;
+        const char* device;
+        int noCameras;
+        int panels;
+        std::size_t placeholders;
+    };
+    const Case cases[] = {
+        {"no option record, 1545", true, "dvr1", 0, 1, 0},
+        {"no rule, 1545", false, "dvr9", 0, 1, 0},
+        {"no rule, 1552: a placeholder, no panel", false, "dvr9", 1, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LinkageCentre c;
+        if (k.dropOption)
+            c.host.globals.clear();
+        c.BeginLinked(k.device, 3, 0, 1, k.noCameras);
+        EXPECT_TRUE(c.state.m_Linkages.empty());
+        EXPECT_TRUE(c.host.messages.empty());
+        EXPECT_EQ(c.host.detail, QStringLiteral("(untouched)"));
+        EXPECT_EQ(c.host.panels, k.panels);
+        EXPECT_EQ(c.videos.size(), k.placeholders);
+    }
+
+    // A second 1552 while the placeholder is listed adds none.
+    LinkageCentre c;
+    c.BeginLinked("dvr9", 3, 0, 1, 1);
+    c.BeginLinked("dvr9", 3, 0, 1, 1);
+    ASSERT_EQ(c.videos.size(), 1u);
+    EXPECT_EQ(c.videos[0].placeholder, 1);
+}
+
+TEST(CentreLinkageRun, AnEndedEntryStillShownStopsTheRunAndRelateVideoOffCopiesNoCameras)
+{
+    LinkageCentre c;
+    c.BeginLinked("dvr1", 3, 0, 1);
+    c.state.m_Linkages[0].state = 1;
+    const int panels = c.host.panels;
+    c.BeginLinked("dvr1", 3, 0, 1);
+    EXPECT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.host.panels, panels) << "not even the closing step";
+
+    LinkageCentre off;
+    off.host.globals = {Option(3, ALARM_SWITCH_SOUND)};
+    off.BeginLinked("dvr1", 3, 0, 1);
+    ASSERT_EQ(off.state.m_Linkages.size(), 1u);
+    EXPECT_TRUE(off.state.m_Linkages[0].cameras.empty());
+    EXPECT_TRUE(off.state.m_LastAlarm.cameras.empty());
+    EXPECT_EQ(off.state.m_LastAlarm.serial, off.state.m_Linkages[0].serial);
+}
+
+TEST(CentreLinkageRun, ATelvAnalysisAlarmRunsInTheTelvLinkageOnly)
+{
+    LinkageCentre c;
+    const int serial = c.state.InsertTelvAlarm("telv", 1, 205, 1000);
+    const tagAlarmInfo& alarm = c.state.m_Alarms[serial];
+    // 1545 of a Telv server: the device linkage finds no rule for category -1.
+    c.linkage.RunAlarmLinkage(alarm.timeTextA, "telv", 1, 205, kAlarmClassTelv, 0, 0);
+    EXPECT_TRUE(c.state.m_Linkages.empty());
+    EXPECT_EQ(c.host.panels, 1);
+    c.linkage.RunTelvAlarmLinkage(alarm.timeTextA, "telv", 1, 205, 0);
+    EXPECT_EQ(c.host.keys.back(), 7);
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_Linkages[0].category, AlarmTypeToCategory(205));
+    EXPECT_EQ(c.state.m_Linkages[0].serial, serial);
+    EXPECT_EQ(alarm.linked, 1);
+    EXPECT_EQ(c.state.m_LastAlarm.serial, -1) << "a Telv linkage is never replayed";
+    EXPECT_EQ(c.host.detail, QStringLiteral("Telv205\r\nPlates"));
+    // Type codes below 100 are not the Telv linkage's.
+    c.linkage.RunTelvAlarmLinkage(alarm.timeTextA, "telv", 1, 7, 0);
+    EXPECT_EQ(c.state.m_Linkages.size(), 1u);
+}
+
+// ---- the linkage videos ----
+
+TEST(CentreLinkageVideos, SelectingAnAlarmMovesTheVideosAndClosingStopsThem)
+{
+    LinkageCentre c;
+    const int first = c.BeginLinked("dvr1", 3, 0, 1).serial;
+    c.state.m_Linkages[0].cameras.push_back(Camera(7, "ipc7", 0, "1"));  // window 6: no handle
+    c.state.m_Rows.ClearSelection();
+    c.state.m_Rows.SetSelected(c.state.m_Rows.ItemOfSerial(first), true);
+
+    c.linkage.ShowSelectedAlarmLinkage(true, false);
+    EXPECT_TRUE(c.host.switches.empty()) << "the current linkage alarm again, without force";
+
+    c.talk = TRUE;
+    c.linkage.ShowSelectedAlarmLinkage(true, true);
+    const std::vector<Switch> opens = {{1, 8, HWND(100), "ipc1", 0, 3}, {1, 8, HWND(101), "ipc2", 0, 0}};
+    EXPECT_EQ(c.host.switches, opens);
+    ASSERT_EQ(c.videos.size(), 2u);
+    EXPECT_STREQ(c.videos[1].linkedId, "ipc2");
+    EXPECT_STREQ(c.videos[1].deviceId, "dvr1");
+    EXPECT_EQ(c.videos[1].placeholder, 0);
+    EXPECT_EQ(c.host.talkStops, 1);
+    EXPECT_EQ(c.talk, FALSE);
+
+    // Force again: the videos close, then open again.
+    c.host.switches.clear();
+    c.linkage.ShowSelectedAlarmLinkage(true, true);
+    const std::vector<Switch> again = {{0, 8, HWND(100), "ipc1", 0, 0}, {0, 8, HWND(101), "ipc2", 0, 0},
+                                       opens[0], opens[1]};
+    EXPECT_EQ(c.host.switches, again);
+
+    // A placeholder is dropped without a stop record.
+    c.videos.insert(c.videos.begin(), LinkageVideoEntry{});
+    c.videos.front().placeholder = 1;
+    c.host.switches.clear();
+    c.linkage.CloseLinkageVideo();
+    const std::vector<Switch> stops = {again[0], again[1]};
+    EXPECT_EQ(c.host.switches, stops);
+    EXPECT_TRUE(c.videos.empty());
+    EXPECT_TRUE(c.state.m_Linkages.empty());
+    EXPECT_EQ(c.state.m_CurrentLinkage, -1);
+    EXPECT_EQ(c.linkage.m_bLinkageShown, 0);
+    EXPECT_TRUE(c.host.detail.isEmpty());
+
+    // With no current linkage alarm a refill selects nothing; the last alarm keeps its mark.
+    c.state.m_Rows.ClearSelection();
+    c.linkage.ReselectLinkageAlarm();
+    EXPECT_FALSE(c.state.m_Rows.IsSelected(0));
+    EXPECT_TRUE(c.state.m_Rows.IsMarked(0));
+    EXPECT_TRUE(c.host.detail.isEmpty());
+}
+
+TEST(CentreLinkageVideos, AnAlarmWithoutLinkageChangesOnlyTheDetailText)
+{
+    LinkageCentre c;
+    const int linked = c.BeginLinked("dvr1", 3, 0, 1).serial;
+    c.state.RefreshAlarmList(0);
+    c.Begin("host", 2, 5, kAlarmClassHost);
+    const int plain = c.state.m_Alarms.rbegin()->first;
+    c.state.m_Rows.ClearSelection();
+    c.state.m_Rows.SetSelected(c.state.m_Rows.ItemOfSerial(plain), true);
+    c.linkage.ShowSelectedAlarmLinkage(true, true);
+    EXPECT_EQ(c.host.detail, QStringLiteral("HostAlarm\r\nPanel"));
+    EXPECT_EQ(c.state.m_CurrentLinkage, linked);
+    EXPECT_TRUE(c.host.switches.empty());
+
+    // After a refill the current linkage alarm's row is selected again, the others not.
+    c.linkage.ReselectLinkageAlarm();
+    EXPECT_TRUE(c.state.m_Rows.IsSelected(c.state.m_Rows.ItemOfSerial(linked)));
+    EXPECT_FALSE(c.state.m_Rows.IsSelected(c.state.m_Rows.ItemOfSerial(plain)));
+    EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+}
+
+// ---- the plain rules ----
+
+TEST(CentreLinkageRules, CategoryTextsAndTelvCodes)
+{
+    const struct {
+        int category, deviceClass;
+        const char* key;
+        int telvCode;
+    } cases[] = {
+        {1, 1, "Video Lose", -1}, {2, 1, "VideoCover", -1}, {3, 1, "Moving Detect", -1}, {4, 1, "OuterAlarm", -1},
+        {4, 2, "HostAlarm", -1},  {5, 3, "Discon", -1},     {6, 2, "", -1},              {7, 3, "", 100},
+        {15, 3, "", 108},         {16, 3, "", 200},         {27, 3, "", 211},            {28, 3, "", 300},
+        {29, 3, "", 301},         {30, 3, "", 400},         {31, 3, "", 401},            {32, 3, "", -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.category);
+        EXPECT_EQ(AlarmCategoryKey(k.category, k.deviceClass), QString::fromLatin1(k.key));
+        EXPECT_EQ(TelvCodeOfCategory(k.category), k.telvCode);
+        if (k.telvCode > 0) {
+            EXPECT_EQ(AlarmTypeToIndex(k.telvCode), k.category) << "the engine's index of the same code";
+        }
+    }
+    EXPECT_EQ(LinkageCategoryOf(2), 4);
+    EXPECT_EQ(LinkageCategoryOf(5), -1);
+    EXPECT_EQ(LinkageCategoryOf(205), -1);
+    EXPECT_EQ(LinkageOptionKeyOf(4, kAlarmClassHost), 6);
+    EXPECT_EQ(LinkageOptionKeyOf(5, kAlarmClassHost), 5);
+    EXPECT_EQ(LinkageOptionKeyOf(4, kAlarmClassDevice), 4);
+}
+
+TEST(CentreLinkageRules, TheTimeTextReadsBackAsLocalTime)
+{
+    std::int64_t t = 0;
+    ASSERT_TRUE(ParseAlarmTimeText("2008-01-01 08:00:00", &t));  // Asia/Shanghai
+    EXPECT_EQ(t, 1199145600);
+    EXPECT_FALSE(ParseAlarmTimeText("2008-01-01", &t));
+    EXPECT_FALSE(ParseAlarmTimeText("2008-01-01 08:00:00x", &t));
+    EXPECT_FALSE(ParseAlarmTimeText("", &t));
+}
+
+}  // namespace
