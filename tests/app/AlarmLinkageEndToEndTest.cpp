@@ -129,6 +129,11 @@ TEST_F(AlarmLinkageEndToEnd, TheLobbyAlarmShowsItsLinkageAndBothDomesUntilItIsCo
     centre->SendMessage(WM_COMMAND, ID_ALARM_OK, 0);
     EXPECT_TRUE(PumpWithClock([] { return LinkedWindows().empty(); }, 1)) << "both videos close";
     EXPECT_TRUE(centre->m_LinkageVideos.empty());
+    // The engine ends the alarm's records; with no linkage left the linkage closes.
+    EXPECT_TRUE(PumpWithClock([&] { return centre->m_Linkage.m_bLinkageShown == 0; }, 1));
+    EXPECT_TRUE(centre->m_state.m_Linkages.empty());
+    EXPECT_EQ(centre->m_state.m_CurrentLinkage, -1);
+    EXPECT_TRUE(DetailText().isEmpty());
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();
 }

@@ -1,18 +1,19 @@
-// The alarm centre's video windows sent to a matrix: the task "sendtomatrix" it adds to the
-// VMS sending dialog's scheme.
+// The alarm centre's linkage windows as a window: sent to a matrix (the task "sendtomatrix"
+// of the VMS sending dialog's scheme) and their stream results.
 
 #include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "model/MonitorScheme.h"
+#include "users/ResultNotice.h"
 #include "tests/support/ClientFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CentreMatrixTest : public testsupport::ClientTest {
+class CentreLinkageWindowTest : public testsupport::ClientTest {
 protected:
-    CentreMatrixTest() : ClientTest({.clock = true, .language = "English", .skin = true, .context = true}) {}
+    CentreLinkageWindowTest() : ClientTest({.clock = true, .language = "English", .skin = true, .context = true}) {}
     void SetUp() override
     {
         ClientTest::SetUp();
@@ -28,7 +29,7 @@ protected:
     CAlarmDlg m_centre;
 };
 
-TEST_F(CentreMatrixTest, ShowWndWithoutVideoAddsAnEmptyTaskAndTakesNothing)
+TEST_F(CentreLinkageWindowTest, ShowWndWithoutVideoAddsAnEmptyTaskAndTakesNothing)
 {
     for (int single : {0, 1}) {
         SCOPED_TRACE(single);
@@ -49,6 +50,23 @@ TEST_F(CentreMatrixTest, ShowWndWithoutVideoAddsAnEmptyTaskAndTakesNothing)
     XMLMonitorScheme scheme;
     EXPECT_EQ(m_centre.SendToMatrix(&scheme, 1, nullptr, 0), 0);
     EXPECT_EQ(scheme.FindTask("sendtomatrix"), nullptr);
+}
+
+TEST_F(CentreLinkageWindowTest, OnlyAFailedOpenOfALinkageVideoIsReportedOnItsWindow)
+{
+    std::vector<ResolvedNotice> shown;
+    const ResultNoticeSink previous = SetResultNoticeSink([&](const ResolvedNotice& n) { shown.push_back(n); });
+    LogicNotify result {};
+    result.code = 201;
+    result.value2 = m_centre.VideoControl().GetWindowHwnd(1);
+    m_centre.OnLinkageVideoResult(&result);
+    EXPECT_TRUE(shown.empty()) << "code 0 only refreshes the menu";
+    result.param1 = 3;
+    m_centre.OnLinkageVideoResult(&result);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].streamKey, HWND(m_centre.VideoControl().GetWindowHwnd(1)));
+    EXPECT_FALSE(shown[0].text.isEmpty());
+    SetResultNoticeSink(previous);
 }
 
 }  // namespace
