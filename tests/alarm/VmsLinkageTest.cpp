@@ -247,6 +247,11 @@ TEST_F(VmsLinkageSim, TheRuleTargetShowsTheCamerasUntilTheAlarmStops)
     std::vector<VmsLinkageRecord> records;
     RunVmsLinkage(records, 3, centre.get(), "101", 0, kAlarmClassDevice, "2024-01-15 08:00:00");
     ASSERT_EQ(records, (std::vector<VmsLinkageRecord>{{1, 2, 2, kVmsRuleTarget}}));
+    // The target given is the centre's to remember; the engine's rule is left as it was.
+    EXPECT_EQ(centre->m_VmsLinkage.targetsInUse[7], std::vector<std::int32_t>{1});
+    AlarmRelateVector rules;
+    Engine().GetAlarmRelations(rules);
+    EXPECT_EQ(rules[0].tvs[0].nextwnd, 0);
 
     const std::vector<QByteArray> texts = VmsTexts();
     ASSERT_EQ(texts.size(), 1u);
