@@ -162,7 +162,7 @@ public:
     // The device tree stopped screens of a VMS server: they hold no alarm from now on.
     void ClearGlobalAlarmTvChannels(int serverId, const BYTE flags[32]);
     VmsLinkageTable m_VmsLinkage;
-    std::unique_ptr<CSendCDSDlg> m_pSendCDSDlg;  // the CDS picker, made by the "SendCDS" button
+    std::unique_ptr<CSendCDSDlg> m_pSendCdsDlg;  // the CDS picker, made by the "SendCDS" button
 
     // ---- layout ----
     void LayoutDialog(int width, int height);

@@ -504,14 +504,16 @@ void SendAlarmToCheckedCds(CAlarmDlg& dlg, const char* deviceId, int channel, in
                            std::int64_t alarmTime, std::vector<std::int32_t>& cdsIds)
 {
     std::vector<int> checked;
-    if (dlg.m_pSendCDSDlg)
-        dlg.m_pSendCDSDlg->GetCheckedServers(checked);
+    if (dlg.m_pSendCdsDlg)
+        dlg.m_pSendCdsDlg->GetCheckedServers(checked);
     SendAlarmReportToServers(std::vector<std::int32_t>(checked.begin(), checked.end()), deviceId, channel,
                              deviceClass, alarmType, alarmTime, cdsIds);
 }
 
 void CAlarmDlg::SendAlarmToCds()
 {
+    if (m_AlarmList.GetSafeHwnd())
+        m_AlarmList.SyncSelectionToModel();
     for (int item = m_state.m_Rows.Count() - 1; item >= 0; --item) {
         if (!m_state.m_Rows.IsSelected(item))
             continue;

@@ -8,6 +8,7 @@
 #include "alarm/AlarmDlg.h"
 #include "model/TNLProtocol.h"
 #include "platform/logic/SimLogicMdl.h"
+#include "tvwall/SendCDSDlg.h"
 
 namespace apptest {
 namespace {
@@ -59,8 +60,20 @@ TEST_F(AlarmLinkageTargetsEndToEnd, TheLobbyAlarmReachesItsServersAndScreenUntil
     ASSERT_EQ(alarm.vmsWindows.size(), 1u);
     EXPECT_EQ(alarm.vmsWindows[0], (VmsLinkageRecord{1, 2, 0, kVmsRuleTarget}));
 
+    // By hand: the selected alarm goes to the server checked in the CDS picker, which becomes
+    // its list.
     ASSERT_EQ(centre->m_AlarmList.GetItemCount(), 1);
     centre->m_AlarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    centre->m_pSendCdsDlg = std::make_unique<CSendCDSDlg>();
+    ASSERT_TRUE(centre->m_pSendCdsDlg->CreatePicker(centre));
+    centre->m_pSendCdsDlg->BuildServerButtons();
+    ASSERT_EQ(centre->m_pSendCdsDlg->m_serverButtons.count(3), 1u);
+    centre->m_pSendCdsDlg->m_serverButtons[3]->SetCheck(BST_CHECKED);
+    ASSERT_TRUE(testsupport::PressDlgButton(centre->m_pSendCdsDlg.get(), IDC_CDS_SEND));
+    ASSERT_TRUE(PumpWithClock([&] { return sim->CdsReports(3).size() == 2; }, 1));
+    EXPECT_EQ(alarm.vmsServers, std::vector<int>{3});
+    EXPECT_FALSE(centre->m_pSendCdsDlg->IsWindowVisible());
+
     centre->SendMessage(WM_COMMAND, ID_ALARM_OK, 0);
     ASSERT_TRUE(PumpWithClock(
         [&] { return sim->CdsConfirmations(3).size() == 1 && sim->VmsScreen(2, 0).Shown().empty(); }, 1))
