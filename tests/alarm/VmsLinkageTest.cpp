@@ -304,10 +304,10 @@ TEST_F(VmsLinkageSim, GlobalScreensStopAndClearByCategory)
     EXPECT_TRUE(Sim().VmsScreen(2, 0).Shown().empty());
     EXPECT_EQ(ScreenOf(centre->m_VmsLinkage, 2, 0).used, 3);  // a stop gives no window back
 
-    // Confirm-all on the motion tab clears motion alarms on every server.
+    // Confirm-all on the motion tab clears motion alarms on every VMS server.
     const std::size_t before = VmsTexts().size();
     centre->m_state.m_FilterTab = 3;
-    StopVmsLinkageOfFilter(*centre);
+    centre->m_state.ConfirmAll(1000);
     const std::vector<QByteArray> clears = VmsTexts(before);
     ASSERT_EQ(clears.size(), 3u);  // servers 2, 3 and 4
     for (const QByteArray& text : clears) {
@@ -320,6 +320,12 @@ TEST_F(VmsLinkageSim, GlobalScreensStopAndClearByCategory)
     }
     EXPECT_TRUE(Sim().VmsScreen(2, 1).Shown().empty());
     EXPECT_TRUE(ScreenOf(centre->m_VmsLinkage, 2, 1).alarms.empty());
+    // The same confirm-all tells every CDS server.
+    ASSERT_EQ(Sim().CdsConfirmations(3).size(), 1u);
+    CTNLAlarmVerify verify;
+    ASSERT_TRUE(verify.Parse(Sim().CdsConfirmations(3)[0].constData()));
+    EXPECT_EQ(verify.AlarmType, 3);
+    EXPECT_EQ(verify.DevClass, 1);
 }
 
 TEST_F(VmsLinkageSim, TheTreeStopForgetsTheAlarmsOfFlaggedScreens)
