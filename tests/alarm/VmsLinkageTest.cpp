@@ -206,6 +206,10 @@ namespace {
 
 class VmsLinkageSim : public LinkageSim {
 protected:
+    VmsLinkageSim()
+        : LinkageSim([](QByteArray& xml) { xml.replace("name=\"Lobby\"", "name=\"A&amp;B&lt;C&gt;\""); })
+    {
+    }
     void SetUp() override
     {
         LinkageSim::SetUp();
@@ -266,7 +270,7 @@ TEST_F(VmsLinkageSim, TheRuleTargetShowsTheCamerasUntilTheAlarmStops)
     ASSERT_EQ(screen.windows[0].cameras.size(), 1u);
     const SimVmsCamera& lobby = screen.windows[0].cameras[0];
     EXPECT_EQ(lobby.id, 1001u);
-    EXPECT_EQ(lobby.title, "Lobby");
+    EXPECT_EQ(lobby.title, "A&B<C>");  // through the escaping writer and back
     EXPECT_EQ(lobby.no, 0);
     ASSERT_EQ(screen.windows[2].cameras.size(), 1u);
     EXPECT_EQ(screen.windows[2].cameras[0].id, 103u);  // a network camera by its device id
