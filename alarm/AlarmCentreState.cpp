@@ -381,7 +381,7 @@ void AlarmCentreState::ConfirmAll(std::int64_t now)
         preview.deviceClass = m_Preview.deviceClass;
         preview.type = m_Preview.type;
         preview.time = m_Preview.time;
-        preview.vmsServers = m_Preview.cdsIds;      // what the preview's linkage reached
+        preview.vmsServers = m_Preview.cdsIds;
         preview.vmsWindows = m_Preview.vmsRecords;
         m_host.StopVmsLinkage(preview);
         m_host.SendAlarmConfirmToCds(preview);

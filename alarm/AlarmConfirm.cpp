@@ -74,7 +74,7 @@ void CAlarmDlg::OnAlarmEnded(const LogicNotify* pNotify, int /*bElsewhere*/)
     const char* deviceId = pNotify->deviceId;
     const int channel = INT(pNotify->value1);
     const int deviceClass = int(pNotify->payload);
-    const int category = AlarmCategoryOf(pNotify->param1, deviceClass);
+    const int category = pNotify->param1;  // the engine's category of the ended records
     const char* timeText = pNotify->text2;
     // Its videos close, unless a talk runs on one of them.
     bool any = false;

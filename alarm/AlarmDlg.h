@@ -4,7 +4,8 @@
 // shows their linked cameras and confirms them. Its rules live in AlarmCentreState; the
 // window wires controls, timers and the platform to it. The class is split by responsibility:
 // AlarmDlg.cpp creation, placement and layout; AlarmList.cpp the list; AlarmConfirm.cpp the
-// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos.
+// confirmations, rights and tasks; AlarmVideos.cpp the linkage videos; AlarmLinkage.cpp the
+// linkage runs (their rules in CentreLinkage) and the windows sent to a matrix.
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmInfoListCtrl.h"
@@ -204,6 +205,8 @@ public:
     void OnLinkageVideoResult(const LogicNotify* pNotify);
     // Lays the panels out: the linkage videos while a linkage is shown.
     void ShowPanels();
+    // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
+    void SyncLinkageRow();
     // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
     // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
     // "Replace", 1 "Accede round", 2 "Synchro".
@@ -252,7 +255,6 @@ private:
     void LayoutInfoPanel();
     void UpdateTabButtons();
     void SyncList();
-    void ShowDetailOf(int serial);
     void OnAlarmConfirm();
     void OnConfirmAllAlarms();
     void OnAlarmListRClick();
@@ -267,7 +269,6 @@ private:
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();
     void ConfirmLinkageAlarm();
-    void ShowLinkageOf(int serial);
     void CloseLinkageVideoIfIdle();
 };
 

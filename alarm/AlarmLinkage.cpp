@@ -129,7 +129,7 @@ void CAlarmDlg::RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, i
                                 int bNoCameras, int bPreview)
 {
     m_Linkage.RunAlarmLinkage(pszText2, pszDeviceId, nChannel, nAlarmType, nKind, bNoCameras, bPreview);
-    SyncList();
+    SyncLinkageRow();
     UpdateTabButtons();
 }
 
@@ -137,8 +137,17 @@ void CAlarmDlg::RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceI
                                     int bPreview)
 {
     m_Linkage.RunTelvAlarmLinkage(pszText2, pszDeviceId, nChannel, nTelvType, bPreview);
-    SyncList();
+    SyncLinkageRow();
     UpdateTabButtons();
+}
+
+void CAlarmDlg::SyncLinkageRow()
+{
+    SyncList();
+    // The current linkage alarm's row is scrolled wholly into view.
+    if (const int item = m_state.m_Rows.ItemOfSerial(m_state.m_CurrentLinkage);
+        item >= 0 && m_state.m_CurrentLinkage >= 0 && m_AlarmList.GetSafeHwnd())
+        m_AlarmList.EnsureVisible(item, FALSE);
 }
 
 void CAlarmDlg::ShowPanels()
@@ -159,7 +168,7 @@ void CAlarmDlg::ShowSelectedAlarmLinkage(BOOL bShowVideo, BOOL bForce)
 void CAlarmDlg::ReselectLinkageAlarm()
 {
     m_Linkage.ReselectLinkageAlarm();
-    SyncList();
+    SyncLinkageRow();
 }
 
 void CAlarmDlg::CloseLinkageVideo()

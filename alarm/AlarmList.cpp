@@ -170,7 +170,7 @@ void CAlarmDlg::InsertTelvAlarm(const LogicNotify* pNotify, const QString& /*tex
 void CAlarmDlg::RefreshAlarmList(int nKeep)
 {
     m_state.RefreshAlarmList(nKeep);
-    SyncList();
+    ReselectLinkageAlarm();
     UpdateTabButtons();
 }
 
@@ -191,50 +191,22 @@ void CAlarmDlg::UpdateTabButtons()
     }
 }
 
-void CAlarmDlg::ShowDetailOf(int serial)
-{
-    auto it = m_state.m_Alarms.find(serial);
-    if (it == m_state.m_Alarms.end())
-        return;
-    const int item = m_state.m_Rows.ItemOfSerial(serial);
-    m_state.m_DetailSerial = serial;
-    if (m_DetailEdit.GetSafeHwnd())
-        m_DetailEdit.SetWindowText(item >= 0 ? m_state.m_Rows.CellText(item, 4) : QString());
-}
-
 void CAlarmDlg::OnAlarmListClick()
 {
-    const int item = m_AlarmList.GetNextItem(-1, LVNI_SELECTED);
-    if (item >= 0)
-        ShowDetailOf(int(m_AlarmList.GetItemData(item)));
+    ShowSelectedAlarmLinkage(FALSE, TRUE);
 }
 
 void CAlarmDlg::OnAlarmRowDoubleClick()
 {
-    for (auto& [serial, alarm] : m_state.m_Alarms)
-        if (alarm.marked == 1) {
-            alarm.marked = 0;
+    // The first row whose alarm is marked loses the mark; the selected alarm's linkage shows.
+    for (int item = 0; item < m_state.m_Rows.Count(); ++item) {
+        auto alarm = m_state.m_Alarms.find(m_state.m_Rows.ItemData(item));
+        if (alarm != m_state.m_Alarms.end() && alarm->second.marked == 1) {
+            alarm->second.marked = 0;
             break;
         }
-    // The detail of the selected alarm, and the linkage windows move to its cameras.
-    const int item = m_AlarmList.GetNextItem(-1, LVNI_SELECTED);
-    if (item < 0)
-        return;
-    const int serial = int(m_AlarmList.GetItemData(item));
-    auto alarm = m_state.m_Alarms.find(serial);
-    if (alarm == m_state.m_Alarms.end())
-        return;
-    ShowDetailOf(serial);
-    bool linked = false;
-    for (const LinkageEntry& entry : m_state.m_Linkages)
-        linked = linked || entry.serial == serial;
-    if (!linked)
-        return;
-    m_state.m_CurrentLinkage = serial;
-    alarm->second.marked = 1;
-    m_state.m_Rows.SetMarkedRow(m_state.m_Rows.ItemOfSerial(serial), false);
-    ShowLinkageOf(serial);
-    SyncList();
+    }
+    ShowSelectedAlarmLinkage(TRUE, TRUE);
 }
 
 void CAlarmDlg::OnAlarmListRClick()
@@ -252,7 +224,7 @@ void CAlarmDlg::OnAlarmHeaderClick(int column)
 {
     m_AlarmList.SyncSelectionToModel();
     if (m_state.SortByColumn(column))
-        SyncList();
+        ReselectLinkageAlarm();
 }
 
 BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

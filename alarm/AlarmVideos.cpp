@@ -1,5 +1,5 @@
-// The alarm centre's linkage videos: the windows of its video control, the linkage of an
-// alarm, the replay of the last linkage and the video menu.
+// The alarm centre's linkage videos: the windows of its video control, the opening of the
+// linked cameras, the replay of the last linkage and the video menu.
 
 #include "alarm/AlarmDlg.h"
 
@@ -58,7 +58,7 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
     CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pNotify->deviceId, 32));
     entry.channel = INT(pNotify->value1);
     entry.deviceClass = pNotify->param3;
-    entry.category = AlarmCategoryOf(pNotify->param1, entry.deviceClass);
+    entry.category = pNotify->param1;  // the engine's category
     CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
     CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
     entry.linkedChannel = INT(pNotify->value2);
@@ -120,7 +120,7 @@ void CAlarmDlg::PostAlarmEvent()
     m_state.m_Rows.ClearSelection();
     m_state.m_Rows.SetSelected(item, true);
     m_state.m_Rows.SetMarkedRow(item, false);
-    ShowDetailOf(serial);
+    m_Linkage.ShowSelectedAlarmLinkage(true, true);
     SyncList();
 }
 
@@ -140,18 +140,6 @@ void CAlarmDlg::UpdateVideoMenu()
 }
 
 // ---- the tool strip ----
-
-void CAlarmDlg::ShowLinkageOf(int serial)
-{
-    // The windows move to that alarm's linked cameras.
-    for (const LinkageEntry& entry : m_state.m_Linkages) {
-        if (entry.serial != serial)
-            continue;
-        m_Linkage.MoveVideosTo(entry);
-        break;
-    }
-    ShowDetailOf(serial);
-}
 
 void CAlarmDlg::SelectLinkageAlarm(bool up)
 {

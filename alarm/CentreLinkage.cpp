@@ -150,7 +150,7 @@ void CentreLinkage::RunLinkage(const Run& run)
             m_state.m_Rows.ClearSelection();
             m_state.m_CurrentLinkage = -1;
             QString text;
-            if (DetailTextOf(run.category, run.deviceClass, run.typeCode, run.deviceId, &text))
+            if (DetailTextOf(run.category, run.deviceClass, run.typeCode, run.deviceId, false, &text))
                 m_host.SetDetailText(text);
         }
         if (run.isPreview == 1)
@@ -242,12 +242,13 @@ void CentreLinkage::LinkStoredAlarm(const Run& run, const AlarmRelate& rule, boo
 
 // ---- the linkage videos ----
 
-bool CentreLinkage::DetailTextOf(int category, int deviceClass, int typeCode, const char* deviceId, QString* text)
+bool CentreLinkage::DetailTextOf(int category, int deviceClass, int typeCode, const char* deviceId, bool telvName,
+                                 QString* text)
 {
     QString description;
     if (!m_host.SourceDescription(deviceClass, deviceId, &description))
         return false;
-    const QString head = deviceClass == kAlarmClassTelv && typeCode != kAlarmTypeDisconnect
+    const QString head = telvName && deviceClass == kAlarmClassTelv && typeCode != kAlarmTypeDisconnect
                              ? m_host.TelvTypeText(typeCode)
                              : m_host.CategoryText(category, deviceClass);
     *text = head + QStringLiteral("\r\n") + description;
@@ -259,7 +260,7 @@ void CentreLinkage::SetDetailOf(const tagAlarmInfo& alarm)
     const int category =
         alarm.type >= kAlarmTypeTelvFirst ? AlarmTypeToIndex(alarm.type) : LinkageCategoryOf(alarm.type);
     QString text;
-    if (DetailTextOf(category, alarm.deviceClass, alarm.type, alarm.deviceId, &text))
+    if (DetailTextOf(category, alarm.deviceClass, alarm.type, alarm.deviceId, true, &text))
         m_host.SetDetailText(text);
 }
 

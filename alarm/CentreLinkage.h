@@ -81,9 +81,11 @@ public:
     // Stops every linkage video and forgets the linkages.
     void CloseLinkageVideo();
 
-    // The detail text of an alarm: category text, "\r\n", the source's description. False
-    // when the source is unknown (the text then stays as it was).
-    bool DetailTextOf(int category, int deviceClass, int typeCode, const char* deviceId, QString* text);
+    // The detail text of an alarm: category text, "\r\n", the source's description; with
+    // telvName a Telv server's alarm other than a disconnection shows its type name instead of
+    // the category text. False when the source is unknown (the text then stays as it was).
+    bool DetailTextOf(int category, int deviceClass, int typeCode, const char* deviceId, bool telvName,
+                      QString* text);
     // Queues the open of every camera of the entry in window (camera number - 1) and lists it.
     void OpenLinkageCameras(const LinkageEntry& entry);
     // Stops the videos shown (and a talk), then opens the entry's cameras.

@@ -48,7 +48,11 @@ public:
     }
     void QueueEngineEvent(const AlarmCommand& command) override { events.push_back(command); }
     void PostEngineCommand(int code, int p1, int p2) override { posted.push_back({code, p1, p2}); }
-    void StopVmsLinkage(const tagAlarmInfo&) override { calls << QStringLiteral("StopVms"); }
+    void StopVmsLinkage(const tagAlarmInfo& alarm) override
+    {
+        calls << QStringLiteral("StopVms");
+        stopped.push_back(alarm);
+    }
     void SendAlarmConfirmToVms(const tagAlarmInfo&) override { calls << QStringLiteral("ConfirmVms"); }
     void SendAlarmConfirmToCds(const tagAlarmInfo&) override { calls << QStringLiteral("ConfirmCds"); }
     void ClearCategoryOnServers(int category) override { calls << QStringLiteral("Clear%1").arg(category); }
@@ -59,6 +63,7 @@ public:
     std::vector<LogCall> logs;
     std::vector<LogCall> confirms;
     std::vector<AlarmCommand> events;
+    std::vector<tagAlarmInfo> stopped;  // the alarms whose VMS linkage was stopped
     std::vector<std::array<int, 3>> posted;
     QStringList calls;
 };

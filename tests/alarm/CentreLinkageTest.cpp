@@ -220,6 +220,13 @@ TEST(CentreLinkageRun, APreviewNeverTouchesTheStoredAlarmNorTheLastLinkageAlarm)
     EXPECT_EQ(preview.vmsRecords.size(), 1u);
     EXPECT_EQ(c.host.messages, std::vector<std::string>{"dvr1/3@1000"});
     EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+
+    // Confirming all on the linkage tab stops the preview with what it started.
+    c.state.ConfirmAll(2000);
+    EXPECT_EQ(c.state.m_Preview.marker, -1);
+    ASSERT_EQ(c.Centre::host.stopped.size(), 1u);
+    EXPECT_EQ(c.Centre::host.stopped[0].vmsWindows.size(), 1u);
+    EXPECT_EQ(c.Centre::host.stopped[0].vmsServers, std::vector<int>{3});
 }
 
 TEST(CentreLinkageRun, WithoutOptionOrRuleOnlyTheClosingStepRuns)
@@ -268,6 +275,15 @@ TEST(CentreLinkageRun, AnEndedEntryStillShownStopsTheRunAndRelateVideoOffCopiesN
     EXPECT_EQ(c.state.m_Linkages.size(), 1u);
     EXPECT_EQ(c.host.panels, panels) << "not even the closing step";
 
+    // The last linkage alarm keeps at most four cameras.
+    LinkageCentre many;
+    for (int k = 3; k <= 5; ++k)
+        many.host.rules[0].cameras.push_back(Camera(k, "ipc9", k, ""));
+    many.BeginLinked("dvr1", 3, 0, 1);
+    EXPECT_EQ(many.state.m_Linkages[0].cameras.size(), 5u);
+    ASSERT_EQ(many.state.m_LastAlarm.cameras.size(), 4u);
+    EXPECT_EQ(many.state.m_LastAlarm.cameras[3].id, 4);
+
     LinkageCentre off;
     off.host.globals = {Option(3, ALARM_SWITCH_SOUND)};
     off.BeginLinked("dvr1", 3, 0, 1);
@@ -293,10 +309,13 @@ TEST(CentreLinkageRun, ATelvAnalysisAlarmRunsInTheTelvLinkageOnly)
     EXPECT_EQ(c.state.m_Linkages[0].serial, serial);
     EXPECT_EQ(alarm.linked, 1);
     EXPECT_EQ(c.state.m_LastAlarm.serial, -1) << "a Telv linkage is never replayed";
-    EXPECT_EQ(c.host.detail, QStringLiteral("Telv205\r\nPlates"));
+    EXPECT_EQ(c.host.detail, QStringLiteral("Cat%1\r\nPlates").arg(AlarmTypeToCategory(205)));
     // Type codes below 100 are not the Telv linkage's.
     c.linkage.RunTelvAlarmLinkage(alarm.timeTextA, "telv", 1, 7, 0);
     EXPECT_EQ(c.state.m_Linkages.size(), 1u);
+    // Selected in the list, a Telv server's alarm shows its type name.
+    c.linkage.ShowSelectedAlarmLinkage(false, true);
+    EXPECT_EQ(c.host.detail, QStringLiteral("Telv205\r\nPlates"));
 }
 
 // ---- the linkage videos ----
@@ -364,6 +383,14 @@ TEST(CentreLinkageVideos, AnAlarmWithoutLinkageChangesOnlyTheDetailText)
     EXPECT_EQ(c.host.detail, QStringLiteral("HostAlarm\r\nPanel"));
     EXPECT_EQ(c.state.m_CurrentLinkage, linked);
     EXPECT_TRUE(c.host.switches.empty());
+    // A Telv server's disconnection shows its category text, not a Telv type name.
+    c.Begin("telv", 7, 1, kAlarmClassTelv);
+    c.state.m_Rows.ClearSelection();
+    c.state.m_Rows.SetSelected(c.state.m_Rows.ItemOfSerial(c.state.m_Alarms.rbegin()->first), true);
+    c.linkage.ShowSelectedAlarmLinkage(false, true);
+    EXPECT_EQ(c.host.detail, QStringLiteral("Discon\r\nPlates"));
+    c.state.m_Rows.ClearSelection();
+    c.state.m_Rows.SetSelected(c.state.m_Rows.ItemOfSerial(plain), true);
 
     // After a refill the current linkage alarm's row is selected again, the others not.
     c.linkage.ReselectLinkageAlarm();

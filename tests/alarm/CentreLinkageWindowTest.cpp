@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class CentreLinkageWindowTest : public testsupport::ClientTest {
@@ -67,6 +69,38 @@ TEST_F(CentreLinkageWindowTest, OnlyAFailedOpenOfALinkageVideoIsReportedOnItsWin
     EXPECT_EQ(shown[0].streamKey, HWND(m_centre.VideoControl().GetWindowHwnd(1)));
     EXPECT_FALSE(shown[0].text.isEmpty());
     SetResultNoticeSink(previous);
+}
+
+TEST_F(CentreLinkageWindowTest, TheEndOfAnAlarmsRecordsEndsItsLinkageWhateverItsCategory)
+{
+    // 1551 carries the engine's category: 2 cover, 4 external (also of a host zone), 5 disconnection.
+    const struct {
+        int category, deviceClass;
+    } cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {5, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.category << "/" << k.deviceClass);
+        LinkageEntry entry;
+        std::strncpy(entry.deviceId, "dev", sizeof entry.deviceId - 1);
+        entry.channel = 2;
+        entry.category = k.category;
+        entry.deviceClass = k.deviceClass;
+        std::strncpy(entry.timeText, "2024-01-15 08:00:30", sizeof entry.timeText - 1);
+        m_centre.m_state.m_Linkages.push_back(entry);
+        m_centre.m_Linkage.m_bLinkageShown = 1;
+
+        LogicNotify ended {};
+        ended.code = 1551;
+        ended.param1 = k.category;
+        ended.param2 = 2;
+        ended.payload = DWORD(k.deviceClass);
+        ended.value1 = 2;
+        std::strncpy(ended.deviceId, "dev", sizeof ended.deviceId - 1);
+        std::strncpy(ended.text2, entry.timeText, sizeof ended.text2 - 1);
+        m_centre.OnAlarmEnded(&ended, 1);
+        EXPECT_TRUE(m_centre.m_state.m_Linkages.empty());
+        EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 0) << "no linkage left: the linkage closes";
+        m_centre.m_state.m_Linkages.clear();
+    }
 }
 
 }  // namespace

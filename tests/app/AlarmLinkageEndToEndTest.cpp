@@ -6,7 +6,9 @@
 #include "tests/app/AlarmAppFixture.h"
 
 #include "alarm/AlarmDlg.h"
+#include "core/VideoRequestScheduler.h"
 #include "model/MonitorScheme.h"
+#include "model/OrganizationStore.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCursor>
@@ -18,7 +20,10 @@ class AlarmLinkageEndToEnd : public AlarmAppFixture {
 protected:
     static CVideowindowctrl1& Video() { return Centre()->VideoControl(); }
     // The detail text, its line break as the edit control keeps it.
-    static QString DetailText() { return Centre()->m_DetailEdit.GetWindowText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+    static QString DetailText()
+    {
+        return Centre()->m_DetailEdit.GetWindowText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     // The centre's windows that show a linked camera.
     static std::vector<int> LinkedWindows()
     {
@@ -93,12 +98,47 @@ TEST_F(AlarmLinkageEndToEnd, TheLobbyAlarmShowsItsLinkageAndBothDomesUntilItIsCo
     XMLTask* task = scheme.FindTask("sendtomatrix");
     ASSERT_NE(task, nullptr);
     ASSERT_EQ(task->windows, 4);
-    std::vector<std::uint32_t> ids;
+    std::vector<std::pair<std::uint32_t, int>> ids;  // channel id, vendor code
     for (int i = 0; i < task->windows; ++i)
         for (int c = 0; c < task->GetWindow(i)->GetChannelCount(); ++c)
-            ids.push_back(task->GetWindow(i)->GetChannelAt(c)->id);
+            ids.emplace_back(task->GetWindow(i)->GetChannelAt(c)->id, task->GetWindow(i)->GetChannelAt(c)->devType);
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1101, 2101}));
+    EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, int>>{{1101, 1}, {2101, 2}})) << "dahua 1, hik 2";
+    // "ShowWnd": the windows with video in order; an "IPC" goes by its device id.
+    const HWND third = HWND(Video().GetWindowHwnd(2));
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 8, third, "103", 0));
+    tagWindowChannelInfo playing {};
+    ASSERT_TRUE(PumpWithClock([&] { return store->GetActiveWindowChannel(third, &playing) == 0; }, 1));
+    XMLMonitorScheme shownScheme;
+    ASSERT_EQ(centre->SendToMatrix(&shownScheme, 1, store, 0), 1);
+    XMLTask* shownTask = shownScheme.FindTask("sendtomatrix");
+    ASSERT_NE(shownTask, nullptr);
+    ASSERT_EQ(shownTask->windows, 3);
+    ASSERT_EQ(shownTask->GetWindow(2)->GetChannelCount(), 1);
+    EXPECT_EQ(shownTask->GetWindow(2)->GetChannelAt(0)->id, 103u);
+    EXPECT_STREQ(shownTask->GetWindow(2)->GetChannelAt(0)->deviceId, "103");
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 0, 8, third, "103", 0));
+    ASSERT_TRUE(PumpWithClock([&] { return store->GetActiveWindowChannel(third, &playing) != 0; }, 1));
+
+    // "CurWnd" with "Accede round": the selected second window's channel in the task's
+    // second window, the first left empty; with another method a one-window task.
+    ASSERT_TRUE(Video().SelectWindow(1));
+    const std::uint32_t second = Video().GetWindowTitleText(1).contains(QStringLiteral("Yard")) ? 2101 : 1101;
+    for (const int method : {1, 0}) {
+        SCOPED_TRACE(method);
+        XMLMonitorScheme current;
+        ASSERT_EQ(centre->SendToMatrix(&current, 0, store, method), 1);
+        XMLTask* one = current.FindTask("sendtomatrix");
+        ASSERT_NE(one, nullptr);
+        ASSERT_EQ(one->windows, method == 1 ? 2 : 1);
+        XMLProtocalWindow* last = one->GetWindow(one->windows - 1);
+        ASSERT_EQ(last->GetChannelCount(), 1);
+        EXPECT_EQ(last->GetChannelAt(0)->id, second);
+        EXPECT_EQ(last->GetChannelAt(0)->no, 0);
+        if (method == 1) {
+            EXPECT_EQ(one->GetWindow(0)->GetChannelCount(), 0);
+        }
+    }
 
     // The strip shows over the bottom of the videos while the pointer is there.
     CRect video;
