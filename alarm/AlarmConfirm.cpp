@@ -43,12 +43,6 @@ void CAlarmDlg::PostEngineCommand(int code, int p1, int p2)
         engine->PostCommand(MakeAlarmCommand(code, p1, p2));
 }
 
-// The VMS and CDS messages belong to the VMS linkage and the CDS targets.
-void CAlarmDlg::StopVmsLinkage(const tagAlarmInfo&) {}
-void CAlarmDlg::SendAlarmConfirmToVms(const tagAlarmInfo&) {}
-void CAlarmDlg::SendAlarmConfirmToCds(const tagAlarmInfo&) {}
-void CAlarmDlg::ClearCategoryOnServers(int) {}
-
 // ---- confirmations ----
 
 void CAlarmDlg::OnAlarmConfirm()

@@ -15,6 +15,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Static.h"
+#include "tvwall/SendCDSDlg.h"
 
 namespace {
 

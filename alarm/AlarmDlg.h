@@ -37,6 +37,7 @@
 #include <memory>
 #include <set>
 
+class CSendCDSDlg;
 class CTelvAlarmInfoDlg;
 class CAlarmShowBtn;
 enum class InfoMenu : int;
@@ -102,7 +103,7 @@ bool AlarmPlaybackKey(COrganizationStore& store, const char* deviceId, int chann
 class CAlarmDlg;
 class XMLMonitorScheme;
 // The alarm's report to the CDS servers and its spoken and short texts to the message targets
-// of its rule; the ids of the CDS servers reached are appended to cdsIds.
+// of its rule; every CDS id of the rule, reached or not, is appended to cdsIds.
 void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int channel, int deviceClass, int alarmType,
                        std::int64_t alarmTime);
 // The VMS window operations that put the rule's cameras on TV-wall screens; one record per
@@ -180,6 +181,14 @@ public:
     AlarmLogBook m_AlarmLogs{m_LogNames};
     TelvAlarmTable m_TelvRecords;
     std::unique_ptr<CTelvAlarmInfoDlg> m_pTelvAlarmInfoDlg;
+
+    // ---- CDS servers, message targets and VMS windows (AlarmMessages.cpp, AlarmVmsLinkage.cpp) ----
+    // The Send of the CDS picker: the selected alarms' reports to the checked servers.
+    void SendAlarmToCds();
+    // The device tree stopped screens of a VMS server: they hold no alarm from now on.
+    void ClearGlobalAlarmTvChannels(int serverId, const BYTE flags[32]);
+    VmsLinkageTable m_VmsLinkage;
+    std::unique_ptr<CSendCDSDlg> m_pSendCdsDlg;  // the CDS picker, made by the "SendCDS" button
 
     // ---- layout ----
     void LayoutDialog(int width, int height);
@@ -428,3 +437,23 @@ private:
     void NormaliseContext();
     void OnTelvRelateConfig(bool ofAlarmType);
 };
+
+// ---- CDS servers and message targets (AlarmMessages.cpp; SendAlarmMessages above) ----
+// A confirmed alarm: the confirmation to the qualifying servers of its stored list.
+void SendAlarmConfirmToCds(const char* deviceId, int channel, int deviceClass, int alarmType,
+                           std::int64_t alarmTime, std::vector<std::int32_t> cdsIds);
+// All alarms of the list's filter confirmed: one summary confirmation to every CDS server.
+void SendConfirmAllToCds(CAlarmDlg& dlg);
+// A report to the servers checked in the CDS picker; every checked id is appended to cdsIds.
+void SendAlarmToCheckedCds(CAlarmDlg& dlg, const char* deviceId, int channel, int deviceClass, int alarmType,
+                           std::int64_t alarmTime, std::vector<std::int32_t>& cdsIds);
+// The same report to the given servers.
+void SendAlarmReportToServers(const std::vector<std::int32_t>& servers, const char* deviceId, int channel,
+                              int deviceClass, int alarmType, std::int64_t alarmTime,
+                              std::vector<std::int32_t>& cdsIds);
+
+// ---- VMS windows (AlarmVmsLinkage.cpp; RunVmsLinkage above) ----
+// Stops the operations of the records.
+void StopVmsLinkage(int alarmType, int deviceClass, const char* timeText, std::vector<VmsLinkageRecord> records);
+// Clears the category of the alarm list's filter on every VMS server.
+void StopVmsLinkageOfFilter(CAlarmDlg& dlg);

@@ -4,6 +4,7 @@
 // event rank of the sort and the time text.
 
 #include "alarm/AlarmRules.h"
+#include "alarm/AlarmVmsLinkage.h"
 
 #include <QString>
 
@@ -24,14 +25,6 @@ constexpr int kAlarmTypeTelvFirst = 100;
 constexpr int kAlarmCategoryTelv = 7;
 constexpr int kAlarmTabRelate = 7;
 
-// One VMS window operation a linkage started, kept to stop it later.
-struct VmsLinkageRecord {
-    int seq = 0;       // the operation's sequence number
-    int serverId = 0;  // the VMS server's id
-    int screen = 0;    // the screen (VMS channel) index on that server
-    int kind = 0;      // 1 a target of the rule, 2 a screen of the global TV-wall record
-};
-
 struct tagAlarmInfo {
     char deviceId[32] = {};
     int channel = 0;
@@ -43,8 +36,8 @@ struct tagAlarmInfo {
     int deviceClass = 0;
     int linked = 0;
     int marked = 0;
-    std::vector<int> vmsServers;                // the CDS server ids the alarm was sent to
-    std::vector<VmsLinkageRecord> vmsWindows;  // the VMS operations of its linkage
+    std::vector<int> vmsServers;               // the CDS servers that received its report
+    std::vector<VmsLinkageRecord> vmsWindows;  // the VMS operations its linkage started
     wchar_t spare[32] = {};
     QString timeText;       // "%04d-%02d-%02d %02d:%02d:%02d"
     char timeTextA[32] = {};  // the same text, ANSI: what the engine, logs and linkage match

@@ -1,5 +1,6 @@
 #include "tree/DeviceTreeLinks.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -220,8 +221,12 @@ void CDeviceTreeLinks::ShowEmapAndLocate(const char* deviceId, int channel)
         page->LocateOnMap(deviceId, channel);
 }
 
-// The alarm centre answers here once it is built.
-void CDeviceTreeLinks::ClearGlobalAlarmTvChannels(int, const BYTE*) {}
+void CDeviceTreeLinks::ClearGlobalAlarmTvChannels(int serverNumber, const BYTE* flags)
+{
+    CAppContext* context = PeekAppContext();
+    if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr)
+        centre->ClearGlobalAlarmTvChannels(serverNumber, flags);
+}
 
 // ---- the favourites and history panes and the save dialog
 

@@ -1,5 +1,6 @@
 #include "tvwall/SendCDSDlg.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "model/FLNodes.h"
@@ -130,8 +131,15 @@ void CSendCDSDlg::Send()
                    TranslateText(QStringLiteral("System Prompt")), MB_ICONEXCLAMATION);
         return;
     }
-    if (m_sendAlarmToCds)
+    if (m_sendAlarmToCds) {
         m_sendAlarmToCds();
+    } else {
+        // The alarm centre's own picker: its selected alarms go to the checked servers.
+        CAppContext* context = PeekAppContext();
+        CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr;
+        if (centre && centre->GetSafeHwnd())
+            centre->SendAlarmToCds();
+    }
     ShowWindow(SW_HIDE);
 }
 

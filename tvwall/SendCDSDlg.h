@@ -29,7 +29,7 @@ public:
     void BuildServerButtons();
     void GetCheckedServers(std::vector<int>& out) const;
 
-    // The alarm centre's send to the checked servers.
+    // The owner's send to the checked servers; without one, the alarm centre's SendAlarmToCds.
     std::function<void()> m_sendAlarmToCds;
     std::map<int, std::unique_ptr<CButton>> m_serverButtons;
 

@@ -234,6 +234,10 @@ void CSimLogicMdl::RunCommand(const LogicCommand& cmd, Outbox& out)
     case LogicReq::TvWallPicture: HandleTvWallPicture(cmd, out); break;
     case LogicReq::AlarmTunnel:
     case LogicReq::CdsTunnel:
+        HandleTunnel(cmd);
+        HandleCdsMessage(cmd);
+        break;
+    case LogicReq::AlarmToServer: HandleAlarmText(cmd); break;
     case LogicReq::TalkValue: HandleTunnel(cmd); break;
     case LogicReq::StartTalk:
     case LogicReq::StopTalk: HandleTalk(cmd, out); break;

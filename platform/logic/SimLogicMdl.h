@@ -29,6 +29,7 @@
 #include <vector>
 
 class CFLDepartment;
+class CTNLVMSOperate;
 class CSimSound;
 
 struct SimOptions {
@@ -92,6 +93,35 @@ struct SimPlaybackInfo {
     bool ended = false;         // its end of file was reported
     int volume = 0;
     QString recordPath;         // while the played stream is recorded locally
+};
+
+// A text of request 802 a message target received: spoken (kind 1) or a short message (0).
+struct SimAlarmText {
+    int kind = 0;
+    QByteArray address;         // the target's ip text
+    int port = 0;
+    int language = 0;           // speech
+    QByteArray telephone;       // short message
+    QByteArray text;
+};
+
+// What a VMS server's screen shows after the alarm operations of 901: its division and, per
+// window, the cameras and the AlarmId of the operation that put them there.
+struct SimVmsCamera {
+    std::uint32_t id = 0;
+    QByteArray deviceId;
+    int no = -1;
+    QByteArray title;
+};
+struct SimVmsWindow {
+    QByteArray alarmId;
+    std::vector<SimVmsCamera> cameras;
+};
+struct SimVmsScreen {
+    int windowNum = 0;
+    std::vector<SimVmsWindow> windows;
+    // The cameras shown, window by window (empty windows left out), as "deviceId/no".
+    std::vector<QByteArray> Shown() const;
 };
 
 struct SimOperationLogEntry {
@@ -212,6 +242,14 @@ public:
     // The walls the platform describes from now on; the client is told with 905.
     void SetTvWalls(std::vector<SimTvWall> walls);
     std::vector<SimTvWall> TvWalls() const;
+    // The screen as the alarm operations (SendType 0 and 5) left it.
+    SimVmsScreen VmsScreen(int server, int screen) const;
+    // ---- the CDS servers and message targets (SimCds.cpp)
+    // The alarm reports (804) and confirmations (805) a CDS server received, in order.
+    std::vector<QByteArray> CdsReports(int server) const;
+    std::vector<QByteArray> CdsConfirmations(int server) const;
+    // Every text of 802, in order.
+    std::vector<SimAlarmText> AlarmTexts() const;
     SimSoundReport SoundReport() const;
     // The device's running talk: its channel and sub-type (1 device level); false for none.
     bool GetTalk(const QByteArray& deviceId, int* channel, int* subType) const;
@@ -447,6 +485,9 @@ private:
     void HandleTvWall(const LogicCommand& cmd, Outbox& out);           // SimTvWall.cpp
     void HandleTunnel(const LogicCommand& cmd);
     void HandleVmsOperation(const LogicCommand& cmd, Outbox& out);     // SimVms.cpp
+    void ApplyVmsAlarmOperation(int server, const CTNLVMSOperate& message);
+    void HandleCdsMessage(const LogicCommand& cmd);                    // SimCds.cpp
+    void HandleAlarmText(const LogicCommand& cmd);
     void HandleTvWallPicture(const LogicCommand& cmd, Outbox& out);
     void HandleMapRequest(const LogicCommand& cmd, Outbox& out);       // SimMap.cpp
     QByteArray BuildMapDocument() const;
@@ -554,6 +595,10 @@ private:
     QByteArray m_mapDocument;                        // built once, before the worker starts
     std::vector<SimTvWall> m_tvWalls;                // the walls described now
     std::map<std::pair<int, int>, QByteArray> m_vmsLayouts;   // (server, channel) -> 1500 text
+    std::map<std::pair<int, int>, SimVmsScreen> m_vmsScreens;  // (server, screen) -> alarm windows
+    std::map<int, std::vector<QByteArray>> m_cdsReports;       // by CDS server
+    std::map<int, std::vector<QByteArray>> m_cdsConfirmations;
+    std::vector<SimAlarmText> m_alarmTexts;
     bool m_failMapPictures = false;
 
     // The software update being downloaded, under m_stateMutex.

@@ -91,6 +91,7 @@ void CSimLogicMdl::FillDepartment(CFLDepartment* node, const SimDepartment& dep)
         for (int i = 0; i < CFLServer::kVmsChannels; ++i)
             srv->m_byVmsChannelState[i] = 1;
         srv->m_rights.SetValue(0, 1);
+        srv->m_rights.SetValue(8, user.alarm);  // alarm reports, confirmations and alarm windows
         srv->m_rights.SetValue(9, user.send);
         for (int screen = 0; screen < 2 * CFLRights::kNumbers; ++screen)
             srv->m_rights.SetNumberByte(5 + screen / CFLRights::kNumbers, screen % CFLRights::kNumbers, user.send);
