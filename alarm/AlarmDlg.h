@@ -282,7 +282,6 @@ public:
     static constexpr int kSwitchRow = 28;  // the hover switch 1181 in the button table
     AlarmTask m_LastConfigTask;            // what "SaveToConfig" proposed last
     std::unique_ptr<CSaveToConfig> m_pSaveToConfigDlg;  // created on first use
-    std::unique_ptr<CSendCDSDlg> m_pSendCdsDlg;         // created on first use
 
     // ---- left sections, task and plan pages (AlarmTaskPages.cpp) ----
     void LayoutPanelSections();

@@ -265,6 +265,8 @@ TEST_F(AlarmMessagesSim, SourcesOfEveryKindAreNamedByTheirOwnNode)
         AlarmRelate rule = Rule(1, c.device, c.channel, c.ruleType, c.ruleDevtype);
         rule.cds = {3};
         AlarmRelateTts tts;
+        std::strcpy(tts.ip, "10.0.0.9");  // the linkage sends only to an address with a port
+        tts.port = 5000;
         rule.tts = {tts};
         SetRules({rule});
         SetOptions({Option(c.key, ALARM_SWITCH_OUTPUTS)});
