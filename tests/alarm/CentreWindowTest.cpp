@@ -3,6 +3,8 @@
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmShowBtn.h"
+#include "alarm/AlarmSkin.h"
+#include "alarm/AlarmTaskPages.h"
 #include "core/AppContext.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
@@ -185,6 +187,70 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     // The detail box wears the centre's dark grey.
     EXPECT_EQ(shot.pixel(100, 660) & 0xFFFFFF, 0x1B1B1Bu);
     EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
+}
+
+// The large information size: the list, its tabs and its confirmation buttons move up into
+// the place of the video and device panels, and the bar that brings the normal size back
+// takes the top; a page or device-kind change gives the normal size again.
+TEST_F(CentreWindowTest, TheLargeInformationSizeGivesTheListThePanelsPlace)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    auto place = [this](CWnd& wnd) {
+        CRect r;
+        wnd.GetWindowRect(&r);
+        m_centre.ScreenToClient(&r);
+        return r;
+    };
+    auto button = [this](UINT id) -> CxSkinButton& {
+        const SkinRowTable& table = AlarmSkinTable();
+        std::size_t row = 0;
+        while (row < table.rows.size() && UINT(table.rows[row].id) != id)
+            ++row;
+        return m_centre.m_Btn.at(row);
+    };
+    CxSkinButton& normalBar = button(1205);
+    CxSkinButton& largeBar = button(1206);
+    ASSERT_TRUE(normalBar.GetSafeHwnd() && largeBar.GetSafeHwnd());
+    EXPECT_FALSE(normalBar.IsWindowVisible());
+    EXPECT_TRUE(largeBar.IsWindowVisible());
+    EXPECT_EQ(place(largeBar), CRect(284, 621, 1017, 630));
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 659, 1010, 752));
+    EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible());
+
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    EXPECT_EQ(m_centre.m_nInfoSize, 1);
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 99, 1010, 752));
+    EXPECT_EQ(place(button(1108)), CRect(865, 71, 939, 99));
+    EXPECT_EQ(place(button(1166)), CRect(939, 71, 1013, 99));
+    EXPECT_EQ(place(button(1173)), CRect(287, 80, 346, 99));
+    EXPECT_EQ(place(button(1178)), CRect(701, 80, 760, 99));
+    EXPECT_EQ(place(normalBar), CRect(284, 63, 1017, 72));
+    EXPECT_TRUE(normalBar.IsWindowVisible());
+    EXPECT_FALSE(largeBar.IsWindowVisible());
+    EXPECT_FALSE(m_centre.m_DevInfoList.IsWindowVisible());
+    EXPECT_FALSE(m_centre.m_VideoWnd.IsWindowVisible());
+    EXPECT_FALSE(m_centre.GetDlgItem(IDC_ALARM_DEVICE_INFO)->IsWindowVisible());
+    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_large_list"));
+
+    // The current size again changes nothing; the panels stay hidden while the size is large.
+    m_centre.m_AlarmList.MoveWindow(290, 300, 720, 100, TRUE);
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 300, 1010, 400));
+    m_centre.ShowPanels();
+    EXPECT_FALSE(m_centre.m_DevInfoList.IsWindowVisible());
+
+    // The normal bar, a left page and a device kind each give the normal size back.
+    for (UINT back : {1205u, unsigned(ID_ALARM_BAR_TASKS), unsigned(ID_ALARM_KIND_HOSTS)}) {
+        m_centre.SendMessage(WM_COMMAND, 1206, 0);
+        ASSERT_EQ(m_centre.m_nInfoSize, 1);
+        m_centre.SendMessage(WM_COMMAND, back, 0);
+        EXPECT_EQ(m_centre.m_nInfoSize, 0) << back;
+        EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 659, 1010, 752)) << back;
+        EXPECT_TRUE(largeBar.IsWindowVisible()) << back;
+        EXPECT_FALSE(normalBar.IsWindowVisible()) << back;
+        EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << back;
+    }
 }
 
 TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
