@@ -5,13 +5,16 @@
 #include "alarm/AlarmShowBtn.h"
 #include "alarm/AlarmSkin.h"
 #include "alarm/AlarmTaskPages.h"
+#include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
+#include "core/MsgWnd.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
 #include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,69 @@ TEST_F(CentreWindowTest, TheLargeInformationSizeGivesTheListThePanelsPlace)
         EXPECT_FALSE(normalBar.IsWindowVisible()) << back;
         EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << back;
     }
+}
+
+// The live workspace's replay of a last linkage whose alarm is gone: the engine gets the
+// linked cameras with the event and answers with the replay, which lists a linkage entry,
+// opens the cameras in the centre's windows and switches the list to the linkage tab.
+TEST_F(CentreWindowTest, AReplayOfTheLastLinkageRoundTripsThroughTheEngine)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 1, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+    LastLinkageAlarm& last = m_centre.m_state.m_LastAlarm;
+    std::strcpy(last.deviceId, "dvr1");
+    last.channel = 2;
+    last.type = 3;
+    last.deviceClass = 1;
+    for (int i = 1; i <= 2; ++i) {
+        AlarmRelateChannel camera;
+        camera.id = i;
+        std::strcpy(camera.devid, "ipc1");
+        camera.chlindex = i - 1;
+        last.cameras.push_back(camera);
+    }
+    m_centre.m_DetailEdit.SetWindowText(QStringLiteral("before"));
+    m_centre.PostAlarmEvent();
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    // The engine's worker takes events once the organisation is loaded.
+    g_bOrganizationLoaded = 1;
+    engine->SetEvent();
+    const bool answered = testsupport::PumpUntil(
+        [this] { return m_centre.m_LinkageVideos.size() == 2 && !m_centre.m_state.m_Linkages.empty(); });
+    g_bOrganizationLoaded = 0;
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(m_centre.m_state.m_Linkages.size(), 1u);
+    const LinkageEntry& entry = m_centre.m_state.m_Linkages[0];
+    EXPECT_STREQ(entry.deviceId, "dvr1");
+    EXPECT_EQ(entry.channel, 2);
+    EXPECT_EQ(entry.category, 3);
+    EXPECT_EQ(entry.serial, -1);
+    EXPECT_EQ(entry.cameras.size(), 2u);
+    EXPECT_EQ(m_centre.m_state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0) << "the linkage tab lists no alarm of the replay";
+    EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(m_centre.m_DetailEdit.GetWindowText(), QStringLiteral("before")) << "dvr1 is not in the store";
+    EXPECT_TRUE(m_centre.m_VideoWnd.IsWindowVisible());
+}
+
+// A replay of a stored last linkage alarm brings the linkage videos back in the normal size.
+TEST_F(CentreWindowTest, AReplayOfAStoredAlarmGivesTheNormalSizeAndTheLinkageTab)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    const int serial = m_centre.m_state.m_Alarms.rbegin()->first;
+    m_centre.m_state.m_LastAlarm.serial = serial;
+    std::strcpy(m_centre.m_state.m_LastAlarm.deviceId, "dvr1");
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    ASSERT_EQ(m_centre.m_nInfoSize, 1);
+    m_centre.PostAlarmEvent();
+    EXPECT_EQ(m_centre.m_nInfoSize, 0);
+    EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, serial);
+    EXPECT_EQ(m_centre.m_state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(m_centre.m_state.m_Rows.ItemOfSerial(serial), -1) << "its linkage never ran, so the tab omits it";
 }
 
 TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
