@@ -489,6 +489,34 @@ TEST(CentreIcons, TheSkinGeneratorDrawsTheIndicatorIconsOfTheTable)
     }
 }
 
+// The marked row's flag cell shows the generated icon, its key colour see-through.
+TEST_F(CentreWindowTest, TheMarkedRowShowsTheFlagIcon)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    m_centre.m_state.m_Rows.SetMarkedRow(0, false);
+    m_centre.m_AlarmList.Invalidate();
+    CRect cell;
+    ASSERT_TRUE(m_centre.m_AlarmList.GetSubItemRect(0, 1, int(LVIR_LABEL), cell));
+    m_centre.m_AlarmList.ClientToScreen(&cell);
+    m_centre.ScreenToClient(&cell);
+    const QImage shot = testsupport::RenderWindow(&m_centre);
+    const QPoint icon(cell.left + 12, cell.top + 2);
+    EXPECT_EQ(shot.pixel(icon + QPoint(0, 8)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot.pixel(icon + QPoint(6, 4)) & 0xFFFFFF, 0xE61E1Eu);
+    EXPECT_NE(shot.pixel(icon + QPoint(10, 12)) & 0xFFFFFF, 0xFF00FFu);
+}
+
+TEST(CentreIcons, TheSkinGeneratorDrawsTheListFlagOnTheKeyColour)
+{
+    const QImage flag(testsupport::BuildPath(QStringLiteral("Icon/AlarmShow/alarmflag.bmp")));
+    ASSERT_FALSE(flag.isNull());
+    EXPECT_EQ(flag.size(), QSize(16, 16));
+    EXPECT_EQ(flag.pixel(0, 8) & 0xFFFFFF, 0xFFFFFFu);  // the pole
+    EXPECT_EQ(flag.pixel(6, 4) & 0xFFFFFF, 0xE61E1Eu);  // the pennant
+    EXPECT_EQ(flag.pixel(10, 12) & 0xFFFFFF, 0xFF00FFu);
+}
+
 class CentreChineseTest : public testsupport::ClientTest {
 protected:
     CentreChineseTest() : ClientTest({.clock = true, .language = "Chinese", .skin = true, .context = true}) {}
