@@ -157,9 +157,11 @@ void CAlarmDlg::OnDevKindTab(int page)
     if (page == m_DevKindPage)
         return;
     m_DevKindPage = page;
+    m_nInfoSize = kInfoSizeNormal;
     RefillDevTree();
     ReorderDeviceList();
-    ShowDevicePanels();
+    LayoutInfoPanel();
+    ShowPanels();
 }
 
 // ---- records in tree order ----

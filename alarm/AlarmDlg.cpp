@@ -357,13 +357,54 @@ void CAlarmDlg::LayoutInfoPanel()
     const int w = m_layoutSize.cx;
     const int h = m_layoutSize.cy;
     const int X = m_extra.x;
-    m_AlarmList.MoveWindow(290, X + 659, w - 304, h - 16 - (X + 659), TRUE);
+    auto show = [](CWnd* wnd, bool on) {
+        if (wnd && wnd->GetSafeHwnd())
+            wnd->ShowWindow(on ? SW_SHOW : SW_HIDE);
+    };
+    CxSkinButton* normalBar = SkinButtonOf(ID_ALARM_INFO_NORMAL);
+    CxSkinButton* largeBar = SkinButtonOf(ID_ALARM_INFO_LARGE);
+    show(normalBar, false);
+    show(largeBar, false);
+    // The list, its tabs and its confirmation buttons: below the panels, or in their place.
+    const bool large = m_nInfoSize == kInfoSizeLarge;
+    const int listTop = large ? 99 : X + 659;
+    const int tabTop = large ? 80 : X + 640;
+    const int okTop = large ? 71 : X + 631;
+    m_AlarmList.MoveWindow(290, listTop, w - 304, h - 16 - listTop, TRUE);
     static const int tabX[8] = {287, 346, 405, 464, 523, 582, 641, 701};
     for (int i = 0; i < 8; ++i)
-        m_Btn[std::size_t(18 + i)].MoveWindow(tabX[i], X + 640, 59, 19, TRUE);
-    m_Btn[26].MoveWindow(w - 159, X + 631, 74, 28, TRUE);
-    m_Btn[27].MoveWindow(w - 85, X + 631, 74, 28, TRUE);
-    m_Btn[38].MoveWindow(284, X + 621, w - 291, 9, TRUE);
+        m_Btn[std::size_t(18 + i)].MoveWindow(tabX[i], tabTop, 59, 19, TRUE);
+    m_Btn[26].MoveWindow(w - 159, okTop, 74, 28, TRUE);
+    m_Btn[27].MoveWindow(w - 85, okTop, 74, 28, TRUE);
+    if (large) {
+        show(&m_VideoWnd, false);
+        for (UINT id : {1203u, 1204u, ID_INFO_VIEW_ON, ID_INFO_VIEW_OFF})
+            show(SkinButtonOf(id), false);
+        show(GetDlgItem(IDC_ALARM_DEVICE_INFO), false);
+        show(&m_DevInfoList, false);
+        ShowInfoPanel(FALSE);
+        if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd())
+            m_pVideoToolBar->ShowWindow(SW_HIDE);
+        if (normalBar) {
+            normalBar->MoveWindow(284, 63, w - 291, 9, TRUE);
+            normalBar->ShowWindow(SW_SHOW);
+        }
+        return;
+    }
+    if (largeBar) {
+        largeBar->MoveWindow(284, X + 621, w - 291, 9, TRUE);
+        largeBar->ShowWindow(SW_SHOW);
+    }
+}
+
+void CAlarmDlg::OnInfoSize(int size)
+{
+    if (size == m_nInfoSize)
+        return;
+    m_nInfoSize = size;
+    LayoutInfoPanel();
+    ShowPanels();
+    LayoutInfoButtons();
 }
 
 void CAlarmDlg::ShowVideoPanel(bool show)
@@ -507,6 +548,8 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_BAR_TASKS:
     case ID_ALARM_BAR_PLANS: OnPanelPage(int(id - ID_ALARM_BAR_DEVICES)); return TRUE;
     case ID_ALARM_PAGE_TOGGLE: OnRefreshPanels(); return TRUE;
+    case ID_ALARM_INFO_NORMAL: OnInfoSize(kInfoSizeNormal); return TRUE;
+    case ID_ALARM_INFO_LARGE: OnInfoSize(kInfoSizeLarge); return TRUE;
     case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
     case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
     case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;

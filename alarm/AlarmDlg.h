@@ -328,6 +328,13 @@ public:
     int m_bSingleVideo = 0;  // the video control shows only its selected window
     std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
     CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
+    // ---- information size (AlarmDlg.cpp): the large size gives the list the panels' place ----
+    static constexpr int kInfoSizeNormal = 0;
+    static constexpr int kInfoSizeLarge = 1;
+    static constexpr UINT ID_ALARM_INFO_NORMAL = 1205;
+    static constexpr UINT ID_ALARM_INFO_LARGE = 1206;
+    int m_nInfoSize = kInfoSizeNormal;
+    void OnInfoSize(int size);  // 1205 normal, 1206 large
     // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
     void LayoutInfoButtons();
     void ShowInfoPage();

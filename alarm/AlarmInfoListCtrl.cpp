@@ -3,6 +3,9 @@
 #include "alarm/AlarmDlg.h"
 #include "platform/win/DC.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/Paths.h"
+
+#include <QImage>
 
 #include <algorithm>
 
@@ -13,9 +16,31 @@ COLORREF ToColorRef(const QColor& c)
     return RGB(c.red(), c.green(), c.blue());
 }
 
-// The flag of the marked row: a small red pennant on a white pole.
+// The flag icon of the marked row ("Icon/AlarmShow/alarmflag.bmp"), its magenta made
+// transparent; null when the file is missing.
+const QImage& FlagIcon()
+{
+    static const QImage icon = [] {
+        QImage image(AppPath(QStringLiteral("Icon/AlarmShow/alarmflag.bmp")));
+        if (image.isNull())
+            return image;
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FFu)
+                    image.setPixel(x, y, 0);
+        return image;
+    }();
+    return icon;
+}
+
+// The flag of the marked row: the icon, or without it a small red pennant on a white pole.
 void DrawFlag(CDC* dc, int x, int y)
 {
+    if (const QImage& icon = FlagIcon(); !icon.isNull()) {
+        dc->DrawIcon(x, y, icon);
+        return;
+    }
     dc->FillSolidRect(CRect(x, y, x + 2, y + 16), RGB(255, 255, 255));
     dc->FillSolidRect(CRect(x + 2, y + 1, x + 13, y + 8), RGB(230, 30, 30));
 }

@@ -88,7 +88,7 @@ void MarkSelected(AlarmSlot& slot, bool selected)
 bool CAlarmDlg::IsInfoPanelVisible() const
 {
     const bool linkageShown = m_VideoWnd.GetSafeHwnd() && (m_VideoWnd.GetStyle() & WS_VISIBLE);
-    return !linkageShown && (m_bButtonView || m_DevKindPage == 2);
+    return !linkageShown && m_nInfoSize != kInfoSizeLarge && (m_bButtonView || m_DevKindPage == 2);
 }
 
 CRect CAlarmDlg::InfoPanelArea()
@@ -302,6 +302,8 @@ void CAlarmDlg::PlaceInfoPanelButtons(int width)
 
 void CAlarmDlg::ShowDevicePanels()
 {
+    if (m_nInfoSize == kInfoSizeLarge)
+        return;  // the alarm list has the panels' place
     auto show = [](CWnd* wnd, bool on) {
         if (wnd && wnd->GetSafeHwnd())
             wnd->ShowWindow(on ? SW_SHOW : SW_HIDE);

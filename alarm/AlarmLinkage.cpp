@@ -152,6 +152,8 @@ void CAlarmDlg::SyncLinkageRow()
 
 void CAlarmDlg::ShowPanels()
 {
+    if (m_nInfoSize == kInfoSizeLarge)
+        return;
     if (m_VideoWnd.GetSafeHwnd())
         ShowVideoPanel(m_Linkage.m_bLinkageShown != 0 && !m_state.m_Linkages.empty());
 }

@@ -165,6 +165,7 @@ void CAlarmDlg::OnPanelPage(int page)
     if (page == kLeftPageDevices && m_bDevicePageToggle)
         page = kLeftPageDevicesAlt;
     m_LeftSection = page;
+    m_nInfoSize = kInfoSizeNormal;
     if (page == kLeftPageTasks || page == kLeftPagePlans)
         m_DevKindPage = 0;
     if (page == kLeftPageDevices || page == kLeftPageDevicesAlt)
@@ -173,18 +174,22 @@ void CAlarmDlg::OnPanelPage(int page)
         ReorderDeviceList();
     ShowLeftPage();
     LayoutInfoPanel();
+    ShowPanels();
 }
 
 void CAlarmDlg::OnRefreshPanels()
 {
     m_bDevicePageToggle = !m_bDevicePageToggle;
-    if (m_LeftSection == kLeftPageDevices || m_LeftSection == kLeftPageDevicesAlt)
+    if (m_LeftSection == kLeftPageDevices || m_LeftSection == kLeftPageDevicesAlt) {
+        m_nInfoSize = kInfoSizeNormal;
         m_LeftSection = m_bDevicePageToggle ? kLeftPageDevicesAlt : kLeftPageDevices;
+    }
     SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
     if (!ReloadAlarmLists())
         ReorderDeviceList();
     ShowLeftPage();
     LayoutInfoPanel();
+    ShowPanels();
 }
 
 LRESULT CAlarmDlg::OnConfigListCheck(WPARAM wParam, LPARAM lParam)

@@ -18,6 +18,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,12 +101,30 @@ void CAlarmDlg::CloseLinkageVideoIfIdle()
         ShowVideoPanel(false);
 }
 
-void CAlarmDlg::UpdateAlarmDetail(DWORD, const char*, int, int, const char*, int, int) {}
+void CAlarmDlg::UpdateAlarmDetail(DWORD entries, const char* pszDeviceId, int nChannel, int nAlarmType,
+                                  const char* pszText2, int nKind, int nValue)
+{
+    // The buffer stays the dispatcher's: the cameras are copied, at most as many as it holds.
+    std::vector<AlarmRelateChannel> cameras;
+    const auto* held = static_cast<const AlarmRelateChannel*>(entries ? ResolveMemory(entries) : nullptr);
+    if (held && nValue > 0) {
+        const std::size_t count =
+            std::min<std::size_t>(std::size_t(nValue), MemorySize(entries) / sizeof(AlarmRelateChannel));
+        cameras.assign(held, held + count);
+    }
+    m_Linkage.ShowReplay(pszDeviceId, nChannel, nAlarmType, pszText2, nKind, cameras);
+    SyncList();
+    UpdateTabButtons();
+}
 
 void CAlarmDlg::PostAlarmEvent()
 {
     AlarmCommand replay;
     if (m_state.BuildReplayEvent(&replay, NowSeconds())) {
+        // The engine takes the copies of the cameras and frees them.
+        const std::vector<AlarmRelateChannel>& cameras = m_state.m_LastAlarm.cameras;
+        if (!cameras.empty())
+            replay.linkedChannels = NewMemoryCopy(cameras.data(), cameras.size() * sizeof(AlarmRelateChannel));
         QueueEngineEvent(replay);
         return;
     }
@@ -115,12 +134,20 @@ void CAlarmDlg::PostAlarmEvent()
     ShowAlarmCentre();
     if (m_state.m_FilterTab != kAlarmTabRelate)
         RefreshAlarmList(kAlarmTabRelate);
-    m_state.m_CurrentLinkage = serial;
-    const int item = m_state.m_Rows.ItemOfSerial(serial);
-    m_state.m_Rows.ClearSelection();
-    m_state.m_Rows.SetSelected(item, true);
-    m_state.m_Rows.SetMarkedRow(item, false);
-    m_Linkage.ShowSelectedAlarmLinkage(true, true);
+    if (serial != m_state.m_CurrentLinkage) {
+        m_state.m_CurrentLinkage = serial;
+        const int item = m_state.m_Rows.ItemOfSerial(serial);
+        m_state.m_Rows.ClearSelection();
+        m_state.m_Rows.SetSelected(item, true);
+        m_state.m_Rows.SetMarkedRow(item, false);
+        m_Linkage.ShowSelectedAlarmLinkage(true, true);
+    }
+    if (m_nInfoSize == kInfoSizeLarge || m_Linkage.m_bLinkageShown == 0) {
+        m_Linkage.m_bLinkageShown = 1;
+        m_nInfoSize = kInfoSizeNormal;
+        LayoutInfoPanel();
+        ShowPanels();
+    }
     SyncList();
 }
 

@@ -166,6 +166,46 @@ void CentreLinkage::RunLinkage(const Run& run)
     }
 }
 
+void CentreLinkage::ShowReplay(const char* deviceId, int channel, int typeCode, const char* timeText,
+                              int deviceClass, const std::vector<AlarmRelateChannel>& cameras)
+{
+    if (!deviceId || !timeText)
+        return;
+    const int category = LinkageCategoryOf(typeCode);
+    for (const LinkageEntry& e : m_state.m_Linkages)
+        if (SameId(e.deviceId, deviceId) && e.channel == channel && e.category == category &&
+            e.deviceClass == deviceClass && e.state == 0)
+            return;  // that linkage is still being shown
+    LinkageEntry entry;
+    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(deviceId, 32));
+    entry.channel = channel;
+    entry.category = category;
+    entry.deviceClass = deviceClass;
+    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(timeText, 32));
+    entry.cameras = cameras;
+    if (m_state.m_FilterTab != kAlarmTabRelate)
+        m_state.RefreshAlarmList(kAlarmTabRelate);
+    if (m_state.m_Linkages.empty()) {
+        m_state.m_CurrentLinkage = -1;
+        m_state.m_Rows.ClearSelection();
+        QString text;
+        if (DetailTextOf(category, deviceClass, typeCode, deviceId, false, &text))
+            m_host.SetDetailText(text);
+    }
+    LinkagePreviewState& preview = m_state.m_Preview;
+    CopyTextToField(preview.deviceId, sizeof preview.deviceId, FieldBytes(deviceId, 32));
+    CopyTextToField(preview.timeText, sizeof preview.timeText, FieldBytes(timeText, 32));
+    preview.channel = channel;
+    preview.deviceClass = deviceClass;
+    preview.type = typeCode;
+    preview.cdsIds.clear();
+    preview.vmsRecords.clear();
+    preview.marker = 0;
+    m_state.m_Linkages.push_back(std::move(entry));
+    m_bLinkageShown = 1;
+    m_host.ShowPanels();
+}
+
 void CentreLinkage::RunPreview(const Run& run, LinkageEntry& /*entry keeps serial -1*/)
 {
     // The preview command always writes the time text's form; any other text previews at 0.

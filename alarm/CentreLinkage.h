@@ -73,6 +73,10 @@ public:
                          int noCameras, int isPreview);
     // The linkage of a Telv analysis alarm (type codes 100 and above).
     void RunTelvAlarmLinkage(const char* timeText, const char* deviceId, int channel, int typeCode, int isPreview);
+    // The engine's answer to a replay of the last linkage alarm (1545/1552 tagged "Last"): a
+    // linkage entry without an alarm and the preview state for it; its videos arrive as 1536.
+    void ShowReplay(const char* deviceId, int channel, int typeCode, const char* timeText, int deviceClass,
+                    const std::vector<AlarmRelateChannel>& cameras);
 
     // The first selected row's alarm: its detail text and, with showVideo, its linkage videos.
     void ShowSelectedAlarmLinkage(bool showVideo, bool force);

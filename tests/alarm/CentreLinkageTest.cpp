@@ -399,6 +399,79 @@ TEST(CentreLinkageVideos, AnAlarmWithoutLinkageChangesOnlyTheDetailText)
     EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
 }
 
+// The engine's answer to a replay: an entry without an alarm, the linkage tab, the detail of
+// the source while nothing else is shown, and the preview state; nothing is sent again.
+TEST(CentreLinkageReplay, AReplayAddsAnEntryOnceWhileItIsUnended)
+{
+    LinkageCentre c;
+    c.Begin("dvr1", 3, 0, 1);
+    c.state.m_Rows.SetSelected(0, true);
+    c.state.m_CurrentLinkage = 7;
+    c.state.m_Preview.cdsIds = {4};
+    const std::vector<AlarmRelateChannel> cameras{Camera(1, "ipc1", 0, "3"), Camera(2, "ipc2", 1, "")};
+    c.linkage.ShowReplay("dvr1", 0, 3, "2024-01-15 08:00:00", 1, cameras);
+
+    EXPECT_EQ(c.state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(c.state.m_CurrentLinkage, -1);
+    for (int item = 0; item < c.state.m_Rows.Count(); ++item)
+        EXPECT_FALSE(c.state.m_Rows.IsSelected(item));
+    EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    const LinkageEntry& entry = c.state.m_Linkages[0];
+    EXPECT_STREQ(entry.deviceId, "dvr1");
+    EXPECT_EQ(entry.category, 3);
+    EXPECT_EQ(entry.state, 0);
+    EXPECT_EQ(entry.serial, -1);
+    EXPECT_STREQ(entry.timeText, "2024-01-15 08:00:00");
+    ASSERT_EQ(entry.cameras.size(), 2u);
+    EXPECT_EQ(entry.cameras[1].chlindex, 1);
+    const LinkagePreviewState& preview = c.state.m_Preview;
+    EXPECT_STREQ(preview.deviceId, "dvr1");
+    EXPECT_STREQ(preview.timeText, "2024-01-15 08:00:00");
+    EXPECT_EQ(preview.type, 3);
+    EXPECT_EQ(preview.deviceClass, 1);
+    EXPECT_EQ(preview.marker, 0);
+    EXPECT_TRUE(preview.cdsIds.empty());
+    EXPECT_EQ(c.linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(c.host.panels, 1);
+    EXPECT_TRUE(c.host.messages.empty() && c.host.vms.empty() && c.host.switches.empty());
+
+    // The same replay again while its entry is unended: nothing.
+    c.linkage.ShowReplay("dvr1", 0, 3, "2024-01-15 08:00:05", 1, cameras);
+    EXPECT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.host.panels, 1);
+    // Once it ended, a replay adds a new entry; with a linkage listed the detail stays.
+    c.state.m_Linkages[0].state = 1;
+    c.host.detail = QStringLiteral("(untouched)");
+    c.linkage.ShowReplay("dvr1", 0, 3, "2024-01-15 08:00:05", 1, {});
+    ASSERT_EQ(c.state.m_Linkages.size(), 2u);
+    EXPECT_TRUE(c.state.m_Linkages[1].cameras.empty());
+    EXPECT_EQ(c.host.detail, QStringLiteral("(untouched)"));
+}
+
+TEST(CentreLinkageReplay, TheTypeGivesTheCategoryAndAnUnknownSourceKeepsTheDetail)
+{
+    const struct {
+        const char* id;
+        int type, deviceClass, category;
+        const char* detail;
+    } cases[] = {
+        {"dvr1", 1, 1, 1, "Video Lose\r\nLobby recorder"},
+        {"dvr1", 2, 1, 4, "OuterAlarm\r\nLobby recorder"},
+        {"dvr1", 4, 1, 2, "VideoCover\r\nLobby recorder"},
+        {"host", 2, kAlarmClassHost, 4, "HostAlarm\r\nPanel"},
+        {"telv", 7, kAlarmClassTelv, 5, "Discon\r\nPlates"},
+        {"gone", 3, 1, 3, "(untouched)"},
+    };
+    for (const auto& k : cases) {
+        LinkageCentre c;
+        c.linkage.ShowReplay(k.id, 2, k.type, "2024-01-15 08:00:00", k.deviceClass, {});
+        ASSERT_EQ(c.state.m_Linkages.size(), 1u) << k.id << k.type;
+        EXPECT_EQ(c.state.m_Linkages[0].category, k.category) << k.id << k.type;
+        EXPECT_EQ(c.host.detail, QString::fromLatin1(k.detail)) << k.id << k.type;
+    }
+}
+
 // ---- the plain rules ----
 
 TEST(CentreLinkageRules, CategoryTextsAndTelvCodes)

@@ -3,13 +3,18 @@
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmShowBtn.h"
+#include "alarm/AlarmSkin.h"
+#include "alarm/AlarmTaskPages.h"
+#include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
+#include "core/MsgWnd.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
 #include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,133 @@ TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
     EXPECT_EQ(ClippedTabCaptions(m_centre), QStringList()) << "a wide caption takes a smaller font";
 }
 
+// The large information size: the list, its tabs and its confirmation buttons move up into
+// the place of the video and device panels, and the bar that brings the normal size back
+// takes the top; a page or device-kind change gives the normal size again.
+TEST_F(CentreWindowTest, TheLargeInformationSizeGivesTheListThePanelsPlace)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    auto place = [this](CWnd& wnd) {
+        CRect r;
+        wnd.GetWindowRect(&r);
+        m_centre.ScreenToClient(&r);
+        return r;
+    };
+    auto button = [this](UINT id) -> CxSkinButton& {
+        const SkinRowTable& table = AlarmSkinTable();
+        std::size_t row = 0;
+        while (row < table.rows.size() && UINT(table.rows[row].id) != id)
+            ++row;
+        return m_centre.m_Btn.at(row);
+    };
+    CxSkinButton& normalBar = button(1205);
+    CxSkinButton& largeBar = button(1206);
+    ASSERT_TRUE(normalBar.GetSafeHwnd() && largeBar.GetSafeHwnd());
+    EXPECT_FALSE(normalBar.IsWindowVisible());
+    EXPECT_TRUE(largeBar.IsWindowVisible());
+    EXPECT_EQ(place(largeBar), CRect(284, 621, 1017, 630));
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 659, 1010, 752));
+    EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible());
+
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    EXPECT_EQ(m_centre.m_nInfoSize, 1);
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 99, 1010, 752));
+    EXPECT_EQ(place(button(1108)), CRect(865, 71, 939, 99));
+    EXPECT_EQ(place(button(1166)), CRect(939, 71, 1013, 99));
+    EXPECT_EQ(place(button(1173)), CRect(287, 80, 346, 99));
+    EXPECT_EQ(place(button(1178)), CRect(701, 80, 760, 99));
+    EXPECT_EQ(place(normalBar), CRect(284, 63, 1017, 72));
+    EXPECT_TRUE(normalBar.IsWindowVisible());
+    EXPECT_FALSE(largeBar.IsWindowVisible());
+    EXPECT_FALSE(m_centre.m_DevInfoList.IsWindowVisible());
+    EXPECT_FALSE(m_centre.m_VideoWnd.IsWindowVisible());
+    EXPECT_FALSE(m_centre.GetDlgItem(IDC_ALARM_DEVICE_INFO)->IsWindowVisible());
+    testsupport::SaveScreenshot(&m_centre, QStringLiteral("alarm_centre_large_list"));
+
+    // The current size again changes nothing; the panels stay hidden while the size is large.
+    m_centre.m_AlarmList.MoveWindow(290, 300, 720, 100, TRUE);
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 300, 1010, 400));
+    m_centre.ShowPanels();
+    EXPECT_FALSE(m_centre.m_DevInfoList.IsWindowVisible());
+
+    // The normal bar, a left page and a device kind each give the normal size back.
+    for (UINT back : {1205u, unsigned(ID_ALARM_BAR_TASKS), unsigned(ID_ALARM_KIND_HOSTS)}) {
+        m_centre.SendMessage(WM_COMMAND, 1206, 0);
+        ASSERT_EQ(m_centre.m_nInfoSize, 1);
+        m_centre.SendMessage(WM_COMMAND, back, 0);
+        EXPECT_EQ(m_centre.m_nInfoSize, 0) << back;
+        EXPECT_EQ(place(m_centre.m_AlarmList), CRect(290, 659, 1010, 752)) << back;
+        EXPECT_TRUE(largeBar.IsWindowVisible()) << back;
+        EXPECT_FALSE(normalBar.IsWindowVisible()) << back;
+        EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << back;
+    }
+}
+
+// The live workspace's replay of a last linkage whose alarm is gone: the engine gets the
+// linked cameras with the event and answers with the replay, which lists a linkage entry,
+// opens the cameras in the centre's windows and switches the list to the linkage tab.
+TEST_F(CentreWindowTest, AReplayOfTheLastLinkageRoundTripsThroughTheEngine)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 1, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+    LastLinkageAlarm& last = m_centre.m_state.m_LastAlarm;
+    std::strcpy(last.deviceId, "dvr1");
+    last.channel = 2;
+    last.type = 3;
+    last.deviceClass = 1;
+    for (int i = 1; i <= 2; ++i) {
+        AlarmRelateChannel camera;
+        camera.id = i;
+        std::strcpy(camera.devid, "ipc1");
+        camera.chlindex = i - 1;
+        last.cameras.push_back(camera);
+    }
+    m_centre.m_DetailEdit.SetWindowText(QStringLiteral("before"));
+    m_centre.PostAlarmEvent();
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    // The engine's worker takes events once the organisation is loaded.
+    g_bOrganizationLoaded = 1;
+    engine->SetEvent();
+    const bool answered = testsupport::PumpUntil(
+        [this] { return m_centre.m_LinkageVideos.size() == 2 && !m_centre.m_state.m_Linkages.empty(); });
+    g_bOrganizationLoaded = 0;
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(m_centre.m_state.m_Linkages.size(), 1u);
+    const LinkageEntry& entry = m_centre.m_state.m_Linkages[0];
+    EXPECT_STREQ(entry.deviceId, "dvr1");
+    EXPECT_EQ(entry.channel, 2);
+    EXPECT_EQ(entry.category, 3);
+    EXPECT_EQ(entry.serial, -1);
+    EXPECT_EQ(entry.cameras.size(), 2u);
+    EXPECT_EQ(m_centre.m_state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 0) << "the linkage tab lists no alarm of the replay";
+    EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(m_centre.m_DetailEdit.GetWindowText(), QStringLiteral("before")) << "dvr1 is not in the store";
+    EXPECT_TRUE(m_centre.m_VideoWnd.IsWindowVisible());
+}
+
+// A replay of a stored last linkage alarm brings the linkage videos back in the normal size.
+TEST_F(CentreWindowTest, AReplayOfAStoredAlarmGivesTheNormalSizeAndTheLinkageTab)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    const int serial = m_centre.m_state.m_Alarms.rbegin()->first;
+    m_centre.m_state.m_LastAlarm.serial = serial;
+    std::strcpy(m_centre.m_state.m_LastAlarm.deviceId, "dvr1");
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);
+    ASSERT_EQ(m_centre.m_nInfoSize, 1);
+    m_centre.PostAlarmEvent();
+    EXPECT_EQ(m_centre.m_nInfoSize, 0);
+    EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 1);
+    EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, serial);
+    EXPECT_EQ(m_centre.m_state.m_FilterTab, kAlarmTabRelate);
+    EXPECT_EQ(m_centre.m_state.m_Rows.ItemOfSerial(serial), -1) << "its linkage never ran, so the tab omits it";
+}
+
 TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
 {
     CAlarmEngine* engine = GetAppContext()->AlarmEngine();
@@ -355,6 +487,34 @@ TEST(CentreIcons, TheSkinGeneratorDrawsTheIndicatorIconsOfTheTable)
         const COLORREF c = AlarmShowIconColour(i);
         EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, QRgb(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) << i;
     }
+}
+
+// The marked row's flag cell shows the generated icon, its key colour see-through.
+TEST_F(CentreWindowTest, TheMarkedRowShowsTheFlagIcon)
+{
+    m_centre.ShowAlarmCentre();
+    Alarm("dvr1", 3, 0);
+    m_centre.m_state.m_Rows.SetMarkedRow(0, false);
+    m_centre.m_AlarmList.Invalidate();
+    CRect cell;
+    ASSERT_TRUE(m_centre.m_AlarmList.GetSubItemRect(0, 1, int(LVIR_LABEL), cell));
+    m_centre.m_AlarmList.ClientToScreen(&cell);
+    m_centre.ScreenToClient(&cell);
+    const QImage shot = testsupport::RenderWindow(&m_centre);
+    const QPoint icon(cell.left + 12, cell.top + 2);
+    EXPECT_EQ(shot.pixel(icon + QPoint(0, 8)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot.pixel(icon + QPoint(6, 4)) & 0xFFFFFF, 0xE61E1Eu);
+    EXPECT_NE(shot.pixel(icon + QPoint(10, 12)) & 0xFFFFFF, 0xFF00FFu);
+}
+
+TEST(CentreIcons, TheSkinGeneratorDrawsTheListFlagOnTheKeyColour)
+{
+    const QImage flag(testsupport::BuildPath(QStringLiteral("Icon/AlarmShow/alarmflag.bmp")));
+    ASSERT_FALSE(flag.isNull());
+    EXPECT_EQ(flag.size(), QSize(16, 16));
+    EXPECT_EQ(flag.pixel(0, 8) & 0xFFFFFF, 0xFFFFFFu);  // the pole
+    EXPECT_EQ(flag.pixel(6, 4) & 0xFFFFFF, 0xE61E1Eu);  // the pennant
+    EXPECT_EQ(flag.pixel(10, 12) & 0xFFFFFF, 0xFF00FFu);
 }
 
 class CentreChineseTest : public testsupport::ClientTest {

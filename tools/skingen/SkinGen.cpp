@@ -1031,6 +1031,14 @@ QImage DrawBitmapRecipe(const QJsonObject& recipe, State state)
         return DrawSprite(recipe, state);
     if (kind == QLatin1String("lamp"))
         return DrawLamp(recipe);
+    if (kind == QLatin1String("flag")) {
+        // The alarm list's mark: a white pole and a red pennant on the magenta key colour.
+        image.fill(kKey);
+        QPainter flag(&image);
+        FillRect(flag, QRect(0, 0, 2, sz.height()), QColor(255, 255, 255));
+        FillRect(flag, QRect(2, 1, 11, 7), QColor(230, 30, 30));
+        return image;
+    }
     if (kind == QLatin1String("panel"))  // a bitmap drawn like a dialog background
         return DrawDialogBackground(recipe.value(QLatin1String("frame")).toObject(), state);
     QPainter p(&image);
