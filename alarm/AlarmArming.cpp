@@ -4,6 +4,7 @@
 // in its tree task; a whole alarm host and a zone's bypass go to the logic module.
 
 #include "alarm/AlarmDlg.h"
+#include "alarm/PlatformAlarmState.h"
 #include "alarm/AlarmEngine.h"
 #include "alarm/InfoPanelRules.h"
 #include "core/AppContext.h"
@@ -29,30 +30,6 @@ CAlarmEngine* Engine()
 {
     CAppContext* context = Context();
     return context ? context->AlarmEngine() : nullptr;
-}
-
-bool Armed(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmState(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Active(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmFlag(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Bypassed(const char* hostId, int zone)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryHostState(hostId, zone, -1, &out);
-    return out != 0;
 }
 
 void SetThroughEngine(const char* id, int number, int kind, int type, int on)
@@ -129,7 +106,7 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
         if (number >= 0) {
             if (IsHeldByRunningTask(entry.id, number, entry.kind))
                 continue;
-            newState = Armed(entry.id, number, type, 1) ? 0 : 1;
+            newState = PlatformArmed(entry.id, number, type, 1) ? 0 : 1;
             if (entry.kind == kEntryInput)
                 context->SetDeviceAlarmType(entry.id, number, entry.kind, type, newState, 1);
             else
@@ -143,11 +120,11 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
             bypassHandled = true;
             done = true;
             const int zone = entry.number;
-            const int bypass = Bypassed(entry.id, zone) ? 0 : 1;
+            const int bypass = PlatformBypassed(entry.id, zone) ? 0 : 1;
             CFLAlarmHost* host = store->FindAlarmHostById(entry.id);
             if (!host)
                 break;
-            const bool free = !Active(entry.id, zone, kTypeExternal, 2) && !Armed(entry.id, -1, kTypeExternal, 2);
+            const bool free = !PlatformActive(entry.id, zone, kTypeExternal, 2) && !PlatformArmed(entry.id, -1, kTypeExternal, 2);
             if (!ZoneBypassPermitted(*host, zone, free))
                 break;
             if (MarkHostZonesPending(5, bypass, host, zone) == 1) {
@@ -164,7 +141,7 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
         if (entry.kind == kEntryHost && offset % 2 == 0) {
             if (IsHeldByRunningTask(entry.id, -1, kEntryZone))
                 continue;
-            const int arm = Armed(entry.id, -1, kTypeExternal, 2) ? 0 : 1;
+            const int arm = PlatformArmed(entry.id, -1, kTypeExternal, 2) ? 0 : 1;
             CFLAlarmHost* host = store->FindAlarmHostById(entry.id);
             if (!host || !HostArmingPermitted(*host, arm))
                 continue;
@@ -181,7 +158,7 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
         if (!wanted || IsHeldByRunningTask(entry.id, entry.number, entry.kind))
             continue;
         collected.push_back({&entry});
-        if (Armed(entry.id, entry.number, type, 1))
+        if (PlatformArmed(entry.id, entry.number, type, 1))
             newState = 0;
     }
     if (!collected.empty() && !anySet) {
@@ -208,7 +185,7 @@ void CAlarmDlg::ToggleTelvChannelArming()
 {
     if (!ArmingFromPanelAllowed() || IsHeldByRunningTask(m_DevSel.id, m_DevSel.number, kEntryTelvChannel))
         return;
-    const int on = Armed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 3) ? 0 : 1;
+    const int on = PlatformArmed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 3) ? 0 : 1;
     SetThroughEngine(m_DevSel.id, m_DevSel.number, m_DevSel.kind, m_DevSel.alarmType, on);
     PostAlarmCommand(Engine(), 5, 0, on);
 }
@@ -276,7 +253,7 @@ void CAlarmDlg::OnTelvAlarmTypeMenu(UINT id)
     // the type off, none turns it on.
     bool anyArmed = false;
     for (const auto& [server, channel] : channels)
-        anyArmed = anyArmed || Armed(server->m_szId, channel->m_nNumber, type, 3);
+        anyArmed = anyArmed || PlatformArmed(server->m_szId, channel->m_nNumber, type, 3);
     const int arming = anyArmed ? 0 : 1;
     for (const auto& [server, channel] : channels)
         if (!IsHeldByRunningTask(server->m_szId, channel->m_nNumber, kEntryTelvChannel))

@@ -4,6 +4,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmShowBtn.h"
+#include "alarm/PlatformAlarmState.h"
 #include "core/AppContext.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
@@ -19,36 +20,6 @@ COrganizationStore* Store()
 {
     CAppContext* context = PeekAppContext();
     return context ? context->OrganizationStore() : nullptr;
-}
-
-ILogicMdl* Logic()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->LogicMdl() : nullptr;
-}
-
-bool Armed(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmState(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Active(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmFlag(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Bypassed(const char* id, int zone)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryHostState(id, zone, -1, &out);
-    return out != 0;
 }
 
 // Writes a button's offline mark, repainting it only on a change.
@@ -216,17 +187,17 @@ void CAlarmDlg::RefreshZone(tagDeviceInfoList& r, bool armCell, bool bypassCell)
     const GridCell cell = ZoneArmCell(r.baseRow, r.number);
     AlarmSlot* slot = r.Slot(kSlotZone);
     if (armCell) {
-        if (Active(r.id, r.number, kTypeExternal, 2)) {
+        if (PlatformActive(r.id, r.number, kTypeExternal, 2)) {
             SetCellIcon(cell.row, cell.column, kIconExternalAlarm);
             SetSlotAlarm(slot, 1);
         } else {
-            const bool armed = Armed(r.id, -1, kTypeExternal, 2);
+            const bool armed = PlatformArmed(r.id, -1, kTypeExternal, 2);
             SetCellIcon(cell.row, cell.column, armed ? kIconExternalArmed : kIconExternalIdle);
             SetSlotArmed(slot, armed ? 1 : 0);
         }
     }
     if (bypassCell)
-        SetCellIcon(cell.row + 1, cell.column, Bypassed(r.id, r.number) ? kIconBypassed : kIconNotBypassed);
+        SetCellIcon(cell.row + 1, cell.column, PlatformBypassed(r.id, r.number) ? kIconBypassed : kIconNotBypassed);
 }
 
 void CAlarmDlg::AfterHostArmState()
@@ -281,7 +252,7 @@ void CAlarmDlg::UpdateDeviceAlarmState(int nChannel, int nState, int nAlarmType,
             SetSlotAlarm(slot, 1);
             return;
         }
-        const bool armed = Armed(r.id, channel, type, category);
+        const bool armed = PlatformArmed(r.id, channel, type, category);
         SetCellIcon(row, column, DevCellIcon(type, armed ? kCellArmed : kCellIdle));
         SetSlotAlarm(slot, 0);
     };
@@ -318,7 +289,7 @@ void CAlarmDlg::UpdateDeviceAlarmState(int nChannel, int nState, int nAlarmType,
                     SetCellIcon(cell.row, cell.column, kIconExternalAlarm);
                     SetSlotAlarm(slot, 1);
                 } else {
-                    const bool armed = Armed(r.id, -1, kTypeExternal, 2);
+                    const bool armed = PlatformArmed(r.id, -1, kTypeExternal, 2);
                     SetCellIcon(cell.row, cell.column, armed ? kIconExternalArmed : kIconExternalIdle);
                     SetSlotAlarm(slot, 0);
                 }
@@ -357,7 +328,7 @@ void CAlarmDlg::OnAlarmStatesChanged()
                 AlarmSlot* slot = r.Slot(type + kTelvSlotOffset);
                 if (!slot)
                     continue;
-                const int armed = Armed(r.id, r.number, type, 3) ? 1 : 0;
+                const int armed = PlatformArmed(r.id, r.number, type, 3) ? 1 : 0;
                 slot->armed = armed;
                 if (slot->button && slot->button->m_armState != armed)
                     slot->button->SetArmed(armed);
@@ -411,7 +382,7 @@ int CAlarmDlg::MarkHostZonesPending(int nodeType, int arming, CFLAlarmHost* host
         }
         if (z != zone)
             continue;
-        const bool busy = Active(r.id, z, kTypeExternal, 2) || Armed(r.id, -1, kTypeExternal, 2);
+        const bool busy = PlatformActive(r.id, z, kTypeExternal, 2) || PlatformArmed(r.id, -1, kTypeExternal, 2);
         if (ZoneMayBypass(rights, z) && !busy) {
             SetCellIcon(cell.row + 1, cell.column, kIconBypassPending);
             result = 1;
@@ -455,20 +426,20 @@ int CAlarmDlg::IsEntryShown(const char* deviceId, int number, int kind)
                 return 1;
             if (kind == kEntryIpc || kind == kEntryChannel) {
                 for (int type : {kTypeMotion, kTypeCover, kTypeLoss})
-                    if (Armed(deviceId, number, type, 1))
+                    if (PlatformArmed(deviceId, number, type, 1))
                         return 1;
                 return -1;
             }
             if (kind == kEntryInput)
-                return Armed(deviceId, number, kTypeExternal, 1) ? 1 : -1;
+                return PlatformArmed(deviceId, number, kTypeExternal, 1) ? 1 : -1;
             return 1;
         case 1:
-            return kind == kEntryZone && Armed(deviceId, number, kTypeExternal, 2) ? 1 : -1;
+            return kind == kEntryZone && PlatformArmed(deviceId, number, kTypeExternal, 2) ? 1 : -1;
         case 2:
             if (kind != kEntryTelvChannel)
                 return -1;
             for (int type : TelvAlarmTypes())
-                if (Armed(deviceId, number, type, 3))
+                if (PlatformArmed(deviceId, number, type, 3))
                     return 1;
             return -1;
         default: return 1;
@@ -514,8 +485,8 @@ DeviceSummary CAlarmDlg::CountDeviceSummary(const tagDeviceInfoList& r)
     if (!store)
         return s;
     auto count = [&](const char* id, int number, int type, int category) {
-        s.armed += Armed(id, number, type, category) ? 1 : 0;
-        s.alarms += Active(id, number, type, category) ? 1 : 0;
+        s.armed += PlatformArmed(id, number, type, category) ? 1 : 0;
+        s.alarms += PlatformActive(id, number, type, category) ? 1 : 0;
     };
     if (r.kind == kEntryDevice || r.kind == kEntryIpc) {
         CFLDevice* device = store->FindDeviceById(r.id);
@@ -553,13 +524,13 @@ DeviceSummary CAlarmDlg::CountDeviceSummary(const tagDeviceInfoList& r)
         if (!host)
             return s;
         s.found = true;
-        const bool hostArmed = Armed(r.id, -1, kTypeExternal, 2);
+        const bool hostArmed = PlatformArmed(r.id, -1, kTypeExternal, 2);
         for (const auto& [z, zone] : host->Zones()) {
             if (!zone || !IsValidZone(z))
                 continue;
             ++s.sources;
             s.armed += hostArmed ? 1 : 0;
-            s.alarms += Active(r.id, z, kTypeExternal, 2) ? 1 : 0;
+            s.alarms += PlatformActive(r.id, z, kTypeExternal, 2) ? 1 : 0;
         }
         return s;
     }
@@ -571,7 +542,7 @@ DeviceSummary CAlarmDlg::CountDeviceSummary(const tagDeviceInfoList& r)
         s.sources = telv->GetChannelCount();
         for (const auto& [number, channel] : telv->Channels())
             for (int type : TelvAlarmTypes()) {
-                s.armed += Armed(r.id, number, type, 3) ? 1 : 0;
+                s.armed += PlatformArmed(r.id, number, type, 3) ? 1 : 0;
                 s.alarms += CountOpenAlarms(r.id, number, type);
             }
     }

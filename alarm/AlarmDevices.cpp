@@ -4,6 +4,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmShowBtn.h"
+#include "alarm/PlatformAlarmState.h"
 #include "alarmcfg/SaveToConfig.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
@@ -34,12 +35,6 @@ COrganizationStore* Store()
     return context ? context->OrganizationStore() : nullptr;
 }
 
-ILogicMdl* Logic()
-{
-    CAppContext* context = PeekAppContext();
-    return context ? context->LogicMdl() : nullptr;
-}
-
 QString Text32(const char* field)
 {
     return AnsiToWide(FieldBytes(field, 32));
@@ -50,41 +45,17 @@ QByteArray Bytes32(const char* field)
     return FieldBytes(field, 32);
 }
 
-bool Armed(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmState(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Active(const char* id, int number, int type, int category)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryAlarmFlag(id, number, type, &out, category);
-    return out != 0;
-}
-
-bool Bypassed(const char* id, int zone)
-{
-    BYTE out = 0;
-    if (ILogicMdl* logic = Logic())
-        logic->QueryHostState(id, zone, -1, &out);
-    return out != 0;
-}
-
 // Whether an alarm type is armed anywhere on the owner: the whole host, or any channel (any
 // alarm input for the external alarm) of a device.
 bool AnyArmed(const DeviceInfoList& records, const char* id, int type, int category)
 {
     if (category == 2)
-        return Armed(id, -1, kTypeExternal, 2);
+        return PlatformArmed(id, -1, kTypeExternal, 2);
     for (const tagDeviceInfoList& r : records) {
         if (!r.HasId(id))
             continue;
         const bool source = r.kind == kEntryIpc || (type == kTypeExternal ? r.kind == kEntryInput : r.kind == kEntryChannel);
-        if (source && Armed(id, r.kind == kEntryIpc ? 0 : r.number, type, 1))
+        if (source && PlatformArmed(id, r.kind == kEntryIpc ? 0 : r.number, type, 1))
             return true;
     }
     return false;
@@ -413,8 +384,8 @@ void CAlarmDlg::OnOrderByState()
             counting = true;
             if (r.kind == kEntryIpc) {
                 for (int type : {kTypeLoss, kTypeMotion, kTypeCover})
-                    count += Armed(r.id, 0, type, 1) ? 1 : 0;
-                if (r.number == 1 && Armed(r.id, 0, kTypeExternal, 1))
+                    count += PlatformArmed(r.id, 0, type, 1) ? 1 : 0;
+                if (r.number == 1 && PlatformArmed(r.id, 0, kTypeExternal, 1))
                     ++count;
             }
             continue;
@@ -424,13 +395,13 @@ void CAlarmDlg::OnOrderByState()
         switch (r.kind) {
         case kEntryChannel:
             for (int type : {kTypeLoss, kTypeMotion, kTypeCover})
-                count += Armed(r.id, r.number, type, 1) ? 1 : 0;
+                count += PlatformArmed(r.id, r.number, type, 1) ? 1 : 0;
             break;
-        case kEntryInput: count += Armed(r.id, r.number, kTypeExternal, 1) ? 1 : 0; break;
-        case kEntryZone: count += Armed(r.id, -1, kTypeExternal, 2) ? 1 : 0; break;
+        case kEntryInput: count += PlatformArmed(r.id, r.number, kTypeExternal, 1) ? 1 : 0; break;
+        case kEntryZone: count += PlatformArmed(r.id, -1, kTypeExternal, 2) ? 1 : 0; break;
         case kEntryTelvChannel:
             for (int type : TelvAlarmTypes())
-                count += Armed(r.id, r.number, type, 3) ? 1 : 0;
+                count += PlatformArmed(r.id, r.number, type, 3) ? 1 : 0;
             break;
         default: break;
         }
@@ -471,14 +442,14 @@ void CAlarmDlg::ApplyCellRule(tagDeviceInfoList& record, int row, int column, in
     AlarmSlot* slot = record.Slot(AlarmTypeSlotKey(alarmType));
     if (!slot)
         return;
-    if (Active(record.id, channel, alarmType, 1)) {
+    if (PlatformActive(record.id, channel, alarmType, 1)) {
         SetCellIcon(row, column, DevCellIcon(alarmType, kCellAlarm));
         slot->alarm = 1;
         if (slot->button)
             slot->button->SetAlarm(1);
         return;
     }
-    const bool armed = Armed(record.id, channel, alarmType, 1);
+    const bool armed = PlatformArmed(record.id, channel, alarmType, 1);
     SetCellIcon(row, column, DevCellIcon(alarmType, armed ? kCellArmed : kCellIdle));
     slot->armed = armed ? 1 : 0;
     if (slot->button)
@@ -574,7 +545,7 @@ void CAlarmDlg::FillDevInfoList()
             }
             const GridCell cell = ZoneArmCell(r.baseRow, r.number);
             AlarmSlot* slot = r.Slot(kSlotZone);
-            if (Active(r.id, r.number, kTypeExternal, 2)) {
+            if (PlatformActive(r.id, r.number, kTypeExternal, 2)) {
                 SetCellIcon(cell.row, cell.column, kIconExternalAlarm);
                 if (slot) {
                     slot->alarm = 1;
@@ -582,7 +553,7 @@ void CAlarmDlg::FillDevInfoList()
                         slot->button->SetAlarm(1);
                 }
             } else {
-                const bool armed = Armed(r.id, -1, kTypeExternal, 2);
+                const bool armed = PlatformArmed(r.id, -1, kTypeExternal, 2);
                 SetCellIcon(cell.row, cell.column, armed ? kIconExternalArmed : kIconExternalIdle);
                 if (slot) {
                     slot->armed = armed ? 1 : 0;
@@ -590,7 +561,7 @@ void CAlarmDlg::FillDevInfoList()
                         slot->button->SetArmed(armed ? 1 : 0);
                 }
             }
-            SetCellIcon(cell.row + 1, cell.column, Bypassed(r.id, r.number) ? kIconBypassed : kIconNotBypassed);
+            SetCellIcon(cell.row + 1, cell.column, PlatformBypassed(r.id, r.number) ? kIconBypassed : kIconNotBypassed);
             break;
         }
         case kEntryTelvChannel:
@@ -598,7 +569,7 @@ void CAlarmDlg::FillDevInfoList()
                 AlarmSlot* slot = r.Slot(type + kTelvSlotOffset);
                 if (!slot)
                     continue;
-                const int armed = Armed(r.id, r.number, type, 3) ? 1 : 0;
+                const int armed = PlatformArmed(r.id, r.number, type, 3) ? 1 : 0;
                 slot->armed = armed;
                 if (slot->button && slot->button->m_armState != armed)
                     slot->button->SetArmed(armed);
@@ -655,14 +626,14 @@ void CAlarmDlg::OnDevInfoListRClick()
         const bool bypass = m_DevSel.hit == kHitBypass;
         popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, ID_DEV_DEFEND_RELABELLED,
                           TranslateText(bypass ? QStringLiteral("Bypass") : QStringLiteral("Linkage")));
-        const bool checked = bypass ? Bypassed(m_DevSel.id, m_DevSel.number)
+        const bool checked = bypass ? PlatformBypassed(m_DevSel.id, m_DevSel.number)
                                     : AnyArmed(m_DevInfos, m_DevSel.id, m_DevSel.alarmType, m_DevSel.category);
         popup->CheckMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
         popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
         break;
     }
     case kHitCell:
-        popup->CheckMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (Armed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 1)
+        popup->CheckMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (PlatformArmed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 1)
                                                                  ? MF_CHECKED
                                                                  : MF_UNCHECKED));
         break;
