@@ -378,7 +378,7 @@ void CAlarmDlg::LayoutInfoPanel()
     m_Btn[27].MoveWindow(w - 85, okTop, 74, 28, TRUE);
     if (large) {
         show(&m_VideoWnd, false);
-        for (UINT id : {1203u, 1204u, ID_INFO_VIEW_ON, ID_INFO_VIEW_OFF})
+        for (UINT id : {ID_ALARM_SHOW_LINKAGE_VIDEO, ID_ALARM_HIDE_LINKAGE_VIDEO, ID_INFO_VIEW_ON, ID_INFO_VIEW_OFF})
             show(SkinButtonOf(id), false);
         show(GetDlgItem(IDC_ALARM_DEVICE_INFO), false);
         show(&m_DevInfoList, false);
@@ -559,6 +559,8 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
     case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
+    case ID_ALARM_SHOW_LINKAGE_VIDEO: OnShowLinkageVideo(true); return TRUE;
+    case ID_ALARM_HIDE_LINKAGE_VIDEO: OnShowLinkageVideo(false); return TRUE;
     default: break;
     }
     if (id >= ID_TREE_TYPE_VIDEO_LOSS && id <= ID_TREE_TYPE_BYPASS) {

@@ -70,6 +70,8 @@ constexpr UINT ID_DEV_DEFEND_RELABELLED = 32829;
 constexpr UINT ID_ALARM_HIDE = 1099;
 constexpr UINT ID_ALARM_MAXIMISE = 1100;
 constexpr UINT ID_ALARM_CLOSE = 1098;
+constexpr UINT ID_ALARM_SHOW_LINKAGE_VIDEO = 1203;
+constexpr UINT ID_ALARM_HIDE_LINKAGE_VIDEO = 1204;
 constexpr UINT ID_ALARM_OK = 1108;
 constexpr UINT ID_ALARM_ALL_OK = 1166;
 constexpr UINT ID_ALARM_LIST_OK = 10014;
@@ -319,6 +321,8 @@ public:
     void OnLinkageVideoResult(const LogicNotify* pNotify);
     // Lays the panels out: the linkage videos while a linkage is shown.
     void ShowPanels();
+    // The title's view switch (1203 show, 1204 hide): the linkage videos or the device panel.
+    void OnShowLinkageVideo(bool show);
     // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
     void SyncLinkageRow();
     // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when

@@ -154,8 +154,25 @@ void CAlarmDlg::ShowPanels()
 {
     if (m_nInfoSize == kInfoSizeLarge)
         return;
+    // The title's view switch: 1204 hides the shown linkage videos, 1203 brings them back;
+    // neither without a linkage.
+    const bool linkages = !m_state.m_Linkages.empty();
+    const bool shown = m_Linkage.m_bLinkageShown != 0;
+    if (CxSkinButton* hide = SkinButtonOf(ID_ALARM_HIDE_LINKAGE_VIDEO))
+        hide->ShowWindow(linkages && shown ? SW_SHOW : SW_HIDE);
+    if (CxSkinButton* showButton = SkinButtonOf(ID_ALARM_SHOW_LINKAGE_VIDEO))
+        showButton->ShowWindow(linkages && !shown ? SW_SHOW : SW_HIDE);
     if (m_VideoWnd.GetSafeHwnd())
-        ShowVideoPanel(m_Linkage.m_bLinkageShown != 0 && !m_state.m_Linkages.empty());
+        ShowVideoPanel(shown && linkages);
+}
+
+void CAlarmDlg::OnShowLinkageVideo(bool show)
+{
+    if ((m_Linkage.m_bLinkageShown != 0) == show)
+        return;
+    m_Linkage.m_bLinkageShown = show ? 1 : 0;
+    ShowPanels();
+    LayoutInfoButtons();
 }
 
 // ---- the linkage videos ----

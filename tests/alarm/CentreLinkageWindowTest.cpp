@@ -103,4 +103,27 @@ TEST_F(CentreLinkageWindowTest, TheEndOfAnAlarmsRecordsEndsItsLinkageWhateverIts
     }
 }
 
+TEST_F(CentreLinkageWindowTest, TheTitlesViewSwitchTradesTheLinkageVideosForTheDevicePanel)
+{
+    auto visible = [&](UINT id) {
+        CWnd* wnd = m_centre.GetDlgItem(id);
+        return wnd && (wnd->GetStyle() & WS_VISIBLE) != 0;
+    };
+    EXPECT_FALSE(visible(ID_ALARM_SHOW_LINKAGE_VIDEO)) << "no linkage: no switch";
+    EXPECT_FALSE(visible(ID_ALARM_HIDE_LINKAGE_VIDEO));
+    LinkageEntry entry;
+    std::strncpy(entry.deviceId, "dev", sizeof entry.deviceId - 1);
+    m_centre.m_state.m_Linkages.push_back(entry);
+    m_centre.OnShowLinkageVideo(true);
+    EXPECT_TRUE(visible(ID_ALARM_HIDE_LINKAGE_VIDEO));
+    EXPECT_FALSE(visible(ID_ALARM_SHOW_LINKAGE_VIDEO));
+    EXPECT_TRUE(m_centre.VideoControl().GetStyle() & WS_VISIBLE);
+    m_centre.SendMessage(WM_COMMAND, ID_ALARM_HIDE_LINKAGE_VIDEO, 0);
+    EXPECT_EQ(m_centre.m_Linkage.m_bLinkageShown, 0);
+    EXPECT_TRUE(visible(ID_ALARM_SHOW_LINKAGE_VIDEO));
+    EXPECT_FALSE(visible(ID_ALARM_HIDE_LINKAGE_VIDEO));
+    EXPECT_FALSE(m_centre.VideoControl().GetStyle() & WS_VISIBLE);
+    m_centre.m_state.m_Linkages.clear();
+}
+
 }  // namespace
