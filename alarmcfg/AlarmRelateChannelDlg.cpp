@@ -194,10 +194,7 @@ BOOL CAlarmRelateChannelDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pRe
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == UINT_PTR(IDC_ARELCHN_TREE) && header->code == TVN_GETINFOTIP) {
-        auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(lParam);
-        const QString text = m_tree.BuildDeviceTip(tip->hItem);
-        if (!text.isEmpty() && tip->cchTextMax > 0)
-            tip->pszText = text.left(tip->cchTextMax - 1);
+        m_tree.FillInfoTip(reinterpret_cast<NMTVGETINFOTIP*>(lParam));
         if (pResult)
             *pResult = 0;
         return TRUE;

@@ -228,10 +228,7 @@ BOOL CRelateAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             return TRUE;
         }
         if (header->code == TVN_GETINFOTIP) {
-            auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(lParam);
-            const QString text = m_tree.BuildDeviceTip(tip->hItem);
-            if (!text.isEmpty() && tip->cchTextMax > 0)
-                tip->pszText = text.left(tip->cchTextMax - 1);
+            m_tree.FillInfoTip(reinterpret_cast<NMTVGETINFOTIP*>(lParam));
             if (pResult)
                 *pResult = 0;
             return TRUE;

@@ -196,6 +196,13 @@ void CMyTreeCtrl::AddDeviceSubtree2()
     }
 }
 
+void CMyTreeCtrl::FillInfoTip(NMTVGETINFOTIP* tip) const
+{
+    const QString text = BuildDeviceTip(tip->hItem);
+    if (!text.isEmpty() && tip->cchTextMax > 0)
+        tip->pszText = text.left(tip->cchTextMax - 1);
+}
+
 QString CMyTreeCtrl::BuildDeviceTip(HTREEITEM item) const
 {
     auto* node = reinterpret_cast<CFLXmlNode*>(GetItemData(item));

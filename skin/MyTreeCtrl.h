@@ -62,6 +62,9 @@ public:
     void RefreshServerItems() { AddDeviceSubtree2(); }
     // Six lines for a device node, empty for others.
     QString BuildDeviceTip(HTREEITEM item) const;
+    // Answers TVN_GETINFOTIP with the item's device tip cut to the caller's buffer; an item
+    // without one keeps the text it was given.
+    void FillInfoTip(NMTVGETINFOTIP* tip) const;
 
     void SetStore(COrganizationStore* store) { m_pStore = store; }
     COrganizationStore* Store() const;
