@@ -60,6 +60,7 @@ CFLOrganization::CFLOrganization()
     std::memset(m_byData, 0, sizeof(m_byData));
 }
 
+// The root is never copied: its clone is null.
 CFLXmlNode* CFLOrganization::Clone() { return nullptr; }
 
 CFLDepartment::CFLDepartment()

@@ -219,6 +219,7 @@ void CQuitDlg::OnCancel()
 
 void CQuitDlg::OnOK()
 {
+    // Enter is swallowed: the dialog ends only through its buttons.
 }
 
 void CQuitDlg::OnPaint()
