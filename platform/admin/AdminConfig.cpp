@@ -30,6 +30,7 @@ struct AdminInstance {
     std::int32_t rights[7] = {};
     QByteArray checkedUser;     // the last user whose check was accepted
     int loggedIn = -1;          // index of the logged-in user
+    std::vector<std::pair<int, QByteArray>> infos;  // what Orva_Config_SetInfo took
 };
 
 struct AdminRegistry {
@@ -91,6 +92,25 @@ std::vector<const SimDevice*> VisibleDevices(const PlatformDescription& desc, co
         });
     }
     return devices;
+}
+
+// The user's entries: one per device it sees, its rights block naming the device and the
+// user's six flags.
+std::vector<AdminLoginEntry> BuildEntries(const PlatformDescription& desc, const SimUser& user)
+{
+    const std::vector<const SimDevice*> devices = VisibleDevices(desc, user);
+    std::vector<AdminLoginEntry> entries(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        AdminLoginEntry& e = entries[i];
+        std::memset(&e, 0, sizeof e);
+        e.index = std::int32_t(i);
+        CopyTextToField(e.deviceId, sizeof e.deviceId, devices[i]->id);
+        CopyTextToField(e.rights, 64, devices[i]->id);
+        const bool flags[6] = {user.live, user.playback, user.ptz, user.alarm, user.talk, user.send};
+        for (int f = 0; f < 6; ++f)
+            e.rights[64 + f] = flags[f] ? 1 : 0;
+    }
+    return entries;
 }
 
 }  // namespace
@@ -232,20 +252,11 @@ int Orva_Config_SetLoginUser(int handle, const char* user, AdminLoginEntry** ent
     if (index < 0)
         return kAdminNoUser;
     const SimUser& u = a->desc.users[size_t(index)];
-    const std::vector<const SimDevice*> devices = VisibleDevices(a->desc, u);
-    auto* out = devices.empty() ? nullptr : new AdminLoginEntry[devices.size()];
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        AdminLoginEntry& e = out[i];
-        std::memset(&e, 0, sizeof e);
-        e.index = std::int32_t(i);
-        CopyTextToField(e.deviceId, sizeof e.deviceId, devices[i]->id);
-        CopyTextToField(e.rights, 64, devices[i]->id);
-        const bool flags[6] = {u.live, u.playback, u.ptz, u.alarm, u.talk, u.send};
-        for (int f = 0; f < 6; ++f)
-            e.rights[64 + f] = flags[f] ? 1 : 0;
-    }
+    const std::vector<AdminLoginEntry> built = BuildEntries(a->desc, u);
+    auto* out = built.empty() ? nullptr : new AdminLoginEntry[built.size()];
+    std::copy(built.begin(), built.end(), out);
     *entries = out;
-    *count = int(devices.size());
+    *count = int(built.size());
     *level = u.level;
     a->loggedIn = index;
     a->checkedUser.clear();
@@ -298,9 +309,57 @@ bool Orva_Config_GetUserRightForTest(int handle, std::int32_t rights[7])
     return true;
 }
 
-int Orva_Config_SetInfo(int handle, int, const void*, int)
+int Orva_Config_SetInfo(int handle, int type, const void* record, int length)
 {
-    return Find(handle) ? 0 : kAdminFailed;
+    auto a = Find(handle);
+    if (!a || !record || length < 0)
+        return kAdminFailed;
+    std::lock_guard<std::mutex> lock(a->mutex);
+    a->infos.emplace_back(type, QByteArray(static_cast<const char*>(record), length));
+    return 0;
+}
+
+std::vector<std::pair<int, QByteArray>> Orva_Config_GetInfoForTest(int handle)
+{
+    auto a = Find(handle);
+    if (!a)
+        return {};
+    std::lock_guard<std::mutex> lock(a->mutex);
+    return a->infos;
+}
+
+int Orva_Config_RaiseMessage(int handle, int type, const void* data, int length)
+{
+    auto a = Find(handle);
+    if (!a)
+        return kAdminFailed;
+    AdminMsgCallback callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(a->mutex);
+        callback = a->callback;
+        user = a->callbackUser;
+    }
+    if (!callback)
+        return kAdminFailed;
+    callback(handle, type, data, length, user);
+    return 0;
+}
+
+int Orva_Config_RaiseRightsChanged(int handle)
+{
+    auto a = Find(handle);
+    if (!a)
+        return kAdminFailed;
+    std::vector<AdminLoginEntry> entries;
+    {
+        std::lock_guard<std::mutex> lock(a->mutex);
+        if (a->loggedIn < 0)
+            return kAdminNotLoggedIn;
+        entries = BuildEntries(a->desc, a->desc.users[size_t(a->loggedIn)]);
+    }
+    return Orva_Config_RaiseMessage(handle, kAdminMsgRightsChanged, entries.empty() ? nullptr : entries.data(),
+                                    int(entries.size() * sizeof(AdminLoginEntry)));
 }
 
 int Orva_Config_SetMapPath(int handle, const char*, const char*)

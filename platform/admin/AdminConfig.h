@@ -8,8 +8,12 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 constexpr std::size_t kAdminEntrySize = 4568;
 constexpr std::size_t kAdminRightsOffset = 4312;
@@ -25,6 +29,33 @@ struct AdminLoginEntry {
 };
 static_assert(sizeof(AdminLoginEntry) == kAdminEntrySize);
 static_assert(offsetof(AdminLoginEntry, rights) == kAdminRightsOffset);
+
+// A device record of the library's window (message 1, and Orva_Config_SetInfo type 1): the
+// window asks the platform about a device and gets the record back with the two answers.
+struct RemoteDeviceRecord {
+    std::int32_t key;           // the record's number; the client keeps one pending per key
+    char text1[64];             // sent as the request's device identifier
+    std::int32_t value1;
+    std::int32_t value2;
+    char text2[64];             // sent in the request's second text ...
+    char text3[68];             // ... behind text2's zero
+    std::int32_t answerA;       // the platform's answers, 0 when it refused
+    char reserved1[2260 - 212];
+    std::int32_t answerB;
+    char reserved2[kAdminEntrySize - 2264];
+};
+static_assert(sizeof(RemoteDeviceRecord) == kAdminEntrySize);
+static_assert(offsetof(RemoteDeviceRecord, value1) == 68);
+static_assert(offsetof(RemoteDeviceRecord, text2) == 76);
+static_assert(offsetof(RemoteDeviceRecord, text3) == 140);
+static_assert(offsetof(RemoteDeviceRecord, answerA) == 208);
+static_assert(offsetof(RemoteDeviceRecord, answerB) == 2260);
+
+// Messages the library sends to the client's callback.
+constexpr int kAdminMsgRemoteInfo = 1;     // data: one RemoteDeviceRecord
+constexpr int kAdminMsgRequest4 = 4;       // no data
+constexpr int kAdminMsgRequest5 = 5;       // no data
+constexpr int kAdminMsgRightsChanged = 7;  // data: the logged-in user's AdminLoginEntry records, or none
 
 // The system parameters (280 bytes): entry k of 0..5 is an address and two numbers.
 struct AdminSystemParam {
@@ -84,5 +115,14 @@ BOOL Orva_Config_PreTranslateMessage(int handle, const MSG* message);
 // interaction service; returns its result.
 int Orva_Config_Show(int handle, int x, int y, int width, int height, int flag);
 
+// What the library's window does when the operator changes a device or a right there: sends
+// the message to the callback on the calling (interface) thread, with no lock held. Negative
+// when the handle is unknown or no callback is set.
+int Orva_Config_RaiseMessage(int handle, int type, const void* data, int length);
+// Message 7 with the logged-in user's entries as they are now (length 0 when it sees no device).
+int Orva_Config_RaiseRightsChanged(int handle);
+
 // For checks: the rights of the last Orva_Config_SetUserRight.
 bool Orva_Config_GetUserRightForTest(int handle, std::int32_t rights[7]);
+// For checks: every record Orva_Config_SetInfo took, as (type, bytes), in order.
+std::vector<std::pair<int, QByteArray>> Orva_Config_GetInfoForTest(int handle);

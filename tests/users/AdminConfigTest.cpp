@@ -129,6 +129,50 @@ TEST_F(AdminConfig, ParametersRightsAndWindow)
     SetInteraction(std::move(previous));
 }
 
+TEST_F(AdminConfig, TheWindowsMessagesReachTheCallback)
+{
+    struct Message {
+        int handle, type, length;
+        QByteArray data;
+    };
+    static std::vector<Message> messages;
+    messages.clear();
+    EXPECT_LT(Orva_Config_RaiseMessage(handle, kAdminMsgRequest4, nullptr, 0), 0) << "no callback yet";
+    ASSERT_EQ(Orva_Config_SetMsgCallback(handle,
+                                         [](int h, int type, const void* data, int length, void*) {
+                                             messages.push_back({h, type, length,
+                                                                 data ? QByteArray(static_cast<const char*>(data), length)
+                                                                      : QByteArray()});
+                                         },
+                                         nullptr),
+              0);
+    EXPECT_EQ(Orva_Config_RaiseMessage(handle, kAdminMsgRequest5, nullptr, 0), 0);
+    EXPECT_EQ(Orva_Config_RaiseRightsChanged(handle), kAdminNotLoggedIn);
+
+    // Logged in as "op": its two devices' entries, as the login handed them out.
+    AdminLoginEntry* entries = nullptr;
+    int count = 0, level = 0;
+    ASSERT_EQ(Orva_Config_IsCheckUser(handle, "op", "secret"), 0);
+    ASSERT_EQ(Orva_Config_SetLoginUser(handle, "op", &entries, &count, &level), 0);
+    const QByteArray atLogin(reinterpret_cast<const char*>(entries), count * int(sizeof(AdminLoginEntry)));
+    Orva_Config_FreeBuffer(handle, entries, count);
+    EXPECT_EQ(Orva_Config_RaiseRightsChanged(handle), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].type, kAdminMsgRequest5);
+    EXPECT_EQ(messages[1].handle, handle);
+    EXPECT_EQ(messages[1].type, kAdminMsgRightsChanged);
+    EXPECT_EQ(messages[1].length, 2 * int(kAdminEntrySize));
+    EXPECT_EQ(messages[1].data, atLogin);
+
+    // What the client gives back is kept.
+    RemoteDeviceRecord record {};
+    record.key = 3;
+    ASSERT_EQ(Orva_Config_SetInfo(handle, 1, &record, sizeof record), 0);
+    const auto infos = Orva_Config_GetInfoForTest(handle);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].second, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
 TEST(AdminConfigOpen, UnreadableUserSourceFailsTheOpen)
 {
     testsupport::TempProgramDir dir;
