@@ -73,10 +73,22 @@ std::vector<tagAlarmParam> CollectArmedSources(const std::vector<ConfigSource>& 
         tagAlarmParam p;
         CopyTextToField(p.devid, sizeof p.devid, s.id);
         const char* id = s.id.constData();
+        CFLTelv* telv = nullptr;
+        CFLAlarmHost* host = nullptr;
+        CFLDevice* device = nullptr;
+        if (s.kind == 6 || s.kind == 7)
+            telv = store.FindTelvById(id);
+        else if (s.kind == 0 || s.kind == 5)
+            host = store.FindAlarmHostById(id);
+        else
+            device = store.FindDeviceById(id);
+        if (!telv && !host && !device) {
+            // The list no longer matches the organisation: nothing is saved.
+            if (error)
+                *error = SaveConfigError::OwnerMissing;
+            return {};
+        }
         if (s.kind == 2 || s.kind == 3 || s.kind == 4) {
-            CFLDevice* device = store.FindDeviceById(id);
-            if (!device)
-                continue;  // the device left the organisation
             const QString devname = Text32(device->m_szTitle);
             CopyTextToField(p.devname, sizeof p.devname, devname);
             if (s.kind == 2) {
@@ -105,9 +117,6 @@ std::vector<tagAlarmParam> CollectArmedSources(const std::vector<ConfigSource>& 
                 if ((p.valid & v.bit) && isArmed(p, p.chlindex, v.type, kAlarmClassDevice))
                     p.alarmtype |= v.bit;
         } else if (s.kind == 0) {
-            CFLAlarmHost* host = store.FindAlarmHostById(id);
-            if (!host)
-                continue;
             CopyTextToField(p.devname, sizeof p.devname, Text32(host->m_szTitle));
             CopyTextToField(p.chlname, sizeof p.chlname, Text32(host->m_szTitle));
             p.chlindex = host->m_nValue;
@@ -116,9 +125,6 @@ std::vector<tagAlarmParam> CollectArmedSources(const std::vector<ConfigSource>& 
             if (isArmed(p, -1, 2, kAlarmClassHost))
                 p.alarmtype = ALARM_BIT_EXTERNAL;
         } else if (s.kind == 7) {
-            CFLTelv* telv = store.FindTelvById(id);
-            if (!telv)
-                continue;
             CFLTelvChannel* channel = store.FindTelvChannel(telv, s.number);
             if (!channel)
                 continue;
@@ -235,6 +241,8 @@ BOOL CSaveToConfig::OnSaveConfig()
         Warn(LANG_KEY("Config Total can not more than 10000!"));
         return FALSE;
     }
+    if (error == SaveConfigError::OwnerMissing)
+        return FALSE;  // no message; Cancel frees the ids drawn so far
     m_task.channels.insert(m_task.channels.end(), entries.begin(), entries.end());
     m_task.SetName(name);
     m_task.change = ALARM_CHANGE_STORED;

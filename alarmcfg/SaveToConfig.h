@@ -26,15 +26,17 @@ struct ConfigSource {
     int number = 0;
 };
 
-enum class SaveConfigError { None, TooLong, Exists, NoIds };
+enum class SaveConfigError { None, TooLong, Exists, NoIds, OwnerMissing };
 // 32 characters or more is too long; another task's exact name exists.
 SaveConfigError CheckConfigName(const AlarmTaskMap& tasks, const QString& name);
 
 // Whether an alarm type is armed at a source: (id, channel, type, category 1/2/3).
 using ArmedQuery = std::function<bool(const char* id, int channel, int type, int category)>;
-// The armed sources as channel entries, each with an id from `allocId`. A source whose device,
-// host or Telv server left the organisation is skipped, as is one with nothing armed or one
-// the task already has; error NoIds (and no entries) when the ids ran out.
+// The armed sources as channel entries, each with an id from `allocId`. A source with nothing
+// armed, one the task already has, a kind that is no source and a Telv channel that is gone are
+// skipped. No entries at all, with error OwnerMissing, when a listed source's owner (kinds 6
+// and 7 a Telv server, 0 and 5 an alarm host, any other a device) left the organisation, and
+// with error NoIds when the ids ran out.
 std::vector<tagAlarmParam> CollectArmedSources(const std::vector<ConfigSource>& sources, COrganizationStore& store,
                                                const AlarmTask& task, const ArmedQuery& armed,
                                                const std::function<int()>& allocId, SaveConfigError* error);

@@ -44,11 +44,11 @@ TEST_F(SaveToConfigTest, ArmedSourcesBecomeEntries)
 {
     m_armed = {{"101", 0, 3, 1}, {"205", -1, 2, 2}, {"102", 0, 1, 1}};
     SaveConfigError error;
-    const auto entries = Collect({{3, "101", 0}, {3, "101", 0}, {3, "101", 1}, {0, "205", 0}, {7, "999", 0},
+    const auto entries = Collect({{3, "101", 0}, {3, "101", 0}, {3, "101", 1}, {0, "205", 0}, {3, "101", 77},
                                   {2, "102", 0}, {5, "205", 0}},
                                  100, &error);
     EXPECT_EQ(error, SaveConfigError::None);
-    ASSERT_EQ(entries.size(), 3u);  // listed twice, nothing armed, vanished and other kinds skipped
+    ASSERT_EQ(entries.size(), 3u);  // listed twice, nothing armed, no such channel and other kinds skipped
     EXPECT_STREQ(entries[0].devid, "101");
     EXPECT_EQ(entries[0].devtype, 3);
     EXPECT_EQ(entries[0].alarmtype, ALARM_BIT_MOTION);
@@ -62,6 +62,41 @@ TEST_F(SaveToConfigTest, ArmedSourcesBecomeEntries)
     // No ids left: nothing is kept.
     EXPECT_TRUE(Collect({{3, "101", 0}, {0, "205", 0}}, 1, &error).empty());
     EXPECT_EQ(error, SaveConfigError::NoIds);
+}
+
+TEST_F(SaveToConfigTest, AListedOwnerThatLeftTheOrganisationStopsTheWholeSave)
+{
+    m_armed = {{"101", 0, 3, 1}};
+    // Each kind's owner is looked up where that kind lives: a device id is no alarm host, a
+    // host id no Telv server.
+    const ConfigSource gone[] = {{2, "nope", 0}, {3, "nope", 0}, {4, "nope", 0}, {1, "nope", 0},
+                                 {0, "101", 0},  {5, "101", 0},  {6, "205", 0},  {7, "205", 0}};
+    for (const ConfigSource& source : gone) {
+        SCOPED_TRACE(source.kind);
+        SaveConfigError error = SaveConfigError::None;
+        EXPECT_TRUE(Collect({{3, "101", 0}, source}, 100, &error).empty());
+        EXPECT_EQ(error, SaveConfigError::OwnerMissing);
+    }
+
+    // On the dialog: nothing reaches the engine or the platform, nothing is said, it stays open.
+    CSaveToConfig dlg;
+    ASSERT_TRUE(dlg.CreateNameDialog(nullptr));
+    dlg.m_task.id = 6;
+    dlg.m_task.SetName(QStringLiteral("Subzone6"));
+    dlg.m_sources = {{3, "101", 0}, {2, "nope", 0}};
+    dlg.ShowConfigName();
+    dlg.ShowWindow(SW_SHOW);
+    Sim()->ClearReceivedCommands();
+    EXPECT_FALSE(dlg.OnSaveConfig());
+    AlarmTaskMap tasks;
+    context()->AlarmEngine()->GetAlarmTasks(tasks);
+    EXPECT_EQ(tasks.count(6), 0u);
+    EXPECT_TRUE(dlg.m_task.channels.empty());
+    ASSERT_TRUE(Sim()->WaitIdle());
+    for (const LogicCommand& c : Sim()->ReceivedCommands())
+        EXPECT_NE(c.code, LogicReq::NewConfig);
+    EXPECT_TRUE(Prompts().isEmpty());
+    EXPECT_TRUE(dlg.IsWindowVisible());
 }
 
 TEST_F(SaveToConfigTest, SaveHandsTheTaskToTheEngineAndLogsIt)
