@@ -202,8 +202,9 @@ bool CollectDevice(CFLDevice* device, std::vector<tagAlarmParam>& out, const Ala
     for (const auto& [number, channel] : device->Channels())
         if (channel)
             channels.push_back({3, id, channel->m_nNumber, title, NodeText(channel->m_szName)});
+    // Only the inputs the device's input flags offer.
     for (const auto& [number, input] : device->Alarms())
-        if (input)
+        if (input && device->m_rights.CanAlarmInput(input->m_nNumber))
             inputs.push_back({4, id, input->m_nNumber, title, NodeText(input->m_szName)});
     auto byNumber = [](const Candidate& a, const Candidate& b) { return a.chlindex < b.chlindex; };
     std::stable_sort(channels.begin(), channels.end(), byNumber);

@@ -55,6 +55,7 @@ class CFLXmlNode;
 // The sources of a tree node as new entries, skipping those the task holds; `allocId` gives
 // each its id (-1: none left, which drops the list being gathered and ends the node). A
 // department gives its sub-departments', devices', alarm hosts' and Telv servers' sources in
-// turn; a device its channels by number, then its alarm inputs by number ("IPC": itself).
+// turn; a device its channels by number, then its flagged alarm inputs (`CanAlarmInput`) by
+// number ("IPC": itself).
 std::vector<tagAlarmParam> CollectTaskChannels(CFLXmlNode* node, const AlarmTask& task,
                                                const std::function<int()>& allocId);

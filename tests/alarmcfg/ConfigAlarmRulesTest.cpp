@@ -175,7 +175,8 @@ TEST(ConfigAlarmRules, SelectionAfterRemoval)
     EXPECT_EQ(RowToSelectAfterRemoval(-1, 3), -1);
 }
 
-CFLDevice* Device(const char* id, const char* type, int channels, int inputs)
+// A device whose inputs are all flagged unless `unflagged` names one.
+CFLDevice* Device(const char* id, const char* type, int channels, int inputs, int unflagged = -1)
 {
     auto* d = new CFLDevice;
     qstrncpy(d->m_szId, id, 32);
@@ -193,6 +194,7 @@ CFLDevice* Device(const char* id, const char* type, int channels, int inputs)
         a->m_nNumber = n;
         qsnprintf(a->m_szName, 32, "in%d", n);
         d->AddAlarm(n, a);
+        d->m_rights.SetNumberByte(4, n, n == unflagged ? 0 : 1);
     }
     return d;
 }
@@ -201,7 +203,8 @@ TEST(ConfigAlarmRules, CollectingADepartment)
 {
     CFLDepartment department;
     department.AddDevice(0, Device("ipc1", "IPC", 1, 0));
-    department.AddDevice(0, Device("dvr1", "DVR", 4, 1));
+    // Two inputs, the first without its flag: only the second is a source.
+    department.AddDevice(0, Device("dvr1", "DVR", 4, 2, 0));
     auto* telv = new CFLTelv;
     qstrncpy(telv->m_szId, "telv1", 32);
     for (int n : {2, 1}) {
@@ -219,7 +222,7 @@ TEST(ConfigAlarmRules, CollectingADepartment)
         const char* devid;
         int devtype, chlindex;
     } want[] = {{"ipc1", 2, 0}, {"dvr1", 3, 0}, {"dvr1", 3, 1}, {"dvr1", 3, 2}, {"dvr1", 3, 3},
-                {"dvr1", 4, 0}, {"telv1", 7, 1}, {"telv1", 7, 2}};
+                {"dvr1", 4, 1}, {"telv1", 7, 1}, {"telv1", 7, 2}};
     ASSERT_EQ(entries.size(), std::size(want));
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(i);
@@ -228,7 +231,7 @@ TEST(ConfigAlarmRules, CollectingADepartment)
         EXPECT_EQ(entries[i].chlindex, want[i].chlindex);
         EXPECT_EQ(entries[i].id, int(i) + 1);
     }
-    EXPECT_STREQ(entries[5].chlname, "in0");
+    EXPECT_STREQ(entries[5].chlname, "in1");
 
     // What the task holds is skipped; a channel on its own gives one entry.
     task.channels = entries;
