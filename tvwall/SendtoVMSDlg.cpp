@@ -439,9 +439,9 @@ void CSendtoVMSDlg::SendModelToVms()
     if (method == VmsAccedeRound && StopIntervalRefused(&interval))
         return;
     std::vector<TvWallChannelEntry> screens;
+    // A screen whose index cannot be flagged (outside 0..62) still takes its share of the
+    // windows; its message goes out without a flag.
     m_picture.GetMarkedChannels(screens);
-    // A screen whose index cannot be flagged (outside 0..62) is no target.
-    std::erase_if(screens, [](const TvWallChannelEntry& e) { return e.channelIndex < 0 || e.channelIndex > 62; });
     if (screens.empty()) {
         Say("Please select more than one screen!");
         return;

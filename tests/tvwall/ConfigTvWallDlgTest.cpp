@@ -426,6 +426,38 @@ TEST_F(SendToVms, SynchroSendsTheGridToTheMarkedScreensAndFollowsIt)
     EXPECT_EQ(livetest::ReceivedOf(LogicReq::VmsTunnel).size(), 1u);
 }
 
+TEST_F(SendToVms, AScreenBeyondTheFlagsKeepsItsShareAndGoesOutUnflagged)
+{
+    // Monitor 2 drives the server's channel 63, which "ChannelIndex" (0..62) cannot flag.
+    TvWallMap walls = dlg->m_picture.TvWalls();
+    walls.at(1).channels.at(2).channelIndex = 63;
+    dlg->m_picture.SetTvWalls(walls);
+    dlg->m_picture.SelectTvWall(1, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Open(i, "101", i);
+    Click(Marker(1));
+    Click(Marker(2));
+    ASSERT_TRUE(Marker(2)->IsMarked());
+    dlg->CheckRadioButton(IDC_VMS_CURWND, IDC_VMS_ALLWND, IDC_VMS_ALLWND);
+    Sim()->ClearReceivedCommands();
+    const std::size_t before = Sim()->TunnelTexts().size();
+    PressDlgButton(dlg, IDC_VMS_OK);
+    const std::vector<LogicCommand> sent = livetest::ReceivedOf(LogicReq::VmsTunnel);
+    ASSERT_EQ(sent.size(), 2u) << "both screens take their two windows";
+    const std::vector<QByteArray> texts = Sim()->TunnelTexts();
+    ASSERT_EQ(texts.size(), before + 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CTNLVMSOperate m;
+        ASSERT_TRUE(m.Parse(texts[before + std::size_t(i)].constData()));
+        EXPECT_EQ(m.WindowNum, 2);
+        int flagged = -1;
+        for (int c = 0; c < 63; ++c)
+            flagged = m.IsChannelMarked(c) ? c : flagged;
+        EXPECT_EQ(flagged, i == 0 ? 0 : -1);
+    }
+}
+
 TEST_F(SendToVms, IntervalsModelsAndRefusals)
 {
     // "Accede round" offers 20; a bad interval is refused with the focus on the entry.
