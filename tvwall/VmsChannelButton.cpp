@@ -182,8 +182,12 @@ BOOL CVmsChannelButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     return CButton::OnSetCursor(pWnd, nHitTest, message);
 }
 
+// A disabled button (its server offline or the screen unavailable) takes no clicks: it
+// neither toggles its mark nor reports to its picture window.
 void CVmsChannelButton::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (!IsWindowEnabled())
+        return;
     m_bPressed = true;
     m_bMarked = !m_bMarked;
     const HWND self = GetSafeHwnd();
@@ -195,6 +199,8 @@ void CVmsChannelButton::OnLButtonDown(UINT nFlags, CPoint point)
 void CVmsChannelButton::OnLButtonUp(UINT nFlags, CPoint point)
 {
     m_bPressed = false;
+    if (!IsWindowEnabled())
+        return;
     const HWND self = GetSafeHwnd();
     Report(WM_VMSCHANNEL_LBUTTONUP);
     if (FromHandle(self) == this)
@@ -206,6 +212,8 @@ void CVmsChannelButton::OnLButtonDblClk(UINT nFlags, CPoint point) { CButton::On
 
 void CVmsChannelButton::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    if (!IsWindowEnabled())
+        return;
     const HWND self = GetSafeHwnd();
     Report(WM_VMSCHANNEL_RBUTTONDOWN);
     if (FromHandle(self) == this)

@@ -1,7 +1,8 @@
 #pragma once
 // The owner-drawn button over one screen of a TV-wall picture: the screen's name, a mark while
 // the screen is chosen, a hover highlight and, for the global alarm options, the screen's value.
-// A left press toggles the mark; every click is reported to the parent picture window.
+// A left press toggles the mark; every click is reported to the parent picture window. A
+// disabled button takes no clicks.
 
 #include "platform/win/Button.h"
 #include "platform/win/ImageList.h"

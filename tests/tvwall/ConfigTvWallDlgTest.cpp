@@ -169,6 +169,28 @@ TEST_F(ConfigTvWallPage, AScreenIsLaidOutSentAndReadBack)
         EXPECT_NE(shown.text, QStringLiteral("Video data is different with before?"));
 }
 
+TEST_F(ConfigTvWallPage, ADisabledScreenNeitherTogglesNorIsSelected)
+{
+    // Its server went offline: the press and release reach the button but do nothing.
+    CVmsChannelButton* screen = Screen(1, 1);
+    screen->EnableWindow(FALSE);
+    Sim()->ClearReceivedCommands();
+    screen->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    screen->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(screen->IsMarked());
+    EXPECT_FALSE(screen->m_bPressed);
+    EXPECT_EQ(page->m_picture.m_nSelWallKey, -1);
+    EXPECT_TRUE(livetest::ReceivedOf(LogicReq::VmsTunnel).empty()) << "no query of its server";
+
+    // Enabled again, the same click selects it and asks its server.
+    screen->EnableWindow(TRUE);
+    screen->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    screen->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->m_picture.m_nSelWallKey, 1);
+    EXPECT_EQ(page->m_picture.m_nSelChannelKey, 1);
+    EXPECT_EQ(livetest::ReceivedOf(LogicReq::VmsTunnel).size(), 1u);
+}
+
 TEST_F(ConfigTvWallPage, ReceivedLayoutsForOtherScreensOrDivisionsAreIgnored)
 {
     Choose(2);   // server 2, output 1
