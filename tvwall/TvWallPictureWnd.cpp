@@ -285,14 +285,16 @@ void CTvWallPictureWnd::RequestPicture(QString pic)
 
 void CTvWallPictureWnd::OnPictureDownloaded(int nNumber, int nResult)
 {
+    // An answer for another wall than the one asked for last, failed or not, was superseded by
+    // a later choice: it neither shows anything nor moves the host's combo box.
+    if (nNumber != m_nRequestedTvWall)
+        return;
     if (nResult != 0) {
         MessageBox(TranslateText(QStringLiteral("Fail to download pic!")), TranslateText(QStringLiteral("System Prompt")),
                    MB_ICONEXCLAMATION);
         AttemptEnded(false);
         return;
     }
-    if (nNumber != m_nRequestedTvWall)
-        return;   // a later choice superseded it
     auto wall = m_tvWalls.find(nNumber);
     if (wall == m_tvWalls.end()) {
         AttemptEnded(true);

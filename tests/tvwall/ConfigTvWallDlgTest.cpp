@@ -551,12 +551,18 @@ TEST_F(SendToVms, TheCdsPickerOffersTheCdsServers)
 
 TEST_F(ConfigTvWallPage, PictureAnswersDropsAndRowMovesKeepThePageConsistent)
 {
-    // A stale download answer is ignored; a failed one puts the wall list back.
+    // A stale download answer is ignored, a failed one too; a failed answer for the wall asked
+    // for puts the wall list back.
     page->m_wallList.SetCurSel(1);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVCFG_WALLS, CBN_SELCHANGE), 0);
     EXPECT_EQ(page->m_picture.m_nRequestedTvWall, 2);
     page->m_picture.OnPictureDownloaded(1, 0);
     EXPECT_EQ(page->m_picture.m_nSelectedTvWall, 1);
+    const std::size_t shown = boxes->Shown().size();
+    page->m_picture.OnPictureDownloaded(1, 1);
+    EXPECT_EQ(boxes->Shown().size(), shown) << "no \"Fail to download pic!\" for the stale wall";
+    EXPECT_EQ(page->m_wallList.GetCurSel(), 1);
+    EXPECT_EQ(page->m_nChosenWall, 1);
     boxes->AnswerMessageBox(QStringLiteral("Fail to download pic!"), IDOK);
     page->m_picture.OnPictureDownloaded(2, 1);
     EXPECT_EQ(page->m_wallList.GetCurSel(), 0);
