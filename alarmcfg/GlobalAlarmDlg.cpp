@@ -427,6 +427,19 @@ void CGlobalAlarmDlg::EnableEditButtons(BOOL bEnable)
     EnableControl(IDC_GALARM_OK, bEnable != FALSE);
 }
 
+void CGlobalAlarmDlg::OnGlobalsSaved(int result)
+{
+    EnableEditButtons(TRUE);
+    if (result == 0) {
+        m_bChanged = 0;
+        return;
+    }
+    // Nothing was written: the edits still count as unsaved, so Save and the closing question
+    // offer them again.
+    m_bChanged = 1;
+    Warn(LANG_KEY("failed to save xml!"));
+}
+
 void CGlobalAlarmDlg::OnBrowse()
 {
     CFileDialog dialog(TRUE, QStringLiteral("Audio"), QString(), OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,

@@ -73,8 +73,10 @@ public:
     void LoadGlobals();
     void LoadAlarmTypeSettings();
     void UpdateControls();
-    // Engine notification 1528: Save and OK enabled again.
     virtual void EnableEditButtons(BOOL bEnable);
+    // Engine notification 1528 with the write's result (0 written): Save and OK enabled again;
+    // on a failure the edits stay unsaved and "failed to save xml!" is shown.
+    void OnGlobalsSaved(int result);
 
     GlobalAlarmForm ReadForm() const;
     void ShowForm(const GlobalAlarmForm& form);

@@ -865,11 +865,8 @@ void CDispatcher::RouteAlarmEngineNotify()
             w.pAlarmDlg->ReloadAlarmConfig();
         break;
     case LogicNtf::AlarmGlobalSaved:
-        if (w.pGlobalAlarmDlg) {
-            w.pGlobalAlarmDlg->EnableEditButtons(TRUE);
-            if (n.param1 == 0)
-                w.pGlobalAlarmDlg->m_bChanged = 0;
-        }
+        if (w.pGlobalAlarmDlg)
+            w.pGlobalAlarmDlg->OnGlobalsSaved(n.param1);
         break;
     case LogicNtf::AlarmTaskSwitched:
         if (w.pBottomToolDlg)

@@ -6,6 +6,8 @@
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "tests/support/InteractionScript.h"
 
+#include <QFile>
+
 namespace {
 
 class AlarmPlanDlgTest : public tvwalltest::EditorsTest {
@@ -122,6 +124,25 @@ TEST_F(AlarmPlanDlgTest, TheOutputsPageNumbersItsRowsAndQuitHidesIt)
     page.ShowWindow(SW_SHOW);
     page.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_FALSE(page.IsWindowVisible());
+}
+
+TEST_F(AlarmPlanDlgTest, AFailedWriteSaysSoAndKeepsTheEditOpen)
+{
+    // The alarm folder cannot be made: the engine's write of the store fails.
+    QFile blocker(client().dir().path() + QStringLiteral("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    context()->AlarmEngine()->SetAlarmFolder(client().dir().path() + QStringLiteral("blocker/Alarm/"));
+    Editor().OnNew();
+    Editor().m_taskList.SetCurSel(0);
+    Editor().OnAddRow();
+    testsupport::TypeIntoDlgItem(&Editor(), IDC_APLAN_NAME_EDIT, QStringLiteral("Night"));
+    ASSERT_TRUE(Editor().OnSave());
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return Prompts().contains(Tr("failed to save xml!")); }));
+    EXPECT_EQ(Prompts().count(Tr("failed to save xml!")), 1);
+    EXPECT_EQ(Editor().m_plans.at(0).change, ALARM_CHANGE_EDITED);
+    EXPECT_EQ(Editor().m_nEditMode, 2);
+    EXPECT_TRUE(Editor().GetDlgItem(IDC_APLAN_SAVE)->IsWindowVisible());
+    EXPECT_EQ(Editor().m_plans.at(0).rows.size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "alarmcfg/GlobalAlarmDlg.h"
 #include "tests/support/InteractionScript.h"
 
+#include <QFile>
+
 namespace {
 
 class GlobalAlarmDlgTest : public tvwalltest::EditorsTest {
@@ -26,6 +28,13 @@ protected:
         return list;
     }
     bool Enabled(int id) { return Editor().GetDlgItem(id)->IsWindowEnabled() != 0; }
+    // The alarm folder cannot be made: the engine's write of the store fails.
+    void BlockTheStore()
+    {
+        QFile blocker(client().dir().path() + QStringLiteral("blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        context()->AlarmEngine()->SetAlarmFolder(client().dir().path() + QStringLiteral("blocker/Alarm/"));
+    }
 };
 
 TEST_F(GlobalAlarmDlgTest, SaveWaitsForTheWriteAndExitAsksAboutChanges)
@@ -76,6 +85,23 @@ TEST_F(GlobalAlarmDlgTest, SaveWaitsForTheWriteAndExitAsksAboutChanges)
     client().script().AnswerMessageBox(Tr("Do you save the contents?"), IDNO);
     Editor().OnExit();
     EXPECT_EQ(EngineGlobals().size(), 1u);
+}
+
+TEST_F(GlobalAlarmDlgTest, AFailedWriteSaysSoAndKeepsTheChanges)
+{
+    Open();
+    ASSERT_NO_FATAL_FAILURE(BlockTheStore());
+    Editor().CheckDlgButton(IDC_GALARM_SOUND_ON, BST_CHECKED);
+    Editor().OnSaveButton();
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return Enabled(IDC_GALARM_SAVE); }));
+    EXPECT_EQ(Prompts().count(Tr("failed to save xml!")), 1);
+    EXPECT_EQ(Editor().m_bChanged, 1);
+    EXPECT_TRUE(Enabled(IDC_GALARM_OK));
+    // Exit still asks; No leaves without saving again.
+    client().script().AnswerMessageBox(Tr("Do you save the contents?"), IDNO);
+    Editor().OnExit();
+    EXPECT_TRUE(Prompts().contains(Tr("Do you save the contents?")));
+    EXPECT_FALSE(Editor().IsWindowVisible());
 }
 
 }  // namespace
