@@ -249,10 +249,12 @@ void CManageDlg::SelectWindowByNumber(int n)
 
 void CManageDlg::SetFullScreen(BOOL bOn)
 {
-    // The grid takes the monitor whatever the tool bars; each bar takes part once it has a
-    // window (both always do once their folders plug in).
+    // Full screen needs both tool bars as windows (they are its only way back); without
+    // either nothing changes.
     CWnd* bar = m_pBottomToolDlg && m_pBottomToolDlg->GetSafeHwnd() ? m_pBottomToolDlg.get() : nullptr;
     CWnd* strip = m_pRightToolDlg && m_pRightToolDlg->GetSafeHwnd() ? m_pRightToolDlg.get() : nullptr;
+    if (!bar || !strip)
+        return;
     m_bFullScreen = bOn;
     if (m_pRightToolDlg)
         m_pRightToolDlg->m_bFullScreen = bOn;
@@ -274,22 +276,16 @@ void CManageDlg::SetFullScreen(BOOL bOn)
             w->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
             w->ShowWindow(SW_HIDE);
         };
-        if (bar) {
-            CRect rc;
-            bar->GetWindowRect(&rc);
-            place(bar, screen.left + (screen.Width() - rc.Width()) / 2, screen.bottom - rc.Height());
-        }
-        if (strip) {
-            CRect rc;
-            strip->GetWindowRect(&rc);
-            place(strip, screen.right - rc.Width(), screen.top + (screen.Height() - rc.Height()) / 2);
-        }
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        place(bar, screen.left + (screen.Width() - rc.Width()) / 2, screen.bottom - rc.Height());
+        strip->GetWindowRect(&rc);
+        place(strip, screen.right - rc.Width(), screen.top + (screen.Height() - rc.Height()) / 2);
         m_videoWnd.MoveWindow(0, 0, screen.Width(), screen.Height(), TRUE);
         return;
     }
-    for (CWnd* w : {bar, strip})
-        if (w)
-            w->ShowWindow(SW_HIDE);
+    bar->ShowWindow(SW_HIDE);
+    strip->ShowWindow(SW_HIDE);
     FitGrid();
     LayoutPanels();
 }

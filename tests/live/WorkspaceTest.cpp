@@ -1,7 +1,9 @@
 // The workspace against the simulated platform: its creation and frame, the side panels, the
 // grid operations, the window streams and the real-play answers.
 
+#include "core/BottomToolDlg.h"
 #include "live/DevStateShowDlg.h"
+#include "live/RightToolDlg.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tree/DeviceTreeDlg.h"
@@ -452,6 +454,20 @@ TEST_F(Workspace, DivisionButtonsAndCommands)
     workspace->ScreenToClient(&rc);
     EXPECT_EQ(rc.TopLeft(), CPoint(14, 39));
     EXPECT_EQ(rc.Width(), Grid().GetLayoutWidth());
+}
+
+TEST_F(Workspace, FullScreenNeedsBothToolBarsAsWindows)
+{
+    // Without the right strip's window nothing changes: not the flags, not the grid.
+    CRect before;
+    Grid().GetWindowRect(&before);
+    workspace->m_pRightToolDlg->DestroyWindow();
+    workspace->SetFullScreen(TRUE);
+    EXPECT_FALSE(workspace->m_bFullScreen);
+    EXPECT_FALSE(workspace->m_pBottomToolDlg->m_bFullScreen);
+    CRect after;
+    Grid().GetWindowRect(&after);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
