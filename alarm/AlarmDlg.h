@@ -78,7 +78,7 @@ constexpr UINT ID_ALARM_LIST_OK = 10014;
 // Items of the video menu 141.
 constexpr UINT ID_ALARM_VIDEO_TALK = 32821;
 constexpr UINT ID_ALARM_VIDEO_MAIN = 32811;
-constexpr UINT ID_ALARM_VIDEO_CLOSE = 32797;
+constexpr UINT ID_ALARM_VIDEO_MAP_TO_VMS = 32797;  // "MapToVMS", always greyed
 constexpr UINT ID_ALARM_VIDEO_PLAYBACK = 32847;
 
 constexpr UINT_PTR kAlarmBlinkTimer = 1;
@@ -89,12 +89,17 @@ constexpr UINT_PTR kAlarmGridSendTimer = 4;
 // Registers template 154 and menu 141 (once).
 void RegisterAlarmResources();
 
-// The talk item of the video menu for the talk state: text key and whether it is enabled.
-struct VideoMenuTalkItem {
-    QString key;
-    bool enabled;
+// The video menu's states for the selected window: lookupOk is false when the window has no
+// stream; deviceFound and talkRight tell whether the stream's device is in the organisation
+// store and grants talk; talkState is the workspace's device-level talk state (1 connecting).
+struct AlarmVideoMenuPlan {
+    const char* talkKey;     // "Start Talk", "VoiceTalkConning" or "Close Talk"
+    bool talkEnabled;        // the talk item 32821
+    bool playbackEnabled;    // "send_to_playback" 32847
+    bool talkButtonPressed;  // the strip's Talk button drawn down
+    bool talkButtonEnabled;
 };
-VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow);
+AlarmVideoMenuPlan PlanAlarmVideoMenu(bool lookupOk, bool deviceFound, bool talkRight, int talkState);
 class COrganizationStore;
 
 // The playback page's key of a linked camera: an online "IPC" by its device id (byDevice),
@@ -117,7 +122,7 @@ int FirstVisibleAlarmWindow(CAlarmDlg* dlg);
 // What the linkage rules ask of the centre's window.
 std::unique_ptr<ILinkageHost> MakeCentreLinkageHost(CAlarmDlg& dlg);
 
-class CAlarmDlg : public CDialog, private IAlarmCentreHost {
+class CAlarmDlg : public CDialog, private IAlarmCentreHost, public IVideoWindowEvents {
 public:
     CAlarmDlg();
     ~CAlarmDlg() override;
@@ -330,6 +335,24 @@ public:
     // "Replace", 1 "Accede round", 2 "Synchro".
     int SendToMatrix(XMLMonitorScheme* pScheme, int nWndChoice, COrganizationStore* pStore, int nMethod);
     int m_bSingleVideo = 0;  // the video control shows only its selected window
+    // ---- the video control's events and its menu 141 (AlarmVideos.cpp) ----
+    // IVideoWindowEvents of control 1132: event 1, Click, DblClick.
+    void ContextMenu(long index, long x, long y) override { (void)index, (void)x, (void)y, OnAlarmVideoContextMenu(); }
+    void Click() override { OnAlarmVideoClick(); }
+    void DblClick() override { OnAlarmVideoDblClick(); }
+    void OnAlarmVideoContextMenu();  // locates the window's channel, then opens menu 141
+    void OnAlarmVideoClick();        // locates the selected window's channel
+    void OnAlarmVideoDblClick();     // single view on or off
+    // The window of the video control that shows camera n (1-based) of the alarm; 0 when the
+    // windows show another alarm's cameras, or that window is busy.
+    HWND FindLinkageWindow(const char* deviceId, int channel, int category, int deviceClass, const char* timeText,
+                           int n);
+    bool OnVideoCommand(UINT id);  // 32821, 32811, 32797, 32847; false for other commands
+    void OnStartVideoTalk();
+    void OnSendToRemote();
+    void OnMapToVms();
+    void LocateSelectedVideo();
+    void OpenLinkageVideoIn(const LinkageVideoEntry& entry, HWND window, int preset);
     std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
     CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
     // ---- information size (AlarmDlg.cpp): the large size gives the list the panels' place ----
