@@ -618,8 +618,9 @@ void CAlarmDlg::OnDevInfoListRClick()
     CMenu* popup = m_DevPanelMenu.GetSafeHmenu() ? m_DevPanelMenu.GetSubMenu(PopupOfHit(m_DevSel.hit)) : nullptr;
     if (!popup)
         return;
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const bool mayArm = app && (app->m_rights.Has(RightAlarmOnOff) || app->m_bAdminMode != 0);
+    // The "Defend" items toggle only with "Defend" set and the arming right (the toggle's own
+    // test); a bypass also needs a zone that may be bypassed now: greyed, they say so.
+    const bool mayArm = ArmingSwitchActs();
     switch (m_DevSel.hit) {
     case kHitBypass:
     case kHitLabel: {
@@ -629,13 +630,15 @@ void CAlarmDlg::OnDevInfoListRClick()
         const bool checked = bypass ? PlatformBypassed(m_DevSel.id, m_DevSel.number)
                                     : AnyArmed(m_DevInfos, m_DevSel.id, m_DevSel.alarmType, m_DevSel.category);
         popup->CheckMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-        popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
+        const bool acts = mayArm && (!bypass || ZoneBypassActs(m_DevSel.id, m_DevSel.number));
+        popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (acts ? MF_ENABLED : MF_GRAYED));
         break;
     }
     case kHitCell:
         popup->CheckMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (PlatformArmed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 1)
                                                                  ? MF_CHECKED
                                                                  : MF_UNCHECKED));
+        popup->EnableMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
         break;
     case kHitNone:
         popup->CheckMenuRadioItem(ID_DEV_ORDER_BY_TREE, ID_DEV_ORDER_BY_STATE, ID_DEV_ORDER_BY_TREE + UINT(m_OrderMode),
@@ -700,6 +703,8 @@ void CAlarmDlg::OnDevTreeClick()
 
 void CAlarmDlg::OnSaveToConfig()
 {
+    if (!MenuItemAllowed(ID_DEV_SAVE_TO_CONFIG))
+        return;
     const int id = FindFreeConfigId(m_Tasks);
     if (id < 0) {
         MessageBox(TranslateText(QStringLiteral("Config Number can not more than 256!")),

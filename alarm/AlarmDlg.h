@@ -385,6 +385,9 @@ public:
     void OnClearHost();
     void OnShowAlarmInfo();
     bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
+    // Whether a bypass or restore of the zone can go ahead: the host is known, the zone has its
+    // bypass right and is neither in alarm nor armed (the host as a whole).
+    bool ZoneBypassActs(const char* hostId, int zone) const;
     bool IsInfoPanelVisible() const;
     void DeleteInfoButtons();
     void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
@@ -466,6 +469,9 @@ private:
     void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
     void OpenInfoMenu(InfoMenu menu, CPoint at);
     bool ArmingFromPanelAllowed() const;
+    // Whether the user's rights enable an item of menus 145, 247 and 248 (the administrator
+    // mode enables every one).
+    bool MenuItemAllowed(UINT id) const;
     void LoadDevicePanelMenus();
     void NormaliseContext();
     void OnTelvRelateConfig(bool ofAlarmType);
