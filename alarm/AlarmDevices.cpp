@@ -331,8 +331,8 @@ void CAlarmDlg::ReorderDeviceList()
     } else {
         UpdateBlinkRows();
         FillDevInfoList();
+        RefreshDeviceButtons();
     }
-    LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnOrderByTree()
@@ -365,6 +365,7 @@ void CAlarmDlg::OnOrderByName()
     m_OrderMode = 1;
     UpdateBlinkRows();
     FillDevInfoList();
+    RefreshDeviceButtons();
 }
 
 void CAlarmDlg::OnOrderByState()
@@ -415,6 +416,7 @@ void CAlarmDlg::OnOrderByState()
     m_OrderMode = 2;
     UpdateBlinkRows();
     FillDevInfoList();
+    RefreshDeviceButtons();
 }
 
 void CAlarmDlg::UpdateBlinkRows()
@@ -513,13 +515,14 @@ void CAlarmDlg::FillDevInfoList()
             }
             break;
         }
+        // From number 16 on only the slot and its button: there is no column.
         case kEntryChannel:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 for (int type : {kTypeLoss, kTypeCover, kTypeMotion})
                     ApplyCellRule(r, r.baseRow + AlarmTypeRowOffset(type), 2 + r.number, type, r.number);
             break;
         case kEntryInput:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 ApplyCellRule(r, r.baseRow + 3, 2 + r.number, kTypeExternal, r.number);
             break;
         case kEntryHost: {

@@ -279,6 +279,8 @@ public:
     void ApplyOnline(tagDeviceInfoList& record, int state);
     void RefreshZone(tagDeviceInfoList& record, bool armCell, bool bypassCell);
     void AfterHostArmState();
+    // Whether a listed source is no longer armed: the armed-only page then refills its tree.
+    BOOL NeedsListRefresh();
     DeviceSummary CountDeviceSummary(const tagDeviceInfoList& record);
     bool ArmingSwitchActs() const;
     void RefillDevTree();
@@ -364,6 +366,8 @@ public:
     void OnInfoSize(int size);  // 1205 normal, 1206 large
     // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
     void LayoutInfoButtons();
+    // After every order: the information panel's buttons laid out again in the records' order.
+    void RefreshDeviceButtons() { LayoutInfoButtons(); }
     void ShowInfoPage();
     void ShowInfoPanel(BOOL show);
     // The grid or the information panel and their view buttons, unless the linkage videos show.
