@@ -9,12 +9,10 @@
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "model/OrganizationStore.h"
+#include "tests/alarm/InfoPanelFixture.h"
 #include "tests/model/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/Input.h"
-
-#include <QCursor>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,19 +110,7 @@ CFLDepartment* Department(int id, const char* title)
     return d;
 }
 
-// Puts the mouse over a client point of a window: the cursor moves there and the widget
-// under it gets the move, as the program's own mouse tracking sees it.
-void PointAt(CWnd& wnd, CPoint client)
-{
-    CPoint global = client;
-    wnd.ClientToScreen(&global);
-    const QPoint at(global.x, global.y);
-    QCursor::setPos(at);
-    QWidget* target = wnd.GetQWidget();
-    if (QWidget* child = target->childAt(target->mapFromGlobal(at)))
-        target = child;
-    testsupport::MouseMove(target, target->mapFromGlobal(at));
-}
+using paneltest::PointAt;
 
 class DevicePanelTest : public testsupport::ClientTest {
 protected:
