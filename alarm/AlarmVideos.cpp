@@ -342,10 +342,9 @@ void CAlarmDlg::StartLinkageTalk()
     if (index < 0)
         return;
     CAppContext* context = PeekAppContext();
-    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr) {
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
         workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
-        m_bTalkActive = TRUE;
-    }
+    m_bTalkActive = TRUE;
 }
 
 void CAlarmDlg::SendLinkageVideosToGrid()

@@ -208,6 +208,17 @@ TEST_F(CentreVideoTest, ARightClickOpensTheVideoMenuSetForTheWindowsTalkStateAnd
         EXPECT_EQ(TalkButton().m_bPressedLook != FALSE, c.pressed);
         EXPECT_EQ(TalkButton().IsWindowEnabled() != FALSE, c.button);
     }
+    // "Start Talk" chosen: the workspace talks with the window's camera, the menu follows.
+    m_workspace.m_talk = {};
+    client().script().Answer(ModalKind::PopupMenu, QString(), ID_ALARM_VIDEO_TALK);
+    RightClick(0);
+    testsupport::PumpEvents(3);
+    EXPECT_TRUE(m_centre.m_bTalkActive);
+    EXPECT_EQ(m_workspace.m_talk.state, 1);
+    EXPECT_EQ(m_centre.m_VideoMenu.GetSubMenu(0)->GetMenuString(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND),
+              TranslateText(QStringLiteral("VoiceTalkConning")));
+    m_workspace.m_talk = {};
+    m_centre.m_bTalkActive = FALSE;
     // A script that picks the greyed "MapToVMS" gets nothing: the item is not a close either.
     m_centre.m_LinkageVideos.push_back(LinkageVideoEntry{});
     client().script().Answer(ModalKind::PopupMenu, QString(), ID_ALARM_VIDEO_MAP_TO_VMS);
