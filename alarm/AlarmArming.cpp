@@ -66,6 +66,17 @@ bool CAlarmDlg::IsHeldByRunningTask(const char* id, int number, int devtype) con
     return false;
 }
 
+bool CAlarmDlg::ZoneBypassActs(const char* hostId, int zone) const
+{
+    CAppContext* context = Context();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    const CFLAlarmHost* host = store && hostId ? store->FindAlarmHostById(hostId) : nullptr;
+    if (!host || !IsValidZone(zone))
+        return false;
+    const bool free = !PlatformActive(hostId, zone, kTypeExternal, 2) && !PlatformArmed(hostId, -1, kTypeExternal, 2);
+    return ZoneBypassPermitted(*host, zone, free);
+}
+
 void CAlarmDlg::ToggleCellArming(int row, int column)
 {
     CAppContext* context = Context();
@@ -122,10 +133,7 @@ void CAlarmDlg::ToggleCellArming(int row, int column)
             const int zone = entry.number;
             const int bypass = PlatformBypassed(entry.id, zone) ? 0 : 1;
             CFLAlarmHost* host = store->FindAlarmHostById(entry.id);
-            if (!host)
-                break;
-            const bool free = !PlatformActive(entry.id, zone, kTypeExternal, 2) && !PlatformArmed(entry.id, -1, kTypeExternal, 2);
-            if (!ZoneBypassPermitted(*host, zone, free))
+            if (!host || !ZoneBypassActs(entry.id, zone))
                 break;
             if (MarkHostZonesPending(5, bypass, host, zone) == 1) {
                 const AlarmSubscription request = Subscription(entry.id, zone, -1, 2, bypass);

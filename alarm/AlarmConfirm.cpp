@@ -3,6 +3,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/InfoPanelRules.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -130,6 +131,13 @@ void CAlarmDlg::ApplyUserRights()
         CxSkinButton& button = m_Btn[std::size_t(row)];
         if (button.GetSafeHwnd() && row != 46)
             button.EnableWindow(Allowed(AlarmSkinTable().rows[std::size_t(row)].id) ? TRUE : FALSE);
+    }
+    // The same rights on the items of the device panel's menus 145, 248 and 247.
+    for (CMenu* menu : {&m_DevPanelMenu, &m_HostButtonMenu, &m_TelvChannelMenu}) {
+        if (!menu->GetSafeHmenu())
+            continue;
+        for (UINT id : DevicePanelMenuRightCommands())
+            menu->EnableMenuItem(id, MF_BYCOMMAND | (MenuItemAllowed(id) ? MF_ENABLED : MF_GRAYED));
     }
     ReloadAlarmConfig();
 }

@@ -10,6 +10,7 @@
 #include "model/OrganizationStore.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "core/AppMessages.h"
+#include "skin/DeviceTreeFill.h"
 #include "skin/SkinMessages.h"
 
 #include <cstring>
@@ -209,6 +210,7 @@ void CAlarmDlg::AfterHostArmState()
         SendMessage(WM_REFRESH_DEVICE_LISTS);
         ReorderDeviceList();
     }
+    ShowLeftPage();
 }
 
 void CAlarmDlg::OnHostArmState(const char* pszDeviceId, int nZone, int nKind)
@@ -270,13 +272,13 @@ void CAlarmDlg::UpdateDeviceAlarmState(int nChannel, int nState, int nAlarmType,
                      nChannel, 1);
             break;
         case kEntryChannel:
-            if (nDeviceClass != 2 && r.number == nChannel && r.number < 16 &&
+            if (nDeviceClass != 2 && r.number == nChannel &&
                 (nAlarmType == kTypeMotion || nAlarmType == kTypeLoss || nAlarmType == kTypeCover))
                 mark(r, r.baseRow + AlarmTypeRowOffset(nAlarmType), 2 + r.number, AlarmTypeSlotKey(nAlarmType),
                      nAlarmType, nChannel, 1);
             break;
         case kEntryInput:
-            if (nDeviceClass != 2 && r.number == nChannel && r.number < 16 && nAlarmType == kTypeExternal)
+            if (nDeviceClass != 2 && r.number == nChannel && nAlarmType == kTypeExternal)
                 mark(r, r.baseRow + 3, 2 + r.number, kSlotExternal, kTypeExternal, nChannel, 1);
             break;
         case kEntryZone:
@@ -314,13 +316,14 @@ void CAlarmDlg::OnAlarmStatesChanged()
             if (r.number == 1)
                 ApplyCellRule(r, r.baseRow + 3, 2, kTypeExternal, 0);
             break;
+        // A number from 16 on has no grid column: its slot and button change all the same.
         case kEntryChannel:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 for (int type : {kTypeLoss, kTypeCover, kTypeMotion})
                     ApplyCellRule(r, r.baseRow + AlarmTypeRowOffset(type), 2 + r.number, type, r.number);
             break;
         case kEntryInput:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 ApplyCellRule(r, r.baseRow + 3, 2 + r.number, kTypeExternal, r.number);
             break;
         case kEntryTelvChannel:
@@ -338,10 +341,33 @@ void CAlarmDlg::OnAlarmStatesChanged()
         }
     }
     const BOOL changed = ReloadAlarmLists();
-    if (m_LeftSection == 1 && m_DevKindPage != 1 && !changed) {
-        SendMessage(WM_REFRESH_DEVICE_LISTS);
+    if (m_LeftSection != 1 || m_DevKindPage == 1)
+        return;
+    if (!changed) {
+        // The armed-only page: the tree is refilled only when a listed source is no longer armed.
+        if (NeedsListRefresh())
+            SendMessage(WM_REFRESH_DEVICE_LISTS);
         ReorderDeviceList();
     }
+    ShowLeftPage();
+}
+
+BOOL CAlarmDlg::NeedsListRefresh()
+{
+    for (const tagDeviceInfoList& r : m_DevInfos) {
+        bool armed = true;
+        switch (r.kind) {
+        case kEntryIpc: armed = IsChannelInAlarm(0, r.id, 0); break;
+        case kEntryChannel: armed = IsChannelInAlarm(0, r.id, r.number); break;
+        case kEntryInput: armed = PlatformArmed(r.id, r.number, kTypeExternal, 1); break;
+        case kEntryZone: armed = PlatformArmed(r.id, -1, kTypeExternal, 2); break;  // the host as a whole
+        case kEntryTelvChannel: armed = IsChannelInAlarm(3, r.id, r.number); break;
+        default: break;
+        }
+        if (!armed)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 // ---- pending marks ----
@@ -434,7 +460,8 @@ int CAlarmDlg::IsEntryShown(const char* deviceId, int number, int kind)
                 return PlatformArmed(deviceId, number, kTypeExternal, 1) ? 1 : -1;
             return 1;
         case 1:
-            return kind == kEntryZone && PlatformArmed(deviceId, number, kTypeExternal, 2) ? 1 : -1;
+            // A host is armed as a whole: the module answers that for number -1 only.
+            return kind == kEntryZone && PlatformArmed(deviceId, -1, kTypeExternal, 2) ? 1 : -1;
         case 2:
             if (kind != kEntryTelvChannel)
                 return -1;

@@ -331,8 +331,8 @@ void CAlarmDlg::ReorderDeviceList()
     } else {
         UpdateBlinkRows();
         FillDevInfoList();
+        RefreshDeviceButtons();
     }
-    LayoutInfoButtons();
 }
 
 void CAlarmDlg::OnOrderByTree()
@@ -365,6 +365,7 @@ void CAlarmDlg::OnOrderByName()
     m_OrderMode = 1;
     UpdateBlinkRows();
     FillDevInfoList();
+    RefreshDeviceButtons();
 }
 
 void CAlarmDlg::OnOrderByState()
@@ -415,6 +416,7 @@ void CAlarmDlg::OnOrderByState()
     m_OrderMode = 2;
     UpdateBlinkRows();
     FillDevInfoList();
+    RefreshDeviceButtons();
 }
 
 void CAlarmDlg::UpdateBlinkRows()
@@ -513,13 +515,14 @@ void CAlarmDlg::FillDevInfoList()
             }
             break;
         }
+        // From number 16 on only the slot and its button: there is no column.
         case kEntryChannel:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 for (int type : {kTypeLoss, kTypeCover, kTypeMotion})
                     ApplyCellRule(r, r.baseRow + AlarmTypeRowOffset(type), 2 + r.number, type, r.number);
             break;
         case kEntryInput:
-            if (r.number >= 0 && r.number < 16)
+            if (r.number >= 0)
                 ApplyCellRule(r, r.baseRow + 3, 2 + r.number, kTypeExternal, r.number);
             break;
         case kEntryHost: {
@@ -618,8 +621,9 @@ void CAlarmDlg::OnDevInfoListRClick()
     CMenu* popup = m_DevPanelMenu.GetSafeHmenu() ? m_DevPanelMenu.GetSubMenu(PopupOfHit(m_DevSel.hit)) : nullptr;
     if (!popup)
         return;
-    const COrvaZevirEvaradaApp* app = GetOrvaApp();
-    const bool mayArm = app && (app->m_rights.Has(RightAlarmOnOff) || app->m_bAdminMode != 0);
+    // The "Defend" items toggle only with "Defend" set and the arming right (the toggle's own
+    // test); a bypass also needs a zone that may be bypassed now: greyed, they say so.
+    const bool mayArm = ArmingSwitchActs();
     switch (m_DevSel.hit) {
     case kHitBypass:
     case kHitLabel: {
@@ -629,13 +633,15 @@ void CAlarmDlg::OnDevInfoListRClick()
         const bool checked = bypass ? PlatformBypassed(m_DevSel.id, m_DevSel.number)
                                     : AnyArmed(m_DevInfos, m_DevSel.id, m_DevSel.alarmType, m_DevSel.category);
         popup->CheckMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-        popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
+        const bool acts = mayArm && (!bypass || ZoneBypassActs(m_DevSel.id, m_DevSel.number));
+        popup->EnableMenuItem(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND | (acts ? MF_ENABLED : MF_GRAYED));
         break;
     }
     case kHitCell:
         popup->CheckMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (PlatformArmed(m_DevSel.id, m_DevSel.number, m_DevSel.alarmType, 1)
                                                                  ? MF_CHECKED
                                                                  : MF_UNCHECKED));
+        popup->EnableMenuItem(ID_DEV_DEFEND, MF_BYCOMMAND | (mayArm ? MF_ENABLED : MF_GRAYED));
         break;
     case kHitNone:
         popup->CheckMenuRadioItem(ID_DEV_ORDER_BY_TREE, ID_DEV_ORDER_BY_STATE, ID_DEV_ORDER_BY_TREE + UINT(m_OrderMode),
@@ -700,6 +706,8 @@ void CAlarmDlg::OnDevTreeClick()
 
 void CAlarmDlg::OnSaveToConfig()
 {
+    if (!MenuItemAllowed(ID_DEV_SAVE_TO_CONFIG))
+        return;
     const int id = FindFreeConfigId(m_Tasks);
     if (id < 0) {
         MessageBox(TranslateText(QStringLiteral("Config Number can not more than 256!")),

@@ -61,8 +61,8 @@ void RegisterAlarmResources()
         MenuTemplate menu;
         menu.id = IDR_ALARM_VIDEO_MENU;
         MenuTemplateItem popup{MF_POPUP, 0, QStringLiteral("AlarmVideo"), {}};
-        popup.popup = {Item(ID_ALARM_VIDEO_TALK, "StartVoiceTalk"), Item(ID_ALARM_VIDEO_MAIN, "SendToMain"),
-                       Item(ID_ALARM_VIDEO_CLOSE, "CloseWindow"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
+        popup.popup = {Item(ID_ALARM_VIDEO_TALK, "STartVideoTalk"), Item(ID_ALARM_VIDEO_MAIN, "send_to_remote"),
+                       Item(ID_ALARM_VIDEO_MAP_TO_VMS, "MapToVMS"), Item(ID_ALARM_VIDEO_PLAYBACK, "send_to_playback")};
         menu.items = {popup};
         RegisterMenuTemplate(menu);
         RegisterDevicePanelMenus();
@@ -128,7 +128,7 @@ BOOL CAlarmDlg::OnInitDialog()
     m_VideoWnd.Create(QString(), WS_CHILD, CRect(288, 68, 1012, 611), this, IDC_ALARM_VIDEO);
     m_VideoWnd.Initialize(QString());
     m_VideoWnd.Dispid39(FALSE);
-    m_VideoWnd.SetOwner(long(reinterpret_cast<std::intptr_t>(this) & 0x7fffffff));
+    m_VideoWnd.SetOwner(long(GetSafeHwnd()));  // the control raises its events to this window
     m_VideoWnd.SetDivision(4);
     for (int i = 0; i < 36; ++i)
         m_VideoWnd.ClearWindow(i);
@@ -522,7 +522,7 @@ void CAlarmDlg::ForwardToToolBar(UINT id)
 BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    if (OnDevicePanelCommand(id))
+    if (OnDevicePanelCommand(id) || OnVideoCommand(id))
         return TRUE;
     if (AlarmTabOfCommand(int(id)) >= 0) {
         if (m_state.OnAlarmFilterTab(int(id))) {
@@ -550,14 +550,10 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ALARM_PAGE_TOGGLE: OnRefreshPanels(); return TRUE;
     case ID_ALARM_INFO_NORMAL: OnInfoSize(kInfoSizeNormal); return TRUE;
     case ID_ALARM_INFO_LARGE: OnInfoSize(kInfoSizeLarge); return TRUE;
-    case ID_ALARM_VIDEO_CLOSE: CloseLinkageVideo(); return TRUE;
     case IDC_RELATE_UP: SelectLinkageAlarm(true); return TRUE;
     case IDC_RELATE_DOWN: SelectLinkageAlarm(false); return TRUE;
     case IDC_RELATE_TALK: StartLinkageTalk(); return TRUE;
-    case IDC_RELATE_MAIN:
-    case ID_ALARM_VIDEO_MAIN: SendLinkageVideosToGrid(); return TRUE;
-    case ID_ALARM_VIDEO_TALK: StartLinkageTalk(); return TRUE;
-    case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return TRUE;
+    case IDC_RELATE_MAIN: SendLinkageVideosToGrid(); return TRUE;
     case IDC_RELATE_CONFIRM: ConfirmLinkageAlarm(); return TRUE;
     case ID_ALARM_SHOW_LINKAGE_VIDEO: OnShowLinkageVideo(true); return TRUE;
     case ID_ALARM_HIDE_LINKAGE_VIDEO: OnShowLinkageVideo(false); return TRUE;

@@ -78,7 +78,7 @@ constexpr UINT ID_ALARM_LIST_OK = 10014;
 // Items of the video menu 141.
 constexpr UINT ID_ALARM_VIDEO_TALK = 32821;
 constexpr UINT ID_ALARM_VIDEO_MAIN = 32811;
-constexpr UINT ID_ALARM_VIDEO_CLOSE = 32797;
+constexpr UINT ID_ALARM_VIDEO_MAP_TO_VMS = 32797;  // "MapToVMS", always greyed
 constexpr UINT ID_ALARM_VIDEO_PLAYBACK = 32847;
 
 constexpr UINT_PTR kAlarmBlinkTimer = 1;
@@ -89,12 +89,17 @@ constexpr UINT_PTR kAlarmGridSendTimer = 4;
 // Registers template 154 and menu 141 (once).
 void RegisterAlarmResources();
 
-// The talk item of the video menu for the talk state: text key and whether it is enabled.
-struct VideoMenuTalkItem {
-    QString key;
-    bool enabled;
+// The video menu's states for the selected window: lookupOk is false when the window has no
+// stream; deviceFound and talkRight tell whether the stream's device is in the organisation
+// store and grants talk; talkState is the workspace's device-level talk state (1 connecting).
+struct AlarmVideoMenuPlan {
+    const char* talkKey;     // "Start Talk", "VoiceTalkConning" or "Close Talk"
+    bool talkEnabled;        // the talk item 32821
+    bool playbackEnabled;    // "send_to_playback" 32847
+    bool talkButtonPressed;  // the strip's Talk button drawn down
+    bool talkButtonEnabled;
 };
-VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow);
+AlarmVideoMenuPlan PlanAlarmVideoMenu(bool lookupOk, bool deviceFound, bool talkRight, int talkState);
 class COrganizationStore;
 
 // The playback page's key of a linked camera: an online "IPC" by its device id (byDevice),
@@ -117,7 +122,7 @@ int FirstVisibleAlarmWindow(CAlarmDlg* dlg);
 // What the linkage rules ask of the centre's window.
 std::unique_ptr<ILinkageHost> MakeCentreLinkageHost(CAlarmDlg& dlg);
 
-class CAlarmDlg : public CDialog, private IAlarmCentreHost {
+class CAlarmDlg : public CDialog, private IAlarmCentreHost, public IVideoWindowEvents {
 public:
     CAlarmDlg();
     ~CAlarmDlg() override;
@@ -274,6 +279,8 @@ public:
     void ApplyOnline(tagDeviceInfoList& record, int state);
     void RefreshZone(tagDeviceInfoList& record, bool armCell, bool bypassCell);
     void AfterHostArmState();
+    // Whether a listed source is no longer armed: the armed-only page then refills its tree.
+    BOOL NeedsListRefresh();
     DeviceSummary CountDeviceSummary(const tagDeviceInfoList& record);
     bool ArmingSwitchActs() const;
     void RefillDevTree();
@@ -330,6 +337,24 @@ public:
     // "Replace", 1 "Accede round", 2 "Synchro".
     int SendToMatrix(XMLMonitorScheme* pScheme, int nWndChoice, COrganizationStore* pStore, int nMethod);
     int m_bSingleVideo = 0;  // the video control shows only its selected window
+    // ---- the video control's events and its menu 141 (AlarmVideos.cpp) ----
+    // IVideoWindowEvents of control 1132: event 1, Click, DblClick.
+    void ContextMenu(long index, long x, long y) override { (void)index, (void)x, (void)y, OnAlarmVideoContextMenu(); }
+    void Click() override { OnAlarmVideoClick(); }
+    void DblClick() override { OnAlarmVideoDblClick(); }
+    void OnAlarmVideoContextMenu();  // locates the window's channel, then opens menu 141
+    void OnAlarmVideoClick();        // locates the selected window's channel
+    void OnAlarmVideoDblClick();     // single view on or off
+    // The window of the video control that shows camera n (1-based) of the alarm; 0 when the
+    // windows show another alarm's cameras, or that window is busy.
+    HWND FindLinkageWindow(const char* deviceId, int channel, int category, int deviceClass, const char* timeText,
+                           int n);
+    bool OnVideoCommand(UINT id);  // 32821, 32811, 32797, 32847; false for other commands
+    void OnStartVideoTalk();
+    void OnSendToRemote();
+    void OnMapToVms();
+    void LocateSelectedVideo();
+    void OpenLinkageVideoIn(const LinkageVideoEntry& entry, HWND window, int preset);
     std::unique_ptr<ILinkageHost> m_pLinkageHost{MakeCentreLinkageHost(*this)};
     CentreLinkage m_Linkage{m_state, m_LinkageVideos, m_bTalkActive, *m_pLinkageHost};
     // ---- information size (AlarmDlg.cpp): the large size gives the list the panels' place ----
@@ -341,6 +366,8 @@ public:
     void OnInfoSize(int size);  // 1205 normal, 1206 large
     // ---- device information panel and arming (AlarmInfoPanel.cpp, AlarmArming.cpp) ----
     void LayoutInfoButtons();
+    // After every order: the information panel's buttons laid out again in the records' order.
+    void RefreshDeviceButtons() { LayoutInfoButtons(); }
     void ShowInfoPage();
     void ShowInfoPanel(BOOL show);
     // The grid or the information panel and their view buttons, unless the linkage videos show.
@@ -362,6 +389,9 @@ public:
     void OnClearHost();
     void OnShowAlarmInfo();
     bool IsHeldByRunningTask(const char* id, int number, int devtype) const;
+    // Whether a bypass or restore of the zone can go ahead: the host is known, the zone has its
+    // bypass right and is neither in alarm nor armed (the host as a whole).
+    bool ZoneBypassActs(const char* hostId, int zone) const;
     bool IsInfoPanelVisible() const;
     void DeleteInfoButtons();
     void SelectInfoButtonsOfTreeClick();  // the buttons of the node under the cursor in the tree
@@ -443,6 +473,9 @@ private:
     void SelectInfoButtonsOf(const char* deviceId, int number, int kind);
     void OpenInfoMenu(InfoMenu menu, CPoint at);
     bool ArmingFromPanelAllowed() const;
+    // Whether the user's rights enable an item of menus 145, 247 and 248 (the administrator
+    // mode enables every one).
+    bool MenuItemAllowed(UINT id) const;
     void LoadDevicePanelMenus();
     void NormaliseContext();
     void OnTelvRelateConfig(bool ofAlarmType);

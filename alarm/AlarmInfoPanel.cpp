@@ -508,6 +508,13 @@ bool CAlarmDlg::ArmingFromPanelAllowed() const
     return ArmingSwitchAllowed(app->m_nDefend, app->m_rights.Has(RightAlarmOnOff), app->m_bAdminMode != 0);
 }
 
+bool CAlarmDlg::MenuItemAllowed(UINT id) const
+{
+    const COrvaZevirEvaradaApp* app = GetOrvaApp();
+    const int right = DevicePanelMenuRight(id);
+    return !app || right < 0 || app->m_bAdminMode != 0 || app->m_rights.Has(right);
+}
+
 void CAlarmDlg::OpenInfoMenu(InfoMenu menu, CPoint at)
 {
     CMenu* popup = nullptr;
@@ -627,6 +634,8 @@ void CAlarmDlg::NormaliseContext()
 
 void CAlarmDlg::OnConfigRelate()
 {
+    if (!MenuItemAllowed(ID_DEV_CONFIG_RELATE))
+        return;
     NormaliseContext();
     CAppContext* context = PeekAppContext();
     if (CRelateAlarmDlg* editor = context ? context->m_windows.pRelateAlarmDlg : nullptr)
@@ -635,6 +644,8 @@ void CAlarmDlg::OnConfigRelate()
 
 void CAlarmDlg::OnTelvRelateConfig(bool ofAlarmType)
 {
+    if (!MenuItemAllowed(ID_TELV_DIS_RELATE_CONFIG))
+        return;
     CAppContext* context = PeekAppContext();
     if (CRelateAlarmDlg* editor = context ? context->m_windows.pRelateAlarmDlg : nullptr)
         editor->ShowRelateForTelvAlarm(m_DevSel.id, m_DevSel.number, ofAlarmType ? m_DevSel.alarmType : kTypeDevice);

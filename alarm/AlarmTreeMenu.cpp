@@ -559,9 +559,18 @@ void CAlarmDlg::BuildTreeTypeMenu(HTREEITEM item, CFLXmlNode* node)
             return TranslateText(QLatin1String(AlarmTypeMenuKey(position)));
         return TelvAlarmTypeNameByIndex(text, position - 6);
     };
-    for (const AlarmTypeMenuItem& i : BuildAlarmTypeMenuItems(flags, allowed, textOf))
+    // "Bypass" acts on one zone only, and only while the zone may be bypassed or restored.
+    const CFLXmlNode* parent = item ? TreeNodeOf(m_DevTree.GetParentItem(item)) : nullptr;
+    const bool bypassActs = node->GetType() == FL_NODE_HOSTCHANNEL && parent &&
+                            parent->GetType() == FL_NODE_ALARMHOST &&
+                            ZoneBypassActs(static_cast<const CFLAlarmHost*>(parent)->m_szId,
+                                           static_cast<const CFLHostChannel*>(node)->m_nNumber);
+    for (AlarmTypeMenuItem& i : BuildAlarmTypeMenuItems(flags, allowed, textOf)) {
+        if (i.command == ID_TREE_TYPE_BYPASS)
+            i.enabled = i.enabled && bypassActs;
         m_TypeMenu.AppendMenu(MF_STRING | (i.checked ? MF_CHECKED : MF_UNCHECKED) | (i.enabled ? MF_ENABLED : MF_GRAYED),
                               i.command, i.text);
+    }
 }
 
 void CAlarmDlg::OnDevTreeRClick(LRESULT* pResult)

@@ -1,5 +1,5 @@
 // The alarm centre's linkage videos: the windows of its video control, the opening of the
-// linked cameras, the replay of the last linkage and the video menu.
+// linked cameras, the replay of the last linkage, the control's events and the video menu.
 
 #include "alarm/AlarmDlg.h"
 
@@ -12,10 +12,13 @@
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "playback/PlaybackDlg.h"
+#include "tree/DeviceState.h"
+#include "tree/DeviceTreeDlg.h"
 #include "platform/logicapi/LogicMdl.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "platform/logicapi/LogicMemory.h"
 #include "platform/win/Clock.h"
+#include "platform/win/LangKey.h"
 #include "platform/win/Text.h"
 
 #include <algorithm>
@@ -30,25 +33,59 @@ std::int64_t NowSeconds()
 
 }  // namespace
 
-VideoMenuTalkItem VideoMenuTalkState(bool windowHasVideo, bool talkActive, bool talkOnThisWindow)
+AlarmVideoMenuPlan PlanAlarmVideoMenu(bool lookupOk, bool deviceFound, bool talkRight, int talkState)
 {
-    if (talkActive)
-        return {QStringLiteral("StopVoiceTalk"), talkOnThisWindow};
-    return {QStringLiteral("StartVoiceTalk"), windowHasVideo};
+    const bool grey = !lookupOk;
+    if (deviceFound && !talkRight)
+        return {LANG_KEY("Start Talk"), false, !grey, false, false};
+    if (talkState == 1)
+        return {LANG_KEY("VoiceTalkConning"), false, !grey, false, false};
+    if (talkState > 1)
+        return {LANG_KEY("Close Talk"), !grey, !grey, true, lookupOk};
+    return {LANG_KEY("Start Talk"), !grey, !grey, false, lookupOk};
+}
+
+void CAlarmDlg::OpenLinkageVideoIn(const LinkageVideoEntry& base, HWND window, int preset)
+{
+    LinkageVideoEntry entry = base;
+    entry.window = window;
+    QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 1, 8, window, entry.linkedId, entry.linkedChannel, preset));
+    m_LinkageVideos.push_back(entry);
+    ShowVideoPanel(true);
 }
 
 void CAlarmDlg::OpenLinkedCamera(const LinkageVideoEntry& base, int windowIndex, int preset)
 {
     if (windowIndex < 0 || windowIndex >= 36 || !m_VideoWnd.GetSafeHwnd())
         return;
-    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(windowIndex)));
-    if (window == 0)
-        return;
-    LinkageVideoEntry entry = base;
-    entry.window = window;
-    QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 1, 8, window, entry.linkedId, entry.linkedChannel, preset));
-    m_LinkageVideos.push_back(entry);
-    ShowVideoPanel(true);
+    if (const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(windowIndex))))
+        OpenLinkageVideoIn(base, window, preset);
+}
+
+HWND CAlarmDlg::FindLinkageWindow(const char* deviceId, int channel, int category, int deviceClass,
+                                  const char* timeText, int n)
+{
+    if (!m_VideoWnd.GetSafeHwnd() || !deviceId || !timeText)
+        return 0;
+    if (m_LinkageVideos.empty())
+        return HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(n - 1)));
+    // The windows show one alarm: only the first video is compared.
+    const LinkageVideoEntry& first = m_LinkageVideos.front();
+    if (std::strncmp(first.deviceId, deviceId, 32) != 0 || first.channel != channel || first.category != category ||
+        first.deviceClass != deviceClass || std::strncmp(first.timeText, timeText, 32) != 0)
+        return 0;
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(n - 1)));
+    if (!window)
+        return 0;
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    std::vector<tagWindowChannelInfo> streams;
+    if (store && store->GetWindowChannels(streams, window) == 0 && !streams.empty())
+        return 0;
+    for (const LinkageVideoEntry& e : m_LinkageVideos)
+        if (e.window == window)
+            return 0;
+    return window;
 }
 
 void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
@@ -63,15 +100,11 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
     CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
     CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
     entry.linkedChannel = INT(pNotify->value2);
-    // The windows show one alarm at a time: a camera of another alarm waits.
-    for (const LinkageVideoEntry& open : m_LinkageVideos) {
-        if (open.placeholder == 1)
-            continue;
-        if (std::strncmp(open.deviceId, entry.deviceId, 32) != 0 || open.channel != entry.channel ||
-            std::strncmp(open.timeText, entry.timeText, 32) != 0)
-            return;
-    }
-    OpenLinkedCamera(entry, pNotify->param4 - 1, int(pNotify->payload));
+    const HWND window =
+        FindLinkageWindow(entry.deviceId, entry.channel, entry.category, entry.deviceClass, entry.timeText,
+                          pNotify->param4);
+    if (window)
+        OpenLinkageVideoIn(entry, window, int(pNotify->payload));
 }
 
 void CAlarmDlg::CloseLinkageVideoIfIdle()
@@ -153,17 +186,139 @@ void CAlarmDlg::PostAlarmEvent()
 
 void CAlarmDlg::UpdateVideoMenu()
 {
+    if (!m_VideoWnd.GetSafeHwnd())
+        return;
+    const long index = m_VideoWnd.GetSelectedWindow();
+    if (index < 0)
+        return;
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    bool lookupOk = true;
+    bool deviceFound = false;
+    bool talkRight = false;
+    int talkState = 0;
+    if (window) {
+        std::vector<tagWindowChannelInfo> streams;
+        if (!store || store->GetWindowChannels(streams, window) != 0 || streams.empty()) {
+            lookupOk = false;
+        } else {
+            const auto active = std::find_if(streams.begin(), streams.end(),
+                                             [](const tagWindowChannelInfo& s) { return s.nActive == 1; });
+            if (active != streams.end()) {
+                const QByteArray id = FieldBytes(active->szDeviceId, sizeof active->szDeviceId);
+                if (CManageDlg* workspace = context->m_windows.pManageDlg)
+                    talkState = workspace->GetVoiceTalkState(id.constData(), -1);
+                CSingleLock lock(&store->Lock(), TRUE);
+                if (const CFLDevice* device = store->FindDeviceById(id.constData())) {
+                    deviceFound = true;
+                    talkRight = device->m_rights.CanTalk();
+                }
+            }
+        }
+    }
+    const AlarmVideoMenuPlan plan = PlanAlarmVideoMenu(lookupOk, deviceFound, talkRight, talkState);
+    if (CMenu* popup = m_VideoMenu.GetSubMenu(0)) {
+        auto set = [popup](UINT id, const char* key) {
+            popup->ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, TranslateText(QLatin1String(key)));
+        };
+        set(ID_ALARM_VIDEO_MAP_TO_VMS, LANG_KEY("MapToVMS"));
+        popup->EnableMenuItem(ID_ALARM_VIDEO_MAP_TO_VMS, MF_BYCOMMAND | MF_GRAYED);
+        set(ID_ALARM_VIDEO_MAIN, LANG_KEY("send_to_remote"));
+        set(ID_ALARM_VIDEO_PLAYBACK, LANG_KEY("send_to_playback"));
+        popup->EnableMenuItem(ID_ALARM_VIDEO_PLAYBACK, MF_BYCOMMAND | (plan.playbackEnabled ? MF_ENABLED : MF_GRAYED));
+        set(ID_ALARM_VIDEO_TALK, plan.talkKey);
+        popup->EnableMenuItem(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | (plan.talkEnabled ? MF_ENABLED : MF_GRAYED));
+    }
+    if (m_pVideoToolBar && m_pVideoToolBar->GetSafeHwnd()) {
+        CxSkinButton& talk = m_pVideoToolBar->Skin().m_btnTalk;
+        if (talk.GetSafeHwnd()) {
+            talk.SetPressedLook(plan.talkButtonPressed ? TRUE : FALSE);
+            talk.EnableWindow(plan.talkButtonEnabled ? TRUE : FALSE);
+            talk.UpdateWindow();
+        }
+    }
+}
+
+// ---- the video control's events and the video menu ----
+
+void CAlarmDlg::LocateSelectedVideo()
+{
+    const long index = m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1;
+    CAppContext* context = PeekAppContext();
+    COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
+    if (index >= 0 && store) {
+        // The logic module's first active stream of the window is its channel.
+        const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
+        tagWindowChannelInfo stream{};
+        if (window && store->GetActiveWindowChannel(window, &stream) == 0) {
+            const QByteArray id = FieldBytes(stream.szDeviceId, sizeof stream.szDeviceId);
+            if (CDeviceState* states = context->m_windows.pDeviceState; states && states->GetSafeHwnd())
+                states->FindDeviceState(id.constData());
+            if (CDeviceTreeDlg* tree = context->m_windows.pDeviceTreeDlg; tree && tree->GetSafeHwnd())
+                SelectChannelInDeviceTree(id.constData(), tree, stream.nChannel);
+        }
+    }
+    UpdateVideoMenu();
+}
+
+void CAlarmDlg::OnAlarmVideoClick()
+{
+    LocateSelectedVideo();
+}
+
+void CAlarmDlg::OnAlarmVideoContextMenu()
+{
+    LocateSelectedVideo();
     CMenu* popup = m_VideoMenu.GetSubMenu(0);
     if (!popup)
         return;
-    const int selected = int(m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1);
-    const HWND window = selected >= 0 ? HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(selected))) : HWND(0);
-    bool hasVideo = false;
-    for (const LinkageVideoEntry& e : m_LinkageVideos)
-        hasVideo = hasVideo || e.window == window;
-    const VideoMenuTalkItem talk = VideoMenuTalkState(hasVideo, m_bTalkActive != 0, hasVideo && m_bTalkActive);
-    popup->ModifyMenu(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | MF_STRING, ID_ALARM_VIDEO_TALK, TranslateText(talk.key));
-    popup->EnableMenuItem(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND | (talk.enabled ? MF_ENABLED : MF_GRAYED));
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    popup->TrackPopupMenu(0, cursor.x, cursor.y, this);
+}
+
+void CAlarmDlg::OnAlarmVideoDblClick()
+{
+    m_bSingleVideo = m_bSingleVideo ? 0 : 1;
+    if (m_VideoWnd.GetSafeHwnd())
+        m_VideoWnd.SetSingleView(m_bSingleVideo);
+    UpdateVideoMenu();
+}
+
+bool CAlarmDlg::OnVideoCommand(UINT id)
+{
+    switch (id) {
+    case ID_ALARM_VIDEO_TALK: OnStartVideoTalk(); return true;
+    case ID_ALARM_VIDEO_MAIN: OnSendToRemote(); return true;
+    case ID_ALARM_VIDEO_MAP_TO_VMS: OnMapToVms(); return true;
+    case ID_ALARM_VIDEO_PLAYBACK: OnSendToPlayback(); return true;
+    default: return false;
+    }
+}
+
+void CAlarmDlg::OnStartVideoTalk()
+{
+    const long index = m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1;
+    if (index < 0)
+        return;
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
+        workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
+    m_bTalkActive = TRUE;
+    UpdateVideoMenu();
+}
+
+void CAlarmDlg::OnSendToRemote()
+{
+    SendLinkageVideosToGrid();
+}
+
+void CAlarmDlg::OnMapToVms()
+{
+    CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
+        workspace->ShowSendToVmsDlg(0);
 }
 
 // ---- the tool strip ----
@@ -187,10 +342,9 @@ void CAlarmDlg::StartLinkageTalk()
     if (index < 0)
         return;
     CAppContext* context = PeekAppContext();
-    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr) {
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
         workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
-        m_bTalkActive = TRUE;
-    }
+    m_bTalkActive = TRUE;
 }
 
 void CAlarmDlg::SendLinkageVideosToGrid()

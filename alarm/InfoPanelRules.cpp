@@ -105,6 +105,35 @@ void InfoCellCursor::Advance()
     ++m_page;
 }
 
+int DevicePanelMenuRight(UINT command)
+{
+    switch (command) {
+    case ID_DEV_CONFIG_RELATE:
+    case ID_HOST_CONFIG_RELATE:
+    case ID_DEVDIS_CONFIG_RELATE:
+    case ID_ZONE_CONFIG_RELATE:
+    case ID_HOSTBTN_CONFIG_RELATE:
+    case ID_TELV_DIS_RELATE_CONFIG:
+    case ID_TELV_ALARM_RELATE_CONFIG: return 13;
+    case ID_DEV_SAVE_TO_CONFIG: return 15;
+    case ID_DEV_DEFEND:
+    case ID_DEV_DEFEND_RELABELLED:
+    case ID_HOSTBTN_DEFEND:
+    case ID_TELV_DEFEND: return 18;
+    default: return -1;
+    }
+}
+
+const std::vector<UINT>& DevicePanelMenuRightCommands()
+{
+    static const std::vector<UINT> commands = {
+        ID_DEV_SAVE_TO_CONFIG,   ID_DEV_DEFEND,           ID_DEV_CONFIG_RELATE,      ID_HOST_CONFIG_RELATE,
+        ID_DEVDIS_CONFIG_RELATE, ID_DEV_DEFEND_RELABELLED, ID_ZONE_CONFIG_RELATE,    ID_HOSTBTN_DEFEND,
+        ID_HOSTBTN_CONFIG_RELATE, ID_TELV_DEFEND,         ID_TELV_DIS_RELATE_CONFIG, ID_TELV_ALARM_RELATE_CONFIG,
+    };
+    return commands;
+}
+
 bool PlacedOnArmedPage(int entryKind, const AlarmSlot& slot)
 {
     const bool source = entryKind == kEntryIpc || entryKind == kEntryChannel || entryKind == kEntryInput ||

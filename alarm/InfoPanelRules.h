@@ -7,6 +7,8 @@
 #include "platform/win/WinTypes.h"
 #include "platform/win/Geometry.h"
 
+#include <vector>
+
 class CFLAlarmHost;
 
 // Menus of the device panel besides 145 (its ids and the order and "Defend" items are in
@@ -105,6 +107,15 @@ enum class InfoMenu : int {
     HostChl,      // 145 "HostChl"
 };
 InfoMenu InfoMenuOf(int entryKind, bool deviceButton);
+
+// ---- rights ----
+
+// The function right (its index in UserRights) that enables an item of menus 145, 247 and 248:
+// 13 the linkage settings, 15 "SaveToConfig", 18 the "Defend" items; -1 for an item no right
+// controls.
+int DevicePanelMenuRight(UINT command);
+// Every command of those menus that a right controls, in menu order.
+const std::vector<UINT>& DevicePanelMenuRightCommands();
 
 // ---- arming ----
 

@@ -86,22 +86,32 @@ TEST(CentreStrip, ConfirmTakesTheMarkedLinkageAlarmOrThePreview)
     EXPECT_EQ(centre.state.m_Alarms.count(telv), 1u);
 }
 
-TEST(CentreVideoMenu, TalkItemFollowsTheTalkState)
+TEST(CentreVideoMenu, TalkItemPlaybackItemAndTalkButtonFollowTheTalkStateAndTheRight)
 {
     const struct {
-        bool video, active, here;
+        bool lookupOk, found, right;
+        int talk;
         const char* key;
-        bool enabled;
+        bool talkItem, playback, pressed, button;
     } cases[] = {
-        {false, false, false, "StartVoiceTalk", false},
-        {true, false, false, "StartVoiceTalk", true},
-        {true, true, false, "StopVoiceTalk", false},
-        {true, true, true, "StopVoiceTalk", true},
+        {true, true, true, 0, "Start Talk", true, true, false, true},
+        {true, false, false, 0, "Start Talk", true, true, false, true},    // not in the store: no right test
+        {true, true, false, 0, "Start Talk", false, true, false, false},   // the device grants no talk
+        {true, true, false, 3, "Start Talk", false, true, false, false},
+        {true, true, true, 1, "VoiceTalkConning", false, true, false, false},
+        {false, false, false, 1, "VoiceTalkConning", false, false, false, false},
+        {true, true, true, 3, "Close Talk", true, true, true, true},
+        {false, false, false, 2, "Close Talk", false, false, true, false},
+        {false, false, false, 0, "Start Talk", false, false, false, false},  // a window without a stream
     };
     for (const auto& c : cases) {
-        const VideoMenuTalkItem item = VideoMenuTalkState(c.video, c.active, c.here);
-        EXPECT_EQ(item.key, QLatin1String(c.key));
-        EXPECT_EQ(item.enabled, c.enabled);
+        SCOPED_TRACE(testing::Message() << c.lookupOk << c.found << c.right << "/" << c.talk);
+        const AlarmVideoMenuPlan plan = PlanAlarmVideoMenu(c.lookupOk, c.found, c.right, c.talk);
+        EXPECT_STREQ(plan.talkKey, c.key);
+        EXPECT_EQ(plan.talkEnabled, c.talkItem);
+        EXPECT_EQ(plan.playbackEnabled, c.playback);
+        EXPECT_EQ(plan.talkButtonPressed, c.pressed);
+        EXPECT_EQ(plan.talkButtonEnabled, c.button);
     }
 }
 

@@ -9,15 +9,14 @@
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "model/OrganizationStore.h"
+#include "tests/alarm/InfoPanelFixture.h"
 #include "tests/model/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/Input.h"
 
-#include <QCursor>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -111,19 +110,7 @@ CFLDepartment* Department(int id, const char* title)
     return d;
 }
 
-// Puts the mouse over a client point of a window: the cursor moves there and the widget
-// under it gets the move, as the program's own mouse tracking sees it.
-void PointAt(CWnd& wnd, CPoint client)
-{
-    CPoint global = client;
-    wnd.ClientToScreen(&global);
-    const QPoint at(global.x, global.y);
-    QCursor::setPos(at);
-    QWidget* target = wnd.GetQWidget();
-    if (QWidget* child = target->childAt(target->mapFromGlobal(at)))
-        target = child;
-    testsupport::MouseMove(target, target->mapFromGlobal(at));
-}
+using paneltest::PointAt;
 
 class DevicePanelTest : public testsupport::ClientTest {
 protected:
@@ -137,7 +124,7 @@ protected:
         m_logic.fill = [](CFLOrganization* org) {
             CFLDepartment* hq = Department(1, "HQ");
             hq->AddDevice(0, Device("ipc1", "IPC", "Gate", 1, {0}));
-            hq->AddDevice(0, Device("rec", "DVR", "Recorder", 17, {0, 2}));
+            hq->AddDevice(0, Device("rec", "DVR", "Recorder", 17, {0, 2, 16}));
             hq->AddDevice(0, Device("ipc2", "IPC", "Yard", 1));
             hq->AddAlarmHost(0, Host("h0", "H00", 0));
             hq->AddAlarmHost(0, Host("h16", "H16", 16));
@@ -303,6 +290,107 @@ TEST_F(DevicePanelTest, OrdersByTreeNameAndStateAreStable)
     EXPECT_EQ(Owners(), (std::vector<std::string>{"rec@0", "ipc2@4", "ipc1@8", "rec2@12"}));
     m_centre.OnOrderByTree();
     EXPECT_EQ(Owners(), tree);
+}
+
+TEST_F(DevicePanelTest, ChannelsAndInputsFrom16OnChangeTheirSlotsAndButtonsWithoutACell)
+{
+    ShowPage(0);
+    tagDeviceInfoList* channel = const_cast<tagDeviceInfoList*>(Find("rec", kEntryChannel, 16));
+    tagDeviceInfoList* input = const_cast<tagDeviceInfoList*>(Find("rec", kEntryInput, 16));
+    ASSERT_TRUE(channel && input);
+    AlarmSlot& motion = channel->alarmSlots.at(kSlotMotion);
+    AlarmSlot& external = input->alarmSlots.at(kSlotExternal);
+    motion.button = new CAlarmShowBtn;  // windowless: the marks only (deleted by TearDown)
+    external.button = new CAlarmShowBtn;
+    const int channel15 = Icon(4, 17);
+
+    // An alarm begins and ends (801).
+    m_centre.UpdateDeviceAlarmState(16, 1, kTypeMotion, 1, "rec");
+    m_centre.UpdateDeviceAlarmState(16, 1, kTypeExternal, 1, "rec");
+    EXPECT_EQ(motion.alarm, 1);
+    EXPECT_EQ(motion.button->m_alarmState, 1);
+    EXPECT_EQ(external.alarm, 1);
+    EXPECT_EQ(external.button->m_alarmState, 1);
+    m_centre.UpdateDeviceAlarmState(16, 2, kTypeMotion, 1, "rec");
+    m_centre.UpdateDeviceAlarmState(16, 2, kTypeExternal, 1, "rec");
+    EXPECT_EQ(motion.button->m_alarmState, 0);
+    EXPECT_EQ(external.button->m_alarmState, 0);
+
+    // Arming changed (1538), then an order's fill reads the marks again.
+    m_logic.armed.insert({"rec", 16, kTypeMotion, 1});
+    m_logic.armed.insert({"rec", 16, kTypeExternal, 1});
+    m_centre.OnAlarmStatesChanged();
+    EXPECT_EQ(motion.armed, 1);
+    EXPECT_EQ(motion.button->m_armState, 1);
+    EXPECT_EQ(external.armed, 1);
+    EXPECT_EQ(external.button->m_armState, 1);
+    m_logic.armed.clear();
+    m_centre.OnOrderByName();
+    channel = const_cast<tagDeviceInfoList*>(Find("rec", kEntryChannel, 16));
+    input = const_cast<tagDeviceInfoList*>(Find("rec", kEntryInput, 16));
+    EXPECT_EQ(channel->alarmSlots.at(kSlotMotion).button->m_armState, 0);
+    EXPECT_EQ(input->alarmSlots.at(kSlotExternal).button->m_armState, 0);
+    const int base = channel->baseRow;
+    EXPECT_EQ(Icon(base, 17), channel15) << "no cell of channel 15 is taken";
+}
+
+TEST_F(DevicePanelTest, OnTheArmedOnlyPageArmingChangesRefillTheTreeOnlyForASourceNoLongerArmed)
+{
+    m_centre.m_LeftSection = 1;
+    m_logic.armed.insert({"ipc2", 0, kTypeLoss, 1});
+    m_logic.armed.insert({"rec", 3, kTypeMotion, 1});
+    ShowPage(0);
+    ASSERT_NE(Find("rec", kEntryChannel, 3), nullptr);
+    ASSERT_EQ(Find("rec", kEntryChannel, 4), nullptr) << "armed sources only";
+    m_centre.m_DevTree.ShowWindow(SW_HIDE);
+    m_centre.m_DevTree.DeleteAllItems();
+    m_centre.OnAlarmStatesChanged();
+    EXPECT_EQ(m_centre.m_DevTree.GetCount(), 0u) << "every listed source still armed: no refill";
+    EXPECT_TRUE(m_centre.m_DevTree.GetStyle() & WS_VISIBLE) << "the left page is shown again";
+
+    m_logic.armed.erase({"rec", 3, kTypeMotion, 1});
+    m_centre.OnAlarmStatesChanged();
+    EXPECT_GT(m_centre.m_DevTree.GetCount(), 0u);
+    EXPECT_EQ(Find("rec", kEntryChannel, 3), nullptr) << "the list is rebuilt";
+}
+
+TEST_F(DevicePanelTest, AHostArmStateOnTheArmedHostsPageShowsTheLeftPageAgain)
+{
+    m_centre.m_LeftSection = 1;
+    m_logic.armed.insert({"h17", -1, kTypeExternal, 2});
+    ShowPage(1);
+    ASSERT_NE(Find("h17", kEntryZone, 3), nullptr);
+    m_centre.m_DevTree.ShowWindow(SW_HIDE);
+    m_centre.OnHostArmState("h17", -1, 1);
+    EXPECT_TRUE(m_centre.m_DevTree.GetStyle() & WS_VISIBLE);
+    m_centre.m_DevTree.ShowWindow(SW_HIDE);
+    m_centre.ResetHostArmStates();
+    EXPECT_TRUE(m_centre.m_DevTree.GetStyle() & WS_VISIBLE);
+}
+
+TEST_F(DevicePanelTest, OrdersByNameAndStateLayTheInformationButtonsOutAgain)
+{
+    ShowPage(0);
+    m_centre.OnInfoViewOn();
+    // The device buttons' owners in their cells' order: page, then row, then column.
+    auto placed = [this] {
+        std::vector<std::tuple<int, int, int, std::string>> cells;
+        for (const tagDeviceInfoList& r : m_centre.m_DevInfos)
+            if (const auto it = r.alarmSlots.find(kSlotDevice); it != r.alarmSlots.end() && it->second.page >= 1)
+                cells.emplace_back(it->second.page, it->second.top, it->second.left, r.id);
+        std::sort(cells.begin(), cells.end());
+        std::vector<std::string> out;
+        for (const auto& c : cells)
+            out.push_back(std::get<3>(c));
+        return out;
+    };
+    EXPECT_EQ(placed(), (std::vector<std::string>{"ipc1", "rec", "ipc2", "rec2"}));
+    m_centre.SendMessage(WM_COMMAND, ID_DEV_ORDER_BY_NAME, 0);  // Alpha, Gate, Recorder, Yard
+    EXPECT_EQ(placed(), (std::vector<std::string>{"rec2", "ipc1", "rec", "ipc2"}));
+    m_logic.armed.insert({"ipc2", 0, kTypeLoss, 1});
+    m_centre.SendMessage(WM_COMMAND, ID_DEV_ORDER_BY_STATE, 0);
+    EXPECT_EQ(placed(), (std::vector<std::string>{"ipc2", "rec2", "ipc1", "rec"}));
+    EXPECT_EQ(m_centre.m_DevInfoList.GetItemText(0, 0), QStringLiteral("Yard")) << "the grid follows as well";
 }
 
 TEST_F(DevicePanelTest, HostArmStateRefreshesArmOrBypassCellsByItsParameters)
@@ -575,7 +663,7 @@ TEST_F(DevicePanelTest, DeviceButtonsCountSourcesAlarmsAndArmedOnes)
     m_logic.active.insert({"rec", 0, kTypeMotion});
     m_centre.RefreshDeviceSummaries();
     const CAlarmShowBtn* button = Find("rec", kEntryDevice)->alarmSlots.at(kSlotDevice).button;
-    EXPECT_EQ(button->m_channels, 19);  // 17 channels and 2 inputs
+    EXPECT_EQ(button->m_channels, 20);  // 17 channels and 3 inputs
     EXPECT_EQ(button->m_armed, 2);
     EXPECT_EQ(button->m_alarms, 1);
 }

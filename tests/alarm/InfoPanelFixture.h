@@ -11,10 +11,14 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "model/FLNodes.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/support/Input.h"
 #include "tests/support/NullLogic.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QWidget>
 
 #include <cstring>
 #include <mutex>
@@ -162,6 +166,20 @@ inline tagDeviceInfoList Channel(const char* id, int number, int baseRow)
 inline tagDeviceInfoList Input(const char* id, int number, int baseRow)
 {
     return Entry(kEntryInput, id, number, baseRow, {{kSlotExternal, kTypeExternal}}, "in");
+}
+
+// Puts the mouse over a client point of a window: the cursor moves there and the widget under
+// it gets the move, as the program's own mouse tracking sees it.
+inline void PointAt(CWnd& wnd, CPoint client)
+{
+    CPoint global = client;
+    wnd.ClientToScreen(&global);
+    const QPoint at(global.x, global.y);
+    QCursor::setPos(at);
+    QWidget* target = wnd.GetQWidget();
+    if (QWidget* child = target->childAt(target->mapFromGlobal(at)))
+        target = child;
+    testsupport::MouseMove(target, target->mapFromGlobal(at));
 }
 
 class PanelTest : public testsupport::ClientTest {

@@ -302,6 +302,54 @@ TEST_F(PanelClicksTest, TheDefendItemsAreGreyWithoutTheArmingRight)
     EXPECT_FALSE(Shown(IDR_HOST_BUTTON_MENU)->GetMenuState(ID_HOSTBTN_DEFEND, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(PanelClicksTest, EachRightGreysItsButtonsAndTheItemsOfMenus145_248And247)
+{
+    const struct {
+        int right;
+        std::vector<UINT> buttons, items;
+    } table[] = {
+        {RightAlarmRelate, {1103},
+         {ID_DEV_CONFIG_RELATE, ID_HOST_CONFIG_RELATE, ID_DEVDIS_CONFIG_RELATE, ID_ZONE_CONFIG_RELATE,
+          ID_HOSTBTN_CONFIG_RELATE, ID_TELV_DIS_RELATE_CONFIG, ID_TELV_ALARM_RELATE_CONFIG}},
+        {RightAlarmTask, {1101, 1186}, {ID_DEV_SAVE_TO_CONFIG}},
+        {RightAlarmOnOff, {1181}, {ID_DEV_DEFEND, ID_DEV_DEFEND_RELABELLED, ID_HOSTBTN_DEFEND, ID_TELV_DEFEND}},
+    };
+    auto itemGrey = [this](UINT id) {
+        for (CMenu* menu : {&m_centre.m_DevPanelMenu, &m_centre.m_HostButtonMenu, &m_centre.m_TelvChannelMenu})
+            if (const UINT state = menu->GetMenuState(id, MF_BYCOMMAND); state != kMenuError)
+                return (state & MF_GRAYED) != 0;
+        ADD_FAILURE() << "no menu holds " << id;
+        return false;
+    };
+    auto buttonEnabled = [this](UINT id) {
+        for (CxSkinButton& b : m_centre.m_Btn)
+            if (b.GetSafeHwnd() && UINT(b.GetDlgCtrlID()) == id)
+                return b.IsWindowEnabled() != FALSE;
+        ADD_FAILURE() << "no button " << id;
+        return false;
+    };
+    m_app.m_bAdminMode = 0;
+    for (const auto& denied : table) {
+        SCOPED_TRACE(denied.right);
+        m_app.m_rights.GrantAll();
+        m_app.m_rights.flags[denied.right] = 0;
+        m_centre.ApplyUserRights();
+        for (const auto& row : table) {
+            const bool granted = row.right != denied.right;
+            for (UINT id : row.items)
+                EXPECT_EQ(itemGrey(id), !granted) << id;
+            for (UINT id : row.buttons)
+                EXPECT_EQ(buttonEnabled(id), granted) << id;
+        }
+    }
+    m_app.m_rights.flags[RightAlarmOnOff] = 0;
+    m_app.m_bAdminMode = 1;
+    m_centre.ApplyUserRights();
+    for (const auto& row : table)
+        for (UINT id : row.items)
+            EXPECT_FALSE(itemGrey(id)) << "the administrator mode enables " << id;
+}
+
 TEST_F(PanelClicksTest, TheMenusShowTranslatedTextsAndKeepTheOrderSubMenu)
 {
     const QStringList panel = m_centre.m_DevPanelMenu.Describe();
@@ -381,6 +429,34 @@ TEST_F(PanelClicksTest, LinkageSettingsOpenTheRuleOfTheContextAWholeDeviceAsItsD
     PeekAppContext()->m_windows.pRelateAlarmDlg = nullptr;
     Button(1).OnRButtonDown(0, CPoint(5, 5));
     m_centre.SendMessage(WM_COMMAND, ID_ZONE_CONFIG_RELATE, 0);  // no editor: nothing to open
+}
+
+TEST_F(PanelClicksTest, TheLinkageEditorAndSaveToConfigCheckTheirRightsAgain)
+{
+    RecordingRelateDlg editor;
+    PeekAppContext()->m_windows.pRelateAlarmDlg = &editor;
+    m_app.m_bAdminMode = 0;
+    m_app.m_rights.GrantAll();
+    m_app.m_rights.flags[RightAlarmRelate] = 0;
+    m_app.m_rights.flags[RightAlarmTask] = 0;
+    // A command that reaches the centre anyway (a greyed item is never chosen) does nothing.
+    Button(1).OnRButtonDown(0, CPoint(5, 5));
+    m_centre.SendMessage(WM_COMMAND, ID_ZONE_CONFIG_RELATE, 0);
+    Button(3).OnRButtonDown(0, CPoint(5, 5));
+    m_centre.SendMessage(WM_COMMAND, ID_TELV_ALARM_RELATE_CONFIG, 0);
+    EXPECT_TRUE(editor.calls.empty());
+    m_centre.SendMessage(WM_COMMAND, ID_DEV_SAVE_TO_CONFIG, 0);
+    EXPECT_EQ(m_centre.m_pSaveToConfigDlg, nullptr) << "no armed sources saved as a task";
+
+    m_app.m_rights.GrantAll();
+    Button(1).OnRButtonDown(0, CPoint(5, 5));
+    m_centre.SendMessage(WM_COMMAND, ID_ZONE_CONFIG_RELATE, 0);
+    EXPECT_EQ(editor.calls, std::vector<std::string>{"h1/17/5/2"});
+    m_centre.SendMessage(WM_COMMAND, ID_DEV_SAVE_TO_CONFIG, 0);
+    ASSERT_NE(m_centre.m_pSaveToConfigDlg, nullptr);
+    EXPECT_TRUE(m_centre.m_pSaveToConfigDlg->IsWindowVisible());
+    m_centre.m_pSaveToConfigDlg->DestroyWindow();
+    PeekAppContext()->m_windows.pRelateAlarmDlg = nullptr;
 }
 
 }  // namespace

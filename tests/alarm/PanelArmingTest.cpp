@@ -8,7 +8,6 @@
 #include "model/OrganizationStore.h"
 #include "tests/alarm/InfoPanelFixture.h"
 
-#include <QCursor>
 
 namespace {
 
@@ -181,6 +180,74 @@ TEST_F(PanelArmingTest, AHostIsArmedAndAZoneBypassedOnlyWithTheZoneRightsOnEvery
     EXPECT_TRUE(m_logic.TakeSent().empty());
 }
 
+TEST_F(PanelArmingTest, AByPassItemIsGreyWhileItsBypassCannotAct)
+{
+    m_centre.m_DevInfos = {Entry(kEntryHost, "h1", 0, 0, {{kSlotDevice, kTypeDevice}}),
+                           Entry(kEntryZone, "h1", 0, 0, {{kSlotZone, kTypeZone}}),
+                           Entry(kEntryZone, "h1", 17, 0, {{kSlotZone, kTypeZone}})};
+    FillGridRows(4);
+    m_centre.ShowWindow(SW_SHOW);
+    m_centre.m_DevInfoList.ShowWindow(SW_SHOW);
+    // Zone 17 in the device tree, under its host.
+    COrganizationStore* store = PeekAppContext()->OrganizationStore();
+    CMyTreeCtrl& tree = m_centre.m_DevTree;
+    tree.DeleteAllItems();
+    const HTREEITEM hostItem = tree.InsertItem(QStringLiteral("Host"));
+    CFLAlarmHost* host = store->FindAlarmHostById("h1");
+    tree.SetItemData(hostItem, DWORD_PTR(host));
+    const HTREEITEM zoneItem = tree.InsertItem(QStringLiteral("Door"), hostItem);
+    tree.SetItemData(zoneItem, DWORD_PTR(store->FindHostChannel(host, 17)));
+    // The grid's "Bypass" of zone 17's ByPass cell (row 3, column 3) and the tree's.
+    auto gridItemEnabled = [&] {
+        CRect cell;
+        m_centre.m_DevInfoList.GetSubItemRect(3, 3, LVIR_LABEL, cell);
+        PointAt(m_centre.m_DevInfoList, cell.CenterPoint());
+        client().script().Answer(ModalKind::PopupMenu, QString(), 0);
+        m_centre.OnDevInfoListRClick();
+        EXPECT_EQ(m_centre.m_DevSel.hit, kHitBypass);
+        CMenu* popup = m_centre.m_DevPanelMenu.GetSubMenu(kPopupDefend);
+        return !(popup->GetMenuState(ID_DEV_DEFEND_RELABELLED, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    auto treeItemEnabled = [&](HTREEITEM item) {
+        m_centre.BuildTreeTypeMenu(item, m_centre.TreeNodeOf(item));
+        const UINT state = m_centre.m_TypeMenu.GetMenuState(ID_TREE_TYPE_BYPASS, MF_BYCOMMAND);
+        EXPECT_NE(state, kMenuError) << "the item is offered";
+        return !(state & MF_GRAYED);
+    };
+    const struct {
+        const char* what;
+        int defend;
+        bool hostArmed, zoneInAlarm, zoneRights;
+        bool grid, tree;
+    } cases[] = {
+        {"a free zone", 1, false, false, true, true, true},
+        {"the host armed, as a running task arms it", 1, true, false, true, false, false},
+        {"the zone in alarm", 1, false, true, true, false, false},
+        {"no bypass right", 1, false, false, false, false, false},
+        {"\"Defend\" 0 or absent: the panel cannot switch", 0, false, false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app.m_nDefend = c.defend;
+        m_logic.armed.clear();
+        m_logic.active.clear();
+        if (c.hostArmed)
+            m_logic.armed.insert({"h1", -1, kTypeExternal, 2});
+        if (c.zoneInAlarm)
+            m_logic.active.insert({"h1", 17, kTypeExternal, 2});
+        if (m_logic.hostRights != c.zoneRights) {
+            m_logic.hostRights = c.zoneRights;
+            store->Reload();
+            host = store->FindAlarmHostById("h1");
+            tree.SetItemData(hostItem, DWORD_PTR(host));
+            tree.SetItemData(zoneItem, DWORD_PTR(store->FindHostChannel(host, 17)));
+        }
+        EXPECT_EQ(gridItemEnabled(), c.grid);
+        EXPECT_EQ(treeItemEnabled(zoneItem), c.tree);
+        EXPECT_FALSE(treeItemEnabled(hostItem)) << "on the host itself it bypasses nothing";
+    }
+}
+
 TEST_F(PanelArmingTest, ATelvChannelsDefendTogglesItsTypeUnlessATaskHoldsIt)
 {
     std::strcpy(m_centre.m_DevSel.id, "t1");
@@ -271,9 +338,7 @@ TEST_F(PanelArmingTest, ATreeClickOnATelvChannelMovesThePanelToThePageOfItsButto
     tree.ShowWindow(SW_SHOW);
     CRect rc;
     tree.GetItemRect(exit, &rc, TRUE);
-    CPoint at = rc.CenterPoint();
-    tree.ClientToScreen(&at);
-    QCursor::setPos(QPoint(at.x, at.y));
+    PointAt(tree, rc.CenterPoint());
     m_centre.SelectInfoButtonsOfTreeClick();
     EXPECT_EQ(m_centre.m_nInfoCurPage, 3) << "channel 4's first type is the 27th button";
     EXPECT_STREQ(m_centre.m_szSelDevice, "t1");

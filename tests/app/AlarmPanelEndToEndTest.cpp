@@ -116,7 +116,7 @@ TEST_F(AlarmPanelEndToEnd, ArmingTheLobbyFromItsButtonMakesItsScheduledAlarmBlin
 
     // The alarm hosts' page: the zone "office" bypassed from its ByPass cell; the icon follows
     // the platform's 803.
-    centre->SendMessage(WM_COMMAND, ID_ALARM_VIDEO_CLOSE, 0);  // the lobby's linkage videos give way
+    centre->CloseLinkageVideo();  // the lobby's linkage videos give way
     centre->SendMessage(WM_COMMAND, 1198, 0);
     tagDeviceInfoList* office = Record("205", kEntryZone, 2);
     ASSERT_NE(office, nullptr);
