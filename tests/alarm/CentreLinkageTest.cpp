@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 using centretest::Centre;
@@ -105,6 +106,10 @@ public:
     }
     HWND VideoWindow(int index) override { return index >= 0 && index < 4 ? HWND(100 + index) : HWND(0); }
     void StopTalk() override { ++talkStops; }
+    bool TalkOnCamera(const char* deviceId, int channel) override
+    {
+        return talking.count(std::string(deviceId) + "/" + std::to_string(channel)) != 0;
+    }
 
     std::vector<AlarmGlobal> globals;
     std::vector<AlarmRelate> rules;
@@ -116,6 +121,7 @@ public:
     std::vector<Switch> switches;
     int panels = 0;
     int talkStops = 0;
+    std::set<std::string> talking;  // "device/channel" of the cameras the workspace talks with
 };
 
 AlarmGlobal Option(int key, int nswitch = ALARM_SWITCH_VIDEO)
