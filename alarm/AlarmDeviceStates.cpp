@@ -339,7 +339,9 @@ void CAlarmDlg::OnAlarmStatesChanged()
     }
     const BOOL changed = ReloadAlarmLists();
     if (m_LeftSection == 1 && m_DevKindPage != 1 && !changed) {
-        SendMessage(WM_REFRESH_DEVICE_LISTS);
+        // The armed-only page: the tree is refilled only when a listed source is no longer armed.
+        if (AnyListedSourceUnarmed())
+            SendMessage(WM_REFRESH_DEVICE_LISTS);
         ReorderDeviceList();
     }
 }

@@ -391,6 +391,9 @@ public:
     // The double click's second half: the alarm's device, input, channel, host or zone selected
     // in the device tree and its group scrolled to the top of the device list.
     void LocateAlarmDevice(int item);
+    // Whether the device list holds a source that is not armed (a camera, channel, input, zone
+    // or Telv channel): the armed-only page then needs a rebuild.
+    BOOL AnyListedSourceUnarmed();
 
 protected:
     BOOL OnInitDialog() override;

@@ -3,6 +3,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/PlatformAlarmState.h"
 #include "core/AlarmTypeNames.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
@@ -12,6 +13,7 @@
 #include "platform/logicapi/PlaybackRecords.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
+#include "skin/DeviceTreeFill.h"
 
 #include <QDateTime>
 
@@ -275,6 +277,25 @@ void CAlarmDlg::LocateAlarmDevice(int item)
             m_DevInfoList.Scroll(CSize(0, (r.baseRow - m_DevInfoList.GetTopIndex()) * rc.Height()));
         break;
     }
+}
+
+BOOL CAlarmDlg::AnyListedSourceUnarmed()
+{
+    for (const tagDeviceInfoList& r : m_DevInfos) {
+        bool armed = true;
+        switch (r.kind) {
+        case kEntryIpc: armed = IsChannelInAlarm(0, r.id, 0); break;
+        case kEntryChannel: armed = IsChannelInAlarm(0, r.id, r.number); break;
+        case kEntryInput: armed = PlatformArmed(r.id, r.number, kAlarmTypeExternal, 1); break;
+        // A host is armed as a whole: its query passes number -1.
+        case kEntryZone: armed = PlatformArmed(r.id, -1, kAlarmTypeExternal, 2); break;
+        case kEntryTelvChannel: armed = IsChannelInAlarm(3, r.id, r.number); break;
+        default: break;
+        }
+        if (!armed)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CAlarmDlg::OnAlarmListRClick()

@@ -18,9 +18,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
+
+// Answers the armed queries from a set of (id, number, type, category).
+class ArmedLogic : public FakeLogic {
+public:
+    std::set<std::tuple<std::string, int, int, int>> armed;
+    int QueryAlarmState(const char* id, int number, int type, BYTE* out, int category) override
+    {
+        *out = armed.count({id ? id : "", number, type, category}) ? 1 : 0;
+        return 0;
+    }
+};
 
 void GrantAll(CFLRights& r)
 {
@@ -156,7 +169,7 @@ protected:
         return -1;
     }
 
-    FakeLogic m_logic;
+    ArmedLogic m_logic;
     CAlarmDlg m_centre;
 };
 
@@ -231,6 +244,35 @@ TEST_F(CentreSourcesTest, TheTaskAndPlanPagesListTheirTasksSourcesAndFollowAShow
     engine->SetEvent();
     m_centre.SendMessage(WM_LISTCELL_CHECK, MAKEWPARAM(0, 1), 1);
     EXPECT_TRUE(testsupport::PumpUntil([this] { return Lists("r1", kEntryChannel, 2); }));
+}
+
+TEST_F(CentreSourcesTest, AnUnarmedSourceInTheListIsFoundByItsOwnQuery)
+{
+    ShowKind(0);
+    EXPECT_TRUE(m_centre.AnyListedSourceUnarmed());
+    // Every source of the devices page armed: the recorder's channels for one video type, its
+    // inputs for the external alarm, each camera as its channel 0.
+    for (int channel = 0; channel < 4; ++channel)
+        m_logic.armed.insert({"r1", channel, 4, 1});
+    for (int input = 0; input < 2; ++input)
+        m_logic.armed.insert({"r1", input, 2, 1});
+    for (const char* camera : {"i2", "i3", "i4"})
+        m_logic.armed.insert({camera, 0, 1, 1});
+    EXPECT_FALSE(m_centre.AnyListedSourceUnarmed());
+    m_logic.armed.erase({"r1", 1, 2, 1});
+    EXPECT_TRUE(m_centre.AnyListedSourceUnarmed()) << "one input no longer armed";
+
+    // Zones ask whether their host is armed as a whole.
+    ShowKind(1);
+    EXPECT_TRUE(m_centre.AnyListedSourceUnarmed());
+    for (const char* host : {"h1", "h2", "h3"})
+        m_logic.armed.insert({host, -1, 2, 2});
+    EXPECT_FALSE(m_centre.AnyListedSourceUnarmed());
+    m_logic.armed.clear();
+    m_centre.m_LeftSection = 3;  // the plan page without a running plan lists nothing
+    m_centre.ReorderDeviceList();
+    ASSERT_TRUE(m_centre.m_DevInfos.empty());
+    EXPECT_FALSE(m_centre.AnyListedSourceUnarmed()) << "nothing listed, nothing asked";
 }
 
 TEST(CentreLocateRule, OnlyTheDevicePagesLocateAndEachKindPageItsOwnSources)
