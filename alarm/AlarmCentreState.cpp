@@ -1,8 +1,11 @@
 #include "alarm/AlarmCentreState.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarmcfg/AlarmTypes.h"
+#include "core/AlarmTypeNames.h"
 #include "platform/win/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -408,8 +411,16 @@ void AlarmCentreState::ConfirmAlarmByIdentity(const char* deviceId, int channel,
     }
 }
 
-void AlarmCentreState::OnAlarmEnded(const char* deviceId, int channel, int category, int deviceClass,
-                                    const char* timeText)
+void AlarmCentreState::StopAlarmLinkage(const tagAlarmInfo& alarm)
+{
+    if (!alarm.vmsWindows.empty())
+        m_host.StopVmsLinkage(alarm);
+    if (!alarm.vmsServers.empty())
+        m_host.SendAlarmConfirmToCds(alarm);
+}
+
+void AlarmCentreState::EndLinkagesOf(const char* deviceId, int channel, int category, int deviceClass,
+                                     const char* timeText, bool videoFound, bool onlyThis, bool ended)
 {
     auto same = [&](const LinkageEntry& e) {
         return SameId(e.deviceId, deviceId) && e.channel == channel && e.category == category &&
@@ -421,21 +432,36 @@ void AlarmCentreState::OnAlarmEnded(const char* deviceId, int channel, int categ
             continue;
         }
         auto alarm = m_Alarms.find(it->serial);
-        if (alarm != m_Alarms.end()) {
-            alarm->second.linked = 0;
-            alarm->second.marked = 0;
-            const int item = m_Rows.ItemOfSerial(it->serial);
-            if (item >= 0) {
+        const int item = m_Rows.ItemOfSerial(it->serial);
+        if (!videoFound) {
+            if (alarm != m_Alarms.end()) {
+                if (ended)
+                    StopAlarmLinkage(alarm->second);
+                alarm->second.linked = 0;
+                if (m_FilterTab == kAlarmTabRelate && item >= 0)
+                    m_Rows.DeleteRow(item);
+            }
+        } else if (onlyThis) {
+            if (alarm != m_Alarms.end()) {
+                if (ended)
+                    StopAlarmLinkage(alarm->second);
+                alarm->second.linked = 0;
+                alarm->second.marked = 0;
+            }
+            m_Rows.ClearSelection();
+            if (alarm != m_Alarms.end() && item >= 0) {
                 if (m_FilterTab == kAlarmTabRelate)
                     m_Rows.DeleteRow(item);
                 else
                     m_Rows.SetMarkedRow(item, true);
             }
-        }
-        if (it->serial == m_CurrentLinkage)
             m_CurrentLinkage = -1;
-        m_Rows.ClearSelection();
-        it = m_Linkages.erase(it);
+        }
+        it->state = 1;
+        if (!videoFound || onlyThis)
+            it = m_Linkages.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -494,6 +520,43 @@ bool AlarmCentreState::BuildReplayEvent(AlarmCommand* out, std::int64_t now) con
     cmd.deviceClass = m_LastAlarm.deviceClass;
     *out = cmd;
     return true;
+}
+
+bool TelvAlarmEntersCentre(const AlarmGlobalVector& globals, const AlarmRelateVector& rules, const char* serverId,
+                           int channel, int type)
+{
+    if (!serverId)
+        return false;
+    const auto option = std::find_if(globals.begin(), globals.end(), [](const AlarmGlobal& g) {
+        return g.alarmtype == int(AlarmOptionKey::Telv);
+    });
+    if (option == globals.end() || (option->nswitch & (ALARM_SWITCH_VIDEO | ALARM_SWITCH_OUTPUTS)) == 0)
+        return false;
+    const int index = AlarmTypeToIndex(type);
+    return std::any_of(rules.begin(), rules.end(), [&](const AlarmRelate& rule) {
+        return SameId(rule.devid, serverId) && rule.chlindex == channel && rule.alarmtype == index &&
+               rule.devtype == 8;
+    });
+}
+
+AlarmLocateNode AlarmLocateNodeOf(int leftSection, int devKindPage, int deviceClass, int type, bool ipc)
+{
+    if (leftSection != 0 && leftSection != 1)
+        return AlarmLocateNode::None;
+    if (devKindPage == 0 && deviceClass == kAlarmClassDevice) {
+        if (type == kAlarmTypeDisconnect)
+            return AlarmLocateNode::Device;
+        if (type == kAlarmTypeExternal)
+            return AlarmLocateNode::Input;
+        return ipc ? AlarmLocateNode::Device : AlarmLocateNode::Channel;
+    }
+    if (devKindPage == 1 && deviceClass == kAlarmClassHost) {
+        if (type == kAlarmTypeDisconnect)
+            return AlarmLocateNode::Host;
+        if (type == kAlarmTypeExternal)
+            return AlarmLocateNode::Zone;
+    }
+    return AlarmLocateNode::None;
 }
 
 bool TaskChecksEnabled(const AlarmTask& task, const AlarmPlanMap& plans, std::int64_t now, bool adminMode,
@@ -605,6 +668,11 @@ void AlarmCentreState::ConfirmLinkageAlarm(std::int64_t now)
             preview.channel = m_Preview.channel;
             preview.deviceClass = m_Preview.deviceClass;
             preview.type = m_Preview.type;
+            preview.time = m_Preview.time;
+            preview.vmsServers = m_Preview.cdsIds;
+            preview.vmsWindows = m_Preview.vmsRecords;
+            // As confirm-all does: the preview's VMS windows stop and its CDS servers hear of it.
+            StopAlarmLinkage(preview);
             m_host.QueueEngineEvent(ConfirmCommand(preview));
             m_Preview.marker = -1;
             m_CurrentLinkage = -1;

@@ -8,6 +8,8 @@
 #include "alarm/AlarmCommand.h"
 #include "alarm/AlarmInfo.h"
 #include "alarm/AlarmRowModel.h"
+#include "alarmcfg/AlarmGlobal.h"
+#include "alarmcfg/AlarmRelate.h"
 #include "alarmcfg/AlarmTask.h"
 #include "users/UserRights.h"
 
@@ -129,8 +131,14 @@ public:
     void ConfirmAll(std::int64_t now);
     void ConfirmAlarmByIdentity(const char* deviceId, int channel, int type, const char* timeText, int deviceClass,
                                 std::int64_t now);
-    // Ends an alarm's rows (1537/1551): confirmed, rows deleted, left stored and counted.
-    void OnAlarmEnded(const char* deviceId, int channel, int category, int deviceClass, const char* timeText);
+    // The linkage entries of an alarm whose records ended (1537/1551): videoFound when a
+    // linkage video belonged to it, onlyThis when the videos showed no other alarm's cameras,
+    // ended (1551) to stop its VMS windows and send its CDS confirmation. The alarm stays stored
+    // and counted; its linkage-ran flag is cleared, its row leaves the linkage tab.
+    void EndLinkagesOf(const char* deviceId, int channel, int category, int deviceClass, const char* timeText,
+                       bool videoFound, bool onlyThis, bool ended);
+    // Stops the alarm's VMS window operations and confirms it to the CDS servers it reached.
+    void StopAlarmLinkage(const tagAlarmInfo& alarm);
     // The first linkage entry not ended, or null.
     const LinkageEntry* NextUnendedLinkage() const;
 
@@ -172,6 +180,21 @@ private:
 
     IAlarmCentreHost& m_host;
 };
+
+// Whether a Telv alarm of the server's channel enters the alarm map: the first option record
+// of key 7 has its video or its forwarding bit, and some rule of that server, channel and
+// alarm index (the dense index of the type) has device type 8.
+bool TelvAlarmEntersCentre(const AlarmGlobalVector& globals, const AlarmRelateVector& rules, const char* serverId,
+                           int channel, int type);
+
+// The device-tree node a double click on an alarm selects.
+enum class AlarmLocateNode { None, Device, Input, Channel, Host, Zone };
+// Only on the device pages (left section 0 or 1): with ordinary devices shown (kind page 0) an
+// alarm of an ordinary device selects its device for a disconnection or when it is an "IPC",
+// its alarm input for an external alarm and else its channel; with alarm hosts shown (kind
+// page 1) an alarm of a host selects the host for a disconnection and its zone for an
+// external alarm. Nothing in any other combination.
+AlarmLocateNode AlarmLocateNodeOf(int leftSection, int devKindPage, int deviceClass, int type, bool ipc);
 
 // Whether the check boxes of a task row may be used: not while a running plan's row for the
 // task spans now ([start + 1 s, end)), and only in administrator mode or with right 19.

@@ -68,51 +68,27 @@ void CAlarmDlg::ConfirmAlarmByIdentity(const char* deviceId, int channel, int ty
     SyncList();
 }
 
-void CAlarmDlg::OnAlarmEnded(const LogicNotify* pNotify, int /*bElsewhere*/)
+void CAlarmDlg::OnAlarmEnded(const LogicNotify* pNotify, int bElsewhere)
 {
     if (!pNotify)
         return;
-    const char* deviceId = pNotify->deviceId;
-    const int channel = INT(pNotify->value1);
-    const int deviceClass = int(pNotify->payload);
-    const int category = pNotify->param1;  // the engine's category of the ended records
-    const char* timeText = pNotify->text2;
-    // Its videos close, unless a talk runs on one of them.
-    bool any = false;
-    for (auto it = m_LinkageVideos.begin(); it != m_LinkageVideos.end();) {
-        const bool mine = std::strncmp(it->deviceId, deviceId, 32) == 0 && it->channel == channel &&
-                          it->deviceClass == deviceClass && std::strncmp(it->timeText, timeText, 32) == 0;
-        if (!mine) {
-            ++it;
-            continue;
-        }
-        any = true;
-        QueueSwitchRecord(PeekAppContext(), MakeSwitchRecord(1, 0, 8, it->window, it->linkedId, it->linkedChannel));
-        it = m_LinkageVideos.erase(it);
-    }
-    (void)any;
-    m_state.OnAlarmEnded(deviceId, channel, category, deviceClass, timeText);
-    SyncList();
-    if (const LinkageEntry* next = m_state.NextUnendedLinkage(); next && m_LinkageVideos.empty()) {
-        m_state.m_CurrentLinkage = next->serial;
-        for (std::size_t i = 0; i < next->cameras.size(); ++i) {
-            LinkageVideoEntry entry;
-            std::memcpy(entry.deviceId, next->deviceId, 32);
-            entry.channel = next->channel;
-            entry.category = next->category;
-            entry.deviceClass = next->deviceClass;
-            std::memcpy(entry.timeText, next->timeText, 32);
-            std::memcpy(entry.linkedId, next->cameras[i].devid, 32);
-            entry.linkedChannel = next->cameras[i].chlindex;
-            OpenLinkedCamera(entry, next->cameras[i].id - 1, LinkedPresetNumber(next->cameras[i]));
-        }
-        const int item = m_state.m_Rows.ItemOfSerial(next->serial);
-        m_state.m_Rows.ClearSelection();
-        m_state.m_Rows.SetSelected(item, true);
-        m_state.m_Rows.SetMarkedRow(item, false);
-        SyncList();
-    }
-    CloseLinkageVideoIfIdle();
+    const QByteArray deviceId = FieldBytes(pNotify->deviceId, 32);
+    const QByteArray timeText = FieldBytes(pNotify->text2, 32);
+    EndedAlarm ended;
+    ended.deviceId = deviceId.constData();
+    ended.channel = INT(pNotify->value1);
+    ended.category = pNotify->param1;  // the engine's category (4 also for a host zone)
+    ended.deviceClass = int(pNotify->payload);
+    ended.timeText = timeText.constData();
+    ended.recordState = pNotify->param3;
+    ended.ended = bElsewhere != 0;
+    const bool closeAll = m_Linkage.OnAlarmEnded(ended);
+    SyncLinkageRow();
+    UpdateTabButtons();
+    if (closeAll)
+        CloseLinkageVideo();
+    else
+        ShowPanels();
 }
 
 // ---- rights ----
@@ -195,7 +171,20 @@ BOOL CAlarmDlg::ReloadAlarmLists()
         m_PlanList.AddCheckRow(row, 1, plan.used ? TRUE : FALSE);
         m_PlanList.SetCellCheck(row, 1, admin || right ? TRUE : FALSE);
         ++row;
+        // On the plan page a running plan's tasks join the set the device panel shows.
+        if (m_LeftSection == 3 && plan.used == 1) {
+            for (const AlarmTask& planRow : plan.rows) {
+                auto task = m_Tasks.find(planRow.id);
+                if (task != m_Tasks.end() && !m_ArmedTasks.count(planRow.id)) {
+                    m_ArmedTasks[planRow.id] = task->second;
+                    changed = true;
+                }
+            }
+        }
     }
+    // A changed set changes which sources the panel lists and how they are armed.
+    if (changed)
+        ReorderDeviceList();
     return changed ? TRUE : FALSE;
 }
 

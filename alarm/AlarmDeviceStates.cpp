@@ -352,23 +352,8 @@ void CAlarmDlg::OnAlarmStatesChanged()
     ShowLeftPage();
 }
 
-BOOL CAlarmDlg::NeedsListRefresh()
-{
-    for (const tagDeviceInfoList& r : m_DevInfos) {
-        bool armed = true;
-        switch (r.kind) {
-        case kEntryIpc: armed = IsChannelInAlarm(0, r.id, 0); break;
-        case kEntryChannel: armed = IsChannelInAlarm(0, r.id, r.number); break;
-        case kEntryInput: armed = PlatformArmed(r.id, r.number, kTypeExternal, 1); break;
-        case kEntryZone: armed = PlatformArmed(r.id, -1, kTypeExternal, 2); break;  // the host as a whole
-        case kEntryTelvChannel: armed = IsChannelInAlarm(3, r.id, r.number); break;
-        default: break;
-        }
-        if (!armed)
-            return TRUE;
-    }
-    return FALSE;
-}
+// The device panel's name for the same question: does the list hold a source no longer armed?
+BOOL CAlarmDlg::NeedsListRefresh() { return AnyListedSourceUnarmed(); }
 
 // ---- pending marks ----
 

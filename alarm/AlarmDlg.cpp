@@ -4,13 +4,18 @@
 #include "alarm/AlarmTaskPages.h"
 #include "alarm/InfoPanelRules.h"
 #include "alarm/TelvAlarmInfoDlg.h"
+#include "alarmcfg/AlarmSettingsFiles.h"
 #include "core/AppContext.h"
+#include "core/AppMessages.h"
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DC.h"
+#include "platform/win/FileDialog.h"
+#include "platform/win/Interaction.h"
+#include "platform/win/Paths.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
@@ -234,16 +239,25 @@ void CAlarmDlg::ResetView()
     m_state.RefreshAlarmList(0);
     SyncList();
     UpdateTabButtons();
-    if (!ReloadAlarmLists())
+    // A changed armed set has rebuilt the panel already.
+    if (!ReloadAlarmLists()) {
+        if (GetSafeHwnd())
+            SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
         ReorderDeviceList();
+    }
     LayoutDialog(1024, 768);
+    ShowPanels();
 }
 
 void CAlarmDlg::OnClose()
 {
+    // The next showing starts from the device page of ordinary devices in tree order.
     m_state.m_bShown = false;
     m_bPlaced = FALSE;
+    m_OrderMode = 0;
     m_LeftSection = 0;
+    m_DevKindPage = 0;
+    m_nInfoSize = kInfoSizeNormal;
     GetWindowRect(&m_rcLast);
     ShowWindow(SW_HIDE);
 }
@@ -281,6 +295,9 @@ void CAlarmDlg::OnMaximizeRestore()
         MoveWindow(&to, TRUE);
         LayoutDialog(to.Width(), to.Height());
     }
+    // The layout has shown the left page; the panels and the information buttons follow it.
+    ShowPanels();
+    LayoutInfoButtons();
     Invalidate();
 }
 
@@ -519,6 +536,69 @@ void CAlarmDlg::ForwardToToolBar(UINT id)
     }
 }
 
+// ---- the user's alarm settings files ----
+
+namespace {
+
+const char* const kAlarmFileFilter = "Alarm Files (*.orvaalarm) | *.orvaalarm|All Files(*.*)|*.*|";
+
+}  // namespace
+
+bool CAlarmDlg::AlarmSettingsPlace(QString* folder, QString* settingsName) const
+{
+    CAppContext* context = PeekAppContext();
+    CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr;
+    if (!engine)
+        return false;
+    *folder = engine->AlarmFolder();
+    *settingsName = engine->AlarmConfigName();
+    return !folder->isEmpty() && !settingsName->isEmpty();
+}
+
+void CAlarmDlg::ShowSettingsMessage(const char* key)
+{
+    MessageBox(TranslateText(QLatin1String(key)), TranslateText(QStringLiteral("System Prompt")),
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CAlarmDlg::ImportAlarmFile()
+{
+    QString folder, name;
+    if (!Allowed(int(ID_ALARM_IMPORT)) || !AlarmSettingsPlace(&folder, &name))
+        return;
+    CFileDialog dialog(TRUE, QStringLiteral("orvaalarm"), QString(),
+                       OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, QLatin1String(kAlarmFileFilter), this);
+    dialog.m_ofn.lpstrInitialDir = GetAppDirectory();
+    if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
+        return;
+    const AlarmImportResult result = ImportAlarmSettingsFile(dialog.GetPathName(), folder, name);
+    ShowSettingsMessage(result.message);
+    // A container's four files go again on the engine's 1550 (DeleteAlarmConfigFiles).
+    for (int code : result.engineCommands)
+        PostEngineCommand(code, 0, 0);
+}
+
+void CAlarmDlg::ExportAlarmFile()
+{
+    QString folder, name;
+    if (!Allowed(int(ID_ALARM_EXPORT)) || !AlarmSettingsPlace(&folder, &name))
+        return;
+    CFileDialog dialog(FALSE, QStringLiteral("orvaalarm"), QString(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, QLatin1String(kAlarmFileFilter),
+                       this);
+    dialog.m_ofn.lpstrInitialDir = GetAppDirectory();
+    if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
+        return;
+    ShowSettingsMessage(ExportAlarmSettingsFile(dialog.GetPathName(), folder, name));
+}
+
+void CAlarmDlg::DeleteAlarmConfigFiles()
+{
+    QString folder, name;
+    if (AlarmSettingsPlace(&folder, &name))
+        ::DeleteAlarmConfigFiles(folder, name);
+}
+
 BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
@@ -543,6 +623,12 @@ BOOL CAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case 1103:
     case 1104:
     case 1105: ForwardToToolBar(id); return TRUE;
+    case ID_ALARM_IMPORT: ImportAlarmFile(); return TRUE;
+    case ID_ALARM_EXPORT: ExportAlarmFile(); return TRUE;
+    case ID_ALARM_SAVE_TO_CONFIG:
+        if (Allowed(int(id)))
+            OnSaveToConfig();
+        return TRUE;
     case ID_ALARM_BAR_DEVICES:
     case ID_ALARM_BAR_DEVICES_ALT:
     case ID_ALARM_BAR_TASKS:

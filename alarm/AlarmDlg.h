@@ -406,6 +406,25 @@ public:
     CMenu m_TelvChannelMenu;       // 247
     CMenu m_HostButtonMenu;        // 248
 
+    // ---- settings files, the list's locate and the end of alarms (AlarmDlg.cpp, AlarmList.cpp,
+    // AlarmConfirm.cpp) ----
+    static constexpr UINT ID_ALARM_IMPORT = 1106;
+    static constexpr UINT ID_ALARM_EXPORT = 1107;
+    static constexpr UINT ID_ALARM_SAVE_TO_CONFIG = 1186;
+    // "Import" (right 17): an XML store or a legacy container becomes the user's settings.
+    void ImportAlarmFile();
+    // "Export" (right 17): the user's XML store copied to a chosen file.
+    void ExportAlarmFile();
+    // The engine's alarm folder and the user's settings name; false before a login.
+    bool AlarmSettingsPlace(QString* folder, QString* settingsName) const;
+    void ShowSettingsMessage(const char* key);
+    // The double click's second half: the alarm's device, input, channel, host or zone selected
+    // in the device tree and its group scrolled to the top of the device list.
+    void LocateAlarmDevice(int item);
+    // Whether the device list holds a source that is not armed (a camera, channel, input, zone
+    // or Telv channel): the armed-only page then needs a rebuild.
+    BOOL AnyListedSourceUnarmed();
+
 protected:
     BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

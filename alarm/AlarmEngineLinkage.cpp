@@ -242,7 +242,7 @@ void CAlarmEngine::StopAlarmsByCategory(int category)
 {
     for (std::size_t i = 0; i < m_alarms.size();) {
         const AlarmRecord& r = m_alarms[i];
-        if (r.category <= kCategoryLastOrdinary && (category == 0 || r.category == category))
+        if (RecordEndsByCategoryKey(r.category, r.deviceClass, category))
             EndRecordAt(i, kRecordStateReplay);
         else
             ++i;

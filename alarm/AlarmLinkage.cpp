@@ -105,6 +105,14 @@ public:
         if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
             workspace->RecheckVoiceTalk(TRUE, HWND(0));
     }
+    bool TalkOnCamera(const char* deviceId, int channel) override
+    {
+        CAppContext* context = PeekAppContext();
+        CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr;
+        if (!workspace || !deviceId)
+            return false;
+        return workspace->GetVoiceTalkState(deviceId, channel) > 1 || workspace->GetVoiceTalkState(deviceId, -1) > 1;
+    }
 
 private:
     static CAlarmEngine* Engine()

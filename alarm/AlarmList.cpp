@@ -2,6 +2,8 @@
 
 #include "alarm/AlarmDlg.h"
 
+#include "alarm/AlarmEngine.h"
+#include "alarm/PlatformAlarmState.h"
 #include "core/AlarmTypeNames.h"
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
@@ -11,6 +13,7 @@
 #include "platform/logicapi/PlaybackRecords.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
+#include "skin/DeviceTreeFill.h"
 
 #include <QDateTime>
 
@@ -160,11 +163,29 @@ void CAlarmDlg::OnAlarm(const LogicNotify* pNotify, const QString& /*time*/)
     SyncList();
 }
 
-void CAlarmDlg::InsertTelvAlarm(const LogicNotify* pNotify, const QString& /*text*/, const QString& /*time*/)
+void CAlarmDlg::InsertTelvAlarm(const LogicNotify* pNotify, const QString& text, const QString& time)
 {
-    // The Telv records and their options belong to the Telv alarm code; until it stores
-    // them there is nothing to add.
-    (void)pNotify;
+    // The key of the record OnTelvAlarm stored: without it the alarm was not kept.
+    if (!pNotify || text.isEmpty() || !m_TelvRecords.Contains(text))
+        return;
+    CAppContext* context = PeekAppContext();
+    CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr;
+    if (!engine)
+        return;
+    AlarmGlobalVector globals;
+    engine->GetAlarmGlobals(globals);
+    AlarmRelateVector rules;
+    engine->GetAlarmRelations(rules);
+    const QByteArray serverId = FieldBytes(pNotify->deviceId, 32);
+    const int channel = INT(pNotify->value1);
+    if (!TelvAlarmEntersCentre(globals, rules, serverId.constData(), channel, pNotify->param1))
+        return;
+    // The alarm keeps the time text the engine got, so that its linkage finds it.
+    std::int64_t at = 0;
+    if (!ParseAlarmTimeText(time.toLatin1().constData(), &at))
+        at = NowSeconds();
+    // Stored, not counted and not listed: its row comes with the next refill or its linkage.
+    m_state.InsertTelvAlarm(serverId.constData(), channel, pNotify->param1, at);
 }
 
 void CAlarmDlg::RefreshAlarmList(int nKeep)
@@ -209,6 +230,74 @@ void CAlarmDlg::OnAlarmRowDoubleClick()
     ShowSelectedAlarmLinkage(TRUE, TRUE);
 }
 
+void CAlarmDlg::LocateAlarmDevice(int item)
+{
+    if (item < 0 || item >= m_state.m_Rows.Count())
+        return;
+    auto it = m_state.m_Alarms.find(m_state.m_Rows.ItemData(item));
+    COrganizationStore* store = Store();
+    if (it == m_state.m_Alarms.end() || !store)
+        return;
+    const tagAlarmInfo& alarm = it->second;
+    HTREEITEM node = nullptr;
+    {
+        CSingleLock lock(&store->Lock(), TRUE);
+        CFLDevice* device = nullptr;
+        CFLAlarmHost* host = nullptr;
+        if (alarm.deviceClass == kAlarmClassHost)
+            host = store->FindAlarmHostById(alarm.deviceId);
+        else if (alarm.deviceClass == kAlarmClassDevice)
+            device = store->FindDeviceById(alarm.deviceId);
+        if (!device && !host)
+            return;
+        switch (AlarmLocateNodeOf(m_LeftSection, m_DevKindPage, alarm.deviceClass, alarm.type,
+                                  device && device->IsIpc())) {
+        case AlarmLocateNode::Device: node = m_DevTree.FindItemByName(FL_NODE_DEVICE, alarm.deviceId); break;
+        case AlarmLocateNode::Input: node = m_DevTree.FindItemById(device, alarm.channel, FL_NODE_ALARM); break;
+        case AlarmLocateNode::Channel: node = m_DevTree.FindItemById(device, alarm.channel, FL_NODE_CHANNEL); break;
+        case AlarmLocateNode::Host: node = m_DevTree.FindItemByName(FL_NODE_ALARMHOST, alarm.deviceId); break;
+        case AlarmLocateNode::Zone: node = m_DevTree.FindItemInMap3(host, alarm.channel); break;
+        case AlarmLocateNode::None: return;
+        }
+    }
+    if (!node)
+        return;
+    m_DevTree.SelectItem(node);
+    m_DevTree.EnsureVisible(node);
+    // The device list shows the owner's group from its top row; a source it does not list
+    // leaves it where it is.
+    const bool ofHost = alarm.deviceClass == kAlarmClassHost;
+    for (const tagDeviceInfoList& r : m_DevInfos) {
+        const bool owner = ofHost ? r.kind == kEntryHost : r.kind == kEntryDevice || r.kind == kEntryIpc;
+        if (!owner || !r.HasId(alarm.deviceId) || r.baseRow < 0)
+            continue;
+        CRect rc;
+        if (m_DevInfoList.GetSafeHwnd() && m_DevInfoList.GetItemCount() > 0 &&
+            m_DevInfoList.GetItemRect(0, &rc, LVIR_BOUNDS) && rc.Height() > 0)
+            m_DevInfoList.Scroll(CSize(0, (r.baseRow - m_DevInfoList.GetTopIndex()) * rc.Height()));
+        break;
+    }
+}
+
+BOOL CAlarmDlg::AnyListedSourceUnarmed()
+{
+    for (const tagDeviceInfoList& r : m_DevInfos) {
+        bool armed = true;
+        switch (r.kind) {
+        case kEntryIpc: armed = IsChannelInAlarm(0, r.id, 0); break;
+        case kEntryChannel: armed = IsChannelInAlarm(0, r.id, r.number); break;
+        case kEntryInput: armed = PlatformArmed(r.id, r.number, kAlarmTypeExternal, 1); break;
+        // A host is armed as a whole: its query passes number -1.
+        case kEntryZone: armed = PlatformArmed(r.id, -1, kAlarmTypeExternal, 2); break;
+        case kEntryTelvChannel: armed = IsChannelInAlarm(3, r.id, r.number); break;
+        default: break;
+        }
+        if (!armed)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CAlarmDlg::OnAlarmListRClick()
 {
     const int item = m_AlarmList.GetNextItem(-1, LVNI_SELECTED);
@@ -235,7 +324,10 @@ BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (header && header->idFrom == IDC_ALARM_LIST) {
         switch (header->code) {
         case NM_CLICK: OnAlarmListClick(); *pResult = 0; return TRUE;
-        case NM_DBLCLK: *pResult = 0; return TRUE;
+        case NM_DBLCLK:
+            LocateAlarmDevice(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+            *pResult = 0;
+            return TRUE;
         case NM_RCLICK: OnAlarmListRClick(); *pResult = 0; return TRUE;
         case LVN_COLUMNCLICK:
             OnAlarmHeaderClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
@@ -260,5 +352,5 @@ void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
     if (pNotify && RecordPageOf(*pNotify) == 0 && pNotify->payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(pNotify->payload))
         DeleteMemory(pNotify->payload);
 }
+// 808 ends a pending entry of the platform's own; the centre keeps none and changes nothing.
 void CAlarmDlg::ErasePendingEntry(const char*, const char*, int) {}
-void CAlarmDlg::DeleteAlarmConfigFiles() {}

@@ -48,6 +48,18 @@ int AlarmOptionKeyOf(int category, int deviceClass)
     return category;
 }
 
+bool RecordEndsByCategoryKey(int recordCategory, int deviceClass, int key)
+{
+    if (recordCategory > kCategoryLastOrdinary)
+        return false;
+    if (key == 0)
+        return true;
+    const bool hostZone = recordCategory == kCategoryExternal && deviceClass == kAlarmClassHost;
+    if (key == int(AlarmOptionKey::Host))
+        return hostZone;
+    return recordCategory == key && !hostZone;
+}
+
 bool RuleMatchesAlarm(const AlarmRelate& rule, const char* deviceId, int channel, int category, int deviceClass)
 {
     if (!deviceId || std::strncmp(rule.devid, deviceId, sizeof rule.devid) != 0)

@@ -32,6 +32,11 @@ constexpr int kCategoryLastOrdinary = 6;
 int AlarmTypeToCategory(int type);
 // The reverse: 1..5 → 1, 4, 3, 2, 7; other categories below 7 → 0; from 7 the Telv code.
 int CategoryToAlarmType(int category);
+// Whether command 101 with that key ends a record of that category and device class. The key
+// is the alarm list's filter value: 0 every category up to 6, 4 the external alarms of devices,
+// 6 the zone alarms of alarm hosts (their records carry category 4), any other its category.
+// Telv records (7 and up) never end by it.
+bool RecordEndsByCategoryKey(int recordCategory, int deviceClass, int key);
 // The key of the global options: the category, 6 for an external alarm of an alarm host,
 // 7 for every Telv alarm but a disconnection.
 int AlarmOptionKeyOf(int category, int deviceClass);

@@ -409,6 +409,71 @@ void CentreLinkage::ReselectLinkageAlarm()
     SetDetailOf(current->second);
 }
 
+bool CentreLinkage::OnAlarmEnded(const EndedAlarm& a)
+{
+    // 1. Its videos: placeholders go; the alarm's own close, unless the workspace talks with
+    // that camera while the record did not end by a confirmation or a stop.
+    bool videoFound = false;
+    bool onlyThis = true;
+    for (auto it = m_videos.begin(); it != m_videos.end();) {
+        if (it->placeholder == 1) {
+            it = m_videos.erase(it);
+            continue;
+        }
+        const bool mine = SameId(it->deviceId, a.deviceId) && it->channel == a.channel &&
+                          it->category == a.category && it->deviceClass == a.deviceClass &&
+                          std::strncmp(it->timeText, a.timeText, 32) == 0;
+        if (!mine) {
+            onlyThis = false;
+            ++it;
+            continue;
+        }
+        videoFound = true;
+        if (a.recordState != 2 && m_host.TalkOnCamera(it->linkedId, it->linkedChannel)) {
+            ++it;
+            continue;
+        }
+        m_host.QueueSwitch(MakeSwitchRecord(1, 0, 8, it->window, it->linkedId, it->linkedChannel));
+        it = m_videos.erase(it);
+    }
+    // 2. Its linkage entries.
+    m_state.EndLinkagesOf(a.deviceId, a.channel, a.category, a.deviceClass, a.timeText, videoFound, onlyThis,
+                          a.ended);
+    // 3. The windows free: the next unended linkage is shown.
+    if (const LinkageEntry* next = m_state.NextUnendedLinkage(); next && m_videos.empty())
+        ShowNextLinkage(*next);
+    // 4. A talk on the windows of this alarm alone stops with it.
+    if (onlyThis)
+        StopTalkIfActive();
+    return m_state.NextUnendedLinkage() == nullptr && !m_talkActive;
+}
+
+void CentreLinkage::ShowNextLinkage(const LinkageEntry& entry)
+{
+    const LinkageEntry next = entry;
+    if (m_state.m_FilterTab != kAlarmTabRelate)
+        m_state.RefreshAlarmList(kAlarmTabRelate);
+    AlarmRowModel& rows = m_state.m_Rows;
+    auto alarm = m_state.m_Alarms.find(next.serial);
+    if (alarm != m_state.m_Alarms.end())
+        alarm->second.marked = 1;
+    for (int item = rows.Count() - 1; item >= 0; --item) {
+        if (rows.ItemData(item) != next.serial)
+            continue;
+        rows.ClearSelection();
+        rows.SetSelected(item, true);
+        rows.SetMarkedRow(item, false);
+        break;
+    }
+    m_state.m_CurrentLinkage = next.serial;
+    m_state.m_DetailSerial = next.serial;
+    QString text;
+    const int typeCode = alarm != m_state.m_Alarms.end() ? alarm->second.type : 0;
+    if (DetailTextOf(next.category, next.deviceClass, typeCode, next.deviceId, false, &text))
+        m_host.SetDetailText(text);
+    OpenLinkageCameras(next);
+}
+
 void CentreLinkage::CloseLinkageVideo()
 {
     StopLinkageVideos();

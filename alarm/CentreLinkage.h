@@ -58,6 +58,20 @@ public:
     virtual HWND VideoWindow(int index) = 0;
     // The workspace stops the voice talk (forced).
     virtual void StopTalk() = 0;
+    // Whether the workspace talks with that camera (its channel, or the device as a whole).
+    virtual bool TalkOnCamera(const char* deviceId, int channel) = 0;
+};
+
+// The alarm whose records ended (1537, 1551): its identity, the state value of the ended
+// record (2 after a confirmation or a stop) and the ended flag (1551).
+struct EndedAlarm {
+    const char* deviceId;
+    int channel;
+    int category;
+    int deviceClass;
+    const char* timeText;
+    int recordState;
+    bool ended;
 };
 
 class CentreLinkage {
@@ -84,6 +98,10 @@ public:
     void ReselectLinkageAlarm();
     // Stops every linkage video and forgets the linkages.
     void CloseLinkageVideo();
+    // The end of an alarm's records: its videos close (unless a talk holds one), its linkage
+    // entries end, the next unended linkage is shown when the windows are free. True when no
+    // linkage is left to show and no talk runs: the caller closes the linkage videos.
+    bool OnAlarmEnded(const EndedAlarm& ended);
 
     // The detail text of an alarm: category text, "\r\n", the source's description; with
     // telvName a Telv server's alarm other than a disconnection shows its type name instead of
@@ -116,6 +134,9 @@ private:
     void SetDetailOf(const tagAlarmInfo& alarm);
     void StopLinkageVideos();
     void StopTalkIfActive();
+    // The entry becomes the shown linkage: the linkage tab, its row selected and flagged, its
+    // detail text, its cameras opened.
+    void ShowNextLinkage(const LinkageEntry& entry);
 
     AlarmCentreState& m_state;
     std::vector<LinkageVideoEntry>& m_videos;

@@ -333,3 +333,18 @@ bool WriteTelvRecordFile(const QString& path, const QByteArray& bytes)
         return false;
     return file.write(bytes) == bytes.size();
 }
+
+int FindRecordItemAtTime(const std::vector<PlaybackRecordItem>& items, std::int64_t t, PlaybackRecordItem* out)
+{
+    for (const PlaybackRecordItem& item : items) {
+        // The record's times are unsigned 32-bit seconds.
+        const std::int64_t start = std::int64_t(std::uint32_t(item.record.startTime));
+        const std::int64_t end = std::int64_t(std::uint32_t(item.record.endTime));
+        if (start <= t && t <= end) {
+            if (out)
+                *out = item;
+            return 1;
+        }
+    }
+    return -1;
+}

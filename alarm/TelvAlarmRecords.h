@@ -4,6 +4,7 @@
 // type and time, and the operation-log request 1041 of a new alarm.
 
 #include "platform/logicapi/LogicRecords.h"
+#include "playback/PlaybackRecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -118,3 +119,7 @@ private:
 // The file of the table (folders created); false when it cannot be opened.
 bool ReadTelvRecordFile(const QString& path, QByteArray& bytes);
 bool WriteTelvRecordFile(const QString& path, const QByteArray& bytes);
+
+// The recording that holds a moment: 1 and a copy of the first item, in order, whose record
+// runs from its start to its end time (both taken in) over t, -1 when none does.
+int FindRecordItemAtTime(const std::vector<PlaybackRecordItem>& items, std::int64_t t, PlaybackRecordItem* out);

@@ -152,7 +152,7 @@ TEST(CentreLinkage, EndedLinkageLeavesTheNextUnendedOne)
     }
     EXPECT_EQ(centre.state.m_CurrentLinkage, 2);
     const tagAlarmInfo& shown = centre.state.m_Alarms[2];
-    centre.state.OnAlarmEnded(shown.deviceId, 1, 3, 1, shown.timeTextA);
+    centre.state.EndLinkagesOf(shown.deviceId, 1, 3, 1, shown.timeTextA, true, true, false);
     ASSERT_NE(centre.state.NextUnendedLinkage(), nullptr);
     EXPECT_EQ(centre.state.NextUnendedLinkage()->serial, 1);
     EXPECT_EQ(centre.state.m_CurrentLinkage, -1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 using centretest::Centre;
@@ -105,6 +106,10 @@ public:
     }
     HWND VideoWindow(int index) override { return index >= 0 && index < 4 ? HWND(100 + index) : HWND(0); }
     void StopTalk() override { ++talkStops; }
+    bool TalkOnCamera(const char* deviceId, int channel) override
+    {
+        return talking.count(std::string(deviceId) + "/" + std::to_string(channel)) != 0;
+    }
 
     std::vector<AlarmGlobal> globals;
     std::vector<AlarmRelate> rules;
@@ -116,6 +121,7 @@ public:
     std::vector<Switch> switches;
     int panels = 0;
     int talkStops = 0;
+    std::set<std::string> talking;  // "device/channel" of the cameras the workspace talks with
 };
 
 AlarmGlobal Option(int key, int nswitch = ALARM_SWITCH_VIDEO)
@@ -397,6 +403,109 @@ TEST(CentreLinkageVideos, AnAlarmWithoutLinkageChangesOnlyTheDetailText)
     EXPECT_TRUE(c.state.m_Rows.IsSelected(c.state.m_Rows.ItemOfSerial(linked)));
     EXPECT_FALSE(c.state.m_Rows.IsSelected(c.state.m_Rows.ItemOfSerial(plain)));
     EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+}
+
+// ---- the end of an alarm's records (1537, 1551) ----
+
+namespace {
+
+EndedAlarm EndOf(const tagAlarmInfo& alarm, int recordState, bool ended)
+{
+    return {alarm.deviceId, alarm.channel, alarm.category, alarm.deviceClass, alarm.timeTextA, recordState, ended};
+}
+
+}  // namespace
+
+TEST(CentreLinkageEnd, AnEndedShownAlarmStopsItsVmsWindowsConfirmsItAndTheNextLinkageIsShown)
+{
+    LinkageCentre c;
+    const tagAlarmInfo& first = c.BeginLinked("dvr1", 3, 0, 1);
+    c.linkage.OpenLinkageCameras(c.state.m_Linkages[0]);
+    c.Begin("dvr1", 3, 0, 1, 1100);
+    const tagAlarmInfo& second = c.state.m_Alarms.rbegin()->second;
+    c.linkage.RunAlarmLinkage(second.timeTextA, "dvr1", 0, 3, 1, 0, 0);
+    ASSERT_EQ(c.state.m_Linkages.size(), 2u);
+    ASSERT_EQ(c.state.m_CurrentLinkage, first.serial);
+    c.host.switches.clear();
+    c.host.detail.clear();
+
+    // 1551 for the first alarm's video record.
+    EXPECT_FALSE(c.linkage.OnAlarmEnded(EndOf(first, 1, true))) << "another linkage is left";
+    EXPECT_EQ(c.Centre::host.calls.count(QStringLiteral("StopVms")), 1);
+    EXPECT_EQ(c.Centre::host.calls.count(QStringLiteral("ConfirmCds")), 1);
+    ASSERT_EQ(c.Centre::host.stopped.size(), 1u);
+    EXPECT_EQ(c.Centre::host.stopped[0].serial, first.serial);
+    EXPECT_EQ(first.linked, 0);
+    EXPECT_EQ(first.marked, 0);
+    EXPECT_EQ(c.state.m_Alarms.count(first.serial), 1u) << "ended, not confirmed: it stays stored";
+    EXPECT_EQ(c.state.m_Rows.ItemOfSerial(first.serial), -1) << "it leaves the linkage tab";
+    const std::vector<Switch> moves = {{0, 8, HWND(100), "ipc1", 0, 0}, {0, 8, HWND(101), "ipc2", 0, 0},
+                                       {1, 8, HWND(100), "ipc1", 0, 3}, {1, 8, HWND(101), "ipc2", 0, 0}};
+    EXPECT_EQ(c.host.switches, moves) << "its videos close, the next alarm's open";
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_CurrentLinkage, second.serial);
+    const int row = c.state.m_Rows.ItemOfSerial(second.serial);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(c.state.m_Rows.IsSelected(row));
+    EXPECT_TRUE(c.state.m_Rows.IsMarked(row));
+    EXPECT_EQ(second.marked, 1);
+    EXPECT_EQ(c.host.detail, QStringLiteral("Moving Detect\r\nLobby recorder"));
+    ASSERT_EQ(c.videos.size(), 2u);
+    EXPECT_STREQ(c.videos[0].timeText, second.timeTextA);
+
+    // 1537 of the second: the videos close but nothing is stopped or confirmed on the servers.
+    c.host.switches.clear();
+    EXPECT_TRUE(c.linkage.OnAlarmEnded(EndOf(second, 1, false))) << "nothing left: the caller closes";
+    EXPECT_EQ(c.Centre::host.calls.count(QStringLiteral("StopVms")), 1);
+    EXPECT_EQ(c.host.switches.size(), 2u);
+    EXPECT_TRUE(c.videos.empty());
+    EXPECT_TRUE(c.state.m_Linkages.empty());
+    EXPECT_EQ(c.state.m_CurrentLinkage, -1);
+}
+
+TEST(CentreLinkageEnd, ATalkedCameraStaysUntilAConfirmationAndTheTalkStopsWithItsAlarm)
+{
+    for (int recordState : {1, 2}) {
+        SCOPED_TRACE(recordState);
+        LinkageCentre c;
+        const tagAlarmInfo& alarm = c.BeginLinked("dvr1", 3, 0, 1);
+        c.videos.push_back(LinkageVideoEntry{});
+        c.videos.back().placeholder = 1;
+        c.linkage.OpenLinkageCameras(c.state.m_Linkages[0]);
+        c.host.talking = {"ipc1/0"};
+        c.talk = TRUE;
+        c.host.switches.clear();
+        EXPECT_TRUE(c.linkage.OnAlarmEnded(EndOf(alarm, recordState, true)));
+        // The talk on the alarm's own windows stops; by the end of a record (not a
+        // confirmation, state 2) the talked camera's video stays open.
+        const std::size_t kept = recordState == 2 ? 0u : 1u;
+        ASSERT_EQ(c.videos.size(), kept);
+        if (kept)
+            EXPECT_STREQ(c.videos[0].linkedId, "ipc1");
+        EXPECT_EQ(c.host.switches.size(), 2u - kept);
+        EXPECT_EQ(c.host.talkStops, 1);
+        EXPECT_EQ(c.talk, FALSE);
+        EXPECT_TRUE(c.state.m_Linkages.empty());
+    }
+}
+
+// Videos of another alarm in the windows: the ended alarm's entry is marked ended and kept;
+// with no unended linkage left the caller closes every video.
+TEST(CentreLinkageEnd, WhileOtherVideosShowTheEntryIsKeptEndedAndNothingNewOpens)
+{
+    LinkageCentre c;
+    const tagAlarmInfo& alarm = c.BeginLinked("dvr1", 3, 0, 1);
+    c.linkage.OpenLinkageCameras(c.state.m_Linkages[0]);
+    LinkageVideoEntry other = c.videos[0];
+    std::strcpy(other.timeText, "2024-01-15 07:00:00");
+    c.videos.push_back(other);
+    c.host.switches.clear();
+    EXPECT_TRUE(c.linkage.OnAlarmEnded(EndOf(alarm, 1, true)));
+    ASSERT_EQ(c.state.m_Linkages.size(), 1u);
+    EXPECT_EQ(c.state.m_Linkages[0].state, 1);
+    EXPECT_EQ(c.videos.size(), 1u) << "the other alarm's video stays";
+    EXPECT_EQ(c.host.switches.size(), 2u);
+    EXPECT_EQ(alarm.linked, 1) << "the windows showed another alarm too";
 }
 
 // The engine's answer to a replay: an entry without an alarm, the linkage tab, the detail of

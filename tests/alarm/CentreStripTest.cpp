@@ -68,12 +68,31 @@ TEST(CentreStrip, ConfirmTakesTheMarkedLinkageAlarmOrThePreview)
     EXPECT_EQ(centre.state.m_Rows.Count(), 0);
     EXPECT_EQ(centre.state.m_nUnconfirmed, 0);
 
-    // The preview's entry has no alarm: only the engine hears of it.
+    // The preview's entry has no alarm: neither the platform nor the log hears of it.
     centre.state.m_Preview.marker = 0;
     std::strcpy(centre.state.m_Preview.deviceId, "dvr1");
     centre.state.ConfirmLinkageAlarm(600);
     EXPECT_EQ(centre.host.confirms.size(), 1u);
     EXPECT_STREQ(centre.host.events.back().deviceId, "dvr1");
+    EXPECT_EQ(centre.state.m_Preview.marker, -1);
+    EXPECT_FALSE(centre.host.calls.contains(QStringLiteral("StopVms"))) << "it started nothing";
+
+    // A preview that put cameras on a screen and reached a CDS server stops and confirms them.
+    centre.state.m_Preview.marker = 0;
+    centre.state.m_Preview.time = 550;
+    centre.state.m_Preview.cdsIds = {3};
+    centre.state.m_Preview.vmsRecords = {{1, 2, 0, 1}};
+    const std::size_t logs = centre.host.logs.size();
+    centre.state.ConfirmLinkageAlarm(650);
+    EXPECT_EQ(centre.host.calls.count(QStringLiteral("StopVms")), 1);
+    EXPECT_EQ(centre.host.calls.count(QStringLiteral("ConfirmCds")), 1);
+    ASSERT_EQ(centre.host.stopped.size(), 1u);
+    EXPECT_STREQ(centre.host.stopped[0].deviceId, "dvr1");
+    EXPECT_EQ(centre.host.stopped[0].vmsWindows.size(), 1u);
+    EXPECT_EQ(centre.host.stopped[0].vmsServers, std::vector<int>{3});
+    EXPECT_EQ(centre.host.stopped[0].time, 550);
+    EXPECT_EQ(centre.host.confirms.size(), 1u);
+    EXPECT_EQ(centre.host.logs.size(), logs);
     EXPECT_EQ(centre.state.m_Preview.marker, -1);
 
     // A current Telv alarm is left alone.

@@ -166,6 +166,28 @@ TEST_F(CentreWindowTest, HideAndCloseLetTheNextShowPlaceItAgain)
     EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
 }
 
+// Closing forgets the view: the next showing starts on the device page of ordinary devices,
+// in tree order, at the normal information size.
+TEST_F(CentreWindowTest, CloseResetsTheOrderThePagesAndTheInformationSize)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.SendMessage(WM_COMMAND, 1198, 0);  // alarm hosts
+    m_centre.SendMessage(WM_COMMAND, 1188, 0);  // by name
+    m_centre.SendMessage(WM_COMMAND, 1206, 0);  // large
+    m_centre.m_LeftSection = 1;
+    ASSERT_EQ(m_centre.m_DevKindPage, 1);
+    ASSERT_EQ(m_centre.m_OrderMode, 1);
+    ASSERT_EQ(m_centre.m_nInfoSize, 1);
+    m_centre.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(m_centre.IsWindowVisible());
+    EXPECT_EQ(m_centre.m_DevKindPage, 0);
+    EXPECT_EQ(m_centre.m_OrderMode, 0);
+    EXPECT_EQ(m_centre.m_nInfoSize, 0);
+    EXPECT_EQ(m_centre.m_LeftSection, 0);
+    m_centre.ShowAlarmCentre();
+    EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << "the normal size shows the device list again";
+}
+
 TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
 {
     m_centre.ShowAlarmCentre();

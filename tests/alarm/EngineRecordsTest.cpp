@@ -1,6 +1,7 @@
 // Active alarm records: the linkage of an alarm, its end, confirmation and stop, replays,
 // and the records' timing with the one alarm sound.
 #include "tests/alarm/EngineFixture.h"
+#include "tests/alarm/CentreFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,46 @@ TEST_F(RecordsTest, StopByCategoryEndsThatCategoryButNeverTelvRecords)
     EXPECT_EQ(m_engine.ActiveAlarms()[0].category, 21);
     EXPECT_EQ(TakeTrace(), (std::vector<std::string> {"ntf 1551/1", "sound stop", "sound play alarm.wav loop"}))
         << "the Telv alarm's sound takes over";
+}
+
+TEST_F(RecordsTest, ConfirmAllOnATabEndsTheRecordsOfTheAlarmsItConfirms)
+{
+    // A zone of an alarm host and an input of a recorder, both external alarms (category 4),
+    // both sounding; the centre's confirm-all on a tab posts its filter value to the engine.
+    m_engine.CopyAlarmRelations({Rule("host", 2, 5, 4, RELATE_SOUND_PROMPT), Rule("dvr1", 0, 4, 4, RELATE_SOUND_PROMPT)});
+    m_engine.SetAlarmGlobals({Option(6, ALARM_SWITCH_SOUND, {0x10001, 1}, {}, {}, "alarm.wav"),
+                              Option(4, ALARM_SWITCH_SOUND, {0x10001, 1}, {}, {}, "alarm.wav")});
+    struct EngineHost : centretest::RecordingHost {
+        CAlarmEngine* engine = nullptr;
+        void PostEngineCommand(int code, int p1, int p2) override { PostAlarmCommand(engine, code, p1, p2); }
+    } host;
+    host.engine = &m_engine;
+    AlarmCentreState centre(host);
+    centre.m_bShown = true;
+    Raise(Alarm(2, 1, "host", 2, kAlarmClassHost));
+    Raise(Alarm(2, 1, "dvr1", 0));
+    centre.OnAlarm(2, 1, 2, kAlarmClassHost, "host", 1000);
+    centre.OnAlarm(2, 1, 0, kAlarmClassDevice, "dvr1", 1000);
+    ASSERT_EQ(m_engine.ActiveAlarms().size(), 2u);
+    auto classes = [this] {
+        std::vector<int> out;
+        for (const AlarmRecord& r : m_engine.ActiveAlarms())
+            out.push_back(r.deviceClass);
+        return out;
+    };
+
+    centre.OnAlarmFilterTab(1179);  // "Host"
+    TakeTrace();
+    centre.ConfirmAll(1100);
+    Drain();
+    EXPECT_EQ(classes(), std::vector<int>{kAlarmClassDevice}) << "the zone's record ends, the input's stays";
+    EXPECT_TRUE(Has(TakeTrace(), "sound stop"));
+    EXPECT_EQ(centre.m_Alarms.size(), 1u);
+
+    centre.OnAlarmFilterTab(1176);  // "External"
+    centre.ConfirmAll(1200);
+    Drain();
+    EXPECT_TRUE(m_engine.ActiveAlarms().empty());
 }
 
 TEST_F(RecordsTest, AReplayIsEndedByTheNextAlarmBeforeItsRecordsAreMade)

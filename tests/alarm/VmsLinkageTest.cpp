@@ -349,3 +349,33 @@ TEST_F(VmsLinkageSim, TheTreeStopForgetsTheAlarmsOfFlaggedScreens)
     EXPECT_TRUE(options[0].tvs[1].alarms.empty());
     EXPECT_EQ(options[0].tvs[1].nextwnd, 0);
 }
+
+// The alarm's video record ends with the alarm (1551 to the centre, ended flag set): the centre
+// stops the alarm's TV-wall operations and confirms it to the CDS server it reported to.
+TEST_F(VmsLinkageSim, AnAlarmWhoseVideoRecordEndsStopsItsScreensAndIsConfirmedToItsCdsServer)
+{
+    AlarmRelate rule = TvRule({Camera(1, "102", 0, 1101)}, {{2, 2, 0}});
+    rule.cds = {3};
+    SetRules({rule});
+    AlarmGlobal option = Option(3, ALARM_SWITCH_VIDEO | ALARM_SWITCH_OUTPUTS);
+    option.video.flags = ALARM_OPTION_BY_MODE;
+    option.video.modeOrSeconds = ALARM_MODE_ALARM_TIME;
+    SetOptions({option});
+
+    Sim().InjectAlarm("101", 3, 1, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([this] {
+        return !centre->m_state.m_Alarms.empty() && !centre->m_state.m_Alarms.begin()->second.vmsWindows.empty();
+    }));
+    ASSERT_FALSE(Sim().VmsScreen(2, 2).Shown().empty());
+    ASSERT_EQ(Sim().CdsReports(3).size(), 1u);
+    EXPECT_TRUE(Sim().CdsConfirmations(3).empty());
+
+    Sim().InjectAlarm("101", 3, 2, 0);  // the alarm ends, and with it the video record
+    ASSERT_TRUE(testsupport::PumpUntil([this] {
+        Sim().WaitIdle();
+        return Sim().CdsConfirmations(3).size() == 1;
+    }));
+    EXPECT_TRUE(Sim().VmsScreen(2, 2).Shown().empty()) << "its screen is cleared";
+    EXPECT_EQ(centre->m_state.m_Alarms.size(), 1u) << "ended, not confirmed";
+    EXPECT_TRUE(centre->m_state.m_Linkages.empty());
+}
