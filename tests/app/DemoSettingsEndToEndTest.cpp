@@ -1,7 +1,8 @@
 // The demo as a newcomer meets it: the build installs the demo user's alarm settings under the
 // name the login builds from the address it finds, with the documented local times in any
 // time zone, and the demo configuration's keys; the administrator then logs in without typing
-// a server and the armed lobby's alarm reaches the alarm centre.
+// a server, the armed lobby's alarm reaches the alarm centre and its linkage turns the domes to
+// their presets.
 
 #include "tests/app/AlarmAppFixture.h"
 
@@ -160,7 +161,7 @@ TEST(DemoSettingsInstall, TheConfigurationGetsDefendWithoutTouchingTheProgramsOw
 
 class DemoEndToEnd : public AlarmAppFixture {};
 
-TEST_F(DemoEndToEnd, TheAdminLogsInWithoutTypingAServerAndTheArmedAlarmReachesTheCentre)
+TEST_F(DemoEndToEnd, TheAdminLogsInWithoutTypingAServerAndTheArmedAlarmReachesTheCentreAndTurnsTheDome)
 {
     // This machine's address, which the login fills in and never lets the user change.
     SetHostAddressResolver([] { return QStringLiteral("192.168.7.20"); });
@@ -184,6 +185,15 @@ TEST_F(DemoEndToEnd, TheAdminLogsInWithoutTypingAServerAndTheArmedAlarmReachesTh
     m_clock.Advance(30000 - 5);
     ASSERT_TRUE(PumpWithClock([&] { return centre->IsWindowVisible() && centre->m_AlarmList.GetItemCount() == 1; }, 1));
     EXPECT_TRUE(centre->m_AlarmList.GetItemText(0, 4).contains(QStringLiteral("Motion Detect")));
+    // The rule calls the front dome's preset 3 ("Main gate" of the description): the dome turns
+    // there, and its picture with it; the yard dome goes to its preset 2.
+    ASSERT_TRUE(PumpWithClock([] { return Sim()->GetPtzPosition("102", 0).pan == 150; }, 1));
+    ASSERT_TRUE(Sim()->WaitIdle());
+    const PtzPosition front = Sim()->GetPtzPosition("102", 0);
+    EXPECT_EQ(front.tilt, -15);
+    EXPECT_EQ(front.zoom, 30);
+    EXPECT_TRUE(front.light) << "the preset leaves the light the rule switched on";
+    EXPECT_EQ(Sim()->GetPtzPosition("204", 0).pan, 220);
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();
 }
