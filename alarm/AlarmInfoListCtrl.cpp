@@ -175,7 +175,8 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     const bool known = m_model && row < m_model->Count();
     const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
     // A row colour that would not stand out from the selection gives way to one that does.
-    const COLORREF colour = selected ? LegibleTextColour(rowColour, GetSysColor(COLOR_HIGHLIGHT)) : rowColour;
+    const COLORREF colour =
+        selected ? LegibleTextColour(rowColour, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)) : rowColour;
     const bool marked = known && m_model->IsMarked(row);
     CFont* oldFont = dc->SelectObject(CellFont(-1));
     CPen pen(PS_SOLID, 1, kGrid);

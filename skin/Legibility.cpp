@@ -27,13 +27,9 @@ double ColourContrast(COLORREF a, COLORREF b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-COLORREF LegibleTextColour(COLORREF text, COLORREF back)
+COLORREF LegibleTextColour(COLORREF text, COLORREF back, COLORREF instead)
 {
-    if (ColourContrast(text, back) >= kLegibleTextContrast)
-        return text;
-    const COLORREF white = RGB(255, 255, 255);
-    const COLORREF black = RGB(0, 0, 0);
-    return ColourContrast(white, back) >= ColourContrast(black, back) ? white : black;
+    return ColourContrast(text, back) >= kLegibleTextContrast ? text : instead;
 }
 
 int HeaderCaptionWidth(CListCtrl& list, int column)

@@ -12,9 +12,9 @@ constexpr double kLegibleTextContrast = 4.5;
 
 // The contrast ratio of two colours by their relative luminance, 1 (the same) to 21.
 double ColourContrast(COLORREF a, COLORREF b);
-// `text` where it stands out from `back` by kLegibleTextContrast, else white or black,
-// whichever stands out more.
-COLORREF LegibleTextColour(COLORREF text, COLORREF back);
+// `text` where it stands out from `back` by kLegibleTextContrast, else `instead` (a colour
+// made to be read on `back`, such as the selection's text colour on the selection).
+COLORREF LegibleTextColour(COLORREF text, COLORREF back, COLORREF instead);
 
 // Room a header caption takes beside its text: the section's frame and a margin each side.
 constexpr int kHeaderCaptionRoom = 2 * 4 + 2;
