@@ -11,12 +11,10 @@
 #include "alarmcfg/AlarmSettingsFiles.h"
 #include "alarmcfg/AlarmXmlInOut.h"
 #include "core/AppSettings.h"
+#include "tests/support/TimeZone.h"
 
 #include <QDateTime>
 #include <QFile>
-
-#include <cstdlib>
-#include <string>
 
 namespace apptest {
 namespace {
@@ -31,21 +29,7 @@ QString ShippedConfiguration()
     return testsupport::SourcePath(QStringLiteral("data/") + QLatin1String(kDemoConfigurationFile));
 }
 
-struct TimeZoneGuard {
-    explicit TimeZoneGuard(const char* zone)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            saved = tz;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        setenv("TZ", saved.c_str(), 1);
-        tzset();
-    }
-    std::string saved = "Asia/Shanghai";
-};
+using TimeZoneGuard = testsupport::ScopedTimeZone;
 
 QString LocalText(std::int64_t t)
 {
