@@ -20,6 +20,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Screens.h"
 #include "platform/win/Static.h"
+#include "skin/Legibility.h"
 #include "tvwall/SendCDSDlg.h"
 
 namespace {
@@ -167,6 +168,8 @@ void CAlarmDlg::CreateLists()
     m_PlanList.InsertColumn(0, TranslateText(QStringLiteral("ArmPlan")), LVCFMT_CENTER, 190);
     m_PlanList.InsertColumn(1, TranslateText(QStringLiteral("running")), LVCFMT_CENTER, 50);
     StyleConfigLists();
+    FitColumnsToCaptions(m_TaskList, 0);
+    FitColumnsToCaptions(m_PlanList, 0);
     m_DetailEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(12, 580, 262, 752), this,
                         IDC_ALARM_DETAIL);
     // The edit's first paint fills it before it asks for its colours: give it the dark ones now.

@@ -4,6 +4,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Paths.h"
+#include "skin/Legibility.h"
 
 #include <QImage>
 
@@ -161,7 +162,8 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         return;
     const int row = int(dis->itemID);
     const CRect rect(dis->rcItem);
-    dc->FillSolidRect(rect, (dis->itemState & ODS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHT) : kRowBack);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    dc->FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : kRowBack);
     CBrush grid(kGrid);
     dc->FrameRect(rect, &grid);
     if (dis->itemState & ODS_FOCUS) {
@@ -171,7 +173,10 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     if (!(dis->itemAction & ODA_DRAWENTIRE))
         return;
     const bool known = m_model && row < m_model->Count();
-    const COLORREF colour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
+    // A row colour that would not stand out from the selection gives way to one that does.
+    const COLORREF colour =
+        selected ? LegibleTextColour(rowColour, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)) : rowColour;
     const bool marked = known && m_model->IsMarked(row);
     CFont* oldFont = dc->SelectObject(CellFont(-1));
     CPen pen(PS_SOLID, 1, kGrid);

@@ -92,10 +92,23 @@ BOOL CPlanDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+void CPlanDlg::OnDestroy()
+{
+    m_look.Detach(this);
+    CDialog::OnDestroy();
+}
+
+HBRUSH CPlanDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH brush = m_look.CtlColor(pDC, nCtlColor);
+    return brush ? brush : CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
 BOOL CPlanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_look.Attach(this);
     m_timeEditor.CreateEditor(&m_planList, &m_planList);
     m_timeEditor.RegisterColumn(&m_planList, 1);
     m_timeEditor.SetEditMode(QStringLiteral("TIMEEDIT"));

@@ -8,6 +8,7 @@
 #include "platform/win/Interaction.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/ListCtrl.h"
+#include "skin/DarkDialogLook.h"
 #include "skin/ListCtrlEditBase.h"
 #include "tvwall/TaskPlanRules.h"
 
@@ -49,6 +50,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnClose() override;
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override { return m_look.EraseBackground(this, pDC); }
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnOK() override {}
     void OnCancel() override {}
 
@@ -74,6 +78,7 @@ public:
     CListBox m_taskList;
     CListCtrl m_planList;
     CListCtrlDateEdit m_timeEditor;
+    CDarkDialogLook m_look;
 
 private:
     XMLMonitorScheme* Document() const;

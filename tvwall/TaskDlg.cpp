@@ -216,6 +216,7 @@ BOOL CTaskDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_look.Attach(this);
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pTaskDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
@@ -254,8 +255,15 @@ BOOL CTaskDlg::OnInitDialog()
     return TRUE;
 }
 
+HBRUSH CTaskDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH brush = m_look.CtlColor(pDC, nCtlColor);
+    return brush ? brush : CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
 void CTaskDlg::OnDestroy()
 {
+    m_look.Detach(this);
     if (CAppContext* context = PeekAppContext(); context && context->m_windows.pTaskDlg == this)
         context->m_windows.pTaskDlg = nullptr;
     CDialog::OnDestroy();

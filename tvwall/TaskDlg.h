@@ -9,6 +9,7 @@
 #include "platform/win/Interaction.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Menu.h"
+#include "skin/DarkDialogLook.h"
 #include "skin/ListCtrlEditBase.h"
 #include "skin/MyTreeCtrl.h"
 #include "tvwall/TaskPlanRules.h"
@@ -70,6 +71,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
     void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override { return m_look.EraseBackground(this, pDC); }
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnOK() override {}
     void OnCancel() override {}
 
@@ -120,6 +123,7 @@ public:
     CMenu m_menu;
     QString m_strStopTime;  // the right-clicked row's stop time
     CFont m_headerFont;     // the list header's font, narrowed where a caption needs it
+    CDarkDialogLook m_look;
 
 private:
     XMLMonitorScheme* Document() const;

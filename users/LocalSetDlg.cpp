@@ -216,6 +216,7 @@ BOOL CLocalSetDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_look.Attach(this);
     m_tab.Create(WS_CHILD | WS_VISIBLE, CRect(2, 8, 506, 47), this, IDC_LOCALSET_TAB);
     for (int i = 0; i < 6; ++i)
         m_tab.InsertItem(i, TranslateText(QString::fromLatin1(kPageNames[i])));
@@ -594,7 +595,14 @@ HBRUSH CLocalSetDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         if (pWnd->GetDlgCtrlID() == int(IDC_LOCALSET_OSDTEXT))
             return m_brOsdText;
     }
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    HBRUSH brush = m_look.CtlColor(pDC, nCtlColor);
+    return brush ? brush : CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CLocalSetDlg::OnDestroy()
+{
+    m_look.Detach(this);
+    CDialog::OnDestroy();
 }
 
 void CLocalSetDlg::Prompt(const char* key)

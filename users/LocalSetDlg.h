@@ -8,6 +8,7 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/TabCtrl.h"
+#include "skin/DarkDialogLook.h"
 #include "users/LocalSetRules.h"
 
 #include <QString>
@@ -65,6 +66,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override { return m_look.EraseBackground(this, pDC); }
+    void OnDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     void OnCancel() override;
@@ -129,6 +132,7 @@ public:
     CComboBox m_cbxParity;
     CComboBox m_cbxByteSize;
     CComboBox m_cbxStopBits;
+    CDarkDialogLook m_look;
 
 private:
     void WriteForm(const LocalSetForm& form);

@@ -93,6 +93,12 @@ QString GetLocalHostAddress()
     return Resolver() ? Resolver()() : ResolveLocalHostAddress();
 }
 
+QString LoginServerAddress()
+{
+    const QString address = GetLocalHostAddress();
+    return address.isEmpty() ? QStringLiteral("0.0.0.0") : address;
+}
+
 LoginFormError CheckLoginForm(const QString& server, const QString& user, int port)
 {
     if (server.isEmpty())
@@ -178,9 +184,7 @@ BOOL CLoginDlg::OnInitDialog()
         context->m_windows.pLoginDlg = this;
     ModifyStyleEx(0, WS_EX_APPWINDOW);
 
-    const QString address = GetLocalHostAddress();
-    if (!address.isEmpty())
-        m_strServer = address;
+    m_strServer = LoginServerAddress();
     LoadForm();
 
     m_skin.m_cbxServer.AddString(m_strServer);

@@ -28,6 +28,9 @@ QString ResolveLocalHostAddress();
 // Tests pin the address (null goes back to the interfaces).
 void SetHostAddressResolver(HostAddressResolver resolver);
 QString GetLocalHostAddress();
+// The server the login goes to and names the user's files after: this machine's address, or
+// "0.0.0.0" when it has none.
+QString LoginServerAddress();
 
 // ---- the form ----
 enum class LoginFormError { None, NoServer, NoUser, PortTooLarge };

@@ -145,10 +145,35 @@ private:
             ch.fps = IntAttr(c, "fps", 25);
             ch.width = IntAttr(c, "width", 704);
             ch.height = IntAttr(c, "height", 576);
+            if (!ReadPresets(c, d, ch))
+                return false;
             d.channels.push_back(std::move(ch));
         }
         d.alarmIns = ReadNumbered(e, "AlarmIn");
         d.alarmOuts = ReadNumbered(e, "AlarmOut");
+        return true;
+    }
+
+    // A PTZ channel's `Preset` children; a number outside 1..128 or given twice is refused.
+    bool ReadPresets(const TiXmlElement* channel, const SimDevice& d, SimChannel& ch)
+    {
+        for (auto* p = channel->FirstChildElement("Preset"); p; p = p->NextSiblingElement("Preset")) {
+            SimPresetSpec preset;
+            preset.number = IntAttr(p, "number", 0);
+            const bool taken = std::any_of(ch.presets.begin(), ch.presets.end(),
+                                           [&](const SimPresetSpec& s) { return s.number == preset.number; });
+            if (!ch.ptz || preset.number < 1 || preset.number > 128 || taken)
+                return Fail(QStringLiteral("Device \"%1\" channel %2: preset \"%3\" is not a free number 1..128 of "
+                                           "a PTZ channel")
+                                .arg(QString::fromUtf8(d.id))
+                                .arg(ch.number)
+                                .arg(QString::fromUtf8(Attr(p, "number"))));
+            preset.name = Attr(p, "name");
+            preset.pan = ((IntAttr(p, "pan", 0) % 360) + 360) % 360;
+            preset.tilt = std::clamp(IntAttr(p, "tilt", 0), -90, 90);
+            preset.zoom = std::clamp(IntAttr(p, "zoom", 10), 10, 300);
+            ch.presets.push_back(std::move(preset));
+        }
         return true;
     }
 

@@ -19,6 +19,15 @@ struct SimUser {
     std::vector<int> departments;  // visible top departments; empty = all
 };
 
+// A preset a dome holds from the start: where it looks when the preset is called.
+struct SimPresetSpec {
+    int number = 0;     // 1..128
+    QByteArray name;
+    int pan = 0;        // degrees 0..359
+    int tilt = 0;       // degrees -90..90
+    int zoom = 10;      // tenths: 10 = 1.0x, 10..300
+};
+
 struct SimChannel {
     int number = 0;
     int id = 0;
@@ -28,6 +37,7 @@ struct SimChannel {
     int fps = 25;
     int width = 704;
     int height = 576;
+    std::vector<SimPresetSpec> presets;  // PTZ channels only
 };
 
 struct SimNumbered {

@@ -49,9 +49,11 @@ CSimLogicMdl::CSimLogicMdl(PlatformDescription description, SimOptions options)
     };
     for (const SimDepartment& top : m_desc.departments)
         index(top, top.id);
-    for (const auto& [id, entry] : m_devices)
+    for (const auto& [id, entry] : m_devices) {
         if (!entry.device->online)
             m_offline.insert(id);
+        SeedPresets(*entry.device);
+    }
     for (const SimUser& u : m_desc.users)
         m_passwords.push_back(u.password);
     m_mapDocument = BuildMapDocument();

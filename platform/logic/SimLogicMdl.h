@@ -395,6 +395,8 @@ private:
     void StopRecording(const QByteArray& deviceId, int channel, Outbox& out);
     std::shared_ptr<CSimMediaWriter> OpenVideoFile(const QString& path, const SimChannel& channel,
                                                    const SimDevice& device, int audioTracks, LocalFileKind kind);
+    // The presets the description gives a device's domes.
+    void SeedPresets(const SimDevice& device);
     std::vector<FrameTarget> FrameTargetsLocked(const ChannelKey& key) const;
     // Closes every recording and talk recording (outside the state lock).
     void CloseAllMediaFiles();

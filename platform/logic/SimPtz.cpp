@@ -70,6 +70,16 @@ void Aux(PtzPosition& p, int on, INT64 kind, INT64 number)
         p.aux2 = on != 0;
 }
 
+// A preset holds where the dome looks and its lens; the light and the outputs stay as they are.
+void GoTo(PtzPosition& p, const PtzPosition& preset)
+{
+    p.pan = preset.pan;
+    p.tilt = preset.tilt;
+    p.zoom = preset.zoom;
+    p.focus = preset.focus;
+    p.iris = preset.iris;
+}
+
 }  // namespace
 
 int CSimLogicMdl::PtzRefusalLocked(const QByteArray& id, int channel) const
@@ -127,7 +137,7 @@ void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
                 if (it == presets.end())
                     result = LogicResult::ParamError;
                 else
-                    pos = it->second.position;
+                    GoTo(pos, it->second.position);
             } else if (operation == 2) {
                 SimPreset preset;
                 std::memset(&preset.record, 0, sizeof preset.record);
@@ -159,6 +169,22 @@ void CSimLogicMdl::HandlePtz(const LogicCommand& cmd, Outbox& out)
     }
     default:
         break;
+    }
+}
+
+void CSimLogicMdl::SeedPresets(const SimDevice& device)
+{
+    for (const SimChannel& channel : device.channels) {
+        for (const SimPresetSpec& spec : channel.presets) {
+            SimPreset preset;
+            std::memset(&preset.record, 0, sizeof preset.record);
+            preset.record.number = DWORD(spec.number);
+            CopyTextToField(preset.record.name, sizeof preset.record.name, QString::fromUtf8(spec.name), CP_ACP);
+            preset.position.pan = spec.pan;
+            preset.position.tilt = spec.tilt;
+            preset.position.zoom = spec.zoom;
+            m_presets[ChannelKey(device.id, channel.number)][spec.number] = preset;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win/Bitmap.h"
 #include "platform/win/DC.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -15,6 +16,20 @@ void DrawButtonItem(CWnd* wnd, DRAWITEMSTRUCT* dis)
 {
     if (auto* b = dynamic_cast<CButton*>(wnd))
         b->DrawItem(dis);
+}
+
+// The box of a check box or radio button is the system's, in the system's colours: the
+// control-colour answer colours only the text and what lies behind it, so the box never takes
+// the colour of the dialog it stands on.
+void KeepSystemIndicator(QWidget* w)
+{
+    QPalette pal = w->palette();
+    const QPalette system = QApplication::palette(w);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
+            pal.setColor(group, role, system.color(group, role));
+    if (pal != w->palette())
+        w->setPalette(pal);
 }
 
 // Buttons capture the mouse while held, as the system's do, so GetCapture names them.
@@ -55,6 +70,8 @@ protected:
         if (!Owner())
             return;
         ApplyCtlColors(this, &dc, brush, push);
+        if (!push)
+            KeepSystemIndicator(this);
         Base::paintEvent(e);
     }
 

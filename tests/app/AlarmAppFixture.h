@@ -29,7 +29,7 @@ protected:
         AppStartFixture::SetUp();
         SetLanguage("English");
         SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
-        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Alarm")), m_dir.file(QStringLiteral("Alarm/")));
+        InstallDemoSettings();
         SetSoundOutput(&m_sound);
     }
     void TearDown() override

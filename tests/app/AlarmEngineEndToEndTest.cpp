@@ -50,7 +50,7 @@ protected:
         AppStartFixture::SetUp();
         SetLanguage("English");
         SetMonitorsForTest({{CRect(0, 0, 1024, 768), CRect(0, 0, 1024, 728), true}});
-        testsupport::CopyTree(testsupport::BuildPath(QStringLiteral("Alarm")), m_dir.file(QStringLiteral("Alarm/")));
+        InstallDemoSettings();
         SetSoundOutput(&m_sound);
     }
     void TearDown() override

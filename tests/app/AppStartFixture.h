@@ -23,6 +23,7 @@
 #include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
+#include "tools/demosettings/DemoSettings.h"
 #include "users/LoginDlg.h"
 
 #include <QDir>
@@ -112,6 +113,18 @@ protected:
     {
         WritePrivateProfileString(QStringLiteral("Interface"), QStringLiteral("Solution"), QString::fromLatin1(name),
                                   m_ini);
+    }
+
+    // The demo's alarm folder as the build installs it: the shipped files, and the demo user's
+    // settings under the name the login builds from the address it finds, in the test's zone.
+    void InstallDemoSettings()
+    {
+        testsupport::CopyTree(testsupport::SourcePath(QStringLiteral("data/Alarm")), m_dir.file(QStringLiteral("Alarm/")));
+        QString error;
+        const DemoInstall result = InstallDemoAlarmSettings(
+            m_dir.path(), testsupport::SourcePath(QStringLiteral("data/") + QLatin1String(kDemoAlarmSettingsFile)),
+            QString::fromLatin1(kDemoAlarmUser), LoginServerAddress(), &error);
+        ASSERT_EQ(result, DemoInstall::Installed) << error.toStdString();
     }
 
     // A step that types into the shown login dialog and presses OK.

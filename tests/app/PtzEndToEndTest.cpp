@@ -151,8 +151,12 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     CCuriseDlg* editor = Panel()->GetCuriseDlg();
     ASSERT_TRUE(editor->IsWindowVisible());
     editor->OnNew();
-    for (int row = 0; row < 2; ++row)
-        editor->PresetList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    // The dome's list holds the presets of the description too: the cruise takes 3 and 4.
+    for (int row = 0; row < editor->PresetList().GetItemCount(); ++row) {
+        const QString number = editor->PresetList().GetItemText(row, 0);
+        if (number == QStringLiteral("3") || number == QStringLiteral("4"))
+            editor->PresetList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
     editor->OnAddPoints();
     editor->SaveCruise();
     ASSERT_EQ(editor->EditState(), 0);

@@ -224,6 +224,14 @@ TEST(SimDescription, BadDescriptionsAreRefused)
         {"<Platform><Users><User name='u' salt='00' hash='11' iterations='1'/></Users></Platform>", "hash"},
         {"<Other/>", "Platform root"},
         {"<Platform><Department", "Invalid"},
+        {"<Platform><Department id='1'><Device id='A'><Channel ptz='1'><Preset number='0'/></Channel></Device>"
+         "</Department></Platform>", "preset"},
+        {"<Platform><Department id='1'><Device id='A'><Channel ptz='1'><Preset number='129'/></Channel></Device>"
+         "</Department></Platform>", "preset"},
+        {"<Platform><Department id='1'><Device id='A'><Channel ptz='1'><Preset number='4'/><Preset number='4'/>"
+         "</Channel></Device></Department></Platform>", "preset"},
+        {"<Platform><Department id='1'><Device id='A'><Channel><Preset number='4'/></Channel></Device></Department>"
+         "</Platform>", "preset"},
     };
     for (const Case& c : cases) {
         PlatformDescription desc;
@@ -515,7 +523,29 @@ TEST_F(SimLogic, PresetsAreKeptPerChannel)
     EXPECT_EQ(answers[3].value2, 3);
     EXPECT_EQ(sim->GetPtzPosition(dome, 0).pan, 5);
     EXPECT_EQ(sim->GetPtzPosition(dome, 0).tilt, 0);
-    EXPECT_TRUE(sim->GetPresets(dome, 0).empty());
+    // What is left are the presets the description gives the dome.
+    std::vector<int> numbers;
+    for (const PresetRecord& p : sim->GetPresets(dome, 0))
+        numbers.push_back(int(p.number));
+    EXPECT_EQ(numbers, (std::vector<int> {1, 2, 3}));
+}
+
+TEST_F(SimLogic, ADescribedPresetTurnsTheDomeAndLeavesItsLight)
+{
+    Login();
+    const char* dome = "102";
+    Post(BuildPtzCommand(LogicReq::PtzAux, 1, 0, 1, 0, dome));  // light on
+    Post(BuildGotoPresetCommand(0, 3, dome));
+    ASSERT_TRUE(collector.WaitFor(LogicNtf::PresetResult, 1));
+    EXPECT_EQ(collector.Of(LogicNtf::PresetResult)[0].param1, 0);
+    const PtzPosition p = sim->GetPtzPosition(dome, 0);
+    EXPECT_EQ(p.pan, 150);
+    EXPECT_EQ(p.tilt, -15);
+    EXPECT_EQ(p.zoom, 30);
+    EXPECT_TRUE(p.light);
+    const auto presets = sim->GetPresets(dome, 0);
+    ASSERT_EQ(presets.size(), 3u);
+    EXPECT_STREQ(presets[2].name, "Main gate");
 }
 
 TEST_F(SimLogic, PositioningWithAHugeZoomFactorStaysInRange)

@@ -4,6 +4,7 @@
 #include "platform/logicapi/LogicRecordBuilders.h"
 #include "tests/support/EventWait.h"
 
+#include <QRegularExpression>
 
 namespace ptztest {
 
@@ -88,6 +89,10 @@ testsupport::ClientOptions PtzOptions()
     options.clock = true;
     options.skin = true;
     options.simulated = true;
+    // Domes without the presets the demo description gives them: the tests set their own.
+    options.description = [](QByteArray& xml) {
+        xml = QString::fromUtf8(xml).remove(QRegularExpression(QStringLiteral("<Preset [^>]*/>"))).toUtf8();
+    };
     options.context = true;
     return options;
 }

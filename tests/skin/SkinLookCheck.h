@@ -2,12 +2,16 @@
 // Checks of what a user sees in a rendered skinned window: whether text stands out from the
 // field it is drawn on, and whether every label's text fits its rectangle.
 
+#include "platform/win/Button.h"
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Wnd.h"
 #include "skin/StaticEx.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QImage>
 #include <QStyle>
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace skintest {
 
@@ -170,6 +175,86 @@ inline QStringList CellTextsThatAreCut(const QImage& image, CWnd* window, CListC
             if (margins.right < 2 || margins.left < 2)
                 out << QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(list->GetItemText(row, column));
         }
+    }
+    return out;
+}
+
+// The visible check boxes and radio buttons among `window`'s descendants.
+inline std::vector<CButton*> CheckButtonsOf(CWnd* window)
+{
+    std::vector<CButton*> out;
+    for (CWnd* child = window ? window->GetWindow(GW_CHILD) : nullptr; child; child = child->GetNextWindow()) {
+        if (auto* button = dynamic_cast<CButton*>(child); button && button->IsWindowVisible()) {
+            const DWORD type = button->GetStyle() & BS_TYPEMASK;
+            if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+                type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+                out.push_back(button);
+        }
+        for (CButton* inner : CheckButtonsOf(child))
+            out.push_back(inner);
+    }
+    return out;
+}
+
+// Where a check button's box and its caption lie in a picture of `window` (RenderWindow).
+struct CheckButtonPlaces {
+    QRect box;
+    QRect caption;
+};
+inline CheckButtonPlaces PlacesOf(CWnd* window, CButton* button)
+{
+    QWidget* w = button->GetQWidget();
+    QStyleOptionButton option;
+    option.initFrom(w);
+    option.text = static_cast<QAbstractButton*>(w)->text();
+    const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+    QRect box = w->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &option, w);
+    QRect caption = w->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                               &option, w);
+    const QPoint origin = w->mapTo(window->GetQWidget(), QPoint(0, 0));
+    return {box.translated(origin), caption.translated(origin) & w->rect().translated(origin)};
+}
+
+// The check buttons of `window` whose box does not stand out from what lies around it by
+// `minimum`, or, when checked, whose mark does not stand out from the box, as
+// "caption: ratio"; empty when every box shows.
+inline QStringList CheckBoxesThatDoNotShow(const QImage& image, CWnd* window, double minimum = 3.0)
+{
+    QStringList out;
+    for (CButton* button : CheckButtonsOf(window)) {
+        const QRect box = PlacesOf(window, button).box;
+        const QRgb fill = MeasureTextContrast(image, box.adjusted(2, 2, -2, -2)).field;
+        QMap<QRgb, int> around;
+        for (int x = box.left() - 3; x <= box.right() + 3; ++x)
+            for (int y : {box.top() - 3, box.bottom() + 3})
+                if (image.rect().contains(x, y))
+                    ++around[image.pixel(x, y) & 0xFFFFFF];
+        const QRgb back = around.isEmpty() ? fill : std::max_element(around.cbegin(), around.cend()).key();
+        const double ratio = ContrastRatio(fill, back);
+        if (ratio < minimum)
+            out << QStringLiteral("%1: box %2").arg(button->GetWindowText()).arg(ratio, 0, 'f', 2);
+        if (button->GetCheck() == BST_CHECKED) {
+            const double mark = MeasureTextContrast(image, box.adjusted(2, 2, -2, -2)).best;
+            if (mark < minimum)
+                out << QStringLiteral("%1: mark %2").arg(button->GetWindowText()).arg(mark, 0, 'f', 2);
+        }
+    }
+    return out;
+}
+
+// The check buttons whose caption, in the picture, runs into the button's right edge or
+// leaves too little light against its field, as "caption"; empty when every caption shows whole.
+inline QStringList CheckCaptionsThatAreCut(const QImage& image, CWnd* window, double minimum = 3.0)
+{
+    QStringList out;
+    for (CButton* button : CheckButtonsOf(window)) {
+        if (button->GetWindowText().isEmpty())
+            continue;
+        const QRect caption = PlacesOf(window, button).caption;
+        const TextMargins margins = MeasureTextMargins(image, caption, 0, minimum);
+        if (margins.right < 1 || margins.left >= caption.width())
+            out << button->GetWindowText();
     }
     return out;
 }

@@ -418,9 +418,13 @@ TEST_F(TaskDlgTest, CellEditorsKeepStopTimesAndPositionsInRange)
         const char* typed;
         QString cell;
     };
+    // A refused stop time leaves the row's previous value, not the default of new rows (20).
     const Case cases[] = {
-        {&Tasks().m_stopTimeEditor, 4, "5", QStringLiteral("20")},
-        {&Tasks().m_stopTimeEditor, 4, "4000", QStringLiteral("20")},
+        {&Tasks().m_stopTimeEditor, 4, "45", QStringLiteral("45")},
+        {&Tasks().m_stopTimeEditor, 4, "5", QStringLiteral("45")},
+        {&Tasks().m_stopTimeEditor, 4, "9", QStringLiteral("45")},
+        {&Tasks().m_stopTimeEditor, 4, "4000", QStringLiteral("45")},
+        {&Tasks().m_stopTimeEditor, 4, "10", QStringLiteral("10")},
         {&Tasks().m_stopTimeEditor, 4, "3600", QStringLiteral("3600")},
         {&Tasks().m_stopPosEditor, 5, "0", Tr("Nothing")},
         {&Tasks().m_stopPosEditor, 5, "12", QStringLiteral("12")},
