@@ -158,19 +158,22 @@ void CInitLanguage::ForgetTable()
     m_table.reset();
 }
 
+// Every change of the directory or the language forgets the table, so a table held is the
+// current file's: only a due look at the file needs its path.
 std::shared_ptr<const CInitLanguage::Table> CInitLanguage::CurrentTable() const
 {
-    const QString path = LanguageFilePath();
     const std::uint64_t now = GetClock().TickMs();
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        if (m_table && m_table->path == path) {
-            if (now >= m_table->checked && now - m_table->checked < kRecheckMs)
-                return m_table;
-            if (FileMark::Of(path) == m_table->mark) {
-                m_table->checked = now;
-                return m_table;
-            }
+        if (m_table && now >= m_table->checked && now - m_table->checked < kRecheckMs)
+            return m_table;
+    }
+    const QString path = LanguageFilePath();
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        if (m_table && m_table->path == path && FileMark::Of(path) == m_table->mark) {
+            m_table->checked = now;
+            return m_table;
         }
     }
     auto table = Table::Read(path);
@@ -181,9 +184,8 @@ std::shared_ptr<const CInitLanguage::Table> CInitLanguage::CurrentTable() const
 
 int CInitLanguage::SelectLanguage(int code)
 {
-    ForgetTable();
     if (code >= 1 && code <= 4) {
-        m_languageName = QString::fromLatin1(kLanguageNames[code - 1]);
+        SetLanguageName(QString::fromLatin1(kLanguageNames[code - 1]));
         return 1;
     }
     const QString settings = JoinPath(m_programDirectory, QStringLiteral("OrvaSoft_Config.ini"));
@@ -191,7 +193,7 @@ int CInitLanguage::SelectLanguage(int code)
     const QString section = m_skinFolder.isNull() ? QStringLiteral("") : m_skinFolder;
     const QString value = GetPrivateProfileString(section, QStringLiteral("Solution"), QString(),
                                                   settings, kSolutionChars);
-    m_languageName = value.isEmpty() ? QStringLiteral("English") : value;
+    SetLanguageName(value.isEmpty() ? QStringLiteral("English") : value);
     return 1;
 }
 
