@@ -10,6 +10,7 @@
 // Targets: none lost (every alarm reaches the engine, every beginning alarm has its row);
 // lag p99 at most 50 ms; the interface thread at most 50 % busy.
 // ALARM_STORM_SECONDS shortens the run (the short mode runs 2 s).
+#include "bench/BenchBoxes.h"
 #include "bench/BenchProgram.h"
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
@@ -231,7 +232,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const int code = bench::RunBenchmarks(argc, argv);
+    int code = 0;
+    {
+        bench::ClosedBoxes boxes;
+        code = bench::RunBenchmarks(argc, argv);
+    }
     DeleteAppContext();
     return code;
 }

@@ -12,6 +12,7 @@
 // window (target: at most twice the baseline); against, in the same run,
 // BM_StoreBatchDistinctStarts, the same batch with a start of its own for each record.
 
+#include "bench/BenchBoxes.h"
 #include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
@@ -380,5 +381,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
     g_buildDir = GetAppDirectory();
+    bench::ClosedBoxes boxes;
     return bench::RunBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // The databases lie in /dev/shm when it exists: on a disk every autocommitted insert waits for
 // the disk in both runs alike, and 100,000 of them would take minutes.
 
+#include "bench/BenchBoxes.h"
 #include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/AppSettings.h"
@@ -311,6 +312,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
     g_buildDir = GetAppDirectory();
+    bench::ClosedBoxes boxes;
     const int code = bench::RunBenchmarks(argc, argv);
     g_client.reset();
     return code;
