@@ -1,7 +1,8 @@
 // Local recording of the HQ recorder's 16 D1 channels (0 to 15) at 25 frames per second by the
 // simulated platform, with its frame thread drawing the channels as it does for the grid: the
-// frames produced per second against the 400 needed (production keeping up), the frames
-// written against the frames produced (writing keeping up; target 100 %, none dropped), and
+// frames produced per second against the 400 needed (production keeping up), every frame
+// produced for the recordings written by their end (`written_ratio` 1, none dropped), the
+// frames still queued at the end of the 10 s (`in_flight`: how far the writers lag), and
 // the CPU time per recorded frame (drawing, queueing, encoding and writing) against encoding
 // the same frame alone in the same run.
 #include "bench/BenchProgram.h"
@@ -116,7 +117,8 @@ void BM_RecordSixteenD1Channels(benchmark::State& state)
         state.counters["produced_ratio"] = produced / elapsed / (kChannels * 25.0);
         state.counters["needed_per_s"] = kChannels * 25.0;
         state.counters["written_per_s"] = written / elapsed;
-        state.counters["written_ratio"] = produced > 0 ? written / produced : 0;
+        state.counters["written_ratio"] = double(after.framesWritten) / double(after.framesQueued);
+        state.counters["in_flight"] = double(during.framesQueued - during.framesWritten);
         state.counters["dropped"] = double(after.framesQueued - after.framesWritten);
         state.counters["cpu_ms_per_recorded_frame"] = after.framesWritten ? 1000.0 * cpu / double(after.framesWritten) : 0;
         state.counters["cpu_ms_per_frame_encoded_alone"] = 1000.0 * aloneCpu;
