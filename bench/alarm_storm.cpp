@@ -2,11 +2,16 @@
 // and end by turns on sixteen channels, each with a rule and options that make a sound record
 // and bring up the alarm centre); every one goes through the notification queue of CMsgWnd,
 // drained on the interface thread every 10 ms as its timer does, and the dispatcher into the
-// alarm engine's worker. A 10 ms probe timer on the interface thread measures the event
-// loop's lag, against the same probe on a bare event loop in the same run.
-// Targets: none lost (every alarm reaches the engine); lag p99 at most 50 ms.
-// The alarm centre is shown, so every beginning alarm also becomes a row of its list.
-// ALARM_STORM_SECONDS shortens the run.
+// alarm engine's worker. The alarm centre is shown, so every beginning alarm also becomes a row
+// of its list. A probe on the interface thread measures each 10 ms tick of a fixed schedule
+// against its scheduled time (a tick held up counts every tick it held up), against the same
+// probe on a bare event loop in the same run; the interface thread's CPU time over the storm
+// gives its busy share.
+// Targets: none lost (every alarm reaches the engine, every beginning alarm has its row);
+// lag p99 at most 50 ms; the interface thread at most 50 % busy.
+// ALARM_STORM_SECONDS shortens the run (the short mode runs 2 s).
+#include "bench/BenchBoxes.h"
+#include "bench/BenchProgram.h"
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
@@ -30,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -43,7 +49,14 @@ int StormSeconds()
 {
     const char* v = std::getenv("ALARM_STORM_SECONDS");
     const int n = v ? std::atoi(v) : 0;
-    return n > 0 ? n : 60;
+    return n > 0 ? n : bench::Scaled(60, 2);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 const char* const kDescription = R"(<Platform name="Storm" port="9000">
@@ -80,24 +93,33 @@ void SetUpEngine(CAlarmEngine& engine, ILogicMdl* logic)
     engine.SetAlarmGlobals({motion});
 }
 
-// Runs the event loop for `seconds` with a 10 ms probe timer; the probe's lateness in ms.
+// Runs the event loop for `seconds` with a probe whose ticks are due every 10 ms from the
+// start: each tick's lag is the time it ran after its schedule. A tick held up past later ticks
+// runs them all at once, each measured against its own time. `onTick` runs at every probe.
 std::vector<double> ProbeLoop(int seconds, const std::function<void()>& onTick)
 {
+    constexpr qint64 kTickNs = 10 * 1000 * 1000;
     std::vector<double> lags;
+    lags.reserve(std::size_t(seconds) * 100);
     QElapsedTimer elapsed;
     elapsed.start();
-    qint64 expected = 10;
+    qint64 next = 1;  // the next tick not yet measured
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(10);
+    probe.setSingleShot(true);
+    const auto arm = [&] {
+        const qint64 wait = (next * kTickNs - elapsed.nsecsElapsed()) / 1000000;
+        probe.start(int(std::max<qint64>(0, wait)));
+    };
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = elapsed.elapsed();
-        lags.push_back(double(std::max<qint64>(0, now - expected)));
-        expected = now + 10;
+        const qint64 now = elapsed.nsecsElapsed();
+        for (; next * kTickNs <= now; ++next)
+            lags.push_back(double(now - next * kTickNs) / 1e6);
         if (onTick)
             onTick();
+        arm();
     });
-    probe.start();
+    arm();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -135,7 +157,14 @@ void BM_AlarmStorm(benchmark::State& state)
     // The build tree is the program directory: its skin packs dress the centre.
     LoadSkinBitmaps(GetAppDirectory(), GetSkinBitmapStore());
     CAlarmDlg centre;
-    centre.CreateCentre(nullptr);
+    if (!bench::Done(state, centre.CreateCentre(nullptr) != FALSE, "the alarm centre was not made")) {
+        engine->m_onCommand = nullptr;
+        SetSoundOutput(nullptr);
+        sim.SetMsgCallback(nullptr, nullptr);
+        sim.Shutdown();
+        engine->SetLogicMdl(nullptr);
+        return;
+    }
     centre.ShowAlarmCentre();
     engine->SetEvent();
     CMsgWnd* queue = context->MsgWnd();
@@ -152,26 +181,40 @@ void BM_AlarmStorm(benchmark::State& state)
                 sim.InjectAlarm("101", 3, i % 2 == 0 ? 1 : 2, channel);
             }
         });
+        const double cpuBefore = ThreadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
         const std::vector<double> storm = ProbeLoop(seconds, [queue] {
             while (queue->QueuedCount() != 0)
                 queue->OnLogicMsg(0, 0);
         });
+        const double busy = (ThreadCpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
         producer.join();
         // What is still on its way: drained, then counted.
+        const long long beginnings = total / 2 + total % 2;
+        const auto listed = [&centre] { return static_cast<long long>(centre.m_AlarmList.GetItemCount()); };
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (reached.load() < total && Clock::now() < deadline) {
+        while ((reached.load() < total || listed() < beginnings) && Clock::now() < deadline) {
             sim.WaitIdle();
             while (queue->QueuedCount() != 0)
                 queue->OnLogicMsg(0, 0);
             QCoreApplication::processEvents();
         }
         const std::vector<double> bare = ProbeLoop(std::min(seconds, 10), {});
+        if (!bench::Done(state, !storm.empty() && !bare.empty() && reached.load() > 0, "the storm did not run"))
+            break;
+        const long long lostToEngine = total - reached.load();
+        const long long lostToList = std::max(0LL, beginnings - listed());
         state.counters["alarms"] = double(total);
-        state.counters["listed"] = double(centre.m_AlarmList.GetItemCount());
-        state.counters["lost"] = double(total - reached.load());
+        state.counters["listed"] = double(listed());
+        state.counters["lost_engine"] = double(lostToEngine);
+        state.counters["lost_list"] = double(lostToList);
+        state.counters["lost"] = double(lostToEngine + lostToList);
+        state.counters["ui_busy_pct"] = 100.0 * busy;
+        state.counters["probes"] = double(storm.size());
         state.counters["lag_p99_ms"] = P99(storm);
         state.counters["bare_lag_p99_ms"] = P99(bare);
-        state.counters["lag_max_ms"] = storm.empty() ? 0 : *std::max_element(storm.begin(), storm.end());
+        state.counters["lag_max_ms"] = *std::max_element(storm.begin(), storm.end());
     }
     engine->m_onCommand = nullptr;
     centre.DestroyWindow();
@@ -189,9 +232,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int code = 0;
+    {
+        bench::ClosedBoxes boxes;
+        code = bench::RunBenchmarks(argc, argv);
+    }
     DeleteAppContext();
-    return 0;
+    return code;
 }

@@ -3,6 +3,7 @@
 // bare locked std::deque producer/consumer in the same run.
 // Targets: at least 1,000,000 records per second; p99 from post to dispatch at most 15 ms
 // when the queue is drained every 10 ms, as the window's timer does.
+#include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
@@ -83,6 +84,7 @@ void Consume(const LogicNotify& n, long long& received, std::vector<std::int64_t
 }
 
 constexpr int kBurst = 100000;
+constexpr auto kGiveUp = std::chrono::seconds(30);
 
 void BM_NotifyRoad_Throughput(benchmark::State& state)
 {
@@ -98,12 +100,15 @@ void BM_NotifyRoad_Throughput(benchmark::State& state)
                 LogicMsgCallback(&n, nullptr);
             }
         });
-        while (picture.received < kBurst) {
+        const auto until = Clock::now() + kGiveUp;
+        while (picture.received < kBurst && Clock::now() < until) {
             while (queue->QueuedCount() != 0)
                 queue->OnLogicMsg(0, 0);
             std::this_thread::yield();
         }
         producer.join();
+        if (!bench::Done(state, picture.received == kBurst, "records did not reach their target"))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
     context->m_windows.pPictureDlg = nullptr;
@@ -120,12 +125,15 @@ void BM_BareDeque_Throughput(benchmark::State& state)
                 bare.Post(MapRecord());
         });
         LogicNotify n;
-        while (received < kBurst) {
+        const auto until = Clock::now() + kGiveUp;
+        while (received < kBurst && Clock::now() < until) {
             while (bare.count.load() != 0 && bare.Take(n))
                 Consume(n, received, nullptr);
             std::this_thread::yield();
         }
         producer.join();
+        if (!bench::Done(state, received == kBurst, "records did not reach the consumer"))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
@@ -137,8 +145,9 @@ constexpr int kPaced = 10000;
 constexpr auto kPace = std::chrono::microseconds(20);
 constexpr auto kDrainPeriod = std::chrono::milliseconds(10);
 
+// True when every record arrived.
 template <class Post, class Drain>
-void RunPaced(Post post, Drain drain, const std::function<long long()>& received)
+bool RunPaced(Post post, Drain drain, const std::function<long long()>& received)
 {
     std::thread producer([&post] {
         auto next = Clock::now();
@@ -150,12 +159,14 @@ void RunPaced(Post post, Drain drain, const std::function<long long()>& received
         }
     });
     auto tick = Clock::now();
-    while (received() < kPaced) {
+    const auto until = tick + kGiveUp;
+    while (received() < kPaced && tick < until) {
         tick += kDrainPeriod;
         std::this_thread::sleep_until(tick);
         drain();
     }
     producer.join();
+    return received() == kPaced;
 }
 
 void SetLatencyCounters(benchmark::State& state, std::vector<std::int64_t>& latencies)
@@ -180,7 +191,7 @@ void BM_NotifyRoad_LatencyWith10msDrain(benchmark::State& state)
     CMsgWnd* queue = context->MsgWnd();
     for (auto _ : state) {
         picture.received = 0;
-        RunPaced(
+        const bool arrived = RunPaced(
             [] {
                 const LogicNotify n = MapRecord();
                 LogicMsgCallback(&n, nullptr);
@@ -190,11 +201,13 @@ void BM_NotifyRoad_LatencyWith10msDrain(benchmark::State& state)
                     queue->OnLogicMsg(0, 0);
             },
             [&picture] { return picture.received.load(); });
+        if (!bench::Done(state, arrived, "records did not reach their target"))
+            break;
     }
     SetLatencyCounters(state, latencies);
     context->m_windows.pPictureDlg = nullptr;
 }
-BENCHMARK(BM_NotifyRoad_LatencyWith10msDrain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NotifyRoad_LatencyWith10msDrain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::Repeats(3));
 
 void BM_BareDeque_LatencyWith10msDrain(benchmark::State& state)
 {
@@ -203,17 +216,19 @@ void BM_BareDeque_LatencyWith10msDrain(benchmark::State& state)
     latencies.reserve(std::size_t(kPaced) * 4);
     for (auto _ : state) {
         long long received = 0;
-        RunPaced([&bare] { bare.Post(MapRecord()); },
+        const bool arrived = RunPaced([&bare] { bare.Post(MapRecord()); },
                  [&] {
                      LogicNotify n;
                      while (bare.count.load() != 0 && bare.Take(n))
                          Consume(n, received, &latencies);
                  },
                  [&received] { return received; });
+        if (!bench::Done(state, arrived, "records did not reach the consumer"))
+            break;
     }
     SetLatencyCounters(state, latencies);
 }
-BENCHMARK(BM_BareDeque_LatencyWith10msDrain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareDeque_LatencyWith10msDrain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::Repeats(3));
 
 }  // namespace
 
@@ -222,9 +237,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = bench::RunBenchmarks(argc, argv);
     DeleteAppContext();
-    return 0;
+    return code;
 }

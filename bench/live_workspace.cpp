@@ -3,8 +3,9 @@
 // all 36 windows, the channels opened through the scheduler as the tree pane opens them;
 // against, in the same run, the same 36 streams opened straight on a bare video-window control
 // after a login straight on the logic module (target <= 1.5x).
-// BM_WorkspaceFrames36At25fps: 36 windows at 25 fps for 10 s in the full workspace: frames
-// painted over frames produced (target >= 98 %).
+// BM_WorkspaceFrames36At25fps: the 36 windows for 10 s in the full workspace: frames painted
+// over frames produced (target >= 98 %), and frames painted over 25 per second per window.
+// A window that never gets a frame fails the benchmark.
 
 #include "bench/BenchProgram.h"
 #include "core/AppContext.h"
@@ -43,20 +44,23 @@ namespace {
 
 QString g_buildDir;
 
-// The 36 channels the windows show: the recorder's sixteen, the cameras, the domes, the small
-// recorder's four, then six of the first again.
+constexpr int kWindows = 36;
+const int kFrameSeconds = bench::Scaled(10, 1);
+
+// The 36 channels the windows show, numbered as the demo numbers them (from 0): the recorder's
+// sixteen, the cameras, the domes, the small recorder's four, then six of the first again.
 std::vector<std::pair<const char*, int>> Channels()
 {
     std::vector<std::pair<const char*, int>> channels;
-    for (int c = 1; c <= 16; ++c)
+    for (int c = 0; c < 16; ++c)
         channels.push_back({"101", c});
     for (const char* ipc : {"103", "104", "202", "203", "301", "302", "303"})
         channels.push_back({ipc, 0});
     for (const char* dome : {"102", "204", "304"})
-        channels.push_back({dome, 1});
-    for (int c = 1; c <= 4; ++c)
+        channels.push_back({dome, 0});
+    for (int c = 0; c < 4; ++c)
         channels.push_back({"201", c});
-    for (int c = 1; c <= 6; ++c)
+    for (int c = 0; c < 6; ++c)
         channels.push_back({"101", c});
     return channels;
 }
@@ -76,7 +80,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
 
 bool AllPainted(CVideowindowctrl1& grid)
 {
-    for (long i = 0; i < 36; ++i)
+    for (long i = 0; i < kWindows; ++i)
         if (grid.GetWindowStats(i).framesPainted == 0)
             return false;
     return true;
@@ -123,7 +127,7 @@ void RunProgram(QElapsedTimer& okPressed, const std::function<void(CManageDlg&)>
 // Opens the 36 channels through the scheduler, as the tree pane does.
 void OpenInWorkspace(CManageDlg& workspace)
 {
-    workspace.SetDivision(36);
+    workspace.SetDivision(kWindows);
     const auto channels = Channels();
     for (std::size_t k = 0; k < channels.size(); ++k)
         QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(workspace.m_videoWnd.GetWindowHwnd(long(k))),
@@ -165,7 +169,7 @@ double BareSeconds()
         host.CreateEx(0, QString(), QStringLiteral("bare"), WS_POPUP | WS_VISIBLE, CRect(14, 39, 827, 688), nullptr, 0);
         CVideowindowctrl1 grid;
         grid.Create(QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 813, 649), &host, 1001);
-        grid.SetDivision(36);
+        grid.SetDivision(kWindows);
         QElapsedTimer timer;
         timer.start();
         const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
@@ -197,7 +201,11 @@ void BM_LoginToFirstFrames36(benchmark::State& state)
     double bare = 0;
     for (auto _ : state) {
         const double w = WorkspaceSeconds();
+        if (!bench::Done(state, w > 0, "the workspace did not paint all 36 windows"))
+            return;
         const double b = BareSeconds();
+        if (!bench::Done(state, b > 0, "the bare control did not paint all 36 windows"))
+            return;
         workspace += w;
         bare += b;
         state.SetIterationTime(w);
@@ -212,6 +220,7 @@ void BM_WorkspaceFrames36At25fps(benchmark::State& state)
 {
     for (auto _ : state) {
         QElapsedTimer unused;
+        bool shown = false;
         std::uint64_t received = 0;
         std::uint64_t painted = 0;
         RunProgram(unused, [&](CManageDlg& workspace) {
@@ -219,27 +228,31 @@ void BM_WorkspaceFrames36At25fps(benchmark::State& state)
             CVideowindowctrl1& grid = workspace.m_videoWnd;
             if (!PumpUntil([&] { return AllPainted(grid); }))
                 return;
+            shown = true;
             std::vector<VideoPaneStats> before;
-            for (long i = 0; i < 36; ++i)
+            for (long i = 0; i < kWindows; ++i)
                 before.push_back(grid.GetWindowStats(i));
             QEventLoop loop;
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kFrameSeconds * 1000, &loop, &QEventLoop::quit);
             loop.exec();
-            for (long i = 0; i < 36; ++i) {
+            for (long i = 0; i < kWindows; ++i) {
                 const VideoPaneStats s = grid.GetWindowStats(i);
                 received += s.framesReceived - before[std::size_t(i)].framesReceived;
                 painted += s.framesPainted - before[std::size_t(i)].framesPainted;
             }
         });
+        if (!bench::Done(state, shown && received > 0, "the workspace did not show all 36 windows"))
+            return;
         state.counters["frames_produced"] = double(received);
         state.counters["frames_painted"] = double(painted);
-        state.counters["painted_ratio"] = received ? double(painted) / double(received) : 0.0;
+        state.counters["painted_ratio"] = double(painted) / double(received);
+        state.counters["painted_of_25fps"] = double(painted) / (kWindows * 25.0 * kFrameSeconds);
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoginToFirstFrames36)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginToFirstFrames36)->UseManualTime()->Iterations(bench::Repeats(3))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkspaceFrames36At25fps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -247,8 +260,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
     g_buildDir = GetAppDirectory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Synthetic live frames for 36 D1 streams on one core (target: 36 x 25 = 900 frames per
 // second), against a bare fill of the same buffers.
+#include "bench/BenchProgram.h"
 #include "platform/logic/FrameGenerator.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,8 @@ void BM_RenderFrames36(benchmark::State& state)
             spec.ptz.pan = s * 10;
             spec.showPtz = (s % 4) == 0;
             auto image = RenderChannelFrame(spec);
+            if (!bench::Done(state, image && image->width() == 704, "no frame was drawn"))
+                return;
             benchmark::DoNotOptimize(image.get());
         }
         ++sequence;
@@ -53,8 +56,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Notifications produced by the simulated platform and received by a callback, per second.
 // Context for the notification-road benchmark of the client's queue: the module alone, from
 // PostCommand to the callback, without the client's queue.
+#include "bench/BenchProgram.h"
 #include "platform/logic/SimLogicMdl.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -45,8 +47,11 @@ void BM_ModuleNotifications(benchmark::State& state)
         const std::uint64_t target = g_received.load() + batch;
         for (std::size_t i = 0; i < batch; ++i)
             sim.PostCommand(&cmd);
-        while (g_received.load(std::memory_order_relaxed) < target)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (g_received.load(std::memory_order_relaxed) < target && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
+        if (!bench::Done(state, g_received.load() >= target, "the module did not answer every request"))
+            break;
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(batch));
     sim.Shutdown();
@@ -72,4 +77,7 @@ BENCHMARK(BM_RecordCopyBaseline);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks(argc, argv);
+}

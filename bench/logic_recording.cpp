@@ -1,8 +1,11 @@
-// Local recording of 16 D1 channels at 25 frames per second by the simulated platform, with its
-// frame thread drawing the channels as it does for the grid: the frames written per second
-// against the frames produced for the recordings (target 100 %, none dropped), and the CPU time
-// per recorded frame (drawing, queueing, encoding and writing) against encoding the same frame
-// alone in the same run.
+// Local recording of the HQ recorder's 16 D1 channels (0 to 15) at 25 frames per second by the
+// simulated platform, with its frame thread drawing the channels as it does for the grid: the
+// frames produced per second against the 400 needed (production keeping up), every frame
+// produced for the recordings written by their end (`written_ratio` 1, none dropped), the
+// frames still queued at the end of the 10 s (`in_flight`: how far the writers lag), and
+// the CPU time per recorded frame (drawing, queueing, encoding and writing) against encoding
+// the same frame alone in the same run.
+#include "bench/BenchProgram.h"
 #include "platform/logic/PasswordHash.h"
 #include "platform/logic/PlatformDescription.h"
 #include "platform/logic/SimLogicMdl.h"
@@ -23,7 +26,7 @@
 namespace {
 
 constexpr int kChannels = 16;
-constexpr int kSeconds = 10;
+const int kSeconds = bench::Scaled(10, 1);
 
 double ProcessCpuSeconds()
 {
@@ -65,26 +68,33 @@ void BM_RecordSixteenD1Channels(benchmark::State& state)
     PlatformDescription description;
     QString error;
     const QString path = QStringLiteral(ORVA_SOURCE_DIR "/data/platform/platform.xml");
-    if (!LoadPlatformDescription(path, description, error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!bench::Done(state, LoadPlatformDescription(path, description, error), "the demo description cannot be read"))
         return;
-    }
     for (SimUser& u : description.users)
         u.password = MakePasswordHash(u.name + "-pw", 1000);
-    const double aloneCpu = EncodeAloneCpuSeconds(folder.path(), 200);
+    const double aloneCpu = EncodeAloneCpuSeconds(folder.path(), bench::Scaled(200, 20));
+    if (!bench::Done(state, aloneCpu > 0, "the file to encode alone cannot be made"))
+        return;
 
     for (auto _ : state) {
         CSimLogicMdl sim(description);   // with its frame thread
         sim.SetMsgCallback(&Ignore, nullptr);
         const auto post = [&](const LogicCommand& c) { sim.PostCommand(&c); };
         post(BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"), QStringLiteral("admin-pw")));
-        for (int c = 1; c <= kChannels; ++c)
+        for (int c = 0; c < kChannels; ++c)
             post(BuildOpenVideoCommand(1, HWND(0x5000 + c), c, 0, 0, "101"));
         sim.WaitIdle();
-        for (int c = 1; c <= kChannels; ++c)
+        for (int c = 0; c < kChannels; ++c)
             post(BuildStartLocalRecordCommand(c, 60, "101",
                                               folder.path() + QStringLiteral("/channel%1.dav").arg(c)));
         sim.WaitIdle();
+        int recording = 0;
+        for (int c = 0; c < kChannels; ++c)
+            recording += sim.IsChannelRecording("101", c, 1) ? 1 : 0;
+        if (!bench::Done(state, recording == kChannels, "not every channel records")) {
+            sim.Shutdown();
+            return;
+        }
 
         const auto before = sim.GetMediaCounters();
         const double cpuBefore = ProcessCpuSeconds();
@@ -92,7 +102,7 @@ void BM_RecordSixteenD1Channels(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto during = sim.GetMediaCounters();
-        for (int c = 1; c <= kChannels; ++c)
+        for (int c = 0; c < kChannels; ++c)
             post(BuildStopLocalRecordCommand(c, "101"));
         sim.WaitIdle();
         const double cpu = ProcessCpuSeconds() - cpuBefore;
@@ -101,10 +111,14 @@ void BM_RecordSixteenD1Channels(benchmark::State& state)
 
         const double produced = double(during.framesQueued - before.framesQueued);
         const double written = double(during.framesWritten - before.framesWritten);
+        if (!bench::Done(state, produced > 0 && after.framesWritten > 0, "nothing was recorded"))
+            return;
         state.counters["produced_per_s"] = produced / elapsed;
+        state.counters["produced_ratio"] = produced / elapsed / (kChannels * 25.0);
         state.counters["needed_per_s"] = kChannels * 25.0;
         state.counters["written_per_s"] = written / elapsed;
-        state.counters["written_ratio"] = produced > 0 ? written / produced : 0;
+        state.counters["written_ratio"] = double(after.framesWritten) / double(after.framesQueued);
+        state.counters["in_flight"] = double(during.framesQueued - during.framesWritten);
         state.counters["dropped"] = double(after.framesQueued - after.framesWritten);
         state.counters["cpu_ms_per_recorded_frame"] = after.framesWritten ? 1000.0 * cpu / double(after.framesWritten) : 0;
         state.counters["cpu_ms_per_frame_encoded_alone"] = 1000.0 * aloneCpu;
@@ -120,8 +134,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Scheme document: load and save of 100 tasks x 36 windows (two channels each), beside a
 // baseline that only parses and prints the same text with the library.
+#include "bench/BenchProgram.h"
 #include "model/MonitorScheme.h"
 #include "model/XmlRead.h"
 #include "model/XmlWriter.h"
@@ -42,7 +43,8 @@ void BM_SchemeLoad(benchmark::State& state)
     const std::string& path = Shared().path;
     for (auto _ : state) {
         XMLMonitorScheme doc;
-        benchmark::DoNotOptimize(doc.Load(path.c_str()));
+        if (!bench::Done(state, doc.Load(path.c_str()) == 0 && doc.GetTaskCount() == 100, "the scheme was not loaded"))
+            break;
     }
 }
 BENCHMARK(BM_SchemeLoad)->Unit(benchmark::kMillisecond);
@@ -50,10 +52,12 @@ BENCHMARK(BM_SchemeLoad)->Unit(benchmark::kMillisecond);
 void BM_SchemeSave(benchmark::State& state)
 {
     XMLMonitorScheme doc;
-    doc.Load(Shared().path.c_str());
+    if (!bench::Done(state, doc.Load(Shared().path.c_str()) == 0, "the scheme was not loaded"))
+        return;
     const std::string out = Shared().path + ".out";
     for (auto _ : state)
-        benchmark::DoNotOptimize(doc.Save(out.c_str()));
+        if (!bench::Done(state, doc.Save(out.c_str()) == 0, "the scheme was not saved"))
+            break;
 }
 BENCHMARK(BM_SchemeSave)->Unit(benchmark::kMillisecond);
 
@@ -62,11 +66,15 @@ void BM_BaselineParseAndPrint(benchmark::State& state)
     for (auto _ : state) {
         TiXmlDocument doc;
         XmlRead::LoadDocument(doc, Shared().path.c_str());
-        benchmark::DoNotOptimize(XmlWriter::PrintToString(&doc).size());
+        if (!bench::Done(state, !XmlWriter::PrintToString(&doc).empty() && doc.RootElement(), "the text was not parsed"))
+            break;
     }
 }
 BENCHMARK(BM_BaselineParseAndPrint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks(argc, argv);
+}

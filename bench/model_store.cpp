@@ -1,5 +1,6 @@
 // Organisation store: reload of 5,000 devices with 80,000 channels (target <= 150 ms) and
 // lookups by identifier (target <= 1 us), each beside a plain std::unordered_map baseline.
+#include "bench/BenchProgram.h"
 #include "model/OrganizationStore.h"
 
 #include "tests/model/FakeLogic.h"
@@ -57,7 +58,8 @@ void BM_StoreReload(benchmark::State& state)
 {
     Fixture& f = Shared();
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.store.Reload());
+        if (!bench::Done(state, f.store.Reload() >= 0 && f.store.FindDeviceById("104999"), "the store did not reload"))
+            break;
     state.SetItemsProcessed(state.iterations() * kDevices * (kChannelsPerDevice + 1));
 }
 BENCHMARK(BM_StoreReload)->Unit(benchmark::kMillisecond);
@@ -88,7 +90,8 @@ void BM_FindDeviceById(benchmark::State& state)
         ids.push_back(std::to_string(100000 + n));
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.store.FindDeviceById(ids[i].c_str()));
+        if (!bench::Done(state, f.store.FindDeviceById(ids[i].c_str()) != nullptr, "a device was not found"))
+            break;
         i = (i + 1) % ids.size();
     }
 }
@@ -99,8 +102,9 @@ void BM_FindChannelById(benchmark::State& state)
     Fixture& f = Shared();
     int id = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.store.FindChannelById(id));
-        id = id % (kDevices * kChannelsPerDevice) + 7;
+        if (!bench::Done(state, f.store.FindChannelById(id) != nullptr, "a channel was not found"))
+            break;
+        id = (id - 1 + 7) % (kDevices * kChannelsPerDevice) + 1;
     }
 }
 BENCHMARK(BM_FindChannelById);
@@ -124,4 +128,7 @@ BENCHMARK(BM_BaselineMapLookup);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -3,13 +3,16 @@
 // recordings in a day, from selecting it in the tree to the painted time bar (target
 // <= 100 ms); against, in the same run, the same query straight on the module with a callback
 // that only collects the items and builds the day's minute map.
-// BM_SixteenPlaybackStreams25fps: 16 recordings played at once into 16 windows of the
-// video-window control for 10 s: frames painted over frames produced (target >= 98 %);
-// against, in the same run, 16 live streams in the same windows.
+// BM_SixteenPlaybackStreams25fps: the recorder's 16 channels (0 to 15) played at once into 16
+// windows of the video-window control for 10 s: frames painted over 25 per second per window
+// (target >= 98 %; frames painted over frames received beside it); against, in the same run,
+// the 16 channels live in the same windows.
+// A query that stops short of its 10,000 records, or a channel that plays nothing, fails.
 // BM_StoreBatchOneStart: one 501 batch of 32,000 records that share one start stored in a
 // window (target: at most twice the baseline); against, in the same run,
 // BM_StoreBatchDistinctStarts, the same batch with a start of its own for each record.
 
+#include "bench/BenchBoxes.h"
 #include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
@@ -46,6 +49,9 @@
 namespace {
 
 QString g_buildDir;
+constexpr std::size_t kRecords = 10000;
+constexpr int kStreams = 16;
+const int kStreamSeconds = bench::Scaled(10, 1);
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
 {
@@ -59,15 +65,15 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
     return true;
 }
 
-// The demo description with channel 1 of the HQ recorder ("Lobby") recording 10,000 files a
-// day: 8-second files after a gap of 6,400 seconds at the start of the day.
+// The demo description with channel 0 of the HQ recorder ("Lobby", channel id 1001) recording
+// 10,000 files a day: 8-second files after a gap of 6,400 seconds at the start of the day.
 QString WriteDescription(const QString& folder)
 {
     QFile in(g_buildDir + QStringLiteral("platform/platform.xml"));
     in.open(QIODevice::ReadOnly);
     QByteArray xml = in.readAll();
     xml.replace("<Recordings days=\"30\" batch=\"64\">",
-                "<Recordings days=\"30\" batch=\"64\">\n<Schedule device=\"101\" channel=\"1\" file=\"8\">"
+                "<Recordings days=\"30\" batch=\"64\">\n<Schedule device=\"101\" channel=\"0\" file=\"8\">"
                 "<Gap from=\"00:00\" to=\"01:46:40\"/></Schedule>");
     const QString path = folder + QStringLiteral("platform.xml");
     QFile out(path);
@@ -117,7 +123,7 @@ PageRun QueryOnPage()
             QElapsedTimer timer;
             timer.start();
             page.m_Tree.SelectItem(page.m_Tree.FindItemInMap1(QStringLiteral("1001")));
-            if (PumpUntil([&] { return page.IsQueryIdle() && page.WindowState(0).m_Records.size() >= 10000; })) {
+            if (PumpUntil([&] { return page.IsQueryIdle() && page.WindowState(0).m_Records.size() >= kRecords; })) {
                 page.m_TimeSection.UpdateWindow();
                 run.ms = double(timer.nsecsElapsed()) / 1e6;
                 run.records = page.WindowState(0).m_Records.size();
@@ -178,7 +184,7 @@ double QueryOnModule()
             RecordQuery q;
             q.sequence = 11;
             q.dayIndex = DayIndexOf(day.GetTime());
-            q.channel = 1;
+            q.channel = 0;
             q.start = CTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0).GetTime();
             q.end = CTime(day.GetYear(), day.GetMonth(), day.GetDay(), 23, 59, 59).GetTime();
             q.deviceId = "101";
@@ -186,7 +192,7 @@ double QueryOnModule()
             timer.start();
             const LogicCommand query = *BuildRecordQuery(q);
             logic->PostCommand(&query);
-            if (PumpUntil([&] { return bare.done.load(); })) {
+            if (PumpUntil([&] { return bare.done.load(); }) && bare.items.size() >= kRecords) {
                 PlaybackWindowState w;
                 w.nDayIndex = q.dayIndex;
                 {
@@ -218,7 +224,11 @@ void BM_QueryTenThousandRecords(benchmark::State& state)
     std::size_t records = 0;
     for (auto _ : state) {
         const PageRun run = QueryOnPage();
+        if (!bench::Done(state, run.records >= kRecords, "the page did not get its 10,000 records"))
+            return;
         const double b = QueryOnModule();
+        if (!bench::Done(state, b > 0, "the module did not answer its 10,000 records"))
+            return;
         page += run.ms;
         bare += b;
         records = run.records;
@@ -236,24 +246,29 @@ void BM_QueryTenThousandRecords(benchmark::State& state)
 struct Counts {
     std::uint64_t produced = 0;
     std::uint64_t painted = 0;
+    int windowsPainted = 0;   // windows that painted at least one frame
 };
 
 Counts PaintedFor(CVideowindowctrl1& grid, int seconds)
 {
     std::vector<VideoPaneStats> before;
-    for (long i = 0; i < 16; ++i)
+    for (long i = 0; i < kStreams; ++i)
         before.push_back(grid.GetWindowStats(i));
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     Counts c;
-    for (long i = 0; i < 16; ++i) {
+    for (long i = 0; i < kStreams; ++i) {
         const VideoPaneStats s = grid.GetWindowStats(i);
         c.produced += s.framesReceived - before[std::size_t(i)].framesReceived;
         c.painted += s.framesPainted - before[std::size_t(i)].framesPainted;
+        c.windowsPainted += s.framesPainted > before[std::size_t(i)].framesPainted ? 1 : 0;
     }
     return c;
 }
+
+// Painted frames over the 25 a second each window is owed.
+double PaintedOf25fps(const Counts& c, int seconds) { return double(c.painted) / (kStreams * 25.0 * seconds); }
 
 void BM_SixteenPlaybackStreams25fps(benchmark::State& state)
 {
@@ -262,55 +277,63 @@ void BM_SixteenPlaybackStreams25fps(benchmark::State& state)
         InstallSimulatedLogicModule(WriteDescription(dir.path() + '/'), SimOptions {true});
         InitLogicMdl();
         auto* sim = dynamic_cast<CSimLogicMdl*>(CreateLogicMdl());
-        if (!sim)
-            continue;
+        if (!bench::Done(state, sim != nullptr, "no simulated module"))
+            return;
         Bare bare;
         sim->SetMsgCallback(&BareCallback, &bare);
         CWnd host;
         host.CreateEx(0, QString(), QStringLiteral("bench"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 706, 578), nullptr, 0);
         CVideowindowctrl1 grid;
         grid.Create(QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 706, 578), &host, 1002);
-        grid.SetDivision(16);
+        grid.SetDivision(kStreams);
         const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
                                                      QStringLiteral("admin123"));
         sim->PostCommand(&login);
-        PumpUntil([&] { return bare.ready.load(); });
+        const bool loggedIn = PumpUntil([&] { return bare.ready.load(); });
         const auto window = [&](int i) { return HWND(grid.GetWindowHwnd(i)); };
         // The baseline: the recorder's sixteen channels live.
-        for (int i = 0; i < 16; ++i) {
-            const LogicCommand open = BuildOpenVideoCommand(1, window(i), i + 1, 0, 0, "101");
+        for (int i = 0; i < kStreams; ++i) {
+            const LogicCommand open = BuildOpenVideoCommand(1, window(i), i, 0, 0, "101");
             sim->PostCommand(&open);
         }
         sim->WaitIdle();
         PaintedFor(grid, 1);
-        const Counts live = PaintedFor(grid, 10);
-        for (int i = 0; i < 16; ++i) {
-            const LogicCommand close = BuildCloseVideoCommand(1, window(i), i + 1, 0, "101");
+        const Counts live = PaintedFor(grid, kStreamSeconds);
+        for (int i = 0; i < kStreams; ++i) {
+            const LogicCommand close = BuildCloseVideoCommand(1, window(i), i, 0, "101");
             sim->PostCommand(&close);
         }
         // The same windows play yesterday's recordings of those channels.
         const std::int64_t noon = YesterdayNoon();
-        for (int i = 0; i < 16; ++i) {
-            const auto found = sim->ChannelRecordings("101", i + 1, noon, noon);
+        int started = 0;
+        for (int i = 0; i < kStreams; ++i) {
+            const auto found = sim->ChannelRecordings("101", i, noon, noon);
             if (found.empty())
                 continue;
-            const LogicCommand start = BuildStartPlayback(100 + i, 200 + i, window(i), i + 1, noon, "101",
-                                                          MakeRemoteRecordItem(found.front(), "101", i + 1));
+            const LogicCommand start = BuildStartPlayback(100 + i, 200 + i, window(i), i, noon, "101",
+                                                          MakeRemoteRecordItem(found.front(), "101", i));
             sim->PostCommand(&start);
+            ++started;
         }
         sim->WaitIdle();
         PaintedFor(grid, 1);
-        const Counts played = PaintedFor(grid, 10);
+        const Counts played = PaintedFor(grid, kStreamSeconds);
         sim->SetMsgCallback(nullptr, nullptr);
         grid.DestroyWindow();
         host.DestroyWindow();
         DeleteLogicMdl(sim);
         UnInitLogicMdl();
         SetLogicModuleProvider(nullptr);
+        if (!bench::Done(state, loggedIn && live.windowsPainted == kStreams, "a live window painted nothing") ||
+            !bench::Done(state, started == kStreams && played.windowsPainted == kStreams,
+                         "a recording did not play in its window"))
+            return;
         state.counters["playback_frames"] = double(played.produced);
-        state.counters["playback_painted_ratio"] = played.produced ? double(played.painted) / double(played.produced) : 0;
+        state.counters["playback_painted_of_25fps"] = PaintedOf25fps(played, kStreamSeconds);
+        state.counters["playback_painted_ratio"] = double(played.painted) / double(played.produced);
         state.counters["live_frames"] = double(live.produced);
-        state.counters["live_painted_ratio"] = live.produced ? double(live.painted) / double(live.produced) : 0;
+        state.counters["live_painted_of_25fps"] = PaintedOf25fps(live, kStreamSeconds);
+        state.counters["live_painted_ratio"] = double(live.painted) / double(live.produced);
     }
 }
 
@@ -338,8 +361,8 @@ void StoreBatch(benchmark::State& state, bool oneStart)
         PlaybackWindowState window;
         StoreRecordBatch(window, items.data(), int(items.size()), 2, "101", 0, 8779);
         benchmark::DoNotOptimize(window.m_Records.data());
-        if (window.m_Records.size() != items.size())
-            state.SkipWithError("records were lost");
+        if (!bench::Done(state, window.m_Records.size() == items.size(), "records were lost"))
+            return;
     }
 }
 
@@ -350,7 +373,7 @@ void BM_StoreBatchDistinctStarts(benchmark::State& state) { StoreBatch(state, fa
 
 BENCHMARK(BM_StoreBatchOneStart)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreBatchDistinctStarts)->Arg(32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryTenThousandRecords)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryTenThousandRecords)->UseManualTime()->Iterations(bench::Repeats(3))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPlaybackStreams25fps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -358,8 +381,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
     g_buildDir = GetAppDirectory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::ClosedBoxes boxes;
+    return bench::RunBenchmarks(argc, argv);
 }

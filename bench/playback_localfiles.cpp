@@ -2,6 +2,7 @@
 // scanning work within 300 ms; the worker's 10 ms pause after each day is reported apart), and
 // a D1 file played at the fastest speed step (8 times) into a window (target: at least 95 % of
 // its pictures reach the screen).
+#include "bench/BenchProgram.h"
 #include "playback/LocalFileRules.h"
 #include "playback/LocalFileSearch.h"
 #include "platform/logic/SimMediaWriter.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kDays = 30;
-constexpr int kFilesPerDay = 334;   // 10,020 files
+const int kDays = bench::Scaled(30, 3);
+constexpr int kFilesPerDay = 334;   // 10,020 files in 30 days
 
 // A clock whose pauses cost nothing: the worker's work alone.
 class CNoPauseClock : public IClock {
@@ -88,8 +89,11 @@ void BM_SearchTenThousandFilesIn30Days(benchmark::State& state)
     CNoPauseClock clock;
     SetClock(&clock);
     int rows = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         rows = RunSearch(base);
+        if (!bench::Done(state, rows > 0, "the search found no file"))
+            break;
+    }
     SetClock(nullptr);
     // The same search with the worker's pauses, once.
     QElapsedTimer timer;
@@ -100,13 +104,13 @@ void BM_SearchTenThousandFilesIn30Days(benchmark::State& state)
     state.counters["with_pauses_ms"] = double(timer.elapsed());
     state.counters["target_ms"] = 300;
 }
-BENCHMARK(BM_SearchTenThousandFilesIn30Days)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SearchTenThousandFilesIn30Days)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::Repeats(5));
 
 void BM_PlayD1AtEightTimes(benchmark::State& state)
 {
     QTemporaryDir root;
     const QString path = root.path() + QStringLiteral("/d1.dav");
-    constexpr int kFrames = 250;   // 10 s at 25 per second
+    const int kFrames = bench::Scaled(250, 50);   // 10 s at 25 per second
     {
         MediaWriterOptions options;
         options.path = path;
@@ -114,10 +118,8 @@ void BM_PlayD1AtEightTimes(benchmark::State& state)
         options.height = 576;
         options.tail = BuildLocalFileTail(LocalFileKind::Video, 1);
         CSimMediaWriter writer(options);
-        if (!writer.Open()) {
-            state.SkipWithError("cannot write the file");
+        if (!bench::Done(state, writer.Open(), "cannot write the file"))
             return;
-        }
         for (int i = 0; i < kFrames; ++i) {
             auto image = std::make_shared<QImage>(704, 576, QImage::Format_RGB32);
             image->fill(QColor::fromHsv(i * 7 % 360, 160, 200));
@@ -134,7 +136,8 @@ void BM_PlayD1AtEightTimes(benchmark::State& state)
         CWnd window;
         window.CreateEx(0, QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 704, 576), nullptr, 0);
         CPlayEngine engine;
-        engine.Open(path);
+        if (!bench::Done(state, engine.Open(path), "the file cannot be opened"))
+            break;
         const CPlayEngine::Stats before = engine.GetStats();
         QElapsedTimer timer;
         timer.start();
@@ -143,11 +146,14 @@ void BM_PlayD1AtEightTimes(benchmark::State& state)
             engine.Fast();
         while (engine.GetStats().fileEnds == before.fileEnds && timer.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool ended = engine.GetStats().fileEnds != before.fileEnds;
         seconds = double(timer.elapsed()) / 1000.0;
         QApplication::processEvents();
         shownShare = double(engine.GetStats().painted - before.painted) / kFrames;
         engine.Close();
         window.DestroyWindow();
+        if (!bench::Done(state, ended && shownShare > 0, "the file did not play to its end"))
+            break;
     }
     state.counters["painted_pct"] = shownShare * 100.0;
     state.counters["target_pct"] = 95;
@@ -163,8 +169,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

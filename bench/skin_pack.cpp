@@ -1,6 +1,7 @@
 // Reading a skin bitmap pack into the store (the start-up step), against the baseline of only
 // reading the file's bytes. Target: a pack of 60 dialog-sized bitmaps loads in well under
 // 100 ms, within a small multiple of the raw read plus the decoding.
+#include "bench/BenchProgram.h"
 #include "skin/SkinBitmapStore.h"
 #include "skin/SkinPackFile.h"
 
@@ -37,7 +38,8 @@ void BM_ReadFileOnly(benchmark::State& state)
     for (auto _ : state) {
         QFile f(pack);
         f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.readAll());
+        if (!bench::Done(state, !f.readAll().isEmpty(), "the pack was not written"))
+            break;
     }
 }
 BENCHMARK(BM_ReadFileOnly)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -49,7 +51,8 @@ void BM_LoadSkinPack(benchmark::State& state)
     for (auto _ : state) {
         SkinBitmapStore store;
         LoadSkinPack(pack, store);
-        benchmark::DoNotOptimize(store.Size());
+        if (!bench::Done(state, int(store.Size()) == int(state.range(0)), "bitmaps of the pack were not loaded"))
+            break;
     }
 }
 BENCHMARK(BM_LoadSkinPack)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -60,7 +63,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
-// The device-tree fill of 5,000 devices with 80,000 channels (target <= 500 ms), its refill
-// over the items already there, and a search over the filled tree (target <= 20 ms), each
-// beside a bare QTreeWidget doing the same work in the same run.
+// The device-tree fill of 5,000 devices with 80,000 channels: the control's clear and fill
+// against a bare QTreeWidget's clear and fill of the same 85,050 items in the same iteration
+// (target: ratio <= 2, and <= 500 ms), its refill over the items already there, and a search
+// over the filled tree (target <= 20 ms) beside the bare widget's search.
+#include "bench/BenchProgram.h"
 #include "model/OrganizationStore.h"
 #include "skin/DeviceTreeFill.h"
 #include "skin/MyTreeCtrl.h"
@@ -8,6 +10,7 @@
 #include "tree/TreeSearch.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -22,6 +25,7 @@ namespace {
 constexpr int kDepartments = 50;
 constexpr int kDevicesPerDepartment = 100;
 constexpr int kChannelsPerDevice = 16;
+constexpr UINT kItems = kDepartments * (1 + kDevicesPerDepartment * (1 + kChannelsPerDevice));
 
 void FillOrganisation(CFLOrganization* org)
 {
@@ -86,18 +90,63 @@ Fixture& Shared()
     return f;
 }
 
+// The bare widget's clear and fill of the same items: a department at a time, each built
+// apart and added whole.
+void BareFill(QTreeWidget& bare, const QIcon& icon)
+{
+    bare.clear();
+    for (int dept = 0; dept < kDepartments; ++dept) {
+        auto* top = new QTreeWidgetItem(QStringList(QStringLiteral("Department %1").arg(dept)));
+        top->setIcon(0, icon);
+        for (int i = 0; i < kDevicesPerDepartment; ++i) {
+            const int n = dept * kDevicesPerDepartment + i;
+            auto* device = new QTreeWidgetItem(top, QStringList(QStringLiteral("Recorder %1").arg(n)));
+            device->setIcon(0, icon);
+            device->setData(0, Qt::UserRole, n);
+            for (int c = 0; c < kChannelsPerDevice; ++c) {
+                auto* channel = new QTreeWidgetItem(device, QStringList(QStringLiteral("Camera %1-%2").arg(n).arg(c)));
+                channel->setIcon(0, icon);
+                channel->setData(0, Qt::UserRole, n * kChannelsPerDevice + c + 1);
+            }
+        }
+        bare.addTopLevelItem(top);
+        top->setExpanded(true);
+    }
+}
+
+double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+// The control's clear and fill (target <= 2x), against the bare widget's clear and fill of the
+// same items in each iteration.
 void BM_TreeFill(benchmark::State& state)
 {
     Fixture& f = Shared();
+    const QIcon icon(f.icon);
+    QTreeWidget bare;
+    double control = 0;
+    double baseline = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
         f.tree.DeleteAllItems();
-        state.ResumeTiming();
         f.Fill();
+        const double c = Seconds(timer);
+        timer.restart();
+        BareFill(bare, icon);
+        const double b = Seconds(timer);
+        control += c;
+        baseline += b;
+        state.SetIterationTime(c);
     }
+    if (!bench::Done(state, f.tree.GetCount() == kItems && bare.topLevelItemCount() == kDepartments,
+                     "the tree was not filled"))
+        return;
     state.counters["items"] = double(f.tree.GetCount());
+    state.counters["control_ms"] = 1000 * control / double(state.iterations());
+    state.counters["bare_ms"] = 1000 * baseline / double(state.iterations());
+    state.counters["ratio"] = baseline > 0 ? control / baseline : 0.0;
 }
-BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::Repeats(5));
 
 void BM_TreeRefill(benchmark::State& state)
 {
@@ -105,36 +154,19 @@ void BM_TreeRefill(benchmark::State& state)
     f.Fill();
     for (auto _ : state)
         f.Fill();
+    bench::Done(state, f.tree.GetCount() == kItems, "the refill lost items");
 }
-BENCHMARK(BM_TreeRefill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeRefill)->Unit(benchmark::kMillisecond)->Iterations(bench::Repeats(5));
 
 void BM_BaselineQTreeWidgetFill(benchmark::State& state)
 {
     Fixture& f = Shared();
     const QIcon icon(f.icon);
-    for (auto _ : state) {
-        QTreeWidget bare;
-        for (int dept = 0; dept < kDepartments; ++dept) {
-            auto* top = new QTreeWidgetItem(QStringList(QStringLiteral("Department %1").arg(dept)));
-            top->setIcon(0, icon);
-            for (int i = 0; i < kDevicesPerDepartment; ++i) {
-                const int n = dept * kDevicesPerDepartment + i;
-                auto* device = new QTreeWidgetItem(top, QStringList(QStringLiteral("Recorder %1").arg(n)));
-                device->setIcon(0, icon);
-                device->setData(0, Qt::UserRole, n);
-                for (int c = 0; c < kChannelsPerDevice; ++c) {
-                    auto* channel = new QTreeWidgetItem(device, QStringList(QStringLiteral("Camera %1-%2").arg(n).arg(c)));
-                    channel->setIcon(0, icon);
-                    channel->setData(0, Qt::UserRole, n * kChannelsPerDevice + c + 1);
-                }
-            }
-            bare.addTopLevelItem(top);
-            top->setExpanded(true);
-        }
-        benchmark::DoNotOptimize(bare.topLevelItemCount());
-    }
+    QTreeWidget bare;
+    for (auto _ : state)
+        BareFill(bare, icon);
 }
-BENCHMARK(BM_BaselineQTreeWidgetFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BaselineQTreeWidgetFill)->Unit(benchmark::kMillisecond)->Iterations(bench::Repeats(5));
 
 // The pane's index of the filled tree and one find of a new text: collect the matches, keep
 // the channels of online devices, take the first.
@@ -161,7 +193,8 @@ void BM_TreeSearch(benchmark::State& state)
         std::vector<HTREEITEM> matches = CollectSearchMatches(index, text, Qt::CaseInsensitive, keep);
         int at = 0;
         HTREEITEM last = nullptr;
-        benchmark::DoNotOptimize(NextSearchMatch(matches, at, last));
+        if (!bench::Done(state, NextSearchMatch(matches, at, last) != nullptr, "the search found nothing"))
+            return;
     }
     state.counters["entries"] = double(index.size());
 }
@@ -183,7 +216,9 @@ void BM_BaselineQTreeWidgetSearch(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         const QString text = QStringLiteral("camera 49%1").arg(round++ % 100, 2, 10, QLatin1Char('0'));
-        benchmark::DoNotOptimize(bare.findItems(text, Qt::MatchContains | Qt::MatchRecursive).size());
+        if (!bench::Done(state, !bare.findItems(text, Qt::MatchContains | Qt::MatchRecursive).isEmpty(),
+                         "the search found nothing"))
+            return;
     }
 }
 BENCHMARK(BM_BaselineQTreeWidgetSearch)->Unit(benchmark::kMillisecond);
@@ -195,8 +230,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,12 +1,14 @@
 // The log store and the log viewer on a client logged in to the demo platform.
 // - 100,000 log texts through the queue, the flush, the formatter and the database library,
 //   against the same 100,000 inserts made straight on SQLite (one prepared statement) in the
-//   same run. Target: at most 1.5 times the straight inserts.
+//   same iteration. Target: ratio at most 1.5.
 // - A viewer query (count, read LogNum = 3000 records, fill the list) over a database of
 //   1,000,000 records. Target: at most 200 ms.
 // The databases lie in /dev/shm when it exists: on a disk every autocommitted insert waits for
 // the disk in both runs alike, and 100,000 of them would take minutes.
 
+#include "bench/BenchBoxes.h"
+#include "bench/BenchProgram.h"
 #include "core/AppContext.h"
 #include "core/AppSettings.h"
 #include "core/InitLanguage.h"
@@ -36,9 +38,11 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = bench::Scaled(100000, 5000);
 constexpr int kBlock = 1000;
-constexpr int kViewerRecords = 1000000;
+constexpr int kRecordsADay = 10000;
+const int kViewerRecords = bench::Scaled(1000000, 2 * kRecordsADay);
+constexpr int kShown = 3000;  // LogNum
 
 QString g_buildDir;
 
@@ -58,7 +62,7 @@ QByteArray LogText(int i)
 }
 
 // Binds one record to the insert statement of the log table and runs it.
-void InsertRecord(sqlite3_stmt* insert, const LogRecord& r)
+bool InsertRecord(sqlite3_stmt* insert, const LogRecord& r)
 {
     sqlite3_bind_text(insert, 1, r.time, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, r.user, -1, SQLITE_TRANSIENT);
@@ -66,8 +70,9 @@ void InsertRecord(sqlite3_stmt* insert, const LogRecord& r)
     sqlite3_bind_int(insert, 4, r.sourceKind);
     sqlite3_bind_int(insert, 5, r.language);
     sqlite3_bind_blob(insert, 6, &r, int(sizeof r), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
+    const bool done = sqlite3_step(insert) == SQLITE_DONE;
     sqlite3_reset(insert);
+    return done;
 }
 
 sqlite3_stmt* PrepareInsert(sqlite3* db)
@@ -102,8 +107,11 @@ public:
         const LogicCommand login = BuildLoginCommand(9000, 0, QStringLiteral("admin"), QStringLiteral("127.0.0.1"),
                                                      QStringLiteral("admin123"));
         context->SendLogicCommand(&login);
-        while (!g_bSessionReady)
+        QElapsedTimer waited;
+        waited.start();
+        while (!g_bSessionReady && waited.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_ready = g_bSessionReady != 0;
         m_app.m_strLogServer = QStringLiteral("127.0.0.1");
         m_app.m_strLogUser = QStringLiteral("admin");
         m_app.m_bLoginDone = 1;
@@ -138,8 +146,10 @@ public:
         m_app.m_hDatabase = nullptr;
     }
     COrvaZevirEvaradaApp& App() { return m_app; }
+    bool Ready() const { return m_ready; }
 
 private:
+    bool m_ready = false;
     QTemporaryDir m_dir;
     COrvaZevirEvaradaApp m_app;
 };
@@ -172,53 +182,78 @@ LogRecord RecordOf(int i)
     return r;
 }
 
+int StoredRecords(ORVA_SQLITE_HANDLE db)
+{
+    LogRecord query;
+    std::memset(&query, 0, sizeof query);
+    return orva_SQLite_SelectLogData(db, &query, nullptr, 0);
+}
+
+// The texts through the queue into a new database; seconds.
+double ThroughTheQueue(Client& client, const std::vector<QByteArray>& texts)
+{
+    COrvaZevirEvaradaApp& app = client.App();
+    client.OpenDatabase(QStringLiteral("through-queue.db"));
+    QElapsedTimer timer;
+    timer.start();
+    for (int from = 0; from < kRecords; from += kBlock) {
+        for (int i = from; i < from + kBlock; ++i)
+            LogicLogCallback(nullptr, texts[std::size_t(i)].constData(), nullptr);
+        while (app.m_logTexts.size() > 0)
+            FlushLogQueue(app.m_pLogDlg.get());
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The same records inserted straight into a new database; seconds, or -1 when one failed.
+double StraightOnSQLite(Client& client, const std::vector<LogRecord>& records)
+{
+    const QByteArray path = QFile::encodeName(client.Path(QStringLiteral("straight.db")));
+    QFile::remove(QString::fromUtf8(path));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    for (const char* sql : kSchema)
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* insert = PrepareInsert(db);
+    bool ok = insert != nullptr;
+    for (const LogRecord& r : records)
+        ok = InsertRecord(insert, r) && ok;
+    sqlite3_finalize(insert);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
+    return ok ? seconds : -1;
+}
+
 void BM_LogRecordsThroughTheQueue(benchmark::State& state)
 {
     Client& client = TheClient();
-    COrvaZevirEvaradaApp& app = client.App();
+    if (!bench::Done(state, client.Ready(), "the client did not log in"))
+        return;
     std::vector<QByteArray> texts;
-    for (int i = 0; i < kRecords; ++i)
-        texts.push_back(LogText(i));
-    for (auto _ : state) {
-        client.OpenDatabase(QStringLiteral("through-queue.db"));
-        QElapsedTimer timer;
-        timer.start();
-        for (int from = 0; from < kRecords; from += kBlock) {
-            for (int i = from; i < from + kBlock; ++i)
-                LogicLogCallback(nullptr, texts[std::size_t(i)].constData(), nullptr);
-            while (app.m_logTexts.size() > 0)
-                FlushLogQueue(app.m_pLogDlg.get());
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    LogRecord query;
-    std::memset(&query, 0, sizeof query);
-    state.counters["stored"] = orva_SQLite_SelectLogData(app.m_hDatabase, &query, nullptr, 0);
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
-void BM_SameInsertsStraightOnSQLite(benchmark::State& state)
-{
-    Client& client = TheClient();
     std::vector<LogRecord> records;
-    for (int i = 0; i < kRecords; ++i)
+    for (int i = 0; i < kRecords; ++i) {
+        texts.push_back(LogText(i));
         records.push_back(RecordOf(i));
-    for (auto _ : state) {
-        const QByteArray path = QFile::encodeName(client.Path(QStringLiteral("straight.db")));
-        QFile::remove(QString::fromUtf8(path));
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        for (const char* sql : kSchema)
-            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        QElapsedTimer timer;
-        timer.start();
-        sqlite3_stmt* insert = PrepareInsert(db);
-        for (const LogRecord& r : records)
-            InsertRecord(insert, r);
-        sqlite3_finalize(insert);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        sqlite3_close(db);
     }
+    double queue = 0;
+    double straight = 0;
+    for (auto _ : state) {
+        const double q = ThroughTheQueue(client, texts);
+        if (!bench::Done(state, StoredRecords(client.App().m_hDatabase) == kRecords, "records were not stored"))
+            return;
+        const double s = StraightOnSQLite(client, records);
+        if (!bench::Done(state, s >= 0, "a straight insert failed"))
+            return;
+        queue += q;
+        straight += s;
+        state.SetIterationTime(q);
+    }
+    const double n = double(state.iterations());
+    state.counters["queue_ms"] = 1000 * queue / n;
+    state.counters["straight_ms"] = 1000 * straight / n;
+    state.counters["ratio"] = straight > 0 ? queue / straight : 0.0;
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
@@ -233,9 +268,10 @@ void FillViewerDatabase(Client& client)
     sqlite3_stmt* insert = PrepareInsert(db);
     const CTime today = CTime::GetCurrentTime();
     const CTime first(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0);
+    const int days = kViewerRecords / kRecordsADay;
     for (int i = 0; i < kViewerRecords; ++i) {
-        const int day = 99 - i / 10000;
-        const CTime at = first - CTimeSpan(day, 0, 0, 0) + CTimeSpan(0, 0, 0, (i % 10000) * 8);
+        const int day = days - 1 - i / kRecordsADay;
+        const CTime at = first - CTimeSpan(day, 0, 0, 0) + CTimeSpan(0, 0, 0, (i % kRecordsADay) * 8);
         LogRecord r = RecordOf(i);
         CopyTextToField(r.time, sizeof r.time, at.Format(QStringLiteral("%Y-%m-%d %H:%M:%S")));
         InsertRecord(insert, r);
@@ -249,6 +285,8 @@ void FillViewerDatabase(Client& client)
 void BM_ViewerQueryOverAMillionRecords(benchmark::State& state)
 {
     Client& client = TheClient();
+    if (!bench::Done(state, client.Ready(), "the client did not log in"))
+        return;
     FillViewerDatabase(client);
     CLogDlg& dlg = *client.App().m_pLogDlg;
     dlg.CreateLogWindow(nullptr);
@@ -258,24 +296,24 @@ void BM_ViewerQueryOverAMillionRecords(benchmark::State& state)
         timer.start();
         dlg.QueryLogs();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!bench::Done(state, dlg.List().GetItemCount() == kShown, "the viewer did not show LogNum records"))
+            return;
     }
     state.counters["shown"] = double(dlg.List().GetItemCount());
 }
 
 }  // namespace
 
-BENCHMARK(BM_LogRecordsThroughTheQueue)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameInsertsStraightOnSQLite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerQueryOverAMillionRecords)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogRecordsThroughTheQueue)->UseManualTime()->Iterations(bench::Repeats(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerQueryOverAMillionRecords)->UseManualTime()->Iterations(bench::Repeats(5))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication qapp(argc, argv);
     g_buildDir = GetAppDirectory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::ClosedBoxes boxes;
+    const int code = bench::RunBenchmarks(argc, argv);
     g_client.reset();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

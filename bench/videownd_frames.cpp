@@ -3,6 +3,7 @@
 // against a bare QPainter::drawImage of the same frame into the same size, measured in the
 // same run by a grid of bare widgets fed the same frames on the same event loop (target
 // <= 1.3x), and the frame memory each window holds (target <= 2 frames).
+#include "bench/BenchProgram.h"
 #include "platform/logic/FrameGenerator.h"
 #include "platform/logicapi/FrameRouter.h"
 #include "platform/videownd/Videowindowctrl1.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int kWindows = 36;
 constexpr int kFps = 25;
-constexpr int kSeconds = 10;
+const int kSeconds = bench::Scaled(10, 1);
 constexpr int kPoolSize = 8;
 
 std::vector<std::shared_ptr<const QImage>> FramePool()
@@ -151,8 +152,10 @@ void BM_VideoWindows36D1(benchmark::State& state)
 
         std::uint64_t painted = 0, paints = 0;
         std::int64_t paintNs = 0;
+        int windowsPainted = 0;
         for (long i = 0; i < kWindows; ++i) {
             const VideoPaneStats s = video.GetWindowStats(i);
+            windowsPainted += s.framesPainted > 0 ? 1 : 0;
             painted += s.framesPainted;
             paints += s.paints;
             paintNs += s.paintNs;
@@ -168,6 +171,10 @@ void BM_VideoWindows36D1(benchmark::State& state)
         const double bareNs = barePaints ? double(barePaintNs) / double(barePaints) : 0.0;
         const double windowNs = paints ? double(paintNs) / double(paints) : 0.0;
         const double frameBytes = double(pool[0]->sizeInBytes());
+        video.DestroyWindow();
+        host.DestroyWindow();
+        if (!bench::Done(state, windowsPainted == kWindows && barePaints > 0, "a window painted no frame"))
+            break;
 
         state.counters["frames_produced"] = double(produced.load());
         state.counters["frames_painted"] = double(painted);
@@ -176,8 +183,6 @@ void BM_VideoWindows36D1(benchmark::State& state)
         state.counters["bare_ns_per_frame"] = bareNs;
         state.counters["cost_ratio"] = bareNs > 0 ? windowNs / bareNs : 0.0;
         state.counters["held_frames_per_window"] = double(maxHeld.load()) / frameBytes;
-        video.DestroyWindow();
-        host.DestroyWindow();
     }
 }
 BENCHMARK(BM_VideoWindows36D1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -189,8 +194,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Posted messages delivered to a CWnd handler, against a bare QCoreApplication::postEvent to a
 // QObject, in the same run. Target: the layer costs at most 1.5x the bare delivery.
+#include "bench/BenchProgram.h"
 #include "platform/win/Wnd.h"
 
 #include <benchmark/benchmark.h>
@@ -71,16 +72,24 @@ void PostBatchBare()
 
 void BM_PostMessageToCWnd(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
+        const long long before = g_wnd->received;
         PostBatchToWnd();
+        if (!bench::Done(state, g_wnd->received == before + kBatch, "messages were not delivered"))
+            break;
+    }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_PostMessageToCWnd);
 
 void BM_BarePostEvent(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
+        const long long before = g_bare->received;
         PostBatchBare();
+        if (!bench::Done(state, g_bare->received == before + kBatch, "events were not delivered"))
+            break;
+    }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_BarePostEvent);
@@ -89,7 +98,7 @@ BENCHMARK(BM_BarePostEvent);
 double NsPerMessage(void (*batch)())
 {
     double best = 1e300;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < bench::Scaled(7, 1); ++round) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 50; ++i)
@@ -112,9 +121,7 @@ int main(int argc, char** argv)
     g_wnd = &wnd;
     g_bare = &bare;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = bench::RunBenchmarks(argc, argv);
 
     const double layer = NsPerMessage(PostBatchToWnd);
     const double plain = NsPerMessage(PostBatchBare);
@@ -122,5 +129,5 @@ int main(int argc, char** argv)
     std::printf("posted to CWnd: %.1f ns/message (%.2f M/s); bare postEvent: %.1f ns/message (%.2f M/s)\n", layer,
                 1000.0 / layer, plain, 1000.0 / plain);
     std::printf("ratio %.2fx, target <= 1.50x: %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-    return 0;
+    return code;
 }

@@ -51,10 +51,15 @@ bool AnyTelvByte(const CFLTelvRights& r, int number)
 
 bool IsIpcType(const char* type) { return std::strcmp(type, "IPC") == 0; }
 
+// A name field as text; plain ASCII (the usual name) reads the same in every code page.
 template <std::size_t N>
 QString Wide(const char (&field)[N])
 {
-    return FieldText(field, N);
+    const std::size_t length = strnlen(field, N);
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(field[i]) >= 0x80)
+            return FieldText(field, N);
+    return QString::fromLatin1(field, qsizetype(length));
 }
 
 template <std::size_t N>
@@ -227,10 +232,83 @@ bool DepartmentPasses(const CFLXmlNode* dep, int content, int purpose, int sourc
 
 // ---- the channel children of a device
 
-HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEITEM deviceItem, int& deviceImage)
+// What one child item of a device shows and where the tree's maps find it.
+struct ChildItem {
+    QString text;
+    int image = 0;
+    CFLXmlNode* node = nullptr;
+    int map = 0;
+    QString key;
+    bool channel = false;   // a channel item holds no children of its own
+};
+
+// The states of a device's channels, each channel read once whoever asks for it: the device's
+// icon and its channel items alike.
+class ChannelStates {
+public:
+    ChannelStates(COrganizationStore* store, const CFLDevice* device, int streamMask)
+        : m_store(store), m_device(device), m_mask(streamMask)
+    {
+    }
+    int Play(int number) { return Read(number).play; }
+    int Recording(int number) { return Read(number).recording; }
+
+private:
+    struct State {
+        int number;
+        int play;
+        int recording;
+    };
+    const State& Read(int number)
+    {
+        for (const State& s : m_read)
+            if (s.number == number)
+                return s;
+        m_read.push_back({number, m_store->GetChannelPlayState(m_device->m_szId, number, m_mask),
+                          m_store->QueryChannelFlag(m_device->m_szId, number)});
+        return m_read.back();
+    }
+
+    COrganizationStore* m_store;
+    const CFLDevice* m_device;
+    int m_mask;
+    std::vector<State> m_read;
+};
+
+// The device states its icon shows for the profile's purpose.
+struct DeviceLook {
+    int online = 0;
+    int play = 0;
+    int recording = 0;
+};
+
+DeviceLook LookFor(int online, int play, int recording, int purpose)
+{
+    DeviceLook look{online, play, recording};
+    if (purpose == TreePurposeAlarm || purpose == TreePurposeLog) {
+        look = DeviceLook{1, 0, 0};
+    } else if (purpose == TreePurposeTvWall || purpose == TreePurposePlayback) {
+        look.play = 0;
+        look.recording = 0;
+    }
+    return look;
+}
+
+DeviceLook ReadDeviceLook(COrganizationStore* store, const CFLDevice* device, int purpose, int streamMask)
+{
+    const int online = store->GetDeviceState(device->m_szId);
+    if (!IsIpcType(device->m_szType))
+        return LookFor(online, 0, 0, purpose);
+    return LookFor(online, store->GetChannelPlayState(device->m_szId, 0, streamMask),
+                   store->QueryChannelFlag(device->m_szId, 0), purpose);
+}
+
+// The items below a device: its permitted channels, then (for the alarm contents) its
+// permitted alarm inputs; a recording channel turns the device's icon to recording.
+std::vector<ChildItem> DeviceChildItems(ChannelStates& states, CFLDevice* device, int& deviceImage)
 {
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
-    HTREEITEM last = nullptr;
+    std::vector<ChildItem> items;
     const bool readsStates = p.purpose != TreePurposeAlarm && p.purpose != TreePurposeTvWall &&
                              p.purpose != TreePurposePlayback;
     for (const auto& [key, channel] : device->Channels()) {
@@ -245,21 +323,16 @@ HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEI
         int play = 0;
         int recording = 0;
         if (number >= 0 && readsStates) {
-            recording = store->QueryChannelFlag(device->m_szId, number);
-            play = store->GetChannelPlayState(device->m_szId, number, p.streamMask);
+            recording = states.Recording(number);
+            play = states.Play(number);
         }
         if (recording == 1)
             deviceImage = GetDeviceIconIndex(device->m_szType, 1, play, 1);
-        const int image = GetChannelIconIndex(channel->m_szKind, 1, play, recording);
-        HTREEITEM item = PlaceMapped(deviceItem, last, Wide(channel->m_szName), image, channel, CMyTreeCtrl::MapChannel,
-                                     QString::number(channel->m_nId));
-        if (!item)
-            continue;
-        last = item;
-        DeleteAllChildren(item);
+        items.push_back({Wide(channel->m_szName), GetChannelIconIndex(channel->m_szKind, 1, play, recording), channel,
+                         CMyTreeCtrl::MapChannel, QString::number(channel->m_nId), true});
     }
     if (!ContentHasAlarmInputs(p.content))
-        return last;
+        return items;
     for (const auto& [key, input] : device->Alarms()) {
         if (!input)
             continue;
@@ -268,35 +341,44 @@ HTREEITEM BuildChannelItems(COrganizationStore* store, CFLDevice* device, HTREEI
             continue;
         if (!device->m_rights.CanAlarmInput(input->m_nNumber))
             continue;
-        if (HTREEITEM item = PlaceMapped(deviceItem, last, Wide(input->m_szName), kTreeImageAlarmPoint, input,
-                                         CMyTreeCtrl::MapAlarm, JoinedKey(device->m_szId, input->m_nNumber)))
-            last = item;
+        items.push_back({Wide(input->m_szName), kTreeImageAlarmPoint, input, CMyTreeCtrl::MapAlarm,
+                         JoinedKey(device->m_szId, input->m_nNumber), false});
     }
-    return last;
+    return items;
 }
 
-// The device states its icon shows for the profile's purpose.
-struct DeviceLook {
-    int online = 0;
-    int play = 0;
-    int recording = 0;
-};
-
-DeviceLook ReadDeviceLook(COrganizationStore* store, const CFLDevice* device, int purpose, int streamMask)
+TVITEM ItemFields(const QString& text, int image, CFLXmlNode* node)
 {
-    DeviceLook look;
-    look.online = store->GetDeviceState(device->m_szId);
-    if (IsIpcType(device->m_szType)) {
-        look.play = store->GetChannelPlayState(device->m_szId, 0, streamMask);
-        look.recording = store->QueryChannelFlag(device->m_szId, 0);
-    }
-    if (purpose == TreePurposeAlarm || purpose == TreePurposeLog) {
-        look = DeviceLook{1, 0, 0};
-    } else if (purpose == TreePurposeTvWall || purpose == TreePurposePlayback) {
-        look.play = 0;
-        look.recording = 0;
-    }
-    return look;
+    TVITEM tv;
+    tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    tv.pszText = text;
+    tv.iImage = tv.iSelectedImage = TreeItemImage(image);
+    tv.lParam = reinterpret_cast<LPARAM>(node);
+    return tv;
+}
+
+// A new device item with its children, built apart and inserted in one step at the end of
+// the parent's children.
+HTREEITEM InsertDeviceBranch(HTREEITEM parent, const QString& text, int image, CFLDevice* device,
+                             const std::vector<ChildItem>& children)
+{
+    CMyTreeCtrl* tree = Target();
+    TVINSERTSTRUCT s;
+    s.hParent = parent ? parent : TVI_ROOT;
+    s.hInsertAfter = TVI_LAST;
+    s.item = ItemFields(text, image, device);
+    std::vector<TVITEM> fields;
+    fields.reserve(children.size());
+    for (const ChildItem& c : children)
+        fields.push_back(ItemFields(c.text, c.image, c.node));
+    std::vector<HTREEITEM> handles;
+    HTREEITEM item = tree->InsertItemWithChildren(&s, fields, &handles);
+    if (!item)
+        return nullptr;
+    tree->Map(CMyTreeCtrl::MapDevice)[Wide(device->m_szId)] = item;
+    for (std::size_t i = 0; i < children.size() && i < handles.size(); ++i)
+        tree->Map(children[i].map)[children[i].key] = handles[i];
+    return item;
 }
 
 // The node of the item the tree's map holds for an identifier, when it is of that type.
@@ -441,20 +523,39 @@ HTREEITEM BuildDeviceItem(COrganizationStore* store, CFLDevice* device, HTREEITE
     if (!device || !store)
         return after;
     const DeviceTreeFillProfile& p = GetDeviceTreeFillProfile();
-    const DeviceLook look = ReadDeviceLook(store, device, p.purpose, p.streamMask);
+    ChannelStates states(store, device, p.streamMask);
+    const bool ipc = IsIpcType(device->m_szType);
+    const DeviceLook look = LookFor(store->GetDeviceState(device->m_szId), ipc ? states.Play(0) : 0,
+                                    ipc ? states.Recording(0) : 0, p.purpose);
     int image = GetDeviceIconIndex(device->m_szType, look.online, look.play, look.recording);
-    HTREEITEM item = PlaceMapped(parent, after, Wide(device->m_szTitle), image, device, CMyTreeCtrl::MapDevice,
-                                 Wide(device->m_szId));
-    if (!item)
-        return after;
+    const QString title = Wide(device->m_szTitle);
     if (p.content == TreeContentLog) {
+        HTREEITEM item = PlaceMapped(parent, after, title, image, device, CMyTreeCtrl::MapDevice, Wide(device->m_szId));
+        if (!item)
+            return after;
         DeleteAllChildren(item);
         return item;
     }
-    const int before = image;
-    HTREEITEM last = BuildChannelItems(store, device, item, image);
-    if (image != before)
-        Target()->SetItemImage(item, TreeItemImage(image), TreeItemImage(image));
+    const std::vector<ChildItem> children = DeviceChildItems(states, device, image);
+    CMyTreeCtrl* tree = Target();
+    const HTREEITEM at = after ? tree->GetNextSiblingItem(after) : (parent ? tree->GetChildItem(parent) : tree->GetRootItem());
+    if (!at) {
+        HTREEITEM item = InsertDeviceBranch(parent, title, image, device, children);
+        return item ? item : after;
+    }
+    // A refill: the items standing in these positions are reused.
+    HTREEITEM item = PlaceMapped(parent, after, title, image, device, CMyTreeCtrl::MapDevice, Wide(device->m_szId));
+    if (!item)
+        return after;
+    HTREEITEM last = nullptr;
+    for (const ChildItem& c : children) {
+        HTREEITEM child = PlaceMapped(item, last, c.text, c.image, c.node, c.map, c.key);
+        if (!child)
+            continue;
+        last = child;
+        if (c.channel)
+            DeleteAllChildren(child);
+    }
     DeleteStaleChildren(item, last);
     return item;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // CMyTreeCtrl: the tree control of every organisation tree. Beside the items it keeps nine
-// indexes from a text key to the item, one per kind of organisation node, which the tree fill
+// hashed indexes from a text key to the item, one per kind of organisation node, which the tree fill
 // writes; it refreshes the icons and labels of device and server nodes from the organisation
 // store and builds the tooltip of a device node. CMapTreeCtrl: the same control behaviour
 // without the indexes (the e-map page's tree).
@@ -9,7 +9,9 @@
 
 #include <QString>
 
-#include <map>
+#include <QHashFunctions>
+
+#include <unordered_map>
 
 class CFLAlarmHost;
 class CFLDevice;
@@ -39,7 +41,10 @@ public:
         MapTelv = 8,         // as the fill sets it
         MapTelvChannel = 9,  // as the fill sets it
     };
-    using ItemMap = std::map<QString, HTREEITEM>;
+    struct KeyHash {
+        std::size_t operator()(const QString& key) const noexcept { return qHash(key); }
+    };
+    using ItemMap = std::unordered_map<QString, HTREEITEM, KeyHash>;
 
     ItemMap& Map(int index) { return m_maps[ClampIndex(index)]; }
     const ItemMap& Map(int index) const { return m_maps[ClampIndex(index)]; }

@@ -48,9 +48,10 @@ QByteArray Id(const char* field, std::size_t width)
     return QByteArray(field, int(strnlen(field, width)));
 }
 
-bool SameDevice(const tagDeviceStateList& r, const char* deviceId)
+// The identifier as a record holds it: at most 31 bytes.
+QByteArray RecordId(const char* deviceId)
 {
-    return deviceId && std::strncmp(r.deviceId, deviceId, sizeof r.deviceId) == 0;
+    return QByteArray(deviceId, int(strnlen(deviceId, sizeof tagDeviceStateList::deviceId - 1)));
 }
 
 bool ChannelRight(const CFLRights& r, int number)
@@ -262,6 +263,22 @@ int CDeviceState::StreamCount(const char* deviceId, int channel) const
     return std::max(count, 0);
 }
 
+const std::vector<std::size_t>& CDeviceState::RowsOf(const char* deviceId) const
+{
+    static const std::vector<std::size_t> kNone;
+    if (m_indexedRows != m_rows.size()) {
+        m_rowsOfDevice.clear();
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            m_rowsOfDevice[RecordId(m_rows[i].deviceId)].push_back(i);
+        m_indexedRows = m_rows.size();
+    }
+    if (!deviceId)
+        return kNone;
+    // A record holds at most 31 bytes: a longer identifier is no record's.
+    const auto it = m_rowsOfDevice.constFind(QByteArray(deviceId));
+    return it == m_rowsOfDevice.constEnd() ? kNone : *it;
+}
+
 std::vector<QString> CDeviceState::RateRow(int row) const
 {
     std::vector<QString> cells;
@@ -280,6 +297,8 @@ void CDeviceState::RebuildDeviceList()
 void CDeviceState::FillDeviceStateList()
 {
     m_rows.clear();
+    m_rowsOfDevice.clear();
+    m_indexedRows = 0;
     m_nNextRow = 0;
     // The open streams are found again by device and channel below, so no record names a row
     // of the earlier layout.
@@ -429,16 +448,19 @@ void CDeviceState::UpdateChannelCell(const char* pszDeviceId, BOOL bOpened, int 
 {
     // Records are matched by device and channel: an "IPC" device by its channel 0.
     const auto matches = [pszDeviceId, nChannel](const tagDeviceStateList& r) {
-        return (r.kind == StateIpc || r.kind == StateDvrChannel) && SameDevice(r, pszDeviceId) &&
-               RecordChannel(r) == nChannel;
+        return (r.kind == StateIpc || r.kind == StateDvrChannel) && pszDeviceId &&
+               std::strncmp(r.deviceId, pszDeviceId, sizeof r.deviceId) == 0 && RecordChannel(r) == nChannel;
     };
     const auto open = std::find_if(m_openStreams.begin(), m_openStreams.end(), matches);
     if (bOpened) {
         if (open != m_openStreams.end())
             return;
-        const auto row = std::find_if(m_rows.begin(), m_rows.end(), matches);
-        if (row != m_rows.end())
-            m_openStreams.push_back(*row);
+        for (std::size_t i : RowsOf(pszDeviceId)) {
+            if (matches(m_rows[i])) {
+                m_openStreams.push_back(m_rows[i]);
+                break;
+            }
+        }
         return;
     }
     if (open == m_openStreams.end() || StreamCount(pszDeviceId, nChannel) > 0)
@@ -460,9 +482,11 @@ void CDeviceState::OnChannelAlarm(int nChannel, int nState, int nAlarmType, cons
         else
             SetArmedCell(r, column, nChannel, nAlarmType);
     };
-    for (const tagDeviceStateList& r : m_rows) {
-        if (!SameDevice(r, pszDeviceId))
-            continue;
+    const std::vector<std::size_t> rows = RowsOf(pszDeviceId);
+    for (std::size_t i : rows) {
+        if (i >= m_rows.size())
+            break;
+        const tagDeviceStateList r = m_rows[i];
         if (r.kind == StateIpc && (video || (nAlarmType == AlarmExternal && r.number != 0)))
             set(r, 2);
         else if (r.kind == StateDvrChannel && r.number == nChannel && video)
@@ -501,14 +525,15 @@ void CDeviceState::OnDeviceStatus(const char* pszDeviceId)
     COrganizationStore* store = Store();
     if (!store || !pszDeviceId)
         return;
-    const auto device = std::find_if(m_rows.begin(), m_rows.end(), [pszDeviceId](const tagDeviceStateList& r) {
-        return (r.kind == StateDvr || r.kind == StateIpc) && SameDevice(r, pszDeviceId);
-    });
-    if (device == m_rows.end())
+    for (std::size_t i : RowsOf(pszDeviceId)) {
+        const tagDeviceStateList& device = m_rows[i];
+        if (device.kind != StateDvr && device.kind != StateIpc)
+            continue;
+        const int state = store->GetDeviceState(pszDeviceId);
+        if (state == 0 || state == 1)
+            SetCellImage(device.firstRow, 0, DeviceStateImage(device.kind == StateIpc, state == 1));
         return;
-    const int state = store->GetDeviceState(pszDeviceId);
-    if (state == 0 || state == 1)
-        SetCellImage(device->firstRow, 0, DeviceStateImage(device->kind == StateIpc, state == 1));
+    }
 }
 
 void CDeviceState::RefreshDeviceStatus()
@@ -520,10 +545,10 @@ void CDeviceState::RefreshDeviceStatus()
 
 void CDeviceState::FindDeviceState(const char* pszDeviceId)
 {
-    const auto device = std::find_if(m_rows.begin(), m_rows.end(),
-                                     [pszDeviceId](const tagDeviceStateList& r) { return SameDevice(r, pszDeviceId); });
-    if (device == m_rows.end() || !m_stateList.GetSafeHwnd())
+    const std::vector<std::size_t>& rows = RowsOf(pszDeviceId);
+    if (rows.empty() || !m_stateList.GetSafeHwnd())
         return;
+    const tagDeviceStateList* device = &m_rows[rows.front()];
     for (int row = m_stateList.GetItemCount() - 1; row >= 0; --row)
         if (m_stateList.GetItemState(row, LVIS_SELECTED))
             m_stateList.SetItemState(row, 0, LVIS_SELECTED);

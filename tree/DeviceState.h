@@ -10,6 +10,8 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -116,4 +118,10 @@ private:
     std::vector<QString> RateRow(int row) const;
     ILogicMdl* Logic() const;
     COrganizationStore* Store() const;
+    // The indexes into m_rows of a device's records, in order (its device record first).
+    const std::vector<std::size_t>& RowsOf(const char* deviceId) const;
+
+    // Each device's records by identifier, made again when m_rows changed size.
+    mutable QHash<QByteArray, std::vector<std::size_t>> m_rowsOfDevice;
+    mutable std::size_t m_indexedRows = 0;
 };

@@ -15,6 +15,7 @@
 
 struct OrvaSqliteDb {
     sqlite3* db = nullptr;
+    sqlite3_stmt* insertLog = nullptr;  // prepared once, on the first log record
     std::mutex mutex;
     OrvaSqliteMsgCallback callback = nullptr;
     void* user = nullptr;
@@ -159,6 +160,12 @@ void BindText(sqlite3_stmt* s, int index, const QByteArray& bytes)
     sqlite3_bind_text(s, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
 }
 
+// A fixed text field up to its first '\0' (at most its width).
+void BindField(sqlite3_stmt* s, int index, const char* field, std::size_t width)
+{
+    sqlite3_bind_text(s, index, field, int(strnlen(field, width)), SQLITE_TRANSIENT);
+}
+
 // Binds the conditions; returns the next free parameter.
 int BindLogWhere(sqlite3_stmt* s, const LogWhere& w)
 {
@@ -268,6 +275,8 @@ int orva_SQLite_DisConnect(ORVA_SQLITE_HANDLE h)
     void* user = nullptr;
     {
         std::lock_guard<std::mutex> lock(h->mutex);
+        sqlite3_finalize(h->insertLog);
+        h->insertLog = nullptr;
         sqlite3_close_v2(h->db);
         h->db = nullptr;
         callback = h->callback;
@@ -304,19 +313,27 @@ int orva_SQLite_AddLogData(ORVA_SQLITE_HANDLE h, const LogRecord* r)
     if (!h || !r)
         return Fail(-1, QStringLiteral("no database or no record"));
     std::lock_guard<std::mutex> lock(h->mutex);
-    Stmt s = Prepare(h->db, "INSERT INTO log_data (time, user, source_id, source_kind, language, record) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    if (!s)
+    if (!h->insertLog &&
+        sqlite3_prepare_v3(h->db,
+                           "INSERT INTO log_data (time, user, source_id, source_kind, language, record) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &h->insertLog, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(h->insertLog);
+        h->insertLog = nullptr;
         return Fail(-1, DbError(h->db, QStringLiteral("cannot store the log record")));
-    BindText(s.get(), 1, Field(r->time, sizeof r->time));
-    BindText(s.get(), 2, Field(r->user, sizeof r->user));
-    BindText(s.get(), 3, Field(r->sourceId, sizeof r->sourceId));
-    sqlite3_bind_int(s.get(), 4, r->sourceKind);
-    sqlite3_bind_int(s.get(), 5, r->language);
-    sqlite3_bind_blob(s.get(), 6, r, int(kLogRecordSize), SQLITE_TRANSIENT);
-    if (sqlite3_step(s.get()) != SQLITE_DONE)
-        return Fail(-1, DbError(h->db, QStringLiteral("cannot store the log record")));
-    return Ok(1);
+    }
+    sqlite3_stmt* s = h->insertLog;
+    BindField(s, 1, r->time, sizeof r->time);
+    BindField(s, 2, r->user, sizeof r->user);
+    BindField(s, 3, r->sourceId, sizeof r->sourceId);
+    sqlite3_bind_int(s, 4, r->sourceKind);
+    sqlite3_bind_int(s, 5, r->language);
+    sqlite3_bind_blob(s, 6, r, int(kLogRecordSize), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    const QString error = rc == SQLITE_DONE ? QString() : DbError(h->db, QStringLiteral("cannot store the log record"));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE ? Ok(1) : Fail(-1, error);
 }
 
 int orva_SQLite_SelectLogData(ORVA_SQLITE_HANDLE h, const LogRecord* query, LogRecord* buffer, int capacity)

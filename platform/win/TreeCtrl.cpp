@@ -26,6 +26,99 @@ std::atomic<std::uintptr_t> g_nextHandle{0x1000};
 
 std::uintptr_t Key(HTREEITEM h) { return reinterpret_cast<std::uintptr_t>(h); }
 
+// The control's item: its handle, item data and images are plain members that the roles read
+// and write, and it remembers the row it was last seen at below its parent, so a step to a
+// sibling needs no search of the parent's children.
+class CTreeItem : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 0x7E;
+    explicit CTreeItem(std::uintptr_t handle) : QTreeWidgetItem(kType), m_handle(handle) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case kHandleRole: return QVariant::fromValue<qulonglong>(m_handle);
+            case kDataRole: return QVariant::fromValue<qulonglong>(m_param);
+            case kImageRole: return m_image;
+            case kSelImageRole: return m_selImage;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == kDataRole) {
+            Set(m_param, value.toULongLong());
+        } else if (column == 0 && role == kImageRole) {
+            Set(m_image, value.toInt());
+        } else if (column == 0 && role == kSelImageRole) {
+            Set(m_selImage, value.toInt());
+        } else if (column != 0 || role != kHandleRole) {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+    std::uintptr_t m_handle;
+    qulonglong m_param = 0;
+    int m_image = 0;
+    int m_selImage = 0;
+    mutable int m_row = -1;
+
+private:
+    // A changed value repaints the item, as a changed role does.
+    template <typename T>
+    void Set(T& slot, T value)
+    {
+        if (slot == value)
+            return;
+        slot = value;
+        emitDataChanged();
+    }
+};
+
+CTreeItem* TreeItem(const QTreeWidgetItem* item)
+{
+    return item && item->type() == CTreeItem::kType ? static_cast<CTreeItem*>(const_cast<QTreeWidgetItem*>(item))
+                                                     : nullptr;
+}
+
+qulonglong ItemParam(const QTreeWidgetItem* item)
+{
+    const CTreeItem* t = TreeItem(item);
+    return t ? t->m_param : item->data(0, kDataRole).toULongLong();
+}
+
+// The item holding an item's siblings: its parent, or the tree's invisible root.
+QTreeWidgetItem* Siblings(QTreeWidget* t, const QTreeWidgetItem* item)
+{
+    return item->parent() ? item->parent() : t->invisibleRootItem();
+}
+
+// The item's index below `siblings`: the row it was last seen at when that still holds, else
+// a search (remembered for the next time).
+int RowOf(const QTreeWidgetItem* siblings, const QTreeWidgetItem* item)
+{
+    CTreeItem* t = TreeItem(item);
+    if (t && t->m_row >= 0 && t->m_row < siblings->childCount() && siblings->child(t->m_row) == item)
+        return t->m_row;
+    const int row = siblings->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+    if (t)
+        t->m_row = row;
+    return row;
+}
+
+// The child at a row (null outside), which remembers the row.
+QTreeWidgetItem* ChildAt(const QTreeWidgetItem* siblings, int row)
+{
+    QTreeWidgetItem* child = siblings->child(row);
+    if (CTreeItem* t = TreeItem(child))
+        t->m_row = row;
+    return child;
+}
+
 }  // namespace
 
 class CTreeWidget : public TWndWidget<QTreeWidget> {
@@ -124,7 +217,7 @@ protected:
             }
             NMTVGETINFOTIP tip;
             tip.hItem = owner->HandleOf(item);
-            tip.lParam = LPARAM(item->data(0, kDataRole).toULongLong());
+            tip.lParam = LPARAM(ItemParam(item));
             NotifyParent(owner, &tip.hdr, TVN_GETINFOTIP);
             if (tip.pszText.isEmpty())
                 QToolTip::hideText();
@@ -182,7 +275,7 @@ protected:
         cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
         cd.nmcd.dwItemSpec = DWORD_PTR(Key(owner->HandleOf(item)));
         cd.nmcd.rc = CRect(option.rect.translated(viewport()->pos()));
-        cd.nmcd.lItemlParam = LPARAM(item->data(0, kDataRole).toULongLong());
+        cd.nmcd.lItemlParam = LPARAM(ItemParam(item));
         cd.nmcd.uItemState = item->isSelected() ? ODS_SELECTED : 0;
         const COLORREF text = RefFromColor(option.palette.color(QPalette::Text));
         const COLORREF back = RefFromColor(option.palette.color(QPalette::Base));
@@ -293,13 +386,13 @@ QTreeWidgetItem* CTreeCtrl::ItemFromHandle(HTREEITEM hItem) const
 
 HTREEITEM CTreeCtrl::HandleOf(const QTreeWidgetItem* item) const
 {
+    if (const CTreeItem* t = TreeItem(item))
+        return reinterpret_cast<HTREEITEM>(t->m_handle);
     return item ? reinterpret_cast<HTREEITEM>(std::uintptr_t(item->data(0, kHandleRole).toULongLong())) : nullptr;
 }
 
 void CTreeCtrl::InitItem(QTreeWidgetItem* item, HTREEITEM handle)
 {
-    item->setData(0, kHandleRole, QVariant::fromValue<qulonglong>(Key(handle)));
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_dwStyle & TVS_CHECKBOXES) {
         f |= Qt::ItemIsUserCheckable;
@@ -320,7 +413,7 @@ void CTreeCtrl::FillItem(TVITEM& out, QTreeWidgetItem* item, UINT mask) const
     if (mask & TVIF_TEXT)
         out.pszText = item->text(0);
     if (mask & TVIF_PARAM)
-        out.lParam = LPARAM(item->data(0, kDataRole).toULongLong());
+        out.lParam = LPARAM(ItemParam(item));
     if (mask & TVIF_IMAGE)
         out.iImage = item->data(0, kImageRole).toInt();
     if (mask & TVIF_SELECTEDIMAGE)
@@ -333,7 +426,23 @@ void CTreeCtrl::FillItem(TVITEM& out, QTreeWidgetItem* item, UINT mask) const
         out.cChildren = item->childCount() > 0 ? 1 : 0;
 }
 
-HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* s)
+QTreeWidgetItem* CTreeCtrl::NewItem(const TVITEM& tv)
+{
+    const auto handle = g_nextHandle.fetch_add(1);
+    auto* item = new CTreeItem(handle);
+    InitItem(item, reinterpret_cast<HTREEITEM>(handle));
+    item->setText(0, (tv.mask & TVIF_TEXT) ? tv.pszText : QString());
+    item->m_image = (tv.mask & TVIF_IMAGE) ? tv.iImage : 0;
+    item->m_selImage = (tv.mask & TVIF_SELECTEDIMAGE) ? tv.iSelectedImage : item->m_image;
+    if (tv.mask & TVIF_PARAM)
+        item->m_param = qulonglong(tv.lParam);
+    if ((tv.mask & TVIF_CHILDREN) && tv.cChildren)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+HTREEITEM CTreeCtrl::InsertBranch(const TVINSERTSTRUCT* s, const std::vector<TVITEM>& children,
+                                  std::vector<HTREEITEM>* handles)
 {
     QTreeWidget* t = GetTreeWidget();
     if (!t || !s)
@@ -344,45 +453,59 @@ HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* s)
         if (!parent)
             return nullptr;
     }
-    const int count = parent ? parent->childCount() : t->topLevelItemCount();
-    auto childAt = [&](int i) { return parent ? parent->child(i) : t->topLevelItem(i); };
+    QTreeWidgetItem* siblings = parent ? parent : t->invisibleRootItem();
+    const int count = siblings->childCount();
     const QString text = (s->item.mask & TVIF_TEXT) ? s->item.pszText : QString();
     int index = count;
     if (s->hInsertAfter == TVI_FIRST) {
         index = 0;
     } else if (s->hInsertAfter == TVI_SORT) {
         index = 0;
-        while (index < count && childAt(index)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
+        while (index < count && siblings->child(index)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
             ++index;
     } else if (s->hInsertAfter && s->hInsertAfter != TVI_LAST) {
         QTreeWidgetItem* after = ItemFromHandle(s->hInsertAfter);
         if (after && after->parent() == parent)
-            index = (parent ? parent->indexOfChild(after) : t->indexOfTopLevelItem(after)) + 1;
+            index = RowOf(siblings, after) + 1;
     }
-    auto* item = new QTreeWidgetItem;
-    const auto handle = reinterpret_cast<HTREEITEM>(g_nextHandle.fetch_add(1));
-    InitItem(item, handle);
-    item->setText(0, text);
-    const TVITEM& tv = s->item;
-    if (tv.mask & TVIF_IMAGE)
-        item->setData(0, kImageRole, tv.iImage);
-    item->setData(0, kSelImageRole, (tv.mask & TVIF_SELECTEDIMAGE) ? tv.iSelectedImage
-                                                                   : ((tv.mask & TVIF_IMAGE) ? tv.iImage : 0));
-    if (!(tv.mask & TVIF_IMAGE))
-        item->setData(0, kImageRole, 0);
-    if (tv.mask & TVIF_PARAM)
-        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(qulonglong(tv.lParam)));
-    if ((tv.mask & TVIF_CHILDREN) && tv.cChildren)
-        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    auto* item = static_cast<CTreeItem*>(NewItem(s->item));
+    const HTREEITEM handle = HandleOf(item);
+    // The children join the item before it joins the tree: the view takes the branch at once.
+    QList<QTreeWidgetItem*> kids;
+    kids.reserve(qsizetype(children.size()));
+    for (const TVITEM& child : children) {
+        auto* kid = static_cast<CTreeItem*>(NewItem(child));
+        kid->m_row = int(kids.size());
+        kids.push_back(kid);
+    }
+    if (!kids.isEmpty())
+        item->addChildren(kids);
+    if (handles) {
+        handles->clear();
+        for (QTreeWidgetItem* kid : kids)
+            handles->push_back(HandleOf(kid));
+    }
     ++m_quiet;
-    if (parent)
-        parent->insertChild(index, item);
-    else
-        t->insertTopLevelItem(index, item);
+    siblings->insertChild(index, item);
     --m_quiet;
-    if (tv.mask & TVIF_STATE)
-        SetItemState(handle, tv.state, tv.stateMask);
+    item->m_row = index;
+    if (s->item.mask & TVIF_STATE)
+        SetItemState(handle, s->item.state, s->item.stateMask);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if ((children[i].mask & TVIF_STATE) && ItemFromHandle(HandleOf(kids[qsizetype(i)])))
+            SetItemState(HandleOf(kids[qsizetype(i)]), children[i].state, children[i].stateMask);
     return handle;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* s)
+{
+    return InsertBranch(s, {}, nullptr);
+}
+
+HTREEITEM CTreeCtrl::InsertItemWithChildren(const TVINSERTSTRUCT* s, const std::vector<TVITEM>& children,
+                                            std::vector<HTREEITEM>* handles)
+{
+    return InsertBranch(s, children, handles);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, HTREEITEM hParent, HTREEITEM hInsertAfter)
@@ -534,7 +657,7 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
 {
     QTreeWidgetItem* item = ItemFromHandle(hItem);
-    return item ? DWORD_PTR(item->data(0, kDataRole).toULongLong()) : 0;
+    return item ? DWORD_PTR(ItemParam(item)) : 0;
 }
 
 BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
@@ -641,7 +764,7 @@ CImageList* CTreeCtrl::GetImageList(int nImageListType) const
 HTREEITEM CTreeCtrl::GetRootItem() const
 {
     QTreeWidget* t = GetTreeWidget();
-    return t && t->topLevelItemCount() ? HandleOf(t->topLevelItem(0)) : nullptr;
+    return t ? HandleOf(ChildAt(t->invisibleRootItem(), 0)) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const
@@ -649,21 +772,18 @@ HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const
     if (hItem == TVI_ROOT || hItem == nullptr)
         return GetRootItem();
     QTreeWidgetItem* item = ItemFromHandle(hItem);
-    return item && item->childCount() ? HandleOf(item->child(0)) : nullptr;
+    return item ? HandleOf(ChildAt(item, 0)) : nullptr;
 }
 
+// A walk along the siblings finds each step's row where the step before left it.
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const
 {
     QTreeWidgetItem* item = ItemFromHandle(hItem);
     QTreeWidget* t = GetTreeWidget();
     if (!item || !t)
         return nullptr;
-    QTreeWidgetItem* parent = item->parent();
-    const int i = parent ? parent->indexOfChild(item) : t->indexOfTopLevelItem(item);
-    const int n = parent ? parent->childCount() : t->topLevelItemCount();
-    if (i + 1 >= n)
-        return nullptr;
-    return HandleOf(parent ? parent->child(i + 1) : t->topLevelItem(i + 1));
+    const QTreeWidgetItem* siblings = Siblings(t, item);
+    return HandleOf(ChildAt(siblings, RowOf(siblings, item) + 1));
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const
@@ -672,11 +792,9 @@ HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const
     QTreeWidget* t = GetTreeWidget();
     if (!item || !t)
         return nullptr;
-    QTreeWidgetItem* parent = item->parent();
-    const int i = parent ? parent->indexOfChild(item) : t->indexOfTopLevelItem(item);
-    if (i <= 0)
-        return nullptr;
-    return HandleOf(parent ? parent->child(i - 1) : t->topLevelItem(i - 1));
+    const QTreeWidgetItem* siblings = Siblings(t, item);
+    const int row = RowOf(siblings, item);
+    return row > 0 ? HandleOf(ChildAt(siblings, row - 1)) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const

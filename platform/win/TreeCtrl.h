@@ -10,6 +10,7 @@
 #include "platform/win/Wnd.h"
 
 #include <unordered_map>
+#include <vector>
 
 class CImageList;
 class QTreeWidget;
@@ -155,6 +156,10 @@ public:
                          HTREEITEM hInsertAfter = TVI_LAST);
     HTREEITEM InsertItem(UINT nMask, const QString& text, int nImage, int nSelectedImage, UINT nState,
                          UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
+    // Inserts an item and its children (in order, below it) in one step: the view takes the
+    // whole branch at once. The children's handles, in order, go to *handles.
+    HTREEITEM InsertItemWithChildren(const TVINSERTSTRUCT* lpInsertStruct, const std::vector<TVITEM>& children,
+                                     std::vector<HTREEITEM>* handles = nullptr);
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 
@@ -225,6 +230,8 @@ protected:
 private:
     friend class CTreeWidget;
     void InitItem(QTreeWidgetItem* item, HTREEITEM handle);
+    QTreeWidgetItem* NewItem(const TVITEM& item);
+    HTREEITEM InsertBranch(const TVINSERTSTRUCT* s, const std::vector<TVITEM>& children, std::vector<HTREEITEM>* handles);
     void ForgetSubtree(QTreeWidgetItem* item, bool notify);
     void FillItem(TVITEM& out, QTreeWidgetItem* item, UINT mask) const;
     void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);

@@ -2,7 +2,9 @@
 #include "core/InitLanguage.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Edit.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Wnd.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,57 @@ TEST(LanguageTable, TranslateText)
 
     language.SelectLanguage(3);  // no Spanish file: English wording
     EXPECT_EQ(language.TranslateText(QStringLiteral("Success")), QStringLiteral("Success"));
+}
+
+// The table answers every key as the profile reader answers it from the file.
+TEST(LanguageTable, TheTableAnswersAsTheProfileReader)
+{
+    testsupport::TempProgramDir dir;
+    const QString nearCut = QString(298, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "tail";
+    dir.writeFile(QStringLiteral("Language/English.ini"),
+                  ("[string]\r\n Padded Key \t=  padded value  \r\nQuoted=\"  inner  \"\r\nSingle='x'\r\n"
+                   "Half=\"open\r\nDup=first\r\ndup=second\r\nNameOnly\r\nnameonly=later\r\nEmpty=\r\n=nameless\r\n"
+                   "Eq=a=b\r\n; Comment=no\r\nNear=" + nearCut + "\r\n[Other]\r\nOther=no\r\n[String]\r\n"
+                   "Second=second section\r\n[]\r\nAfterNameless=no\r\n").toUtf8());
+    CInitLanguage language;
+    language.Initialize(dir.path());
+    language.SelectLanguage(2);
+    const QString file = language.LanguageFilePath();
+    const char* const keys[] = {"Padded Key", " padded KEY\t", "Quoted", "Single", "Half", "DUP", "NameOnly", "Empty",
+                                "", "Eq", "; Comment", "Near", "Other", "Second", "AfterNameless", "Missing"};
+    for (const char* key : keys) {
+        const QString k = QString::fromLatin1(key);
+        const QString read = GetPrivateProfileString(QStringLiteral("String"), k, QString(), file, 300);
+        EXPECT_EQ(language.TranslateText(k), read.isEmpty() ? k : read) << key;
+    }
+    EXPECT_EQ(language.TranslateText(QStringLiteral("Padded Key")), QStringLiteral("padded value"));
+    EXPECT_EQ(language.TranslateText(QStringLiteral("Near")), nearCut.left(298)) << "no half surrogate pair";
+}
+
+// A change of the file is read when the language is chosen again, or a second later.
+TEST(LanguageTable, AChangedFileIsReadAgain)
+{
+    testsupport::FakeClock clock;
+    testsupport::TempProgramDir dir;
+    dir.writeFile(QStringLiteral("Language/English.ini"), "[String]\r\nOK=one\r\n");
+    CInitLanguage language;
+    language.Initialize(dir.path());
+    language.SelectLanguage(2);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("OK")), QStringLiteral("one"));
+
+    dir.writeFile(QStringLiteral("Language/English.ini"), "[String]\r\nOK=two, longer\r\n");
+    language.SelectLanguage(2);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("OK")), QStringLiteral("two, longer"));
+
+    dir.writeFile(QStringLiteral("Language/English.ini"), "[String]\r\nOK=three, longer still\r\n");
+    clock.Advance(999);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("OK")), QStringLiteral("two, longer")) << "read within the second";
+    clock.Advance(1);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("OK")), QStringLiteral("three, longer still"));
+
+    QFile::remove(dir.file(QStringLiteral("Language/English.ini")));
+    clock.Advance(1000);
+    EXPECT_EQ(language.TranslateText(QStringLiteral("OK")), QStringLiteral("OK")) << "no file: the wording itself";
 }
 
 TEST(LanguageTable, ShippedChineseFileIsRead)

@@ -237,3 +237,104 @@ TEST(CtlTree, CheckBoxClickIsReportedFirstAndCanBeRefused)
     MouseClick(f.Viewport(), Qt::LeftButton, Qt::NoModifier, box);
     EXPECT_TRUE(t.GetCheck(f.b)) << "refused: the box keeps its state";
 }
+
+namespace {
+
+// The texts of the siblings from `first`, walked forwards, and backwards from the last.
+std::pair<QStringList, QStringList> WalkSiblings(CTreeCtrl& t, HTREEITEM first)
+{
+    QStringList forwards;
+    QStringList backwards;
+    HTREEITEM last = nullptr;
+    for (HTREEITEM h = first; h; h = t.GetNextSiblingItem(h)) {
+        forwards << t.GetItemText(h);
+        last = h;
+    }
+    for (HTREEITEM h = last; h; h = t.GetPrevSiblingItem(h))
+        backwards.prepend(t.GetItemText(h));
+    return {forwards, backwards};
+}
+
+}  // namespace
+
+// The sibling steps find each item where it stands now, whatever moved before or after it.
+TEST(CtlTree, SiblingWalksFollowInsertsAndDeletes)
+{
+    TreeFixture f;
+    CTreeCtrl& t = f.tree;
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(t.InsertItem(QStringLiteral("n%1").arg(i), f.root));
+    auto walk = [&] { return WalkSiblings(t, t.GetChildItem(f.root)); };
+    EXPECT_EQ(walk().first, (QStringList {"a", "b", "n0", "n1", "n2", "n3", "n4", "n5"}));
+
+    // A walk remembered every row; items then move under it.
+    t.InsertItem(QStringLiteral("first"), f.root, TVI_FIRST);
+    t.DeleteItem(items[1]);
+    t.InsertItem(QStringLiteral("after n3"), f.root, items[3]);
+    t.DeleteItem(f.a);
+    t.InsertItem(QStringLiteral("m"), f.root, TVI_SORT);
+    const QStringList expected {"first", "b", "m", "n0", "n2", "n3", "after n3", "n4", "n5"};
+    const auto [forwards, backwards] = walk();
+    EXPECT_EQ(forwards, expected);
+    EXPECT_EQ(backwards, expected);
+    EXPECT_EQ(t.GetNextSiblingItem(items[5]), nullptr);
+    EXPECT_EQ(t.GetPrevSiblingItem(t.GetChildItem(f.root)), nullptr);
+    EXPECT_EQ(t.GetNextSiblingItem(items[1]), nullptr) << "a deleted item has no siblings";
+
+    // The top level walks the same way.
+    const HTREEITEM second = t.InsertItem(QStringLiteral("Second root"));
+    t.InsertItem(QStringLiteral("Zero root"), TVI_ROOT, TVI_FIRST);
+    EXPECT_EQ(WalkSiblings(t, t.GetRootItem()).first, (QStringList {"Zero root", "Root", "Second root"}));
+    EXPECT_EQ(t.GetPrevSiblingItem(second), f.root);
+}
+
+// A branch inserted in one step is the same as its items inserted one by one.
+TEST(CtlTree, ABranchInsertedWholeHoldsItsChildrenInOrder)
+{
+    TreeFixture f;
+    CTreeCtrl& t = f.tree;
+    TVINSERTSTRUCT s;
+    s.hParent = f.root;
+    s.hInsertAfter = f.a;
+    s.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM | TVIF_STATE;
+    s.item.pszText = QStringLiteral("device");
+    s.item.iImage = 4;
+    s.item.lParam = 0xD;
+    s.item.state = s.item.stateMask = TVIS_BOLD;
+    std::vector<TVITEM> children(3);
+    for (int i = 0; i < 3; ++i) {
+        children[std::size_t(i)].mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+        children[std::size_t(i)].pszText = QStringLiteral("ch%1").arg(i);
+        children[std::size_t(i)].iImage = 10 + i;
+        children[std::size_t(i)].iSelectedImage = 20 + i;
+        children[std::size_t(i)].lParam = 100 + i;
+    }
+    std::vector<HTREEITEM> handles;
+    const HTREEITEM device = t.InsertItemWithChildren(&s, children, &handles);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(t.GetNextSiblingItem(f.a), device);
+    EXPECT_EQ(t.GetNextSiblingItem(device), f.b);
+    EXPECT_EQ(t.GetItemData(device), DWORD_PTR(0xD));
+    EXPECT_EQ(t.GetItemState(device, TVIS_BOLD), TVIS_BOLD);
+    int image = 0;
+    int selected = 0;
+    EXPECT_TRUE(t.GetItemImage(device, image, selected));
+    EXPECT_EQ(image, 4);
+    EXPECT_EQ(selected, 4) << "without its own, the selected image is the image";
+    ASSERT_EQ(handles.size(), 3u);
+    EXPECT_EQ(WalkSiblings(t, t.GetChildItem(device)).first, (QStringList {"ch0", "ch1", "ch2"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.GetParentItem(handles[std::size_t(i)]), device);
+        EXPECT_EQ(t.GetItemData(handles[std::size_t(i)]), DWORD_PTR(100 + i));
+        EXPECT_TRUE(t.GetItemImage(handles[std::size_t(i)], image, selected));
+        EXPECT_EQ(image, 10 + i);
+        EXPECT_EQ(selected, 20 + i);
+    }
+    EXPECT_EQ(t.GetCount(), 8u);
+    EXPECT_TRUE(t.DeleteItem(device));
+    EXPECT_EQ(f.host.CountNotify(TVN_DELETEITEM), 4);
+    EXPECT_EQ(t.GetCount(), 4u);
+    s.hParent = device;
+    EXPECT_EQ(t.InsertItemWithChildren(&s, children), nullptr) << "the parent is gone";
+}

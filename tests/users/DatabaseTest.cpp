@@ -6,9 +6,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <cstring>
 #include <random>
@@ -172,6 +175,29 @@ TEST_F(Database, LogQueriesMatchTimeLanguageUserAndSource)
     EXPECT_EQ(std::memcmp(&buffer[1], &rows[1], sizeof(LogRecord)), 0);
     EXPECT_EQ(buffer[2].time[0], 0);
     EXPECT_LT(orva_SQLite_SelectLogData(db, &q, nullptr, 5), 0);
+}
+
+// The log insert is prepared once for the connection: an insert that fails is reported alone,
+// and the next one, once the table is back, is stored.
+TEST_F(Database, AFailedLogInsertIsReportedAndTheNextIsStored)
+{
+    const LogRecord r = Log("2024-03-01 08:00:00", "op", "DEV1", 2, 2);
+    ASSERT_GT(orva_SQLite_AddLogData(db, &r), 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(orva_SQLite_ResolvePath("OrvaSoft_Sqlite.db")).constData(), &other),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "DROP TABLE log_data", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_LT(orva_SQLite_AddLogData(db, &r), 0);
+    EXPECT_FALSE(orva_SQLite_LastError().isEmpty());
+
+    ASSERT_GE(orva_SQLite_CreateTab(db), 0);
+    EXPECT_GT(orva_SQLite_AddLogData(db, &r), 0);
+    EXPECT_TRUE(orva_SQLite_LastError().isEmpty());
+    LogRecord all = Zeroed<LogRecord>();
+    LogRecord back = Zeroed<LogRecord>();
+    ASSERT_EQ(orva_SQLite_SelectLogData(db, &all, &back, 1), 1);
+    EXPECT_EQ(std::memcmp(&r, &back, sizeof r), 0);
 }
 
 TEST_F(Database, DisconnectCallsTheCallbackWithMinusOne)
