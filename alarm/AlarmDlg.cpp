@@ -230,6 +230,8 @@ void CAlarmDlg::ShowAlarmCentre()
     const CRect rc = AlarmCentrePlacement(MonitorRects(),
                                           app ? app->m_settings.AlarmCPage : 0,
                                           workspace && workspace->m_bFullScreen, primary, workspaceRect);
+    // ResetView builds the grid below: a build kept while hidden is not needed.
+    m_DevListFill.Drop();
     SetWindowPos(&wndTop, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     m_state.m_bShown = true;
     m_bPlaced = TRUE;
