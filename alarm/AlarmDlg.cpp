@@ -316,7 +316,7 @@ BOOL CAlarmDlg::OnEraseBkgnd(CDC*)
 void CAlarmDlg::OnPaint()
 {
     CPaintDC dc(this);
-    PaintAlarmFrame(&dc, m_bMaximized, m_rcFrame);
+    m_frame.Paint(&dc, m_bMaximized, m_rcFrame, dc.m_ps.rcPaint);
 }
 
 void CAlarmDlg::SetWindowShape(int width, int height)

@@ -9,6 +9,7 @@
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmDevInfoListCtrl.h"
+#include "alarm/AlarmFrame.h"
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
@@ -209,6 +210,7 @@ public:
     BOOL m_bPlaced = FALSE;
     BOOL m_bMaximized = FALSE;
     CRect m_rcFrame;
+    CAlarmFrame m_frame;                // the frame's pieces, made ready once
     CRect m_rcLast;
     int m_LeftSection = 0;
     AlarmExtra m_extra{0, 1};

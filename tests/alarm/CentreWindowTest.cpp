@@ -2,14 +2,18 @@
 // monitor under it and restored, its keys, and what the user sees (screenshots).
 
 #include "alarm/AlarmDlg.h"
+#include "alarm/AlarmFrame.h"
 #include "alarm/AlarmShowBtn.h"
 #include "alarm/AlarmSkin.h"
 #include "alarm/AlarmTaskPages.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
+#include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinLayout.h"
 #include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
@@ -20,6 +24,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -129,6 +134,71 @@ TEST_F(CentreWindowTest, TheFrameNeverShowsItsKeyColour)
     m_centre.SendMessage(WM_COMMAND, ID_ALARM_MAXIMISE, 0);
     ASSERT_TRUE(m_centre.m_bMaximized);
     EXPECT_EQ(keyPixels(), 0);
+}
+
+// The frame is each store piece with its key colour filled in, scaled to its place; a paint
+// of part of the window draws that part alike and nothing else.
+TEST_F(CentreWindowTest, TheFrameIsItsFilledPiecesWhereverItIsRepainted)
+{
+    const auto reference = [](BOOL stretched, const CRect& frame) {
+        QImage image(frame.Width(), frame.Height(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        const auto places = AlarmFramePlaces(stretched, frame);
+        for (int piece = 0; piece < kAlarmFramePieces; ++piece) {
+            const CBitmap* bitmap = LoadAlarmSkinBitmap(piece);
+            const CRect to = places[std::size_t(piece)];
+            if (!bitmap || to.Width() <= 0 || to.Height() <= 0)
+                continue;
+            const QImage filled = FillKeyColour(bitmap->GetImage(), kSkinKeyColour);
+            painter.drawImage(to.left, to.top, filled.scaled(to.Width(), to.Height(), Qt::IgnoreAspectRatio));
+        }
+        return image;
+    };
+    const auto paint = [](CAlarmFrame& frame, BOOL stretched, const CRect& rect, const CRect& clip) {
+        QImage image(rect.Width(), rect.Height(), QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        {
+            CDC dc;
+            dc.AttachImage(&image);
+            frame.Paint(&dc, stretched, rect, clip);
+        }
+        return image;
+    };
+    ASSERT_NE(LoadAlarmSkinBitmap(0), nullptr);
+    CAlarmFrame frame;
+    for (const auto& [stretched, rect] : {std::pair{FALSE, CRect(0, 0, 1024, 768)}, std::pair{TRUE, CRect(0, 0, 1280, 1024)}}) {
+        SCOPED_TRACE(stretched ? "maximised" : "normal");
+        const QImage full = paint(frame, stretched, rect, CRect());
+        EXPECT_EQ(full, reference(stretched, rect));
+        // The list's edge and a rectangle across four pieces.
+        for (const CRect& clip : {CRect(996, 659, 1010, 752), CRect(880, 280, 910, 300)}) {
+            const QImage part = paint(frame, stretched, rect, clip);
+            int wrong = 0;
+            for (int y = 0; y < rect.Height(); ++y)
+                for (int x = 0; x < rect.Width(); ++x)
+                    wrong += part.pixel(x, y) != (clip.PtInRect(CPoint(x, y)) ? full.pixel(x, y) : qRgb(1, 2, 3));
+            EXPECT_EQ(wrong, 0) << clip.left << "," << clip.top;
+        }
+    }
+
+    // Made once; made again when the store's bitmap changes.
+    const QSize size = LoadAlarmSkinBitmap(0)->GetImage().size();
+    const CBitmap* ready = frame.ReadyPiece(0, size);
+    ASSERT_NE(ready, nullptr);
+    const qint64 key = ready->GetImage().cacheKey();
+    EXPECT_EQ(frame.ReadyPiece(0, size)->GetImage().cacheKey(), key);
+    const QString name = AlarmBitmapNames()[0];
+    const QImage original = LoadAlarmSkinBitmap(0)->GetImage().copy();
+    QImage green(size, QImage::Format_RGB32);
+    green.fill(qRgb(0, 200, 0));
+    auto replaced = std::make_unique<CBitmap>();
+    ASSERT_TRUE(replaced->CreateFromImage(green));
+    GetSkinBitmapStore().Store(name, std::move(replaced));
+    EXPECT_EQ(frame.ReadyPiece(0, size)->GetImage().pixel(10, 10), qRgb(0, 200, 0));
+    auto back = std::make_unique<CBitmap>();
+    ASSERT_TRUE(back->CreateFromImage(original));
+    GetSkinBitmapStore().Store(name, std::move(back));
 }
 
 TEST_F(CentreWindowTest, MaximisesOnTheMonitorUnderItAndRestores)
