@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -71,6 +72,6 @@ private:
         bool selected = false;
     };
     std::map<int, AlarmRowRecord> m_records;
-    std::vector<Item> m_items;  // item order, top first
+    std::deque<Item> m_items;  // item order, top first (rows come at the top)
     int m_markedKey = -1;
 };

@@ -111,6 +111,8 @@ protected:
         ASSERT_TRUE(m_centre.CreateCentre(nullptr));
         m_centre.ShowAlarmCentre();
         m_centre.m_DevTree.ShowWindow(SW_SHOW);
+        // The tests' alarms come faster than a storm's: each row joins the list at once.
+        m_centre.m_AlarmList.SetBatchMsForTest(0);
     }
     void TearDown() override
     {
@@ -214,6 +216,38 @@ TEST_F(CentreSourcesTest, TheDoubleClickSelectsTheSourceNodeAndScrollsItsGroupTo
         EXPECT_EQ(tree.GetSelectedItem(), expected);
         EXPECT_EQ(m_centre.m_DevInfoList.GetTopIndex(), BaseRowOf(c.id));
     }
+}
+
+// In a storm the rows of the newest alarms may still wait to join the list: a double click
+// locates the alarm of the row the operator saw.
+TEST_F(CentreSourcesTest, ADoubleClickWhileRowsWaitLocatesTheShownRowsAlarm)
+{
+    ShowKind(0);
+    m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
+    LogicNotify n {};
+    n.code = 801;
+    n.param2 = 1;
+    n.value2 = 1;
+    const auto alarm = [&](const char* id, int type, int channel) {
+        n.param1 = type;
+        n.value1 = channel;
+        std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
+        m_centre.OnAlarm(&n, QString());
+    };
+    for (int i = 0; i < 2 * CAlarmInfoListCtrl::kBurstSyncs && !m_centre.m_AlarmList.SyncPending(); ++i)
+        alarm("i2", 1, 0);
+    ASSERT_TRUE(m_centre.m_AlarmList.SyncPending());
+    alarm("r1", 3, 2);  // the newest, not listed yet
+    const int shown = int(m_centre.m_AlarmList.GetItemData(0));
+    ASSERT_STREQ(m_centre.m_state.m_Alarms.at(shown).deviceId, "i2");
+    NMITEMACTIVATE click {};
+    click.hdr.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
+    click.hdr.idFrom = IDC_ALARM_LIST;
+    click.hdr.code = NM_DBLCLK;
+    click.iItem = 0;
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_DevTree.GetSelectedItem(), m_centre.m_DevTree.FindItemByName(FL_NODE_DEVICE, "i2"));
 }
 
 TEST_F(CentreSourcesTest, TheTaskAndPlanPagesListTheirTasksSourcesAndFollowAShowTick)

@@ -258,6 +258,36 @@ TEST_F(CentreWindowTest, CloseResetsTheOrderThePagesAndTheInformationSize)
     EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << "the normal size shows the device list again";
 }
 
+// In a storm the rows that come after a burst of list updates join the list together: when
+// the batch time is over, or at once when the selection is read for a confirmation.
+TEST_F(CentreWindowTest, AStormsRowsJoinTheListTogether)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
+    const int burst = CAlarmInfoListCtrl::kBurstSyncs - 1;  // ShowAlarmCentre synced once
+    for (int channel = 0; channel < burst; ++channel)
+        Alarm("dvr1", 3, channel);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst) << "a burst is listed at once";
+    for (int channel = burst; channel < burst + 4; ++channel)
+        Alarm("dvr1", 3, channel);
+    EXPECT_TRUE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), burst);
+    m_centre.m_AlarmList.SendMessage(WM_TIMER, CAlarmInfoListCtrl::kBatchTimer, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst + 4);
+    for (int item = 0; item < burst + 4; ++item)
+        EXPECT_EQ(m_centre.m_AlarmList.GetItemText(item, 0), QString::number(burst + 4 - item));
+
+    Alarm("dvr1", 1, 0);
+    ASSERT_TRUE(m_centre.m_AlarmList.SyncPending());
+    m_centre.m_AlarmList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);  // what the operator clicked
+    const int clicked = int(m_centre.m_AlarmList.GetItemData(1));
+    m_centre.m_AlarmList.SyncSelectionToModel();
+    EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), burst + 5);
+    EXPECT_TRUE(m_centre.m_state.m_Rows.IsSelected(m_centre.m_state.m_Rows.ItemOfSerial(clicked)));
+    EXPECT_FALSE(m_centre.m_state.m_Rows.IsSelected(0));
+}
+
 TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)
 {
     m_centre.ShowAlarmCentre();
