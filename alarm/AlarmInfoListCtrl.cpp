@@ -88,10 +88,11 @@ CFont* CAlarmInfoListCtrl::CellFont(int column)
 
 void CAlarmInfoListCtrl::SyncFromModelSoon()
 {
-    if (m_bSyncPending)
+    if (m_bSyncPending && m_model && m_model->OnlyTopInserts())
         return;
-    if (m_syncWindow.isValid() && m_syncWindow.elapsed() < m_nBatchMs && m_windowSyncs >= kBurstSyncs &&
-        GetSafeHwnd()) {
+    // Only new top rows wait: the rows already listed stay the model's rows below them.
+    if (m_model && m_model->OnlyTopInserts() && m_syncWindow.isValid() && m_syncWindow.elapsed() < m_nBatchMs &&
+        m_windowSyncs >= kBurstSyncs && GetSafeHwnd()) {
         m_bSyncPending = true;
         SetTimer(kBatchTimer, UINT(std::max<qint64>(1, m_nBatchMs - m_syncWindow.elapsed())));
         return;
@@ -213,12 +214,15 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     }
     if (!(dis->itemAction & ODA_DRAWENTIRE))
         return;
-    const bool known = m_model && row < m_model->Count();
-    const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
+    // Rows waiting to join the list are the model's top rows: the list's rows follow them.
+    const int waiting = m_model && m_bSyncPending ? std::max(0, m_model->Count() - GetItemCount()) : 0;
+    const int item = row + waiting;
+    const bool known = m_model && item < m_model->Count();
+    const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(item)) : GetSysColor(COLOR_WINDOWTEXT);
     // A row colour that would not stand out from the selection gives way to one that does.
     const COLORREF colour =
         selected ? LegibleTextColour(rowColour, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)) : rowColour;
-    const bool marked = known && m_model->IsMarked(row);
+    const bool marked = known && m_model->IsMarked(item);
     CFont* oldFont = dc->SelectObject(CellFont(-1));
     CPen pen(PS_SOLID, 1, kGrid);
     CPen* oldPen = dc->SelectObject(&pen);

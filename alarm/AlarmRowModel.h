@@ -63,6 +63,11 @@ public:
         std::vector<int> selectionKeys;  // rows whose selection changed, by key
     };
     Changes TakeChanges();
+    // Whether the changes not yet taken are rows added at the top and nothing else.
+    bool OnlyTopInserts() const
+    {
+        return !m_changes.rebuilt && !m_changes.restyled && m_changes.selectionKeys.empty();
+    }
 
 private:
     Changes m_changes;

@@ -268,10 +268,27 @@ TEST_F(CentreWindowTest, AStormsRowsJoinTheListTogether)
     for (int channel = 0; channel < burst; ++channel)
         Alarm("dvr1", 3, channel);
     ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst) << "a burst is listed at once";
+    const QColor motion = m_centre.m_state.m_Rows.RowColour(0);
     for (int channel = burst; channel < burst + 4; ++channel)
-        Alarm("dvr1", 3, channel);
+        Alarm("dvr1", 1, channel);
     EXPECT_TRUE(m_centre.m_AlarmList.SyncPending());
     EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), burst);
+    // Meanwhile the listed rows are drawn as their own alarms, not as the model's top rows.
+    const QColor loss = m_centre.m_state.m_Rows.RowColour(0);
+    ASSERT_NE(loss, motion);
+    const QImage list = testsupport::RenderWindow(&m_centre.m_AlarmList);
+    CRect first;
+    ASSERT_TRUE(m_centre.m_AlarmList.GetItemRect(0, &first, LVIR_BOUNDS));
+    int ofMotion = 0;
+    int ofLoss = 0;
+    for (int y = first.top; y < first.bottom; ++y)
+        for (int x = first.left; x < first.right; ++x) {
+            const QRgb c = list.pixel(x, y) & 0xFFFFFF;
+            ofMotion += c == (motion.rgb() & 0xFFFFFF) ? 1 : 0;
+            ofLoss += c == (loss.rgb() & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_GT(ofMotion, 0);
+    EXPECT_EQ(ofLoss, 0);
     m_centre.m_AlarmList.SendMessage(WM_TIMER, CAlarmInfoListCtrl::kBatchTimer, 0);
     ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst + 4);
     for (int item = 0; item < burst + 4; ++item)
