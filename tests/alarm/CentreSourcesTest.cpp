@@ -136,8 +136,7 @@ protected:
         grid.MoveWindow(290, 91, 700, 3 * row.Height() + 30, TRUE);
         grid.EnsureVisible(grid.GetItemCount() - 1, FALSE);  // away from the top
     }
-    // One alarm at the top of the list, double-clicked.
-    void DoubleClickAlarm(const char* id, int type, int channel, int deviceClass)
+    void Raise(const char* id, int type, int channel, int deviceClass)
     {
         LogicNotify n {};
         n.code = 801;
@@ -147,14 +146,23 @@ protected:
         n.value2 = deviceClass;
         std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
         m_centre.OnAlarm(&n, QString());
-        ASSERT_GE(m_centre.m_AlarmList.GetItemCount(), 1);
-        ASSERT_EQ(int(m_centre.m_AlarmList.GetItemData(0)), m_centre.m_state.m_Alarms.rbegin()->first);
+    }
+    void DoubleClickRow(int item)
+    {
         NMITEMACTIVATE click {};
         click.hdr.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
         click.hdr.idFrom = IDC_ALARM_LIST;
         click.hdr.code = NM_DBLCLK;
-        click.iItem = 0;
+        click.iItem = item;
         m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    // One alarm at the top of the list, double-clicked.
+    void DoubleClickAlarm(const char* id, int type, int channel, int deviceClass)
+    {
+        Raise(id, type, channel, deviceClass);
+        ASSERT_GE(m_centre.m_AlarmList.GetItemCount(), 1);
+        ASSERT_EQ(int(m_centre.m_AlarmList.GetItemData(0)), m_centre.m_state.m_Alarms.rbegin()->first);
+        DoubleClickRow(0);
     }
     bool Lists(const char* id, int kind, int number)
     {
@@ -224,28 +232,13 @@ TEST_F(CentreSourcesTest, ADoubleClickWhileRowsWaitLocatesTheShownRowsAlarm)
 {
     ShowKind(0);
     m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
-    LogicNotify n {};
-    n.code = 801;
-    n.param2 = 1;
-    n.value2 = 1;
-    const auto alarm = [&](const char* id, int type, int channel) {
-        n.param1 = type;
-        n.value1 = channel;
-        std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
-        m_centre.OnAlarm(&n, QString());
-    };
     for (int i = 0; i < 2 * CAlarmInfoListCtrl::kBurstSyncs && !m_centre.m_AlarmList.SyncPending(); ++i)
-        alarm("i2", 1, 0);
+        Raise("i2", 1, 0, 1);
     ASSERT_TRUE(m_centre.m_AlarmList.SyncPending());
-    alarm("r1", 3, 2);  // the newest, not listed yet
+    Raise("r1", 3, 2, 1);  // the newest, not listed yet
     const int shown = int(m_centre.m_AlarmList.GetItemData(0));
     ASSERT_STREQ(m_centre.m_state.m_Alarms.at(shown).deviceId, "i2");
-    NMITEMACTIVATE click {};
-    click.hdr.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
-    click.hdr.idFrom = IDC_ALARM_LIST;
-    click.hdr.code = NM_DBLCLK;
-    click.iItem = 0;
-    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    DoubleClickRow(0);
     EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
     EXPECT_EQ(m_centre.m_DevTree.GetSelectedItem(), m_centre.m_DevTree.FindItemByName(FL_NODE_DEVICE, "i2"));
 }
