@@ -348,8 +348,7 @@ void CWnd::DetachFromWidget()
         if (m_widget)
             m_widget->releaseMouse();
     }
-    if (g_drag.widget == m_widget)
-        g_drag.widget.clear();
+    ForgetCaptionMove(m_widget);
     FreeHandle(m_hWnd);
     if (auto* link = dynamic_cast<CWndWidgetLink*>(m_widget))
         link->m_owner = nullptr;
@@ -552,7 +551,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return HTCLIENT;
     case WM_NCLBUTTONDOWN:
         if (LRESULT(wParam) == HTCAPTION)
-            BeginCaptionDrag(CPoint(lParam));
+            BeginCaptionDrag();
         return 0;
     case WM_SETCURSOR: {
         CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
@@ -604,18 +603,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// A top-level window is moved by the window system when it can (its own move loop, with the
-// window manager's snapping); otherwise, and for child windows, the layer follows the mouse.
-void CWnd::BeginCaptionDrag(CPoint screenPoint)
+// As the system's move loop does, the drag follows the pointer from where the button went down,
+// whatever point the message carries (callers often pass a client point).
+void CWnd::BeginCaptionDrag()
 {
-    if (!m_widget || !g_leftDown)
-        return;
-    if (m_widget->isWindow() && m_widget->windowHandle() && m_widget->windowHandle()->startSystemMove()) {
-        g_leftDown = false;  // the window system takes the button's release
-        return;
-    }
-    g_drag.widget = m_widget;
-    g_drag.offset = screenPoint.ToQPoint() - GlobalTopLeft(m_widget);
+    if (m_widget && g_leftDown)
+        BeginCaptionMove(m_widget, g_lastGlobal);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }

@@ -25,6 +25,7 @@ class CWnd;
 class QEvent;
 class QPaintEvent;
 class QTimer;
+class QWindow;
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -331,7 +332,7 @@ private:
     void DeliverTimer(UINT_PTR id, std::uint64_t generation);
     void DetachFromWidget();
     void SendGeometryMessages();
-    void BeginCaptionDrag(CPoint screenPoint);
+    void BeginCaptionDrag();
     BOOL TrackMouse(TRACKMOUSEEVENT* track);
     void MouseMovedForHover(const QPoint& client);
     bool TakeLeaveRequest();
@@ -360,6 +361,13 @@ private:
 // the function's name and, in debug builds, stops the program; tests may install their own.
 using WrongThreadHandler = void (*)(const char* function);
 WrongThreadHandler SetWrongThreadHandler(WrongThreadHandler handler);  // null: the default
+
+// A caption drag moves the window itself, except where the window system places top-level
+// windows on its own (Wayland): there it asks the system's move (QWindow::startSystemMove)
+// once the pointer moves with the button held, never on the press alone, so a plain click
+// leaves no move running. Tests install their own starter (null: the default).
+using SystemMoveStarter = std::function<bool(QWindow* window)>;
+void SetSystemMoveStarterForTest(SystemMoveStarter starter);
 
 // Runs call on the interface thread for window h, as a message sent to h, and waits until it
 // has run; false (not run) when the window went away first. On the interface thread it runs

@@ -18,8 +18,8 @@ namespace wndimpl {
 
 thread_local int t_dispatchDepth = 0;
 thread_local QtFrame* t_frame = nullptr;
-CaptionDrag g_drag;
 bool g_leftDown = false;
+quint64 g_leftPressTime = 0;
 QPoint g_lastGlobal;
 HWND g_capture = 0;
 HCURSOR g_cursor = IDC_ARROW;
@@ -74,21 +74,12 @@ bool DispatchMouse(QWidget* self, CWnd* wnd, QMouseEvent* me)
     const HWND h = wnd->m_hWnd;
     const QEvent::Type type = me->type();
 
-    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         g_leftDown = true;
-    if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+        g_leftPressTime = me->timestamp();
+    }
+    if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
         g_leftDown = false;
-        if (g_drag.widget) {
-            g_drag.widget.clear();
-            return true;
-        }
-    }
-    if (type == QEvent::MouseMove && g_drag.widget) {
-        QWidget* d = g_drag.widget;
-        const QPoint topLeft = global - g_drag.offset;
-        d->move(d->isWindow() || !d->parentWidget() ? topLeft : d->parentWidget()->mapFromGlobal(topLeft));
-        return true;
-    }
 
     const LRESULT hit = SendFromQt(wnd, WM_NCHITTEST, 0, PointParam(global), nullptr);
     if (!IsLinked(self, h))

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -391,6 +392,116 @@ TEST(WndInput, HitTestCaptionDragsWindow)
     w.GetWindowRect(&after);
     EXPECT_EQ(after.left - before.left, 30);
     EXPECT_EQ(after.top - before.top, 20);
+}
+
+// A caption drag lasts from the press to the release, wherever the release goes: after any of
+// these ends it, the pointer moving with the button held (no new press) moves nothing.
+TEST(WndInput, CaptionDragEndsOnReleaseAnywhere)
+{
+    class CDraggable : public CWnd {
+    public:
+        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* dragged, QWidget* disabledChild, QWidget* plain)> end;
+    };
+    const Case cases[] = {
+        {"release on a plain Qt widget",
+         [](QWidget*, QWidget*, QWidget* plain) { testsupport::MouseRelease(plain, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"release on a disabled child",
+         [](QWidget*, QWidget* child, QWidget*) { testsupport::MouseRelease(child, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"move without the button",
+         [](QWidget* q, QWidget*, QWidget*) { testsupport::MouseMove(q, QPoint(25, 25)); }},
+        {"window deactivated",
+         [](QWidget* q, QWidget*, QWidget*) {
+             QEvent e(QEvent::WindowDeactivate);
+             QApplication::sendEvent(q, &e);
+         }},
+        {"mouse grab lost",
+         [](QWidget* q, QWidget*, QWidget*) {
+             QEvent e(QEvent::UngrabMouse);
+             QApplication::sendEvent(q, &e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDraggable w;
+        ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
+        CWnd child;
+        ASSERT_TRUE(CreateChild(child, w, 7, CRect(150, 10, 190, 30)));
+        child.EnableWindow(FALSE);
+        QWidget plain;
+        plain.setGeometry(500, 500, 50, 50);
+        QWidget* q = w.GetQWidget();
+        testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+        testsupport::MouseMove(q, QPoint(20, 15), Qt::LeftButton);  // the drag moves the window
+        CRect during;
+        w.GetWindowRect(&during);
+        EXPECT_EQ(during.TopLeft(), CPoint(110, 105));
+        c.end(q, child.GetQWidget(), &plain);
+        testsupport::MouseMove(q, QPoint(60, 60), Qt::LeftButton);
+        testsupport::MouseMove(q, QPoint(80, 70));
+        CRect after;
+        w.GetWindowRect(&after);
+        EXPECT_EQ(after, during);
+    }
+}
+
+// The program's idiom "drag by the body" sends WM_NCLBUTTONDOWN with the client point; the drag
+// follows the pointer from the press, as the system's move loop does.
+TEST(WndInput, BodyDragFollowsThePointer)
+{
+    class CBodyDrag : public CWnd {
+    public:
+        void OnLButtonDown(UINT, CPoint point) override
+        {
+            SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+        }
+    };
+    CBodyDrag w;
+    ASSERT_TRUE(CreateTop(w, CRect(300, 200, 500, 300)));
+    QWidget* q = w.GetQWidget();
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(40, 30), Qt::LeftButton);
+    testsupport::MouseRelease(q, Qt::LeftButton, {}, QPoint(40, 30));
+    CRect after;
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), CPoint(330, 220));
+}
+
+// A click without movement moves nothing, and never asks the window system for its move; the
+// system's move starts at the first movement with the button held.
+TEST(WndInput, CaptionClickWithoutMovementMovesNothing)
+{
+    class CDraggable : public CWnd {
+    public:
+        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
+    };
+    CDraggable w;
+    ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
+    QWidget* q = w.GetQWidget();
+    CRect before;
+    w.GetWindowRect(&before);
+    testsupport::MouseClick(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(70, 50));
+    CRect after;
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+
+    int systemMoves = 0;
+    SetSystemMoveStarterForTest([&](QWindow*) { return ++systemMoves, true; });
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(10, 10), Qt::LeftButton);  // no movement yet
+    testsupport::MouseRelease(q, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(systemMoves, 0);
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(30, 20), Qt::LeftButton);
+    testsupport::MouseMove(q, QPoint(50, 30), Qt::LeftButton);
+    SetSystemMoveStarterForTest(nullptr);
+    EXPECT_EQ(systemMoves, 1);  // the window system moves it from there on, not the layer
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
 }
 
 TEST(WndGeometry, MoveClientScreenAndHiddenSize)
