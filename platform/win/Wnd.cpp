@@ -7,6 +7,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Rgn.h"
+#include "platform/win/Screens.h"
 #include "platform/win/WinApp.h"
 
 #include <QApplication>
@@ -189,7 +190,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     }
     if (!child)
         widget->setAttribute(Qt::WA_QuitOnClose, false);
-    widget->setGeometry(CRect(rect).ToQRect().normalized());
+    widget->setGeometry(child ? CRect(rect).ToQRect().normalized() : PlacedGeometry(CRect(rect).ToQRect().normalized()));
     m_hWnd = AllocHandle(this);
     widget->setWindowTitle(windowName);
     SetWindowText(windowName);
@@ -229,18 +230,26 @@ BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     return m_hWnd != 0;
 }
 
+// The Qt flags of a top-level window. An owned one is a dialog to the window system (a tool
+// window stays a tool): window managers keep those above their transient parent, as the system
+// keeps an owned window above its owner, while a plain Qt::Window gets no transient hint at all.
+Qt::WindowFlags CWnd::TopLevelFlags(bool owned) const
+{
+    Qt::WindowFlags f = (m_dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
+    if ((m_dwStyle & WS_POPUP) && (m_dwStyle & WS_CAPTION) != WS_CAPTION)
+        f |= Qt::FramelessWindowHint;
+    if (m_dwExStyle & WS_EX_TOPMOST)
+        f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
 void CWnd::ApplyWindowFlags()
 {
     if (m_dwStyle & WS_CHILD) {
         m_widget->setWindowFlags(Qt::Widget);
         return;
     }
-    Qt::WindowFlags f = (m_dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
-    if ((m_dwStyle & WS_POPUP) && (m_dwStyle & WS_CAPTION) != WS_CAPTION)
-        f |= Qt::FramelessWindowHint;
-    if (m_dwExStyle & WS_EX_TOPMOST)
-        f |= Qt::WindowStaysOnTopHint;
-    m_widget->setWindowFlags(f);
+    m_widget->setWindowFlags(TopLevelFlags(m_widget->parentWidget() != nullptr));
 }
 
 // Stays on top or not without hiding the window: Qt's flags are updated without re-creating the
@@ -760,8 +769,23 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 // A top-level window without a caption that covers a whole monitor is a full-screen window, as
 // the system treats one: it takes the window system's full-screen state on that monitor, so
 // desktop panels do not stay above it. Placed anywhere else it leaves that state.
-void CWnd::SetGeometry(const QRect& g)
+// A top-level owned window placed by the program stays within the work area of its monitor
+// (PlacePopupRect), its frame included once the window system has given it one.
+QRect CWnd::PlacedGeometry(const QRect& g) const
 {
+    if (!m_widget->isWindow() || !m_widget->parentWidget())
+        return g;
+    const QRect frame = m_widget->frameGeometry(), client = m_widget->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QWidget* owner = m_widget->parentWidget()->window();
+    const CRect placed = PlacePopupRect(GetMonitors(), CRect(g.marginsAdded(margins)), CRect(owner->frameGeometry()));
+    return placed.ToQRect().marginsRemoved(margins);
+}
+
+void CWnd::SetGeometry(const QRect& wanted)
+{
+    const QRect g = PlacedGeometry(wanted);
     QScreen* monitor = nullptr;
     if (m_widget->isWindow() && (m_dwStyle & WS_CAPTION) != WS_CAPTION) {
         for (QScreen* s : QGuiApplication::screens())
@@ -927,15 +951,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
             area = work;
         CRect centred(CPoint(area.CenterPoint().x - self.Width() / 2, area.CenterPoint().y - self.Height() / 2),
                       self.Size());
-        // Keep the window on the work area, its top-left corner first.
-        if (centred.right > work.right)
-            centred.OffsetRect(work.right - centred.right, 0);
-        if (centred.bottom > work.bottom)
-            centred.OffsetRect(0, work.bottom - centred.bottom);
-        if (centred.left < work.left)
-            centred.OffsetRect(work.left - centred.left, 0);
-        if (centred.top < work.top)
-            centred.OffsetRect(0, work.top - centred.top);
+        centred = FitRectToWorkArea(GetMonitors(), centred);
         SetWindowPos(nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
@@ -1247,9 +1263,12 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
         return nullptr;
     CWnd* old = GetParent();
     const bool visible = !m_widget->isHidden();
-    const Qt::WindowFlags flags = m_widget->windowFlags();
+    QWidget* host = pWndNewParent ? pWndNewParent->GetChildHost() : nullptr;
+    Qt::WindowFlags flags = m_widget->windowFlags();
+    if (m_widget->isWindow())  // owned or not: a dialog or a plain window to the window system
+        flags = TopLevelFlags(host != nullptr);
     const QPoint pos = m_widget->pos();
-    m_widget->setParent(pWndNewParent ? pWndNewParent->GetChildHost() : nullptr, flags);
+    m_widget->setParent(host, flags);
     m_widget->move(pos);
     if (visible)
         m_widget->show();

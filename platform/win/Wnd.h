@@ -324,9 +324,11 @@ private:
 
     LRESULT DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    Qt::WindowFlags TopLevelFlags(bool owned) const;
     void ApplyWindowFlags();
     void ApplyTopMost();
-    void SetGeometry(const QRect& g);
+    QRect PlacedGeometry(const QRect& g) const;
+    void SetGeometry(const QRect& wanted);
     void ApplyMinMaxInfo();
     void FireTimer(UINT_PTR id);
     void DeliverTimer(UINT_PTR id, std::uint64_t generation);

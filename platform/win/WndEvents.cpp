@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace wndimpl {
 
@@ -57,6 +58,17 @@ bool ButtonMessagesFor(Qt::MouseButton b, ButtonMessages* m)
     case Qt::MiddleButton: *m = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}; return true;
     default: return false;
     }
+}
+
+// Shown before the window system maps it: an owned window names its owner's window as its
+// transient parent, also when Qt created it before the owner had a window of its own.
+void KeepAboveOwner(QWidget* self)
+{
+    QWindow* window = self->windowHandle();
+    QWidget* owner = self->parentWidget() ? self->parentWidget()->window() : nullptr;
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (window && ownerWindow && window->transientParent() != ownerWindow)
+        window->setTransientParent(ownerWindow);
 }
 
 bool IsLinked(QWidget* w, HWND h)
@@ -287,8 +299,10 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
         return false;
     case QEvent::Show:
     case QEvent::Hide:
-        if (e->type() == QEvent::Show && self->isWindow())
+        if (e->type() == QEvent::Show && self->isWindow()) {
             NoteRaised(self);
+            KeepAboveOwner(self);
+        }
         SendFromQt(wnd, WM_SHOWWINDOW, e->type() == QEvent::Show, 0, nullptr);
         return false;
     case QEvent::Close:

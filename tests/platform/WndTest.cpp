@@ -1,4 +1,5 @@
 #include "platform/win/Wnd.h"
+#include "platform/win/Screens.h"
 
 #include "tests/support/EventWait.h"
 #include "tests/support/Input.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -566,6 +568,60 @@ TEST(WndStyles, ChildPopupToolWindow)
     owner.DestroyWindow();
     EXPECT_EQ(popup.ncDestroyed, 1);
     EXPECT_EQ(tool.ncDestroyed, 1);
+}
+
+// An owned window is one the window system keeps above its owner: a dialog with the owner's
+// window as its transient parent, also when it was shown once before its owner had a window.
+TEST(WndStyles, OwnedWindowsStayAboveTheirOwner)
+{
+    CRecordingWnd owner, owned, early;
+    ASSERT_TRUE(owner.CreateEx(0, QString(), QString(), WS_POPUP, CRect(100, 100, 500, 400), nullptr, 0));
+    ASSERT_TRUE(owned.CreateEx(0, QString(), QString(), WS_POPUP | WS_CAPTION, CRect(150, 150, 300, 250), &owner, 0));
+    ASSERT_TRUE(early.CreateEx(0, QString(), QString(), WS_POPUP, CRect(150, 150, 300, 250), &owner, 0));
+    early.ShowWindow(SW_SHOW);  // before the owner has a window of its own
+    early.ShowWindow(SW_HIDE);
+    owner.ShowWindow(SW_SHOW);
+    owned.ShowWindow(SW_SHOW);
+    early.ShowWindow(SW_SHOW);
+    QWindow* ownerWindow = owner.GetQWidget()->windowHandle();
+    ASSERT_NE(ownerWindow, nullptr);
+    for (CWnd* w : {static_cast<CWnd*>(&owned), static_cast<CWnd*>(&early)}) {
+        EXPECT_EQ(w->GetQWidget()->windowType(), Qt::Dialog);
+        ASSERT_NE(w->GetQWidget()->windowHandle(), nullptr);
+        EXPECT_EQ(w->GetQWidget()->windowHandle()->transientParent(), ownerWindow);
+    }
+    EXPECT_EQ(owner.GetQWidget()->windowType(), Qt::Window);
+    // Without an owner it is a plain window again, and a dialog once owned.
+    owned.SetParent(nullptr);
+    EXPECT_EQ(owned.GetQWidget()->windowType(), Qt::Window);
+    owned.SetParent(&owner);
+    EXPECT_EQ(owned.GetQWidget()->windowType(), Qt::Dialog);
+    EXPECT_TRUE(owned.IsWindowVisible());
+}
+
+// The program's placements of owned windows stay within the work area; a panel laid over its
+// owner, and a window without owner, stay where they are put.
+TEST(WndGeometry, OwnedPopupsArePlacedWithinTheWorkArea)
+{
+    SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
+    CRecordingWnd owner, picker, panel;
+    ASSERT_TRUE(CreateTop(owner, CRect(100, 100, 900, 700)));
+    ASSERT_TRUE(picker.CreateEx(0, QString(), QString(), WS_POPUP, CRect(0, 0, 236, 477), &owner, 0));
+    ASSERT_TRUE(panel.CreateEx(0, QString(), QString(), WS_POPUP, CRect(0, 0, 100, 50), &owner, 0));
+    picker.MoveWindow(500, 900, 236, 477);  // opened at a click near the bottom
+    CRect r;
+    picker.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(500, 507, 736, 984));
+    picker.SetWindowPos(nullptr, 1200, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    picker.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(1044, 20, 1280, 497));
+    owner.MoveWindow(-200, 600, 800, 600);  // the owner itself goes where it is put
+    owner.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(-200, 600, 600, 1200));
+    panel.MoveWindow(-150, 1000, 100, 50);  // within the owner: follows it off screen
+    panel.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(-150, 1000, -50, 1050));
+    SetMonitorsForTest({});
 }
 
 TEST(WndWidgets, SubclassWidgetGetsDefaultProcessing)
