@@ -180,7 +180,7 @@ private:
     LRESULT AskParent(UINT message, WPARAM wParam, LPARAM lParam = 0);
     void ComputeSpeed(ListProgressRecord& record, int amount);
     bool LeftAligned() const { return ListStyle >= 2 && ListStyle <= 8; }
-    void DrawProgressCell(CDC* dc, int row, const CRect& cell);
+    void DrawProgressCell(CDC* dc, int row, const CRect& cell, bool selected);
     void DrawCheckCells(CDC* dc, int row);
     void DrawEditorCells(CDC* dc, int row);
     void ShowEditorOver(CWnd* editor, int row, int column);

@@ -10,6 +10,7 @@
 #include "platform/win/Screens.h"
 #include "platform/win/WinApp.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -1028,6 +1029,20 @@ BOOL CWnd::SetForegroundWindow()
 
 // Invalidating repaints a part of the window from its own painting: what client DCs drew
 // there outside a paint goes (DC.h).
+namespace {
+
+// A control whose content is a Qt child (the viewport of a list, tree or multi-line edit) is
+// painted there: invalidating the control's area repaints that part of the viewport too, which
+// Qt does not do for an update of the scroll area alone.
+void UpdateContent(QWidget* widget, const QRegion& region)
+{
+    widget->update(region);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        area->viewport()->update(region.translated(-area->viewport()->pos()));
+}
+
+}  // namespace
+
 void CWnd::Invalidate(BOOL)
 {
     if (NeedsMarshalling(this))
@@ -1035,7 +1050,7 @@ void CWnd::Invalidate(BOOL)
     if (!m_widget)
         return;
     ClearOutsideDrawing(m_widget);
-    m_widget->update();
+    UpdateContent(m_widget, m_widget->rect());
 }
 
 void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
@@ -1047,7 +1062,7 @@ void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
     if (lpRect) {
         const QRect r = CRect(*lpRect).ToQRect();
         ClearOutsideDrawing(m_widget, &r);
-        m_widget->update(r);
+        UpdateContent(m_widget, r);
     } else {
         Invalidate();
     }
@@ -1062,7 +1077,7 @@ void CWnd::InvalidateRgn(CRgn* pRgn, BOOL)
     if (pRgn) {
         for (const QRect& r : pRgn->GetRegion())
             ClearOutsideDrawing(m_widget, &r);
-        m_widget->update(pRgn->GetRegion());
+        UpdateContent(m_widget, pRgn->GetRegion());
     } else {
         Invalidate();
     }
