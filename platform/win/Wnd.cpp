@@ -65,6 +65,16 @@ bool TakesPointer(const QWidget* top)
            !(top->windowFlags() & Qt::WindowTransparentForInput) && top != CImageList::GetDragImageWindow();
 }
 
+// Whether top-level window `owned` is owned by `owner`, directly or through other owned windows
+// (QWidget::isAncestorOf stops at a window's edge).
+bool IsOwnedBy(const QWidget* owned, const QWidget* owner)
+{
+    for (const QWidget* w = owned->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
 // Whether top-level window a lies above b: stay-on-top windows above the others, owned windows
 // above their owners, then the one shown, raised or activated last.
 bool StacksAbove(const QWidget* a, const QWidget* b)
@@ -73,9 +83,9 @@ bool StacksAbove(const QWidget* a, const QWidget* b)
     const bool bTop = b->windowFlags() & Qt::WindowStaysOnTopHint;
     if (aTop != bTop)
         return aTop;
-    if (b->isAncestorOf(a))
+    if (IsOwnedBy(a, b))
         return true;
-    if (a->isAncestorOf(b))
+    if (IsOwnedBy(b, a))
         return false;
     if (StackRank(a) != StackRank(b))
         return StackRank(a) > StackRank(b);

@@ -577,7 +577,7 @@ TEST(WndStyles, OwnedWindowsStayAboveTheirOwner)
     CRecordingWnd owner, owned, early;
     ASSERT_TRUE(owner.CreateEx(0, QString(), QString(), WS_POPUP, CRect(100, 100, 500, 400), nullptr, 0));
     ASSERT_TRUE(owned.CreateEx(0, QString(), QString(), WS_POPUP | WS_CAPTION, CRect(150, 150, 300, 250), &owner, 0));
-    ASSERT_TRUE(early.CreateEx(0, QString(), QString(), WS_POPUP, CRect(150, 150, 300, 250), &owner, 0));
+    ASSERT_TRUE(early.CreateEx(0, QString(), QString(), WS_POPUP, CRect(320, 150, 450, 250), &owner, 0));
     early.ShowWindow(SW_SHOW);  // before the owner has a window of its own
     early.ShowWindow(SW_HIDE);
     owner.ShowWindow(SW_SHOW);
@@ -591,6 +591,12 @@ TEST(WndStyles, OwnedWindowsStayAboveTheirOwner)
         EXPECT_EQ(w->GetQWidget()->windowHandle()->transientParent(), ownerWindow);
     }
     EXPECT_EQ(owner.GetQWidget()->windowType(), Qt::Window);
+    // Raised after it, the owner still lies under its owned window for the pointer too (a drop
+    // finds the dialog).
+    owner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CRect ownedRect;
+    owned.GetWindowRect(&ownedRect);
+    EXPECT_EQ(CWnd::WindowFromPoint(ownedRect.CenterPoint()), &owned);
     // Without an owner it is a plain window again, and a dialog once owned.
     owned.SetParent(nullptr);
     EXPECT_EQ(owned.GetQWidget()->windowType(), Qt::Window);
