@@ -764,7 +764,8 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
                         QStringLiteral("MS Shell Dlg"));
         CFont* oldFont = dc->SelectObject(&font);
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(text ? text->colour[0] : m_crText);
+        const bool selected = dis->itemState & ODS_SELECTED;
+        dc->SetTextColor(text ? text->colour[0] : selected && m_crSelectedText != 0xFFFFFFFF ? m_crSelectedText : m_crText);
         CPen gridPen(PS_SOLID, 1, m_crGrid);
         CPen* oldPen = dc->SelectObject(&gridPen);
         const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : GetColumnCount();
