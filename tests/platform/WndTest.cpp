@@ -64,6 +64,12 @@ BOOL CreateTop(CWnd& w, const CRect& r = CRect(100, 100, 400, 300), DWORD style 
     return w.CreateEx(0, QString(), QStringLiteral("top"), style, r, nullptr, 0);
 }
 
+// A window whose whole area is its caption.
+class CCaptionWnd : public CWnd {
+public:
+    LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
+};
+
 BOOL CreateChild(CWnd& w, CWnd& parent, UINT id, const CRect& r = CRect(10, 10, 60, 40))
 {
     return w.Create(QString(), QString(), WS_CHILD | WS_VISIBLE, r, &parent, id);
@@ -378,11 +384,7 @@ TEST(WndInput, VirtualKeyTable)
 
 TEST(WndInput, HitTestCaptionDragsWindow)
 {
-    class CDraggable : public CWnd {
-    public:
-        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
-    };
-    CDraggable w;
+    CCaptionWnd w;
     ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
     QWidget* q = w.GetQWidget();
     CRect before;
@@ -400,10 +402,6 @@ TEST(WndInput, HitTestCaptionDragsWindow)
 // these ends it, the pointer moving with the button held (no new press) moves nothing.
 TEST(WndInput, CaptionDragEndsOnReleaseAnywhere)
 {
-    class CDraggable : public CWnd {
-    public:
-        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
-    };
     struct Case {
         const char* name;
         std::function<void(QWidget* dragged, QWidget* disabledChild, QWidget* plain)> end;
@@ -428,7 +426,7 @@ TEST(WndInput, CaptionDragEndsOnReleaseAnywhere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDraggable w;
+        CCaptionWnd w;
         ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
         CWnd child;
         ASSERT_TRUE(CreateChild(child, w, 7, CRect(150, 10, 190, 30)));
@@ -476,11 +474,7 @@ TEST(WndInput, BodyDragFollowsThePointer)
 // system's move starts at the first movement with the button held.
 TEST(WndInput, CaptionClickWithoutMovementMovesNothing)
 {
-    class CDraggable : public CWnd {
-    public:
-        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
-    };
-    CDraggable w;
+    CCaptionWnd w;
     ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
     QWidget* q = w.GetQWidget();
     CRect before;
