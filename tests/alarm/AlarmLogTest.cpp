@@ -464,6 +464,14 @@ TEST_F(AlarmLogTest, TheSpanIsInclusiveAndSameSecondAlarmsKeepTheirOrder)
     earlier.appear -= 60;
     InsertAlarmResult(results, earlier);
     EXPECT_EQ(results.begin()->second.appear, earlier.appear);
+    EXPECT_TRUE(InsertAlarmResult(results, *r).endsWith(QStringLiteral("_A1_3_3_2")));
+    // A search starts its counters again.
+    AlarmResultMap next;
+    next.swap(results);
+    EXPECT_TRUE(InsertAlarmResult(results, *r).endsWith(QStringLiteral("_A1_3_3_0")));
+    EXPECT_TRUE(InsertAlarmResult(next, *r).endsWith(QStringLiteral("_A1_3_3_3")));
+    next.clear();
+    EXPECT_TRUE(InsertAlarmResult(next, *r).endsWith(QStringLiteral("_A1_3_3_0")));
 }
 
 TEST_F(AlarmLogTest, OnlyFilesOfTheDayAndPrefixAreRead)
