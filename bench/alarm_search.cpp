@@ -7,6 +7,7 @@
 // (every key shares its stem, the counter tells them apart) searched against 32,000 of the same
 // alarms in distinct seconds (target: the first within 1.5 times the second).
 #include "alarm/AlarmSearchWorker.h"
+#include "bench/BenchProgram.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
@@ -132,7 +133,6 @@ void BM_SearchEveryDayAsText(benchmark::State& state) { SearchEveryDay(state, tr
 BENCHMARK(BM_SearchEveryDayAsText)->Unit(benchmark::kMillisecond);
 
 constexpr int kEqualRecords = 32000;
-bool g_workIncomplete = false;
 
 // One day file of kEqualRecords alarms of device D1, channel 3, motion: all in one second, or
 // one a second.
@@ -181,12 +181,10 @@ void SearchEqualRecords(benchmark::State& state, bool oneSecond)
     for (auto _ : state) {
         AlarmResultMap results;
         const bool whole = CollectAlarmRecords(day.query, words, {}, stop, results);
-        if (!whole || results.size() != std::size_t(kEqualRecords)) {
-            g_workIncomplete = true;
-            state.SkipWithError(QStringLiteral("found %1 of %2 records").arg(results.size()).arg(kEqualRecords)
-                                    .toStdString().c_str());
+        const std::string found =
+            QStringLiteral("found %1 of %2 records").arg(results.size()).arg(kEqualRecords).toStdString();
+        if (!bench::Done(state, whole && results.size() == std::size_t(kEqualRecords), found.c_str()))
             return;
-        }
         benchmark::DoNotOptimize(results.rbegin()->first);
     }
     state.counters["records"] = kEqualRecords;
@@ -221,9 +219,5 @@ BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // A row whose work did not complete fails the program.
-    return g_workIncomplete ? 1 : 0;
+    return bench::RunBenchmarks(argc, argv);
 }
