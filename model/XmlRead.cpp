@@ -14,7 +14,9 @@ namespace XmlRead {
 
 TiXmlEncoding DocumentEncoding()
 {
-    return GetAnsiCodePage() == CP_GBK ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN;
+    // Never what the declaration says: the library would take a byte C2..F4 for the lead of a
+    // UTF-8 sequence and swallow the bytes after it, the closing quote included.
+    return TIXML_ENCODING_LEGACY;
 }
 
 int ReadDocumentFile(const QString& path, QByteArray& bytes, const char** message)
@@ -88,6 +90,11 @@ bool ParseText(TiXmlDocument& document, const char* text, std::size_t size, int 
 {
     if (!text || !NestingWithin(text, size, maxDepth))
         return false;
+    // The byte reading does not skip a UTF-8 byte-order mark as the UTF-8 one does.
+    if (encoding != TIXML_ENCODING_UTF8 && size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
     constexpr std::size_t kPadding = 8;  // longer than any multi-byte sequence the parser steps over
     std::string padded(text, size);
     padded.append(kPadding, '\0');

@@ -36,9 +36,11 @@ constexpr int XML_MAX_PARSE_DEPTH = 256;
 
 namespace XmlRead {
 
-// How the client's documents are parsed. Texts are written byte for byte under a UTF-8
-// declaration, so under the GBK setting they are parsed byte by byte (the library's legacy
-// encoding): a GBK lead byte is never taken for the start of a UTF-8 sequence.
+// How the client's documents are parsed: byte by byte (the library's legacy encoding), whatever
+// their declaration says. Texts are written byte for byte under a UTF-8 declaration and hold
+// the ANSI code page, or bytes of another one (a file from a GBK installation), so a byte that
+// would lead a UTF-8 sequence never takes the bytes after it along: every text reads back as
+// written. A UTF-8 byte-order mark at the start is passed over.
 TiXmlEncoding DocumentEncoding();
 
 // Reads a document file whole (path in the ANSI code page). XML_OK, or XML_LOAD_FAILED with
