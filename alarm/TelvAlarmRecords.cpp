@@ -315,12 +315,20 @@ std::vector<TelvAlarmListEntry> TelvAlarmTable::ListOf(const QString& deviceId, 
 
 bool ReadTelvRecordFile(const QString& path, QByteArray& bytes)
 {
+    bytes.clear();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))  // an empty file when it is missing
         return false;
-    bytes = file.readAll();
+    if (file.size() > kTelvRecordFileMaxBytes)
+        return false;
+    // The count, then no more than the records it names (a shorter file gives what it holds).
+    bytes = file.read(4);
+    if (bytes.size() < 4)
+        return true;
+    const std::int64_t count = std::max<std::int64_t>(GetI32(bytes.constData(), 0), 0);
+    bytes += file.read(std::min<std::int64_t>(count * std::int64_t(kTelvAlarmRecordSize), file.size() - 4));
     return true;
 }
 
