@@ -249,7 +249,10 @@ void TelvAlarmTable::Load(const QByteArray& file, std::int64_t now)
         int kept = 0;
         for (std::int64_t i = 0; i < count; ++i) {
             const TelvAlarmRecord r = DecodeTelvAlarmRecord(file.constData() + 4 + i * qsizetype(kTelvAlarmRecordSize));
-            if ((now - r.time) / 86400 > 7)
+            // Days of age; a time so far from now that the difference overflows is far older
+            // (or far newer) than a week.
+            std::int64_t age = 0;
+            if (__builtin_sub_overflow(now, r.time, &age) ? r.time < now : age / 86400 > 7)
                 continue;
             m_records[MakeTelvRecordKey(r.devid, r.channel, kept)] = r;
             Index(r, kept);

@@ -126,6 +126,7 @@ TEST(TelvAlarmRecords, ALoadKeepsAWeekAndNumbersOnFromTheTableSize)
     saved.Add(RecordAt(now - 8 * 86400));           // eight
     saved.Add(RecordAt(now - 10));
     saved.Add(RecordAt(now - 5, "T2", 0, 102));
+    saved.Add(RecordAt(INT64_MIN));  // its age does not fit in 64 bits: far older than a week
     TelvAlarmTable table;
     table.Load(saved.Save(), now);
     EXPECT_EQ(table.Size(), 3u);
