@@ -1,9 +1,10 @@
 #pragma once
-// A seeded generator of the values the documents' round-trip tests write: 8-bit texts made of
-// valid UTF-8, GBK bytes, UTF-8 characters cut short, lone lead bytes, the characters XML
-// reserves, entities and control bytes; wide names; numbers across their ranges. One seed
-// gives the same values on every run and every machine (std::mt19937 is fully specified; the
-// standard distributions are not, so none is used).
+// A generator of the values the documents' round-trip tests and fuzz targets write: 8-bit
+// texts made of valid UTF-8, GBK bytes, UTF-8 characters cut short, lone lead bytes, the
+// characters XML reserves, entities, control and other single bytes; wide names; numbers across
+// their ranges. Its choices come from a seed (the same values on every run and every machine:
+// std::mt19937 is fully specified, the standard distributions are not, so none is used) or
+// from a fuzz input's bytes (zeros once they run out).
 
 #include <QString>
 
@@ -17,12 +18,13 @@ namespace testsupport {
 class RecordGenerator {
 public:
     explicit RecordGenerator(std::uint32_t seed) : m_random(seed) {}
+    RecordGenerator(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size), m_fromBytes(true) {}
 
     // A number in lo..hi.
     std::int64_t Between(std::int64_t lo, std::int64_t hi)
     {
         const std::uint64_t span = std::uint64_t(hi - lo) + 1;
-        const std::uint64_t r = (std::uint64_t(m_random()) << 32) | m_random();
+        const std::uint64_t r = (std::uint64_t(Word()) << 32) | Word();
         return span == 0 ? lo + std::int64_t(r) : lo + std::int64_t(r % span);
     }
     bool Chance(int percent) { return Between(0, 99) < percent; }
@@ -32,12 +34,12 @@ public:
         static constexpr std::int32_t kEdges[] = {0, 1, -1, 2, INT32_MAX, INT32_MIN, 100, 9999};
         if (Chance(40))
             return kEdges[Between(0, 7)];
-        return std::int32_t(std::uint32_t(m_random()));
+        return std::int32_t(Word());
     }
     // 0..INT32_MAX: what an unsigned ("%lu") field of the readers keeps.
     std::int32_t Unsigned() { return Chance(20) ? INT32_MAX : std::int32_t(Between(0, INT32_MAX)); }
 
-    // 8-bit text of at most maxBytes bytes, never a NUL or a CR.
+    // 8-bit text of at most maxBytes bytes, never a NUL or a CR (a file reads CR as LF).
     std::string Text(std::size_t maxBytes)
     {
         static const char* const kPieces[] = {
@@ -52,7 +54,10 @@ public:
         std::string text;
         const int pieces = int(Between(0, 6));
         for (int i = 0; i < pieces; ++i) {
-            const std::string piece = kPieces[Between(0, kCount - 1)];
+            const std::int64_t pick = Between(0, kCount);
+            std::string piece = pick < kCount ? kPieces[pick] : std::string(1, char(Between(1, 255)));
+            if (piece == "\r")
+                piece = "\n";
             if (text.size() + piece.size() > maxBytes)
                 break;
             text += piece;
@@ -77,7 +82,21 @@ public:
     }
 
 private:
+    std::uint32_t Word()
+    {
+        if (!m_fromBytes)
+            return m_random();
+        std::uint32_t word = 0;
+        for (int i = 0; i < 4; ++i, ++m_pos)
+            word = word << 8 | (m_pos < m_size ? m_data[m_pos] : 0u);
+        return word;
+    }
+
     std::mt19937 m_random;
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;
+    bool m_fromBytes = false;
 };
 
 }  // namespace testsupport
