@@ -4,6 +4,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/AlarmPayloads.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
@@ -55,14 +56,8 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
 {
     if (!pNotify)
         return;
-    LinkageVideoEntry entry;
-    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pNotify->deviceId, 32));
-    entry.channel = INT(pNotify->value1);
-    entry.deviceClass = pNotify->param3;
-    entry.category = pNotify->param1;  // the engine's category
-    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
-    CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
-    entry.linkedChannel = INT(pNotify->value2);
+    const LinkageVideoRequest request = LinkageVideoOf(*pNotify);
+    const LinkageVideoEntry& entry = request.entry;
     // The windows show one alarm at a time: a camera of another alarm waits.
     for (const LinkageVideoEntry& open : m_LinkageVideos) {
         if (open.placeholder == 1)
@@ -71,7 +66,7 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
             std::strncmp(open.timeText, entry.timeText, 32) != 0)
             return;
     }
-    OpenLinkedCamera(entry, pNotify->param4 - 1, int(pNotify->payload));
+    OpenLinkedCamera(entry, request.windowIndex, request.preset);
 }
 
 void CAlarmDlg::CloseLinkageVideoIfIdle()
@@ -105,14 +100,7 @@ void CAlarmDlg::UpdateAlarmDetail(DWORD entries, const char* pszDeviceId, int nC
                                   const char* pszText2, int nKind, int nValue)
 {
     // The buffer stays the dispatcher's: the cameras are copied, at most as many as it holds.
-    std::vector<AlarmRelateChannel> cameras;
-    const auto* held = static_cast<const AlarmRelateChannel*>(entries ? ResolveMemory(entries) : nullptr);
-    if (held && nValue > 0) {
-        const std::size_t count =
-            std::min<std::size_t>(std::size_t(nValue), MemorySize(entries) / sizeof(AlarmRelateChannel));
-        cameras.assign(held, held + count);
-    }
-    m_Linkage.ShowReplay(pszDeviceId, nChannel, nAlarmType, pszText2, nKind, cameras);
+    m_Linkage.ShowReplay(pszDeviceId, nChannel, nAlarmType, pszText2, nKind, ReplayCamerasOf(entries, nValue));
     SyncList();
     UpdateTabButtons();
 }

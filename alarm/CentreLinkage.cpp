@@ -5,6 +5,7 @@
 #include "core/InitLanguage.h"
 #include "platform/win/Text.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -77,9 +78,12 @@ bool ParseAlarmTimeText(const char* text, std::int64_t* out)
     if (!text || !out)
         return false;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    // A 32-byte field need not end in a zero: the scan reads a terminated copy.
     const std::size_t length = strnlen(text, 32);
-    if (std::sscanf(text, "%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
-        std::size_t(used) != length)
+    char bounded[33] = {};
+    std::memcpy(bounded, text, length);
+    if (std::sscanf(bounded, "%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
+        std::size_t(used) != length || year < INT_MIN + 1900 || month == INT_MIN)
         return false;
     std::tm local {};
     local.tm_year = year - 1900;
@@ -323,7 +327,7 @@ void CentreLinkage::StopTalkIfActive()
 void CentreLinkage::OpenLinkageCameras(const LinkageEntry& entry)
 {
     for (const AlarmRelateChannel& camera : entry.cameras) {
-        const HWND window = m_host.VideoWindow(camera.id - 1);
+        const HWND window = m_host.VideoWindow(camera.id >= 1 ? camera.id - 1 : -1);
         if (window == 0)
             continue;
         m_host.QueueSwitch(
