@@ -110,6 +110,14 @@ bool StartsWith(const char* p, const char* end, const char* prefix)
     return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
 }
 
+// What the parser takes for the start of an element name after '<': a letter, '_', or any
+// byte from 127 up.
+bool IsNameStart(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 127 || b == '_' || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
 // The position after `terminator`, or end.
 const char* SkipPast(const char* p, const char* end, const char* terminator)
 {
@@ -144,26 +152,33 @@ bool NestingWithin(const char* text, std::size_t size, int maxDepth)
         } else if (StartsWith(p, end, "</")) {
             p = SkipPast(p + 2, end, ">");
             depth = std::max(0, depth - 1);
-        } else {
-            // A start tag: quoted attribute values may hold '>' and "/>".
-            char quote = 0;
+        } else if (p + 1 < end && IsNameStart(p[1])) {
+            // A start tag: quoted attribute values may hold '>' and "/>". The parser takes a
+            // quote for one only right after '=' (white space between), so must this count.
+            bool afterEquals = false;
             char last = 0;
-            for (++p; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote)
-                        quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    break;
-                } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-                    last = *p;
+            for (++p; p < end && *p != '>'; ++p) {
+                const char c = *p;
+                if (afterEquals && (c == '"' || c == '\'')) {
+                    const void* close = std::memchr(p + 1, c, std::size_t(end - p - 1));
+                    p = close ? static_cast<const char*>(close) : end - 1;
+                    afterEquals = false;
+                    last = c;
+                } else if (c == '=') {
+                    afterEquals = true;
+                    last = c;
+                } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                    afterEquals = false;
+                    last = c;
                 }
             }
             if (p < end)
                 ++p;
             if (last != '/' && ++depth > maxDepth)
                 return false;
+        } else {
+            // Any other '<' begins a node the parser reads up to its first '>', quotes or not.
+            p = SkipPast(p + 1, end, ">");
         }
     }
     return true;

@@ -66,8 +66,9 @@ bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, 
 // zero byte (the library reads zero-terminated text), then ParseDocument.
 bool ParseDocumentBytes(TiXmlDocument& document, const QByteArray& bytes, int maxDepth = XML_MAX_PARSE_DEPTH);
 
-// True when no element of the text nests deeper than maxDepth (comments, CDATA, declarations
-// and quoted attribute values are skipped; empty-element tags do not nest).
+// True when no element of the text nests deeper than maxDepth, read as the parser reads it:
+// comments, CDATA, declarations and quoted attribute values are skipped, empty-element tags do
+// not nest, and a '<' that starts no element is passed up to its first '>', quotes or not.
 bool NestingWithin(const char* text, std::size_t size, int maxDepth);
 
 // Signed decimal: leading blanks and a sign, digits up to the first other character, no

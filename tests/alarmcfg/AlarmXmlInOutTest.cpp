@@ -283,6 +283,11 @@ TEST(XmlNesting, CountsElementsNotMarkup)
         {"<?xml version=\"1.0\" ?><a x=\"/>\" y='<b>'><b /></a>", 2, true},
         {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1, true},
         {"<a><b", 1, false},
+        {"<a x = \"<b>\" />", 1, true},
+        // A '<' that starts no element ends at its first '>', whatever quotes it holds.
+        {"<a>< \"<b><c><d>\"", 2, false},
+        {"<a><1 x=\"<b><c><d>\"", 2, false},
+        {"<a><\xb4 /><\x7f>", 2, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlRead::NestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
