@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -79,6 +80,8 @@ std::int64_t TNLTime::Parse(const char* text)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (text)
         std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (year < INT_MIN + 1900 || month == INT_MIN)
+        return 0;  // no year or month the calendar can hold
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
     local.tm_mday = day;
