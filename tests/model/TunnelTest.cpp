@@ -70,6 +70,8 @@ TEST(Tunnel, AlarmTimeTexts)
         EXPECT_EQ(TNLTime::Parse(text), 0) << text;
     TNLTime::Format(0, out, sizeof(out));
     EXPECT_STREQ(out, "1970-01-01 08:00:00");
+    TNLTime::Format(67767986394864000, out, sizeof(out));  // a year beyond INT_MAX
+    EXPECT_STREQ(out, "2147483970-01-01 08:00:00");
     TNLTime::Format(-5, out, sizeof(out));
     EXPECT_STREQ(out, "0");
 }
