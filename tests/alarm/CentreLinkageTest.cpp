@@ -511,6 +511,7 @@ TEST(CentreLinkageRules, TheTimeTextReadsBackAsLocalTime)
     EXPECT_FALSE(ParseAlarmTimeText("2008-01-01 08:00:00x", &t));
     EXPECT_FALSE(ParseAlarmTimeText("", &t));
     EXPECT_FALSE(ParseAlarmTimeText("-2147483648-01-01 08:00:00", &t));  // a year before the calendar's
+    EXPECT_FALSE(ParseAlarmTimeText("2008-01-01 4294967304:00:00", &t));  // an hour beyond an int, not 8
     // A field of 32 bytes without a terminator: the digits after it are not its own.
     struct {
         char field[32];

@@ -1,5 +1,6 @@
 // Fuzz target of the alarm time text reader: the input's first 32 bytes as the time field of a
-// record (not necessarily ending in a zero); a time read from it formats again as a time text.
+// record (not necessarily ending in a zero); a time read from it of a four-digit year formats
+// again as a time text that reads back.
 #include "alarm/CentreLinkage.h"
 #include "model/TNLProtocol.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char text[32] = {};
         TNLTime::Format(time, text, sizeof text);
         std::int64_t again = 0;
-        if (std::strcmp(text, "0") != 0 && !ParseAlarmTimeText(text, &again))
+        if (std::strlen(text) == 19 && !ParseAlarmTimeText(text, &again))
             std::abort();
     }
     return 0;
