@@ -88,7 +88,8 @@ bool ParseAlarmTimeText(const char* text, std::int64_t* out)
         std::size_t(used) != length)
         return false;
     const auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
-    if (!fits(year - 1900) || !fits(month - 1) || !fits(day) || !fits(hour) || !fits(minute) || !fits(second))
+    if (!fits(year) || !fits(month) || !fits(day) || !fits(hour) || !fits(minute) || !fits(second) ||
+        year < INT_MIN + 1900LL || month == INT_MIN)
         return false;
     std::tm local {};
     local.tm_year = int(year - 1900);
