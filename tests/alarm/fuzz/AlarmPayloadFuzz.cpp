@@ -32,6 +32,7 @@ public:
     void QueueSwitch(const SwitchRecord&) override { ++switches; }
     HWND VideoWindow(int index) override { return index >= 0 && index < 36 ? HWND(100 + index) : HWND(0); }
     void StopTalk() override {}
+    bool TalkOnCamera(const char*, int) override { return false; }
     int switches = 0;
 };
 
