@@ -476,7 +476,6 @@ private:
     void OnAlarmListClick();
     void OnAlarmHeaderClick(int column);
     void ForwardToToolBar(UINT id);
-    void OpenLinkedCamera(const LinkageVideoEntry& entry, int windowIndex, int preset);
     bool Allowed(int command) const;
     void ShowVideoPanel(bool show);
     void SelectLinkageAlarm(bool up);

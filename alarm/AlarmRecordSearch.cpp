@@ -176,10 +176,11 @@ std::optional<AlarmLogRecord> ParseAlarmRecordText(const QString& text, const Al
 {
     if (text.isEmpty() || text.size() > kMaxAlarmLogLineChars || text.startsWith(QLatin1String("/t")))
         return std::nullopt;
-    const QStringList fields = text.split(QLatin1String("/t"));
-    // A name holding "/t" would shift every later field: such a line is skipped, never misread.
-    if (fields.size() != 11)
+    QStringList fields = text.split(QLatin1String("/t"));
+    if (fields.size() < 2)
         return std::nullopt;
+    // Fields 1 to 11 are read, the later ones not; a field the line lacks reads as empty.
+    fields.resize(kAlarmLogFields);
 
     AlarmLogRecord r;
     QString name, inner;
@@ -370,7 +371,7 @@ std::optional<AlarmLogRecord> AlarmLineParser::Parse(Bytes line) const
     const AlarmSearchQuery& q = m_query;
     if (line.empty() || line.size() > std::size_t(kMaxAlarmLogLineChars) || line.substr(0, 2) == "/t")
         return std::nullopt;
-    std::array<Bytes, 11> fields;
+    std::array<Bytes, kAlarmLogFields> fields;  // the later fields are not read; missing ones stay empty
     std::size_t count = 0;
     for (std::size_t start = 0;;) {
         const std::size_t at = line.find("/t", start);
@@ -381,8 +382,7 @@ std::optional<AlarmLogRecord> AlarmLineParser::Parse(Bytes line) const
             break;
         start = at + 2;
     }
-    // A name holding "/t" would shift every later field: such a line is skipped, never misread.
-    if (count != 11)
+    if (count < 2)
         return std::nullopt;
 
     AlarmLogRecord r;
@@ -560,28 +560,51 @@ QString ResultKeyStem(const AlarmLogRecord& record)
     return stem;
 }
 
-template <typename Record>
-QString InsertResult(AlarmResultMap& results, Record&& record)
+}  // namespace
+
+void AlarmResultMap::clear()
 {
-    const QString stem = ResultKeyStem(record);
-    for (int n = 0;; ++n) {
-        QString key = stem + QString::number(n);
-        // try_emplace leaves the record untouched when the key is taken.
-        if (results.try_emplace(key, std::forward<Record>(record)).second)
-            return key;
-    }
+    m_records.clear();
+    m_nextCounter.clear();
 }
 
-}  // namespace
+void AlarmResultMap::swap(AlarmResultMap& other) noexcept
+{
+    m_records.swap(other.m_records);
+    m_nextCounter.swap(other.m_nextCounter);
+}
+
+QString AlarmResultMap::NextKey(const AlarmLogRecord& record)
+{
+    const QString stem = ResultKeyStem(record);
+    // A stem ends in "_" and n has no "_": a key of one stem is never a key of another, so the
+    // stem's count is its smallest free n.
+    int& next = m_nextCounter[stem];
+    return stem + QString::number(next++);
+}
+
+QString AlarmResultMap::Insert(const AlarmLogRecord& record)
+{
+    QString key = NextKey(record);
+    m_records.emplace_hint(m_records.end(), key, record);
+    return key;
+}
+
+QString AlarmResultMap::Insert(AlarmLogRecord&& record)
+{
+    QString key = NextKey(record);
+    m_records.emplace_hint(m_records.end(), key, std::move(record));
+    return key;
+}
 
 QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record)
 {
-    return InsertResult(results, record);
+    return results.Insert(record);
 }
 
 QString InsertAlarmResult(AlarmResultMap& results, AlarmLogRecord&& record)
 {
-    return InsertResult(results, std::move(record));
+    return results.Insert(std::move(record));
 }
 
 AlarmRowWords AlarmRowWords::Load()

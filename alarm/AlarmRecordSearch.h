@@ -5,6 +5,7 @@
 #include "alarm/AlarmLogRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -51,8 +52,12 @@ void AddAlarmTypeWords(AlarmTypeWords& words, const std::function<QString(const 
 // The longest line the parser reads, in characters.
 constexpr int kMaxAlarmLogLineChars = 1023;
 
-// A line (8-bit, without its end) read back as a record; empty when the line is not a log line
-// of eleven fields or a filter of the query drops it.
+// The fields of a log line that are read; a line may hold fewer (those it lacks read as empty)
+// or more (the later ones are not read).
+constexpr int kAlarmLogFields = 11;
+
+// A line (8-bit, without its end) read back as a record; empty when the line holds no "/t" or
+// starts with one, has no valid appear time within the query's span, or a filter drops it.
 std::optional<AlarmLogRecord> ParseAlarmRecordLine(const QByteArray& line, const AlarmSearchQuery& query,
                                                    const AlarmTypeWords& words);
 // The same for a line already converted from the ANSI code page.
@@ -103,7 +108,34 @@ using SubjectCountLookup = std::function<AlarmSubjectCounts(const QByteArray& id
 std::vector<PendingKey> PendingKeysOfQuery(const AlarmSearchQuery& query, const SubjectCountLookup& lookup);
 
 // Results in appear-time order: key "appear_devid_channel_type_n" with the smallest free n.
-using AlarmResultMap = std::map<QString, AlarmLogRecord>;
+// Records enter only through InsertAlarmResult, which keeps the next n of every stem beside
+// the map, so many records of one second, device, channel and type cost no more than as many
+// distinct ones.
+class AlarmResultMap {
+public:
+    using Records = std::map<QString, AlarmLogRecord>;
+    using const_iterator = Records::const_iterator;
+    using const_reverse_iterator = Records::const_reverse_iterator;
+
+    const_iterator begin() const { return m_records.begin(); }
+    const_iterator end() const { return m_records.end(); }
+    const_reverse_iterator rbegin() const { return m_records.rbegin(); }
+    const_reverse_iterator rend() const { return m_records.rend(); }
+    const_iterator find(const QString& key) const { return m_records.find(key); }
+    std::size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    void clear();
+    void swap(AlarmResultMap& other) noexcept;
+    // The record under the next free key of its stem; returns the key.
+    QString Insert(const AlarmLogRecord& record);
+    QString Insert(AlarmLogRecord&& record);
+
+private:
+    QString NextKey(const AlarmLogRecord& record);
+
+    Records m_records;
+    QHash<QString, int> m_nextCounter;  // by key stem (the key without its n)
+};
 QString InsertAlarmResult(AlarmResultMap& results, const AlarmLogRecord& record);
 QString InsertAlarmResult(AlarmResultMap& results, AlarmLogRecord&& record);
 

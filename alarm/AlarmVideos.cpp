@@ -4,6 +4,7 @@
 #include "alarm/AlarmDlg.h"
 
 #include "alarm/AlarmEngine.h"
+#include "alarm/AlarmPayloads.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
@@ -54,27 +55,20 @@ void CAlarmDlg::OpenLinkageVideoIn(const LinkageVideoEntry& base, HWND window, i
     ShowVideoPanel(true);
 }
 
-void CAlarmDlg::OpenLinkedCamera(const LinkageVideoEntry& base, int windowIndex, int preset)
-{
-    if (windowIndex < 0 || windowIndex >= 36 || !m_VideoWnd.GetSafeHwnd())
-        return;
-    if (const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(windowIndex))))
-        OpenLinkageVideoIn(base, window, preset);
-}
-
 HWND CAlarmDlg::FindLinkageWindow(const char* deviceId, int channel, int category, int deviceClass,
                                   const char* timeText, int n)
 {
     if (!m_VideoWnd.GetSafeHwnd() || !deviceId || !timeText)
         return 0;
+    const int index = n >= 1 ? n - 1 : -1;  // window numbers count from 1
     if (m_LinkageVideos.empty())
-        return HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(n - 1)));
+        return HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
     // The windows show one alarm: only the first video is compared.
     const LinkageVideoEntry& first = m_LinkageVideos.front();
     if (std::strncmp(first.deviceId, deviceId, 32) != 0 || first.channel != channel || first.category != category ||
         first.deviceClass != deviceClass || std::strncmp(first.timeText, timeText, 32) != 0)
         return 0;
-    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(n - 1)));
+    const HWND window = HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index)));
     if (!window)
         return 0;
     CAppContext* context = PeekAppContext();
@@ -92,19 +86,13 @@ void CAlarmDlg::OnLinkageVideo(const LogicNotify* pNotify)
 {
     if (!pNotify)
         return;
-    LinkageVideoEntry entry;
-    CopyTextToField(entry.deviceId, sizeof entry.deviceId, FieldBytes(pNotify->deviceId, 32));
-    entry.channel = INT(pNotify->value1);
-    entry.deviceClass = pNotify->param3;
-    entry.category = pNotify->param1;  // the engine's category
-    CopyTextToField(entry.timeText, sizeof entry.timeText, FieldBytes(pNotify->logText, 32));
-    CopyTextToField(entry.linkedId, sizeof entry.linkedId, FieldBytes(pNotify->text2, 32));
-    entry.linkedChannel = INT(pNotify->value2);
+    const LinkageVideoRequest request = LinkageVideoOf(*pNotify);
+    const LinkageVideoEntry& entry = request.entry;
     const HWND window =
         FindLinkageWindow(entry.deviceId, entry.channel, entry.category, entry.deviceClass, entry.timeText,
                           pNotify->param4);
     if (window)
-        OpenLinkageVideoIn(entry, window, int(pNotify->payload));
+        OpenLinkageVideoIn(entry, window, request.preset);
 }
 
 void CAlarmDlg::CloseLinkageVideoIfIdle()
@@ -138,14 +126,7 @@ void CAlarmDlg::UpdateAlarmDetail(DWORD entries, const char* pszDeviceId, int nC
                                   const char* pszText2, int nKind, int nValue)
 {
     // The buffer stays the dispatcher's: the cameras are copied, at most as many as it holds.
-    std::vector<AlarmRelateChannel> cameras;
-    const auto* held = static_cast<const AlarmRelateChannel*>(entries ? ResolveMemory(entries) : nullptr);
-    if (held && nValue > 0) {
-        const std::size_t count =
-            std::min<std::size_t>(std::size_t(nValue), MemorySize(entries) / sizeof(AlarmRelateChannel));
-        cameras.assign(held, held + count);
-    }
-    m_Linkage.ShowReplay(pszDeviceId, nChannel, nAlarmType, pszText2, nKind, cameras);
+    m_Linkage.ShowReplay(pszDeviceId, nChannel, nAlarmType, pszText2, nKind, ReplayCamerasOf(entries, nValue));
     SyncList();
     UpdateTabButtons();
 }

@@ -5,6 +5,7 @@
 #include "core/InitLanguage.h"
 #include "platform/win/Text.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,18 +77,27 @@ bool ParseAlarmTimeText(const char* text, std::int64_t* out)
 {
     if (!text || !out)
         return false;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    long long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int used = 0;
+    // A 32-byte field need not end in a zero: the scan reads a terminated copy. Numbers are
+    // scanned wide, so one beyond the calendar's int fields is refused, not misread.
     const std::size_t length = strnlen(text, 32);
-    if (std::sscanf(text, "%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
+    char bounded[33] = {};
+    std::memcpy(bounded, text, length);
+    if (std::sscanf(bounded, "%lld-%lld-%lld %lld:%lld:%lld%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
         std::size_t(used) != length)
         return false;
+    const auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!fits(year) || !fits(month) || !fits(day) || !fits(hour) || !fits(minute) || !fits(second) ||
+        year < INT_MIN + 1900LL || month == INT_MIN)
+        return false;
     std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
+    local.tm_year = int(year - 1900);
+    local.tm_mon = int(month - 1);
+    local.tm_mday = int(day);
+    local.tm_hour = int(hour);
+    local.tm_min = int(minute);
+    local.tm_sec = int(second);
     local.tm_isdst = -1;  // the system decides daylight saving
     const std::time_t t = std::mktime(&local);
     if (t == std::time_t(-1))
@@ -323,7 +333,7 @@ void CentreLinkage::StopTalkIfActive()
 void CentreLinkage::OpenLinkageCameras(const LinkageEntry& entry)
 {
     for (const AlarmRelateChannel& camera : entry.cameras) {
-        const HWND window = m_host.VideoWindow(camera.id - 1);
+        const HWND window = m_host.VideoWindow(camera.id >= 1 ? camera.id - 1 : -1);
         if (window == 0)
             continue;
         m_host.QueueSwitch(

@@ -249,7 +249,10 @@ void TelvAlarmTable::Load(const QByteArray& file, std::int64_t now)
         int kept = 0;
         for (std::int64_t i = 0; i < count; ++i) {
             const TelvAlarmRecord r = DecodeTelvAlarmRecord(file.constData() + 4 + i * qsizetype(kTelvAlarmRecordSize));
-            if ((now - r.time) / 86400 > 7)
+            // Days of age; a time so far from now that the difference overflows is far older
+            // (or far newer) than a week.
+            std::int64_t age = 0;
+            if (__builtin_sub_overflow(now, r.time, &age) ? r.time < now : age / 86400 > 7)
                 continue;
             m_records[MakeTelvRecordKey(r.devid, r.channel, kept)] = r;
             Index(r, kept);
@@ -315,12 +318,20 @@ std::vector<TelvAlarmListEntry> TelvAlarmTable::ListOf(const QString& deviceId, 
 
 bool ReadTelvRecordFile(const QString& path, QByteArray& bytes)
 {
+    bytes.clear();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))  // an empty file when it is missing
         return false;
-    bytes = file.readAll();
+    if (file.size() > kTelvRecordFileMaxBytes)
+        return false;
+    // The count, then no more than the records it names (a shorter file gives what it holds).
+    bytes = file.read(4);
+    if (bytes.size() < 4)
+        return true;
+    const std::int64_t count = std::max<std::int64_t>(GetI32(bytes.constData(), 0), 0);
+    bytes += file.read(std::min<std::int64_t>(count * std::int64_t(kTelvAlarmRecordSize), file.size() - 4));
     return true;
 }
 

@@ -116,7 +116,11 @@ private:
     bool m_loaded = false;
 };
 
-// The file of the table (folders created); false when it cannot be opened.
+// A record file larger than this (about 40,000 records) is not read.
+constexpr std::int64_t kTelvRecordFileMaxBytes = 128 * 1024 * 1024;
+// The file of the table (folders created): its count and at most the records the count
+// names. False when it cannot be opened or is larger than kTelvRecordFileMaxBytes; it is then
+// not read, and the table is not loaded, so the file is never written over.
 bool ReadTelvRecordFile(const QString& path, QByteArray& bytes);
 bool WriteTelvRecordFile(const QString& path, const QByteArray& bytes);
 

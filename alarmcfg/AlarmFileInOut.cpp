@@ -16,6 +16,24 @@ void CAlarmFileBase::Close()
     m_mode = ALARM_FILE_MODE_NONE;
 }
 
+bool CAlarmFileBase::Overlaps(const std::vector<std::pair<std::int64_t, std::int64_t>>& taken, std::int64_t begin,
+                              std::int64_t end)
+{
+    return std::any_of(taken.begin(), taken.end(),
+                       [&](const auto& range) { return begin < range.second && range.first < end; });
+}
+
+std::int64_t CAlarmFileBase::Size()
+{
+    const int pos = Tell();
+    if (pos < 0 || Seek(0, SEEK_END) != 0)
+        return -1;
+    const int size = Tell();
+    if (Seek(pos, SEEK_SET) != 0)
+        return -1;
+    return size;
+}
+
 void CAlarmFileBase::SetTag(char (&tag)[32], const char* text)
 {
     std::memset(tag, 0, sizeof tag);

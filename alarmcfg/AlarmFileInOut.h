@@ -7,6 +7,9 @@
 #include "alarmcfg/AlarmText.h"
 #include "alarmcfg/FileInOut.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr int ALARM_FILE_MODE_NONE = -1;
@@ -75,23 +78,49 @@ protected:
     // Reads the header, then the first block of each slot whose offset is not 0, in slot
     // order; `read` takes each block and returns false to end the load. True when at least
     // one slot was used and nothing failed.
+    // Each byte of the file is read for one slot at most, so a file cannot hold more records
+    // than its size: a slot whose block and the records it counts (SlotBytes) overlap those of
+    // an earlier slot (all 256 slots may name one block) is passed over, and a count of records
+    // beyond the end of the file ends the load with false before any of them is read.
     template <typename Header, typename Block, typename ReadFn>
     bool LoadSlots(ReadFn read)
     {
         Header header;
         if (!ReadBlock(header))
             return false;
+        const std::int64_t fileSize = Size();
+        std::vector<std::pair<std::int64_t, std::int64_t>> taken;  // [begin, end) of the slots read
         int used = 0;
         for (const std::int32_t offset : header.offset) {
             if (offset == 0)
                 continue;
             ++used;
             Block block;
-            if (!SeekTo(offset) || !ReadBlock(block) || !read(block))
+            if (!SeekTo(offset) || !ReadBlock(block))
                 return false;
+            const std::int64_t end = std::int64_t(offset) + SlotBytes(block);
+            if (Overlaps(taken, offset, end))
+                continue;
+            if (fileSize < 0 || end > fileSize || !read(block))
+                return false;
+            taken.emplace_back(offset, end);
         }
         return used > 0;
     }
+    // The bytes the blocks of one slot take: the block and the records its count names.
+    static std::int64_t SlotBytes(const AlarmTaskBlock& b) { return Bytes(b, b.channelCount, sizeof(AlarmChannelBlock)); }
+    static std::int64_t SlotBytes(const AlarmPlanBlock& b) { return Bytes(b, b.rowCount, sizeof(AlarmTaskBlock)); }
+    static std::int64_t SlotBytes(const AlarmRelateBlock& b) { return Bytes(b, b.cameraCount, sizeof(AlarmCameraBlock)); }
+    static std::int64_t SlotBytes(const AlarmGlobalBlock& b) { return Bytes(b, 0, 0); }
+    template <typename Block>
+    static std::int64_t Bytes(const Block&, std::int32_t count, std::size_t recordSize)
+    {
+        return std::int64_t(sizeof(Block)) + std::int64_t(std::max(count, 0)) * std::int64_t(recordSize);
+    }
+    static bool Overlaps(const std::vector<std::pair<std::int64_t, std::int64_t>>& taken, std::int64_t begin,
+                         std::int64_t end);
+    // The file's size; -1 when it cannot be had. The position is kept.
+    std::int64_t Size();
     // Writes the header at the start once the records are written: true when the records
     // went well, at least one slot was taken and the header is written.
     template <typename Header>

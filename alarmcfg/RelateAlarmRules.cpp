@@ -238,7 +238,8 @@ AlarmRelateVector MergeRelateRules(const RelateRuleMap& rules)
 {
     AlarmRelateVector out;
     out.reserve(rules.size());
-    for (const auto& [id, rule] : rules) {
+    for (const auto& entry : rules) {
+        const AlarmRelate& rule = entry.second;  // a named reference: lambdas may not capture a binding
         const bool taken = std::any_of(out.begin(), out.end(), [&rule](const AlarmRelate& r) {
             return r.alarmtype == rule.alarmtype && SameSource(r, Id(rule.devid).constData(), rule.chlindex, rule.devtype);
         });

@@ -3,7 +3,11 @@
 // its rows' texts built, within 1 s; "per_search" is one of them), against reading the same files
 // line by line, and against the same searches reading every line as converted text (the way
 // the search read them before plain lines were read in place), in the same run.
+// Equal records: a day file of 32,000 alarms of one device, channel and type in one second
+// (every key shares its stem, the counter tells them apart) searched against 32,000 of the same
+// alarms in distinct seconds (target: the first within 1.5 times the second).
 #include "alarm/AlarmSearchWorker.h"
+#include "bench/BenchProgram.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Text.h"
@@ -128,6 +132,70 @@ BENCHMARK(BM_SearchEveryDay)->Unit(benchmark::kMillisecond);
 void BM_SearchEveryDayAsText(benchmark::State& state) { SearchEveryDay(state, true); }
 BENCHMARK(BM_SearchEveryDayAsText)->Unit(benchmark::kMillisecond);
 
+constexpr int kEqualRecords = 32000;
+
+// One day file of kEqualRecords alarms of device D1, channel 3, motion: all in one second, or
+// one a second.
+struct EqualRecordsDay {
+    QTemporaryDir dir;
+    AlarmSearchQuery query;
+
+    explicit EqualRecordsDay(bool oneSecond)
+    {
+        const std::int64_t day = CTime(2024, 3, 1, 0, 0, 0).GetTime();
+        QByteArray file;
+        file.reserve(kEqualRecords * 170);
+        for (int i = 0; i < kEqualRecords; ++i) {
+            AlarmLogRecord r;
+            std::snprintf(r.devid, sizeof r.devid, "D1");
+            std::snprintf(r.devname, sizeof r.devname, "Recorder 1");
+            std::snprintf(r.chlname, sizeof r.chlname, "Camera 3");
+            r.channel = 3;
+            r.type = 3;
+            r.appear = day + 3600 + (oneSecond ? 0 : i);
+            r.disappear = r.appear + 30;
+            r.confirm = r.appear + 60;
+            file += FormatAlarmLogLine(r).toUtf8();
+        }
+        QFile out(QDir(dir.path()).filePath(QStringLiteral("srv_op_%1.txt").arg(FormatAlarmLogDate(day))));
+        out.open(QIODevice::WriteOnly);
+        out.write(file);
+        query.subjectKind = kSearchDevice;
+        query.subjectId = "D1";
+        query.stateFilter = 1;
+        query.begin = day;
+        query.end = day + 86399;
+        query.alarmFolder = dir.path();
+        query.filePrefix = QStringLiteral("srv_op_");
+    }
+};
+
+void SearchEqualRecords(benchmark::State& state, bool oneSecond)
+{
+    static EqualRecordsDay sameSecond(true);
+    static EqualRecordsDay distinctSeconds(false);
+    const EqualRecordsDay& day = oneSecond ? sameSecond : distinctSeconds;
+    AlarmTypeWords words;
+    AddAlarmTypeWords(words, [](const QString& k) { return k; });
+    std::atomic<bool> stop {false};
+    for (auto _ : state) {
+        AlarmResultMap results;
+        const bool whole = CollectAlarmRecords(day.query, words, {}, stop, results);
+        const std::string found =
+            QStringLiteral("found %1 of %2 records").arg(results.size()).arg(kEqualRecords).toStdString();
+        if (!bench::Done(state, whole && results.size() == std::size_t(kEqualRecords), found.c_str()))
+            return;
+        benchmark::DoNotOptimize(results.rbegin()->first);
+    }
+    state.counters["records"] = kEqualRecords;
+}
+
+void BM_EqualRecordsOneSecond(benchmark::State& state) { SearchEqualRecords(state, true); }
+BENCHMARK(BM_EqualRecordsOneSecond)->Unit(benchmark::kMillisecond);
+
+void BM_EqualRecordsDistinctSeconds(benchmark::State& state) { SearchEqualRecords(state, false); }
+BENCHMARK(BM_EqualRecordsDistinctSeconds)->Unit(benchmark::kMillisecond);
+
 void BM_ReadLinesOnly(benchmark::State& state)
 {
     Month& month = TheMonth();
@@ -151,8 +219,5 @@ BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

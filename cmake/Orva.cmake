@@ -43,7 +43,9 @@ endfunction()
 
 # orva_fuzz(<name> SOURCE <file> CORPUS <dir> DEPS <libs>...)
 # A fuzz target is a function LLVMFuzzerTestOneInput in SOURCE. The normal build replays
-# every file of CORPUS through it as a ctest; -DFUZZ=ON with clang builds the libFuzzer driver.
+# every file of CORPUS through it as a ctest; -DFUZZ=ON with clang builds the libFuzzer driver
+# fuzz_<name> (all of them: target fuzz_drivers) and a ctest fuzz_run_<name> (label
+# fuzz-driver) that runs the driver once over each file of CORPUS (scripts/test --fuzz).
 function(orva_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS;LABEL" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -62,5 +64,11 @@ function(orva_fuzz name)
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_property(GLOBAL APPEND PROPERTY ORVA_FUZZ_DRIVERS fuzz_${name})
+    # Files, not the folder: given a folder, libFuzzer would add what it finds to the corpus.
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${ARG_CORPUS}/*)
+    add_test(NAME fuzz_run_${name} COMMAND fuzz_${name} -rss_limit_mb=2048 ${inputs})
+    set_tests_properties(fuzz_run_${name} PROPERTIES LABELS fuzz-driver
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai")
   endif()
 endfunction()

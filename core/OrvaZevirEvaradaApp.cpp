@@ -81,6 +81,10 @@ COrvaZevirEvaradaApp::COrvaZevirEvaradaApp() : CWinApp(QStringLiteral("OrvaZevir
 
 COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp()
 {
+    // An object that started and never reached its exit (a start given up half-way) still
+    // stops and joins every thread it started before its windows and the skin's images go.
+    if (m_bInstanceStarted)
+        ReleaseInstance();
     RemoveSkinHooks();  // an object that never reached its exit leaves no scheme behind
 }
 
@@ -215,12 +219,21 @@ int COrvaZevirEvaradaApp::ExitInstance()
         // Once quitting: the closing record, the database disconnected, the restart if asked.
         FlushLogQueue(m_pLogDlg.get());
     }
+    ReleaseInstance();
+    return CWinApp::ExitInstance();
+}
+
+void COrvaZevirEvaradaApp::ReleaseInstance()
+{
+    m_bInstanceStarted = false;
     if (m_pLogDlg && m_pLogDlg->GetSafeHwnd())
         m_pLogDlg->DestroyWindow();
     RemoveSkinHooks();
     DeleteBoardControl();
     DeleteLanguageInstance();
     CloseAdminConfig(PeekAppContext());
+    // The context stops and joins its threads and the logic module's (the platform, its
+    // download and recording writers) before any window or skin image goes.
     DeleteAppContext();
     CloseLocalDatabase();
     if (m_pMainFrame && m_pMainFrame->GetSafeHwnd())
@@ -228,7 +241,6 @@ int COrvaZevirEvaradaApp::ExitInstance()
     m_pMainWnd = nullptr;
     m_pMainFrame.reset();
     m_pLoginDlg.reset();
-    return CWinApp::ExitInstance();
 }
 
 BOOL COrvaZevirEvaradaApp::PreTranslateMessage(MSG* pMsg)
@@ -370,6 +382,7 @@ void ShowStartSplash(int languageCode)
 
 BOOL COrvaZevirEvaradaApp::InitInstance()
 {
+    m_bInstanceStarted = true;
     m_strStartFailure.clear();
     CInitLanguage* language = GetLanguageInstance();
     const QString dir = GetAppDirectory();

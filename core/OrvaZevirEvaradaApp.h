@@ -160,6 +160,11 @@ private:
     // A start that cannot go on: the reason in a box and on standard error, exit code 1.
     BOOL FailWithReason(const QString& text);
     void SendLogoutRecord();
+    // What ExitInstance releases after the logout record: the threads (context, logic module,
+    // control keyboard), the singletons, the database and the windows. The destructor runs it
+    // too when InitInstance ran and ExitInstance did not.
+    void ReleaseInstance();
+    bool m_bInstanceStarted = false;
 
     std::unique_ptr<CLoginDlg> m_pLoginDlg;
     std::unique_ptr<CMainFrame> m_pMainFrame;

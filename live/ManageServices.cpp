@@ -96,19 +96,11 @@ void CManageDlg::OnVmsConfigData(DWORD data, int nLength)
 {
     ClearTvWallList();
     XMLTvWallDoc doc;
-    int parsed = -1;
     const QString path = m_strVmsXmlPath.isEmpty() ? GetAppDirectory() + QStringLiteral("vms/vms.xml") : m_strVmsXmlPath;
     const char* bytes = data ? ResolveMemoryAs<const char>(data) : nullptr;
-    if (bytes && nLength > 0) {
-        // Exactly the text's length, never past its buffer.
-        const QByteArray text(bytes, int(std::min<std::size_t>(std::size_t(nLength), MemorySize(data))));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(text);
-        parsed = doc.LoadText(text.constData());
-    } else {
-        parsed = doc.LoadFile(WideToAnsi(path).constData());
-    }
+    // Exactly the text's length, never past its buffer.
+    const std::size_t length = bytes && nLength > 0 ? std::min<std::size_t>(std::size_t(nLength), MemorySize(data)) : 0;
+    const int parsed = ReadVmsConfig(doc, bytes, length, path);
     CAppContext* context = PeekAppContext();
     COrganizationStore* store = context ? context->OrganizationStore() : nullptr;
     if (parsed == 0) {
@@ -116,25 +108,14 @@ void CManageDlg::OnVmsConfigData(DWORD data, int nLength)
         m_strVmsServerUrl2 = AnsiToWide(doc.serverur2);
         CFont* font = GetFont();
         for (XMLTvWall* w = doc.FirstTvWall(); w; w = doc.NextTvWall()) {
-            TvWallEntry wall;
-            CopyTextToField(wall.pic, sizeof wall.pic, QByteArray(w->pic), CP_ACP);
-            CopyTextToField(wall.title, sizeof wall.title, QByteArray(w->title), CP_ACP);
-            wall.picWidth = w->pic_width;
-            wall.picHeight = w->pic_height;
+            TvWallEntry wall = TvWallEntryOf(*w);
             bool visible = false;
             for (XMLVmsChannel* c = w->FirstVmsChannel(); c; c = w->NextVmsChannel()) {
                 // The rights the platform gives decide; the client only reads them.
                 CFLServer* server = !visible && store ? store->FindServerByName(c->sid) : nullptr;
-                if (server && server->m_rights.CanSend() && server->m_rights.CanSendChannel(c->num - 1))
+                TvWallChannelEntry screen = TvWallScreenOf(*c);
+                if (server && server->m_rights.CanSend() && server->m_rights.CanSendChannel(screen.channelIndex))
                     visible = true;
-                TvWallChannelEntry screen;
-                CopyTextToField(screen.sid, sizeof screen.sid, QByteArray(c->sid), CP_ACP);
-                screen.channelIndex = c->num - 1;
-                screen.width = c->width;
-                screen.height = c->height;
-                const auto [x, y] = ParseScreenPos(AnsiToWide(c->pos));
-                screen.x = x;
-                screen.y = y;
                 for (int slot = 0; slot < 4; ++slot) {
                     CWnd* parent = PictureWindowOf(context, slot);
                     if (!parent || !parent->GetSafeHwnd())

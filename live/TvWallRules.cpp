@@ -3,9 +3,13 @@
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "model/ProtocalWindow.h"
+#include "model/TvWallDoc.h"
 #include "model/VendorCode.h"
 #include "platform/win/Text.h"
 
+#include <QFile>
+
+#include <climits>
 #include <cstring>
 
 std::pair<int, int> ParseScreenPos(const QString& pos)
@@ -14,6 +18,40 @@ std::pair<int, int> ParseScreenPos(const QString& pos)
     const QString x = cut < 0 ? QString() : pos.left(cut);
     const QString y = cut < 0 ? pos : pos.mid(cut + 1);
     return {x.trimmed().toInt(), y.trimmed().toInt()};
+}
+
+int ReadVmsConfig(XMLTvWallDoc& doc, const char* text, std::size_t length, const QString& vmsXmlPath)
+{
+    if (!text || length == 0)
+        return doc.LoadFile(WideToAnsi(vmsXmlPath).constData());
+    const QByteArray bytes(text, qsizetype(length));
+    QFile file(vmsXmlPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return doc.LoadBytes(bytes);
+}
+
+TvWallEntry TvWallEntryOf(const XMLTvWall& w)
+{
+    TvWallEntry wall;
+    CopyTextToField(wall.pic, sizeof wall.pic, QByteArray(w.pic), CP_ACP);
+    CopyTextToField(wall.title, sizeof wall.title, QByteArray(w.title), CP_ACP);
+    wall.picWidth = w.pic_width;
+    wall.picHeight = w.pic_height;
+    return wall;
+}
+
+TvWallChannelEntry TvWallScreenOf(const XMLVmsChannel& c)
+{
+    TvWallChannelEntry screen;
+    CopyTextToField(screen.sid, sizeof screen.sid, QByteArray(c.sid), CP_ACP);
+    screen.channelIndex = c.num > INT_MIN ? c.num - 1 : INT_MIN;
+    screen.width = c.width;
+    screen.height = c.height;
+    const auto [x, y] = ParseScreenPos(AnsiToWide(c.pos));
+    screen.x = x;
+    screen.y = y;
+    return screen;
 }
 
 SendWindowsPlan PlanSendWindows(int layout, int sendKind, bool fromSelected, const std::array<bool, 36>& hasVideo,

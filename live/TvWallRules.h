@@ -5,16 +5,32 @@
 
 #include <QString>
 
+#include "live/WorkspaceRecords.h"
+
 class COrganizationStore;
 class XMLProtocalWindow;
+class XMLTvWall;
+class XMLTvWallDoc;
+struct XMLVmsChannel;
 
 #include <array>
+#include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
 
 // "x:y" on the picture; without ":" x is 0 and y the whole text's number.
 std::pair<int, int> ParseScreenPos(const QString& pos);
+
+// The TV-wall document of notification 903: its text when one came (kept byte for byte as the
+// file vmsXmlPath, which the next 903 without a text reads), else that file. 0, or the
+// document's error code.
+int ReadVmsConfig(XMLTvWallDoc& doc, const char* text, std::size_t length, const QString& vmsXmlPath);
+// A wall of the TV-wall list from the document's wall (its screens are added by the caller).
+TvWallEntry TvWallEntryOf(const XMLTvWall& wall);
+// A screen of the TV-wall list from the document's channel: the output channel counts from 0,
+// the place comes from "x:y"; no buttons.
+TvWallChannelEntry TvWallScreenOf(const XMLVmsChannel& channel);
 
 // What goes into the "sendtomatrix" task: its window count and, per filled task window, the
 // grid window it takes; 0 when no task can be made (no start window).

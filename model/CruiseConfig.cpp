@@ -3,6 +3,7 @@
 #include "model/XmlRead.h"
 #include "model/XmlWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 XMLCruise::XMLCruise(const char* cruiseName, int cruiseId)
@@ -14,8 +15,9 @@ XMLCruise::XMLCruise(const char* cruiseName, int cruiseId)
 
 XMLPrePoint* XMLCruise::AddPrePoint(int code, int stay)
 {
-    m_points.push_back(std::make_unique<XMLPrePoint>(XMLPrePoint{pointId + 1, code, stay}));
-    ++pointId;
+    // The 32-bit counter wraps past its highest value (it is printed unsigned).
+    pointId = std::int32_t(std::uint32_t(pointId) + 1u);
+    m_points.push_back(std::make_unique<XMLPrePoint>(XMLPrePoint{pointId, code, stay}));
     return m_points.back().get();
 }
 

@@ -382,8 +382,26 @@ int XMLMonitorScheme::Save(const char* path)
 {
     if (!path)
         return Fail(XML_INVALID_PARAM, XML_MSG_INVALID_PARAM);
-
     TiXmlDocument doc;
+    BuildDocument(doc);
+    if (!m_failedPath.empty() && m_failedPath == path && !XmlRead::SetFileAside(path))
+        return Fail(XML_SAVE_FAILED, XML_MSG_SAVE_FAILED);
+    if (!XmlWriter::SaveFile(doc, path))
+        return Fail(XML_SAVE_FAILED, XML_MSG_SAVE_FAILED);
+    if (m_failedPath == path)
+        m_failedPath.clear();
+    return XML_OK;
+}
+
+std::string XMLMonitorScheme::SaveText()
+{
+    TiXmlDocument doc;
+    BuildDocument(doc);
+    return XmlWriter::PrintToString(&doc);
+}
+
+void XMLMonitorScheme::BuildDocument(TiXmlDocument& doc)
+{
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     TiXmlElement* root = AddChild(&doc, "MonitorScheme");
     if (!m_tasks.empty()) {
@@ -445,14 +463,6 @@ int XMLMonitorScheme::Save(const char* path)
             WriteWindows(ce, *config, false);
         }
     }
-
-    if (!m_failedPath.empty() && m_failedPath == path && !XmlRead::SetFileAside(path))
-        return Fail(XML_SAVE_FAILED, XML_MSG_SAVE_FAILED);
-    if (!XmlWriter::SaveFile(doc, path))
-        return Fail(XML_SAVE_FAILED, XML_MSG_SAVE_FAILED);
-    if (m_failedPath == path)
-        m_failedPath.clear();
-    return XML_OK;
 }
 
 // ---- load ----------------------------------------------------------------------------------

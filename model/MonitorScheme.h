@@ -122,6 +122,8 @@ public:
     int Save(const char* path);
     // Load from a text in memory (received or generated); the same codes as Load.
     int LoadText(const char* text);
+    // The text Save writes, in memory (line feeds as "\n"); LoadText reads it back.
+    std::string SaveText();
     const char* GetLastError() const { return m_szLastError; }
 
     bool ProjectExists(const char* name) const;
@@ -188,6 +190,7 @@ private:
     template <typename T>
     int FirstFreeId(std::vector<std::unique_ptr<T>>& list, XMLListCursor& cursor);
     int Fail(int code, const char* message);
+    void BuildDocument(class TiXmlDocument& doc);
     int ParseRoot(const class TiXmlElement* root);
     int ReadDocument(const class TiXmlDocument& document);
     int ParseTasks(const class TiXmlElement* section);

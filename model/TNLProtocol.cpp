@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -68,8 +69,9 @@ void TNLTime::Format(std::int64_t time, char* out, std::size_t size)
         std::snprintf(out, size, "0");
         return;
     }
-    std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // The year in 64 bits: the last years a time can reach do not fit an int once 1900 is added.
+    std::snprintf(out, size, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(local.tm_year) + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::int64_t TNLTime::Parse(const char* text)
@@ -79,6 +81,8 @@ std::int64_t TNLTime::Parse(const char* text)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (text)
         std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (year < INT_MIN + 1900 || month == INT_MIN)
+        return 0;  // no year or month the calendar can hold
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
     local.tm_mday = day;

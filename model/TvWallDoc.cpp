@@ -2,6 +2,8 @@
 
 #include "model/XmlRead.h"
 
+#include <QByteArray>
+
 #include <cstring>
 
 XMLVmsChannel* XMLTvWall::AddVmsChannel(const char* channelSid, int number, const char* channelName,
@@ -80,6 +82,15 @@ int XMLTvWallDoc::LoadText(const char* text)
     Clear();
     TiXmlDocument doc;
     if (!XmlRead::ParseDocument(doc, text))
+        return Fail(XML_LOAD_FAILED, XML_MSG_PARSE_FAILED);
+    return ReadRoot(doc);
+}
+
+int XMLTvWallDoc::LoadBytes(const QByteArray& bytes)
+{
+    Clear();
+    TiXmlDocument doc;
+    if (!XmlRead::ParseDocumentBytes(doc, bytes))
         return Fail(XML_LOAD_FAILED, XML_MSG_PARSE_FAILED);
     return ReadRoot(doc);
 }

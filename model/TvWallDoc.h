@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QByteArray;
 class TiXmlDocument;
 
 struct XMLVmsChannel {
@@ -51,6 +52,9 @@ public:
     // attribute (what was read before stays).
     int LoadFile(const char* path);
     int LoadText(const char* text);
+    // The bytes as LoadFile reads a file's (CR LF and CR as LF, the text ends at a zero byte),
+    // so a text kept as a file reads back as it read.
+    int LoadBytes(const QByteArray& bytes);
     void Clear();
     const char* GetLastError() const { return m_szError; }
 

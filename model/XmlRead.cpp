@@ -14,7 +14,9 @@ namespace XmlRead {
 
 TiXmlEncoding DocumentEncoding()
 {
-    return GetAnsiCodePage() == CP_GBK ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN;
+    // Never what the declaration says: the library would take a byte C2..F4 for the lead of a
+    // UTF-8 sequence and swallow the bytes after it, the closing quote included.
+    return TIXML_ENCODING_LEGACY;
 }
 
 int ReadDocumentFile(const QString& path, QByteArray& bytes, const char** message)
@@ -88,6 +90,11 @@ bool ParseText(TiXmlDocument& document, const char* text, std::size_t size, int 
 {
     if (!text || !NestingWithin(text, size, maxDepth))
         return false;
+    // The byte reading does not skip a UTF-8 byte-order mark as the UTF-8 one does.
+    if (encoding != TIXML_ENCODING_UTF8 && size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
     constexpr std::size_t kPadding = 8;  // longer than any multi-byte sequence the parser steps over
     std::string padded(text, size);
     padded.append(kPadding, '\0');
@@ -101,6 +108,14 @@ bool StartsWith(const char* p, const char* end, const char* prefix)
 {
     const std::size_t n = std::strlen(prefix);
     return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+// What the parser takes for the start of an element name after '<': a letter, '_', or any
+// byte from 127 up.
+bool IsNameStart(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 127 || b == '_' || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
 // The position after `terminator`, or end.
@@ -137,26 +152,33 @@ bool NestingWithin(const char* text, std::size_t size, int maxDepth)
         } else if (StartsWith(p, end, "</")) {
             p = SkipPast(p + 2, end, ">");
             depth = std::max(0, depth - 1);
-        } else {
-            // A start tag: quoted attribute values may hold '>' and "/>".
-            char quote = 0;
+        } else if (p + 1 < end && IsNameStart(p[1])) {
+            // A start tag: quoted attribute values may hold '>' and "/>". The parser takes a
+            // quote for one only right after '=' (white space between), so must this count.
+            bool afterEquals = false;
             char last = 0;
-            for (++p; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote)
-                        quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    break;
-                } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-                    last = *p;
+            for (++p; p < end && *p != '>'; ++p) {
+                const char c = *p;
+                if (afterEquals && (c == '"' || c == '\'')) {
+                    const void* close = std::memchr(p + 1, c, std::size_t(end - p - 1));
+                    p = close ? static_cast<const char*>(close) : end - 1;
+                    afterEquals = false;
+                    last = c;
+                } else if (c == '=') {
+                    afterEquals = true;
+                    last = c;
+                } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                    afterEquals = false;
+                    last = c;
                 }
             }
             if (p < end)
                 ++p;
             if (last != '/' && ++depth > maxDepth)
                 return false;
+        } else {
+            // Any other '<' begins a node the parser reads up to its first '>', quotes or not.
+            p = SkipPast(p + 1, end, ">");
         }
     }
     return true;

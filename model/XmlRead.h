@@ -36,9 +36,11 @@ constexpr int XML_MAX_PARSE_DEPTH = 256;
 
 namespace XmlRead {
 
-// How the client's documents are parsed. Texts are written byte for byte under a UTF-8
-// declaration, so under the GBK setting they are parsed byte by byte (the library's legacy
-// encoding): a GBK lead byte is never taken for the start of a UTF-8 sequence.
+// How the client's documents are parsed: byte by byte (the library's legacy encoding), whatever
+// their declaration says. Texts are written byte for byte under a UTF-8 declaration and hold
+// the ANSI code page, or bytes of another one (a file from a GBK installation), so a byte that
+// would lead a UTF-8 sequence never takes the bytes after it along: every text reads back as
+// written. A UTF-8 byte-order mark at the start is passed over.
 TiXmlEncoding DocumentEncoding();
 
 // Reads a document file whole (path in the ANSI code page). XML_OK, or XML_LOAD_FAILED with
@@ -64,8 +66,9 @@ bool ParseDocument(TiXmlDocument& document, const char* text, std::size_t size, 
 // zero byte (the library reads zero-terminated text), then ParseDocument.
 bool ParseDocumentBytes(TiXmlDocument& document, const QByteArray& bytes, int maxDepth = XML_MAX_PARSE_DEPTH);
 
-// True when no element of the text nests deeper than maxDepth (comments, CDATA, declarations
-// and quoted attribute values are skipped; empty-element tags do not nest).
+// True when no element of the text nests deeper than maxDepth, read as the parser reads it:
+// comments, CDATA, declarations and quoted attribute values are skipped, empty-element tags do
+// not nest, and a '<' that starts no element is passed up to its first '>', quotes or not.
 bool NestingWithin(const char* text, std::size_t size, int maxDepth);
 
 // Signed decimal: leading blanks and a sign, digits up to the first other character, no

@@ -165,6 +165,7 @@ int InitRecordListColumns(CProcessListCtrl& list, COLORREF back, COLORREF header
     list.SetBkColor(back);
     list.m_crRowBack = RGB(46, 45, 45);
     list.m_crText = RGB(160, 160, 160);
+    list.m_crSelectedText = GetSysColor(COLOR_HIGHLIGHTTEXT);  // the grey is faint on the highlight
     list.m_crGrid = RGB(0, 0, 0);
     list.m_header.m_crBack = RGB(46, 45, 45);
     list.m_header.m_crText = headerText;

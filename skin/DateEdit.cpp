@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 bool ValidDate(const QString& text)
@@ -59,11 +61,13 @@ void CDateEdit::SetEditMode(const QString& mode)
     SetWindowText(m_strBlank);
 }
 
+// Where typing goes: the start of a selection (the editors open with the whole text selected,
+// and typing replaces it from its first character), else the caret.
 int CDateEdit::Caret() const
 {
     int start = 0, end = 0;
     GetSel(start, end);
-    return end;
+    return std::min(start, end);
 }
 
 void CDateEdit::Beep()
@@ -159,6 +163,45 @@ void CDateEdit::Backspace()
     }
 }
 
+bool CDateEdit::IsSeparator(QChar ch) const
+{
+    return ch != QLatin1Char('_') && m_strPrompt.contains(ch) && !m_strExtra.contains(ch);
+}
+
+// A typed separator moves to the field after the next such separator, as a time box does; a
+// two-digit field left after its first digit keeps that digit as its units ("1:" is 01) when
+// that gives a valid value. Right after the control stepped over the same separator it
+// changes nothing.
+void CDateEdit::TypeSeparator(QChar ch)
+{
+    const int pos = Caret();
+    if (pos > 0 && pos <= m_strPrompt.size() && m_strPrompt.at(pos - 1) == ch) {
+        SetSel(pos, pos);
+        return;
+    }
+    const int next = int(m_strPrompt.indexOf(ch, pos));
+    if (next < 0) {
+        Beep();
+        return;
+    }
+    int fieldStart = pos;
+    while (fieldStart > 0 && m_strPrompt.at(fieldStart - 1) == QLatin1Char('_'))
+        --fieldStart;
+    QString text = GetWindowText().leftJustified(m_strMask.size(), QLatin1Char(' '));
+    if (next - fieldStart == 2 && pos == fieldStart + 1 && text.at(fieldStart).isDigit()) {
+        QString padded = text;
+        padded[fieldStart + 1] = text.at(fieldStart);
+        padded[fieldStart] = QLatin1Char('0');
+        const int t0 = m_bDateTime ? 11 : 0;
+        const bool timeField = (m_bTime || m_bDateTime) && fieldStart >= t0;
+        const bool valid = timeField ? ValidTime(padded.mid(t0, 5)) : ValidDate(padded.left(10));
+        if (valid)
+            text = padded;
+    }
+    m_strWork = text;
+    ShowRepaired(next + 1);
+}
+
 void CDateEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (!m_bMaskOn)
@@ -168,6 +211,10 @@ void CDateEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     const QChar ch{char16_t(nChar)};
     m_strWork = GetWindowText();
     const bool printable = nChar >= 0x20 && nChar != 0x7F;
+    if (!m_bInternal && IsSeparator(ch)) {
+        TypeSeparator(ch);
+        return;
+    }
     if (!m_bInternal && printable && !IsCharAllowed(ch))
         return;
     if (nChar == VK_BACK) {

@@ -1,7 +1,8 @@
 #pragma once
 // CDateEdit: an edit with a fixed input mask for a date, a time of day or both. The user
 // types digits over a template in overwrite mode; the control types the separators itself and
-// refuses or repairs a digit that would make an impossible date or time.
+// refuses or repairs a digit that would make an impossible date or time. Typing starts at a
+// selection's first character; a typed separator moves to the next field.
 
 #include "platform/win/Edit.h"
 
@@ -33,6 +34,8 @@ private:
     // Types a character at the caret in overwrite mode, as the user would.
     void FeedChar(QChar ch);
     void Backspace();
+    bool IsSeparator(QChar ch) const;
+    void TypeSeparator(QChar ch);
     void Beep();
     int Caret() const;
     void ShowRepaired(int caret);

@@ -764,7 +764,8 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
                         QStringLiteral("MS Shell Dlg"));
         CFont* oldFont = dc->SelectObject(&font);
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(text ? text->colour[0] : m_crText);
+        const bool selected = dis->itemState & ODS_SELECTED;
+        dc->SetTextColor(text ? text->colour[0] : selected && m_crSelectedText != 0xFFFFFFFF ? m_crSelectedText : m_crText);
         CPen gridPen(PS_SOLID, 1, m_crGrid);
         CPen* oldPen = dc->SelectObject(&gridPen);
         const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : GetColumnCount();
@@ -801,12 +802,12 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     }
     CRect progress;
     if (GetSubItemRect(row, m_nProgressColumn, int(LVIR_LABEL), progress))
-        DrawProgressCell(dc, row, progress);
+        DrawProgressCell(dc, row, progress, dis->itemState & ODS_SELECTED);
     DrawCheckCells(dc, row);
     DrawEditorCells(dc, row);
 }
 
-void CProcessListCtrl::DrawProgressCell(CDC* dc, int row, const CRect& cell)
+void CProcessListCtrl::DrawProgressCell(CDC* dc, int row, const CRect& cell, bool selected)
 {
     const ListProgressRecord* r = FindProgress(row);
     if (!r || cell.IsRectEmpty())
@@ -819,8 +820,9 @@ void CProcessListCtrl::DrawProgressCell(CDC* dc, int row, const CRect& cell)
     dc->FrameRect(bar, &green);
     dc->FillRect(filled, &green);
     dc->SetBkMode(TRANSPARENT);
-    // The text is dark where it stands on the filled part and keeps the row's colour beyond,
-    // so a figure half over the bar stays readable.
+    // The text is dark where it stands on the filled part and keeps the row's colour beyond
+    // (the highlight's text colour on a selected row), so a figure half over the bar stays
+    // readable.
     const QString text = ProgressText(row);
     const COLORREF oldColour = dc->GetTextColor();
     int saved = dc->SaveDC();
@@ -830,7 +832,7 @@ void CProcessListCtrl::DrawProgressCell(CDC* dc, int row, const CRect& cell)
     dc->RestoreDC(saved);
     saved = dc->SaveDC();
     dc->ExcludeClipRect(filled);
-    dc->SetTextColor(oldColour);
+    dc->SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : oldColour);
     dc->DrawText(text, bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc->RestoreDC(saved);
     dc->SetTextColor(oldColour);

@@ -154,6 +154,9 @@ public:
     COLORREF m_crGrid = 0xC2C2C2;
     COLORREF m_crText = GetSysColor(COLOR_WINDOWTEXT);
     COLORREF m_crRowBack = 0xDBDBDB;
+    // The text colour of a selected row without a text record of its own; 0xFFFFFFFF (none):
+    // the list's text colour, as on every other row.
+    COLORREF m_crSelectedText = 0xFFFFFFFF;
     int ListStyle = 1;
     int m_nClickItem = -1;
     int m_nClickSubItem = 0;
@@ -180,7 +183,7 @@ private:
     LRESULT AskParent(UINT message, WPARAM wParam, LPARAM lParam = 0);
     void ComputeSpeed(ListProgressRecord& record, int amount);
     bool LeftAligned() const { return ListStyle >= 2 && ListStyle <= 8; }
-    void DrawProgressCell(CDC* dc, int row, const CRect& cell);
+    void DrawProgressCell(CDC* dc, int row, const CRect& cell, bool selected);
     void DrawCheckCells(CDC* dc, int row);
     void DrawEditorCells(CDC* dc, int row);
     void ShowEditorOver(CWnd* editor, int row, int column);

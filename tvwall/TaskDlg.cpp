@@ -782,8 +782,9 @@ void CTaskDlg::OnAddChannels()
     }
     for (int i = 0; i < held; ++i)
         m_list.SetItemState(i, 0, LVIS_SELECTED);
-    HTREEITEM parent = m_tree.GetParentItem(selected);
-    m_tree.SelectItem(parent ? parent : selected);
+    // The chosen item keeps the tree's highlight: moved to its department, the highlight told the
+    // operator the department had been chosen, and a second ">>" added the whole department.
+    m_tree.SelectItem(selected);
     AddTreeItemRows(selected);
     if (m_list.GetItemCount() > 0)
         m_list.EnsureVisible(m_list.GetItemCount() - 1, FALSE);

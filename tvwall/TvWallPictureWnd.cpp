@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,12 +109,28 @@ CRect ScaledPictureRect(QSize picture, const CRect& client)
     return CRect(left, top, left + int(picture.width() * s), top + int(picture.height() * s));
 }
 
+namespace {
+
+// A window coordinate from a scaled value (single precision, as the layout computes it),
+// truncated toward zero and held within 2^24 pixels either way, past any place a window can
+// take, so that sums and differences of two stay within an int.
+int WindowCoordinate(double value)
+{
+    constexpr double kLimit = double(1 << 24);
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, -kLimit, kLimit));
+}
+
+}  // namespace
+
 CRect ScaledScreenRect(QSize picture, const CRect& client, int x, int y, int width, int height)
 {
     const float s = PictureScale(picture, QSize(client.Width(), client.Height()));
-    const int left = int(client.left + (client.Width() - picture.width() * s) / 2 + s * x);
-    const int top = int(client.top + (client.Height() - picture.height() * s) / 2 + s * y);
-    return CRect(left, top, left + int(s * width), top + int(s * height));
+    const int left = WindowCoordinate(client.left + (client.Width() - picture.width() * s) / 2 + s * x);
+    const int top = WindowCoordinate(client.top + (client.Height() - picture.height() * s) / 2 + s * y);
+    return CRect(left, top, WindowCoordinate(double(left) + WindowCoordinate(s * width)),
+                 WindowCoordinate(double(top) + WindowCoordinate(s * height)));
 }
 
 std::unique_ptr<CBitmap> LoadPictureBitmap(const QString& path)
@@ -124,12 +141,17 @@ std::unique_ptr<CBitmap> LoadPictureBitmap(const QString& path)
     const QFileInfo file(path);
     if (!file.isFile() || file.size() > kMaxPictureBytes)
         return nullptr;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    const auto withinLimit = [](QSize size) {
+        return size.isValid() && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide;
+    };
+    if (!withinLimit(QImageReader(path).size()))
         return nullptr;
+    // The header may tell less than the decoder gives (a GIF's first frame against its whole
+    // logical screen): the decoded picture is checked too.
     CxImage image(path);
-    return image.IsValid() ? image.MakeCBitmap() : nullptr;
+    if (!image.IsValid() || !withinLimit(image.GetImage().size()))
+        return nullptr;
+    return image.MakeCBitmap();
 }
 
 const CBitmap* GetSkinBitmapByIndex(int index)

@@ -354,6 +354,7 @@ void CLoginDlg::OnHigh()
     CRect rc;
     GetWindowRect(&rc);
     MoveWindow(rc.left, rc.top, kLoginWidth, m_bExpanded ? kLoginExpandedHeight : kLoginHeight, TRUE);
+    m_skin.ShowExpanded(m_bExpanded);
 }
 
 void CLoginDlg::OnMonitorState(UINT nID)

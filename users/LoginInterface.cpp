@@ -4,11 +4,44 @@
 #include "skin/SkinLayout.h"
 #include "users/LoginDlg.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr COLORREF kCaptionColour = 0xB3B3B3;
 
 }  // namespace
+
+QImage ExpandButtonFace(const QImage& face, bool expanded)
+{
+    constexpr int kKept = 2;  // the border row and the top light stay where they are
+    if (!expanded || face.height() <= 2 * kKept)
+        return face;
+    QImage out = face.copy();
+    const int rows = face.height() - 2 * kKept;
+    for (int i = 0; i < rows; ++i)
+        std::memcpy(out.scanLine(kKept + i), face.constScanLine(kKept + rows - 1 - i), std::size_t(face.bytesPerLine()));
+    return out;
+}
+
+void CLoginInterface::ShowExpanded(bool expanded)
+{
+    if (!m_btnHigh.GetSafeHwnd())
+        return;
+    const CRect rect = ControlRect(QStringLiteral("High"), skinlayout::kMainButtons, LayoutFile());
+    CBitmap faces[4];
+    CBitmap* backs[4] = {m_pBackUp, m_pBackDown, m_pBackOver, m_pBackDisable};
+    const CBitmap* shown[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        CBitmap cut;
+        if (!CutBitmap(backs[i], &cut, rect) || !cut.GetSafeHandle())
+            continue;
+        faces[i].CreateFromImage(ExpandButtonFace(cut.GetImage(), expanded));
+        shown[i] = &faces[i];
+    }
+    m_btnHigh.SetSkinBitmaps(shown[0], shown[1], shown[2], shown[3]);
+    m_btnHigh.Invalidate(FALSE);
+}
 
 void CLoginInterface::CreateControls()
 {

@@ -7,9 +7,18 @@
 #include "skin/StaticEx.h"
 #include "skin/xSkinButton.h"
 
+#include <QImage>
+
+// The expand button's face for a state: the skin draws it pointing down (more below); expanded
+// it points up. Inside its border (and the normal face's top light) the face is mirrored top
+// to bottom, so the chevron turns over and the frame stays.
+QImage ExpandButtonFace(const QImage& face, bool expanded);
+
 class CLoginInterface : public CLoadBmp {
 public:
     void CreateControls() override;
+    // The "High" button shows the up chevron while the dialog is expanded, down otherwise.
+    void ShowExpanded(bool expanded);
 
     CxSkinButton m_btnOk;
     CxSkinButton m_btnCancel;

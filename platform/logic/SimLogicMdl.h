@@ -190,8 +190,9 @@ public:
     std::vector<LogicCommand> ReceivedCommands() const;     // in arrival order (see SimOptions)
     void ClearReceivedCommands();
     std::vector<SimOperationLogEntry> OperationLog() const;
-    // Blocks until every queued request and event has been answered (real time, bounded).
-    bool WaitIdle(int realTimeoutMs = 10000);
+    // Blocks until every queued request and event has been answered (real time, bounded by
+    // default as the tests' other waits are, generous for the sanitized builds).
+    bool WaitIdle(int realTimeoutMs = 120000);
     // Logins are answered with this result while it is not 0.
     void RefuseLogins(int resultCode);
     // Held answers are kept in order until released.

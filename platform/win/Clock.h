@@ -56,9 +56,10 @@ public:
 
     // Threads currently in Sleep or WaitFor on this clock.
     std::size_t Waiters();
-    // Blocks (in real time, at most realTimeoutMs) until at least n threads wait on this
-    // clock, so a test advances only once its worker is parked. Returns whether they did.
-    bool AwaitWaiters(std::size_t n, int realTimeoutMs = 10000);
+    // Blocks (in real time, at most realTimeoutMs: by default as long as the tests' other
+    // waits, generous for the sanitized builds) until at least n threads wait on this clock, so
+    // a test advances only once its worker is parked. Returns whether they did.
+    bool AwaitWaiters(std::size_t n, int realTimeoutMs = 120000);
 
 private:
     void Register(std::condition_variable* cv);

@@ -2,6 +2,7 @@
 
 #include "platform/win/Interaction.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Screens.h"
 
 #include <QAction>
 #include <QMenu>
@@ -466,11 +467,13 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
     request.text = request.items.join(QLatin1Char('\n'));
     request.type = nFlags;
     request.owner = pWnd;
-    request.runReal = [this, x, y, owner](ModalRequest& r) -> INT_PTR {
+    request.runReal = [this, x, y, owner, nFlags](ModalRequest& r) -> INT_PTR {
         QMenu menu(r.owner && r.owner->GetQWidget() ? r.owner->GetQWidget()->window() : nullptr);
         FillQMenu(&menu, CWnd::FromHandle(owner));
         r.widget = &menu;
-        QAction* chosen = menu.exec(QPoint(x, y));
+        const QSize size = menu.sizeHint();
+        const CRect placed = PlaceMenuRect(GetMonitors(), CPoint(x, y), CSize(size.width(), size.height()), nFlags);
+        QAction* chosen = menu.exec(placed.TopLeft().ToQPoint());
         r.widget = nullptr;
         return chosen ? INT_PTR(chosen->data().toUInt()) : 0;
     };

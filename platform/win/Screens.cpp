@@ -1,5 +1,6 @@
 #include "platform/win/Screens.h"
 
+#include "platform/win/Menu.h"
 #include "platform/win/Wnd.h"
 
 #include <QGuiApplication>
@@ -222,4 +223,51 @@ CRect VirtualScreenRect(const std::vector<MonitorDesc>& monitors)
     for (const MonitorDesc& m : monitors)
         all.UnionRect(all, m.monitor);
     return all;
+}
+
+CRect FitRectToWorkArea(const std::vector<MonitorDesc>& monitors, const RECT& rc)
+{
+    const CRect r(rc);
+    const int i = MonitorIndexFromPoint(monitors, r.TopLeft(), MONITOR_DEFAULTTONEAREST);
+    if (i < 0)
+        return r;
+    const CRect& a = monitors[std::size_t(i)].work;
+    const int x = std::max(int(a.left), std::min(int(r.left), int(a.right) - r.Width()));
+    const int y = std::max(int(a.top), std::min(int(r.top), int(a.bottom) - r.Height()));
+    return CRect(x, y, x + r.Width(), y + r.Height());
+}
+
+CRect PlacePopupRect(const std::vector<MonitorDesc>& monitors, const RECT& wanted, const RECT& owner)
+{
+    const CRect r(wanted);
+    const CRect o(owner);
+    if (!o.IsRectEmpty() && (o | r) == o)  // inside its owner
+        return r;
+    for (const MonitorDesc& m : monitors)
+        if (m.monitor == r)
+            return r;
+    return FitRectToWorkArea(monitors, r);
+}
+
+CRect PlaceMenuRect(const std::vector<MonitorDesc>& monitors, POINT pt, SIZE size, UINT flags)
+{
+    const int w = size.cx, h = size.cy;
+    const auto along = [](int at, int length, bool centre, bool far) {
+        return centre ? at - length / 2 : far ? at - length : at;
+    };
+    int x = along(pt.x, w, flags & TPM_CENTERALIGN, flags & TPM_RIGHTALIGN);
+    int y = along(pt.y, h, flags & TPM_VCENTERALIGN, flags & TPM_BOTTOMALIGN);
+    const int i = MonitorIndexFromPoint(monitors, pt, MONITOR_DEFAULTTONEAREST);
+    if (i >= 0) {
+        const CRect& a = monitors[std::size_t(i)].work;
+        if (x + w > a.right && pt.x - w >= a.left)
+            x = pt.x - w;
+        else if (x < a.left && pt.x + w <= a.right)
+            x = pt.x;
+        if (y + h > a.bottom && pt.y - h >= a.top)
+            y = pt.y - h;
+        else if (y < a.top && pt.y + h <= a.bottom)
+            y = pt.y;
+    }
+    return FitRectToWorkArea(monitors, CRect(x, y, x + w, y + h));
 }

@@ -84,3 +84,14 @@ CRect CenterRectOn(const RECT& area, int w, int h);
 CRect ClampRectToArea(const RECT& rc, const RECT& area);
 // The rectangle spanning every monitor.
 CRect VirtualScreenRect(const std::vector<MonitorDesc>& monitors);
+// Where the program's pop-ups, pickers and menus go. A rectangle is kept within the work area of
+// the monitor holding its top-left corner (the nearest monitor when none does): moved, keeping
+// its size; one larger than the area keeps its top-left corner at the area's.
+CRect FitRectToWorkArea(const std::vector<MonitorDesc>& monitors, const RECT& rc);
+// A top-level window placed by the program: fitted as above, except one lying within its
+// owner's rectangle (a panel laid over its owner follows the owner, on screen or not) and one
+// covering exactly a monitor (full screen), which stay where they are. owner may be empty.
+CRect PlacePopupRect(const std::vector<MonitorDesc>& monitors, const RECT& wanted, const RECT& owner);
+// A menu of the given size tracked at a point with TrackPopupMenu's alignment flags: where it
+// would run past the work area it opens on the other side of the point, then it is fitted.
+CRect PlaceMenuRect(const std::vector<MonitorDesc>& monitors, POINT pt, SIZE size, UINT flags);

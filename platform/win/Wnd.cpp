@@ -7,8 +7,10 @@
 #include "platform/win/DC.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Rgn.h"
+#include "platform/win/Screens.h"
 #include "platform/win/WinApp.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -63,6 +65,16 @@ bool TakesPointer(const QWidget* top)
            !(top->windowFlags() & Qt::WindowTransparentForInput) && top != CImageList::GetDragImageWindow();
 }
 
+// Whether top-level window `owned` is owned by `owner`, directly or through other owned windows
+// (QWidget::isAncestorOf stops at a window's edge).
+bool IsOwnedBy(const QWidget* owned, const QWidget* owner)
+{
+    for (const QWidget* w = owned->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
 // Whether top-level window a lies above b: stay-on-top windows above the others, owned windows
 // above their owners, then the one shown, raised or activated last.
 bool StacksAbove(const QWidget* a, const QWidget* b)
@@ -71,9 +83,9 @@ bool StacksAbove(const QWidget* a, const QWidget* b)
     const bool bTop = b->windowFlags() & Qt::WindowStaysOnTopHint;
     if (aTop != bTop)
         return aTop;
-    if (b->isAncestorOf(a))
+    if (IsOwnedBy(a, b))
         return true;
-    if (a->isAncestorOf(b))
+    if (IsOwnedBy(b, a))
         return false;
     if (StackRank(a) != StackRank(b))
         return StackRank(a) > StackRank(b);
@@ -189,7 +201,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     }
     if (!child)
         widget->setAttribute(Qt::WA_QuitOnClose, false);
-    widget->setGeometry(CRect(rect).ToQRect().normalized());
+    widget->setGeometry(child ? CRect(rect).ToQRect().normalized() : PlacedGeometry(CRect(rect).ToQRect().normalized()));
     m_hWnd = AllocHandle(this);
     widget->setWindowTitle(windowName);
     SetWindowText(windowName);
@@ -229,18 +241,26 @@ BOOL CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     return m_hWnd != 0;
 }
 
+// The Qt flags of a top-level window. An owned one is a dialog to the window system (a tool
+// window stays a tool): window managers keep those above their transient parent, as the system
+// keeps an owned window above its owner, while a plain Qt::Window gets no transient hint at all.
+Qt::WindowFlags CWnd::TopLevelFlags(bool owned) const
+{
+    Qt::WindowFlags f = (m_dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
+    if ((m_dwStyle & WS_POPUP) && (m_dwStyle & WS_CAPTION) != WS_CAPTION)
+        f |= Qt::FramelessWindowHint;
+    if (m_dwExStyle & WS_EX_TOPMOST)
+        f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
 void CWnd::ApplyWindowFlags()
 {
     if (m_dwStyle & WS_CHILD) {
         m_widget->setWindowFlags(Qt::Widget);
         return;
     }
-    Qt::WindowFlags f = (m_dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
-    if ((m_dwStyle & WS_POPUP) && (m_dwStyle & WS_CAPTION) != WS_CAPTION)
-        f |= Qt::FramelessWindowHint;
-    if (m_dwExStyle & WS_EX_TOPMOST)
-        f |= Qt::WindowStaysOnTopHint;
-    m_widget->setWindowFlags(f);
+    m_widget->setWindowFlags(TopLevelFlags(m_widget->parentWidget() != nullptr));
 }
 
 // Stays on top or not without hiding the window: Qt's flags are updated without re-creating the
@@ -348,8 +368,7 @@ void CWnd::DetachFromWidget()
         if (m_widget)
             m_widget->releaseMouse();
     }
-    if (g_drag.widget == m_widget)
-        g_drag.widget.clear();
+    ForgetCaptionMove(m_widget);
     FreeHandle(m_hWnd);
     if (auto* link = dynamic_cast<CWndWidgetLink*>(m_widget))
         link->m_owner = nullptr;
@@ -552,7 +571,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return HTCLIENT;
     case WM_NCLBUTTONDOWN:
         if (LRESULT(wParam) == HTCAPTION)
-            BeginCaptionDrag(CPoint(lParam));
+            BeginCaptionDrag();
         return 0;
     case WM_SETCURSOR: {
         CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
@@ -604,18 +623,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// A top-level window is moved by the window system when it can (its own move loop, with the
-// window manager's snapping); otherwise, and for child windows, the layer follows the mouse.
-void CWnd::BeginCaptionDrag(CPoint screenPoint)
+// As the system's move loop does, the drag follows the pointer from where the button went down,
+// whatever point the message carries (callers often pass a client point).
+void CWnd::BeginCaptionDrag()
 {
-    if (!m_widget || !g_leftDown)
-        return;
-    if (m_widget->isWindow() && m_widget->windowHandle() && m_widget->windowHandle()->startSystemMove()) {
-        g_leftDown = false;  // the window system takes the button's release
-        return;
-    }
-    g_drag.widget = m_widget;
-    g_drag.offset = screenPoint.ToQPoint() - GlobalTopLeft(m_widget);
+    if (m_widget && g_leftDown)
+        BeginCaptionMove(m_widget, g_lastGlobal);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
@@ -767,8 +780,23 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 // A top-level window without a caption that covers a whole monitor is a full-screen window, as
 // the system treats one: it takes the window system's full-screen state on that monitor, so
 // desktop panels do not stay above it. Placed anywhere else it leaves that state.
-void CWnd::SetGeometry(const QRect& g)
+// A top-level owned window placed by the program stays within the work area of its monitor
+// (PlacePopupRect), its frame included once the window system has given it one.
+QRect CWnd::PlacedGeometry(const QRect& g) const
 {
+    if (!m_widget->isWindow() || !m_widget->parentWidget())
+        return g;
+    const QRect frame = m_widget->frameGeometry(), client = m_widget->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QWidget* owner = m_widget->parentWidget()->window();
+    const CRect placed = PlacePopupRect(GetMonitors(), CRect(g.marginsAdded(margins)), CRect(owner->frameGeometry()));
+    return placed.ToQRect().marginsRemoved(margins);
+}
+
+void CWnd::SetGeometry(const QRect& wanted)
+{
+    const QRect g = PlacedGeometry(wanted);
     QScreen* monitor = nullptr;
     if (m_widget->isWindow() && (m_dwStyle & WS_CAPTION) != WS_CAPTION) {
         for (QScreen* s : QGuiApplication::screens())
@@ -934,15 +962,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
             area = work;
         CRect centred(CPoint(area.CenterPoint().x - self.Width() / 2, area.CenterPoint().y - self.Height() / 2),
                       self.Size());
-        // Keep the window on the work area, its top-left corner first.
-        if (centred.right > work.right)
-            centred.OffsetRect(work.right - centred.right, 0);
-        if (centred.bottom > work.bottom)
-            centred.OffsetRect(0, work.bottom - centred.bottom);
-        if (centred.left < work.left)
-            centred.OffsetRect(work.left - centred.left, 0);
-        if (centred.top < work.top)
-            centred.OffsetRect(0, work.top - centred.top);
+        centred = FitRectToWorkArea(GetMonitors(), centred);
         SetWindowPos(nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
@@ -1019,6 +1039,20 @@ BOOL CWnd::SetForegroundWindow()
 
 // Invalidating repaints a part of the window from its own painting: what client DCs drew
 // there outside a paint goes (DC.h).
+namespace {
+
+// A control whose content is a Qt child (the viewport of a list, tree or multi-line edit) is
+// painted there: invalidating the control's area repaints that part of the viewport too, which
+// Qt does not do for an update of the scroll area alone.
+void UpdateContent(QWidget* widget, const QRegion& region)
+{
+    widget->update(region);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        area->viewport()->update(region.translated(-area->viewport()->pos()));
+}
+
+}  // namespace
+
 void CWnd::Invalidate(BOOL)
 {
     if (NeedsMarshalling(this))
@@ -1026,7 +1060,7 @@ void CWnd::Invalidate(BOOL)
     if (!m_widget)
         return;
     ClearOutsideDrawing(m_widget);
-    m_widget->update();
+    UpdateContent(m_widget, m_widget->rect());
 }
 
 void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
@@ -1038,7 +1072,7 @@ void CWnd::InvalidateRect(const RECT* lpRect, BOOL)
     if (lpRect) {
         const QRect r = CRect(*lpRect).ToQRect();
         ClearOutsideDrawing(m_widget, &r);
-        m_widget->update(r);
+        UpdateContent(m_widget, r);
     } else {
         Invalidate();
     }
@@ -1053,7 +1087,7 @@ void CWnd::InvalidateRgn(CRgn* pRgn, BOOL)
     if (pRgn) {
         for (const QRect& r : pRgn->GetRegion())
             ClearOutsideDrawing(m_widget, &r);
-        m_widget->update(pRgn->GetRegion());
+        UpdateContent(m_widget, pRgn->GetRegion());
     } else {
         Invalidate();
     }
@@ -1254,9 +1288,12 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
         return nullptr;
     CWnd* old = GetParent();
     const bool visible = !m_widget->isHidden();
-    const Qt::WindowFlags flags = m_widget->windowFlags();
+    QWidget* host = pWndNewParent ? pWndNewParent->GetChildHost() : nullptr;
+    Qt::WindowFlags flags = m_widget->windowFlags();
+    if (m_widget->isWindow())  // owned or not: a dialog or a plain window to the window system
+        flags = TopLevelFlags(host != nullptr);
     const QPoint pos = m_widget->pos();
-    m_widget->setParent(pWndNewParent ? pWndNewParent->GetChildHost() : nullptr, flags);
+    m_widget->setParent(host, flags);
     m_widget->move(pos);
     if (visible)
         m_widget->show();

@@ -25,6 +25,7 @@ class CWnd;
 class QEvent;
 class QPaintEvent;
 class QTimer;
+class QWindow;
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -323,15 +324,17 @@ private:
 
     LRESULT DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    Qt::WindowFlags TopLevelFlags(bool owned) const;
     void ApplyWindowFlags();
     void ApplyTopMost();
-    void SetGeometry(const QRect& g);
+    QRect PlacedGeometry(const QRect& g) const;
+    void SetGeometry(const QRect& wanted);
     void ApplyMinMaxInfo();
     void FireTimer(UINT_PTR id);
     void DeliverTimer(UINT_PTR id, std::uint64_t generation);
     void DetachFromWidget();
     void SendGeometryMessages();
-    void BeginCaptionDrag(CPoint screenPoint);
+    void BeginCaptionDrag();
     BOOL TrackMouse(TRACKMOUSEEVENT* track);
     void MouseMovedForHover(const QPoint& client);
     bool TakeLeaveRequest();
@@ -360,6 +363,13 @@ private:
 // the function's name and, in debug builds, stops the program; tests may install their own.
 using WrongThreadHandler = void (*)(const char* function);
 WrongThreadHandler SetWrongThreadHandler(WrongThreadHandler handler);  // null: the default
+
+// A caption drag moves the window itself, except where the window system places top-level
+// windows on its own (Wayland): there it asks the system's move (QWindow::startSystemMove)
+// once the pointer moves with the button held, never on the press alone, so a plain click
+// leaves no move running. Tests install their own starter (null: the default).
+using SystemMoveStarter = std::function<bool(QWindow* window)>;
+void SetSystemMoveStarterForTest(SystemMoveStarter starter);
 
 // Runs call on the interface thread for window h, as a message sent to h, and waits until it
 // has run; false (not run) when the window went away first. On the interface thread it runs

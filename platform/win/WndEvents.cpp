@@ -13,13 +13,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace wndimpl {
 
 thread_local int t_dispatchDepth = 0;
 thread_local QtFrame* t_frame = nullptr;
-CaptionDrag g_drag;
 bool g_leftDown = false;
+quint64 g_leftPressTime = 0;
 QPoint g_lastGlobal;
 HWND g_capture = 0;
 HCURSOR g_cursor = IDC_ARROW;
@@ -59,6 +60,17 @@ bool ButtonMessagesFor(Qt::MouseButton b, ButtonMessages* m)
     }
 }
 
+// Shown before the window system maps it: an owned window names its owner's window as its
+// transient parent, also when Qt created it before the owner had a window of its own.
+void KeepAboveOwner(QWidget* self)
+{
+    QWindow* window = self->windowHandle();
+    QWidget* owner = self->parentWidget() ? self->parentWidget()->window() : nullptr;
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (window && ownerWindow && window->transientParent() != ownerWindow)
+        window->setTransientParent(ownerWindow);
+}
+
 bool IsLinked(QWidget* w, HWND h)
 {
     auto* link = dynamic_cast<CWndWidgetLink*>(w);
@@ -74,21 +86,12 @@ bool DispatchMouse(QWidget* self, CWnd* wnd, QMouseEvent* me)
     const HWND h = wnd->m_hWnd;
     const QEvent::Type type = me->type();
 
-    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         g_leftDown = true;
-    if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+        g_leftPressTime = me->timestamp();
+    }
+    if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
         g_leftDown = false;
-        if (g_drag.widget) {
-            g_drag.widget.clear();
-            return true;
-        }
-    }
-    if (type == QEvent::MouseMove && g_drag.widget) {
-        QWidget* d = g_drag.widget;
-        const QPoint topLeft = global - g_drag.offset;
-        d->move(d->isWindow() || !d->parentWidget() ? topLeft : d->parentWidget()->mapFromGlobal(topLeft));
-        return true;
-    }
 
     const LRESULT hit = SendFromQt(wnd, WM_NCHITTEST, 0, PointParam(global), nullptr);
     if (!IsLinked(self, h))
@@ -296,8 +299,10 @@ bool CWndWidgetLink::DispatchToOwner(QWidget* self, QEvent* e)
         return false;
     case QEvent::Show:
     case QEvent::Hide:
-        if (e->type() == QEvent::Show && self->isWindow())
+        if (e->type() == QEvent::Show && self->isWindow()) {
             NoteRaised(self);
+            KeepAboveOwner(self);
+        }
         SendFromQt(wnd, WM_SHOWWINDOW, e->type() == QEvent::Show, 0, nullptr);
         return false;
     case QEvent::Close:

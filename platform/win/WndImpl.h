@@ -78,13 +78,16 @@ struct QtFrame {
 };
 extern thread_local QtFrame* t_frame;
 
-// Caption dragging (the move loop of HTCAPTION).
-struct CaptionDrag {
-    QPointer<QWidget> widget;
-    QPoint offset;
-};
-extern CaptionDrag g_drag;
+// Caption dragging (the move loop of HTCAPTION, WndDrag.cpp): from the left button's press
+// until its release. The window moves only once the pointer does; the release (wherever it is
+// delivered), a move without the button, another left press, the window's deactivation or a
+// lost grab end it.
+void BeginCaptionMove(QWidget* widget, const QPoint& screenPoint);
+void EndCaptionMove();
+// Ends the move when it is the widget's (the widget is going).
+void ForgetCaptionMove(const QWidget* widget);
 extern bool g_leftDown;
+extern quint64 g_leftPressTime;  // timestamp of the last left press
 extern QPoint g_lastGlobal;
 extern HWND g_capture;
 extern HCURSOR g_cursor;

@@ -280,13 +280,26 @@ TEST_F(AlarmLogTest, ParserTable)
         bool found;
         int type;
         std::int64_t confirm;
+        std::size_t links = 1;
     };
+    const std::int64_t confirmed = Local(2011, 5, 3, 10, 2, 0);
+    const QByteArray appearOnly = "Gate NVR(A1)/tCam 3(3)/tNorth/tMotion Detect/t2011-05-03 10:00:05";
     const Case cases[] = {
-        {"complete", ok, 1, 0, true, 3, Local(2011, 5, 3, 10, 2, 0)},
+        {"complete", ok, 1, 0, true, 3, confirmed},
         {"no separator", "Gate NVR(A1) Cam 3(3)", 1, 0, false, 0, 0},
         {"begins with a separator", "/t" + ok, 1, 0, false, 0, 0},
-        {"ten fields", QByteArray(ok).replace("/t/t/t", "/t/t"), 1, 0, false, 0, 0},
-        {"twelve fields", ok + "/tmore", 1, 0, false, 0, 0},
+        {"ten fields", QByteArray(ok).replace("/t/t/t", "/t/t"), 1, 0, true, 3, confirmed},
+        {"twelve fields, the twelfth not read", ok + "/tLobby(B9)&Cam 2(2)&", 1, 0, true, 3, confirmed},
+        {"a link in the eleventh of twelve fields", QByteArray(ok).replace("/t/t/t", "/t/t/tHall(C1)&Cam(4)&/tx"), 1,
+         0, true, 3, confirmed, 2},
+        {"ends after the confirmation", ok.left(ok.indexOf("/tLobby")), 1, 0, true, 3, confirmed, 0},
+        // A line without its confirmation field counts as unconfirmed, like an empty one.
+        {"ends after the appear time, confirmed wanted", appearOnly, 1, 0, false, 0, 0},
+        {"ends after the appear time, unconfirmed wanted", appearOnly, 0, 0, true, 3, 1, 0},
+        {"ends before the appear time", "Gate NVR(A1)/tCam 3(3)/tNorth/tMotion Detect", 0, 0, false, 0, 0},
+        {"two fields", "Gate NVR(A1)/tCam 3(3)", 0, 0, false, 0, 0},
+        {"a name holding the separator moves the appear time", QByteArray(ok).replace("Gate NVR", "Gate/tNVR"), 1, 0,
+         false, 0, 0},
         {"over 1023 characters", QByteArray(ok).replace("North/t", QByteArray(1100, 'n') + "/t"), 1, 0, false, 0, 0},
         {"empty confirmation, confirmed wanted", QByteArray(ok).replace("/t2011-05-03 10:02:00/t", "/t/t"), 1, 0,
          false, 0, 0},
@@ -307,13 +320,23 @@ TEST_F(AlarmLogTest, ParserTable)
         AlarmSearchQuery q = WholeDay(day);
         q.stateFilter = c.state;
         q.typeFilter = c.typeFilter;
-        const auto r = ParseAlarmRecordLine(c.line, q, words);
-        ASSERT_EQ(r.has_value(), c.found);
-        if (r) {
-            EXPECT_EQ(r->type, c.type);
-            EXPECT_EQ(r->confirm, c.confirm);
+        // The line reader (in place for plain lines) and the text reader alike.
+        for (const auto& r : {ParseAlarmRecordLine(c.line, q, words), ParseAlarmRecordText(AnsiToWide(c.line), q, words)}) {
+            ASSERT_EQ(r.has_value(), c.found);
+            if (r) {
+                EXPECT_EQ(r->type, c.type);
+                EXPECT_EQ(r->confirm, c.confirm);
+                EXPECT_EQ(r->links.size(), c.links);
+            }
         }
     }
+    const QByteArray eleventh = QByteArray(ok).replace("/t/t/t", "/t/t/tHall(C1)&Cam(4)&/tx");
+    const auto r = ParseAlarmRecordText(AnsiToWide(eleventh), WholeDay(day), words);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->links.size(), 2u);
+    EXPECT_EQ(r->links[1].window, 4);
+    EXPECT_STREQ(r->links[1].devid, "C1");
+    EXPECT_EQ(r->links[1].chlindex, 4);
 }
 
 namespace {
@@ -387,6 +410,9 @@ TEST_F(AlarmLogTest, PlainLinesAreReadInPlaceExactlyAsTheTextReaderReadsThem)
         with("Motion Detect", ""),
         with("North", "Nor/th"),
         with("North", QByteArray(1100, 'n')),
+        with("/t/t/t", "/t/t"),
+        ok + "/tX(C3)&Cam(2)&",
+        ok.left(ok.indexOf("/t2011-05-03 10:00:35")),
     };
     AlarmSearchQuery device = WholeDay(Local(2011, 5, 3, 0, 0, 0));
     AlarmSearchQuery channel = device;
@@ -438,6 +464,14 @@ TEST_F(AlarmLogTest, TheSpanIsInclusiveAndSameSecondAlarmsKeepTheirOrder)
     earlier.appear -= 60;
     InsertAlarmResult(results, earlier);
     EXPECT_EQ(results.begin()->second.appear, earlier.appear);
+    EXPECT_TRUE(InsertAlarmResult(results, *r).endsWith(QStringLiteral("_A1_3_3_2")));
+    // A search starts its counters again.
+    AlarmResultMap next;
+    next.swap(results);
+    EXPECT_TRUE(InsertAlarmResult(results, *r).endsWith(QStringLiteral("_A1_3_3_0")));
+    EXPECT_TRUE(InsertAlarmResult(next, *r).endsWith(QStringLiteral("_A1_3_3_3")));
+    next.clear();
+    EXPECT_TRUE(InsertAlarmResult(next, *r).endsWith(QStringLiteral("_A1_3_3_0")));
 }
 
 TEST_F(AlarmLogTest, OnlyFilesOfTheDayAndPrefixAreRead)

@@ -619,6 +619,17 @@ TEST(CentreLinkageRules, TheTimeTextReadsBackAsLocalTime)
     EXPECT_FALSE(ParseAlarmTimeText("2008-01-01", &t));
     EXPECT_FALSE(ParseAlarmTimeText("2008-01-01 08:00:00x", &t));
     EXPECT_FALSE(ParseAlarmTimeText("", &t));
+    EXPECT_FALSE(ParseAlarmTimeText("-2147483648-01-01 08:00:00", &t));  // a year before the calendar's
+    EXPECT_FALSE(ParseAlarmTimeText("2008-01-01 4294967304:00:00", &t));  // an hour beyond an int, not 8
+    // A field of 32 bytes without a terminator: the digits after it are not its own.
+    struct {
+        char field[32];
+        char next[4];
+    } record;
+    std::memcpy(record.field, "000002008-0001-0001 08:00:000000", 32);
+    std::memcpy(record.next, "123", 4);
+    ASSERT_TRUE(ParseAlarmTimeText(record.field, &t));
+    EXPECT_EQ(t, 1199145600);
 }
 
 }  // namespace

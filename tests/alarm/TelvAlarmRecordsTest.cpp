@@ -3,6 +3,10 @@
 #include "alarm/TelvAlarmRecords.h"
 #include "platform/logicapi/LogicCodes.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +126,7 @@ TEST(TelvAlarmRecords, ALoadKeepsAWeekAndNumbersOnFromTheTableSize)
     saved.Add(RecordAt(now - 8 * 86400));           // eight
     saved.Add(RecordAt(now - 10));
     saved.Add(RecordAt(now - 5, "T2", 0, 102));
+    saved.Add(RecordAt(INT64_MIN));  // its age does not fit in 64 bits: far older than a week
     TelvAlarmTable table;
     table.Load(saved.Save(), now);
     EXPECT_EQ(table.Size(), 3u);
@@ -182,4 +187,28 @@ TEST(TelvAlarmRecords, TheIndexCountsAndListsInTimeOrder)
     EXPECT_EQ(rows[0].timeText, QStringLiteral("t10"));
     EXPECT_EQ(rows[0].seq, 2);
     EXPECT_EQ(rows[1].timeText, QStringLiteral("t30"));
+}
+
+TEST(TelvAlarmRecords, TheFileIsReadNoFurtherThanItsCountAndNotAtAllOverItsLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Alarm/u/s_u.telv"));
+    QByteArray bytes;
+    ASSERT_TRUE(ReadTelvRecordFile(path, bytes));  // a missing file is created empty
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    TelvAlarmTable saved;
+    saved.Add(RecordAt(1000));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(saved.Save() + QByteArray(1 << 20, 'x'));  // bytes beyond the records counted
+    file.close();
+    ASSERT_TRUE(ReadTelvRecordFile(path, bytes));
+    EXPECT_EQ(bytes, saved.Save());
+
+    // Over the limit (a sparse file): refused before anything is read.
+    ASSERT_TRUE(file.resize(kTelvRecordFileMaxBytes + 1));
+    EXPECT_FALSE(ReadTelvRecordFile(path, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
 }

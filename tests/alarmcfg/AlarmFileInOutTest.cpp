@@ -306,6 +306,95 @@ TEST_F(AlarmFileTest, SlotLimits)
     EXPECT_EQ(GetLe32(bytes, 2080), 2);
 }
 
+// Slot i of a task, plan or rule header names the block at `offset`.
+void PointSlot(QByteArray& file, int slot, int offset) { PutLe(file, 1056 + 4 * slot, offset); }
+
+TEST_F(AlarmFileTest, EachBlockIsReadForOneSlotOnly)
+{
+    // All 256 slots naming one rule block with three cameras: one rule, not 256.
+    AlarmRelate rule = Rule(7);
+    rule.cameras = {Camera(1), Camera(2), Camera(3)};
+    CAlarmRelateFileInOut ruleFile;
+    const QByteArray rules = SaveBytes(ruleFile, AlarmRelateVector{rule});
+    QByteArray repeated = rules;
+    for (int slot = 0; slot < 256; ++slot)
+        PointSlot(repeated, slot, 2084);
+    // A slot inside the blocks of another: the first camera read as a rule (its id 1 is a
+    // valid rule id).
+    QByteArray inside = rules;
+    PointSlot(inside, 1, 2084 + 124);
+    for (const QByteArray& bytes : {repeated, inside}) {
+        AlarmRelateVector loaded;
+        CAlarmRelateFileInOut reader;
+        ASSERT_TRUE(LoadBytes(reader, bytes, loaded));
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].id, 7);
+        EXPECT_EQ(loaded[0].cameras.size(), 3u);
+    }
+
+    // The same for globals, plans and tasks; a later block of a task's id still replaces the
+    // earlier one.
+    CAlarmGlobalFileInOut globalFile;
+    QByteArray globals = SaveBytes(globalFile, AlarmGlobalVector{Global(3)});
+    for (int slot = 1; slot < 32; ++slot)
+        PutLe(globals, 160 + 4 * slot, 288);
+    AlarmGlobalVector loadedGlobals;
+    CAlarmGlobalFileInOut globalReader;
+    ASSERT_TRUE(LoadBytes(globalReader, globals, loadedGlobals));
+    EXPECT_EQ(loadedGlobals.size(), 1u);
+
+    AlarmTaskMap tasks;
+    tasks[1] = Task(1, QStringLiteral("first"));
+    tasks[1].channels = {Channel(5, "d", 1), Channel(6, "d", 2)};
+    tasks[2] = Task(2, QStringLiteral("second"));
+    CAlarmFileInOut taskFile;
+    QByteArray taskBytes = SaveBytes(taskFile, tasks);
+    const int secondBlock = 2084 + 64 + 2 * 116;
+    PutLe(taskBytes, secondBlock, 1);  // the second block now holds task 1 as well
+    PointSlot(taskBytes, 2, 2084);
+    AlarmTaskMap loadedTasks;
+    CAlarmFileInOut taskReader;
+    ASSERT_TRUE(LoadBytes(taskReader, taskBytes, loadedTasks));
+    ASSERT_EQ(loadedTasks.size(), 1u);
+    EXPECT_EQ(loadedTasks.at(1).Name(), QStringLiteral("second"));
+}
+
+TEST_F(AlarmFileTest, ACountBeyondTheEndOfTheFileIsRefused)
+{
+    // Each count a little beyond what the rest of the file holds: nothing of that slot is read.
+    AlarmRelate rule = Rule(7);
+    rule.cameras = {Camera(1)};
+    CAlarmRelateFileInOut ruleFile;
+    QByteArray rules = SaveBytes(ruleFile, AlarmRelateVector{rule});
+    PutLe(rules, 2084 + 120, 2);
+    AlarmRelateVector loadedRules;
+    CAlarmRelateFileInOut ruleReader;
+    EXPECT_FALSE(LoadBytes(ruleReader, rules, loadedRules));
+
+    AlarmTaskMap tasks;
+    tasks[1] = Task(1, QStringLiteral("t"));
+    tasks[1].channels = {Channel(5, "d", 1)};
+    CAlarmFileInOut taskFile;
+    QByteArray taskBytes = SaveBytes(taskFile, tasks);
+    PutLe(taskBytes, 2084 + 36, 0x7FFFFFFF);
+    AlarmTaskMap loadedTasks;
+    CAlarmFileInOut taskReader;
+    EXPECT_FALSE(LoadBytes(taskReader, taskBytes, loadedTasks));
+
+    AlarmPlan plan;
+    plan.id = 1;
+    plan.rows.push_back(Task(3, QStringLiteral("r")));
+    CAlarmPlanFileInOut planFile;
+    QByteArray planBytes = SaveBytes(planFile, AlarmPlanMap{{1, plan}});
+    PutLe(planBytes, 2084 + 36, 2);
+    AlarmPlanMap loadedPlans;
+    CAlarmPlanFileInOut planReader;
+    EXPECT_FALSE(LoadBytes(planReader, planBytes, loadedPlans));
+    // A count the file holds exactly still loads.
+    PutLe(planBytes, 2084 + 36, 1);
+    EXPECT_TRUE(LoadBytes(planReader, planBytes, loadedPlans));
+}
+
 TEST_F(AlarmFileTest, EmptyContainerWritesAnEmptyHeaderAndFails)
 {
     CAlarmFileInOut file;

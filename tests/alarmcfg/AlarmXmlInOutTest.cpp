@@ -283,6 +283,11 @@ TEST(XmlNesting, CountsElementsNotMarkup)
         {"<?xml version=\"1.0\" ?><a x=\"/>\" y='<b>'><b /></a>", 2, true},
         {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1, true},
         {"<a><b", 1, false},
+        {"<a x = \"<b>\" />", 1, true},
+        // A '<' that starts no element ends at its first '>', whatever quotes it holds.
+        {"<a>< \"<b><c><d>\"", 2, false},
+        {"<a><1 x=\"<b><c><d>\"", 2, false},
+        {"<a><\xb4 /><\x7f>", 2, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlRead::NestingWithin(c.text, std::strlen(c.text), c.maxDepth), c.within) << c.text;
@@ -308,6 +313,54 @@ TEST_F(AlarmXmlTest, GbkTextsReadBackUnderTheGbkSettingForEveryLeadByte)
     ASSERT_EQ(m_relations.size(), rules.size());
     for (std::size_t i = 0; i < rules.size(); ++i)
         EXPECT_EQ(AlarmText(m_relations[i].devname), AlarmText(rules[i].devname)) << "lead byte " << (0x81 + i);
+}
+
+TEST_F(AlarmXmlTest, TextsReadBackAsTheBytesHeldWhateverTheDeclarationSays)
+{
+    // Under the UTF-8 setting too: a byte that would lead a UTF-8 sequence, right before the
+    // closing quote, in a text and in the Telv flags (a store from a GBK installation).
+    struct Case {
+        const char* what;
+        QByteArray written;  // the attribute value in the file
+        QByteArray held;     // the record's bytes
+    };
+    const Case cases[] = {
+        {"two GBK characters", "\xb6\xab\xb4\xf3", "\xb6\xab\xb4\xf3"},
+        {"a lead byte before an entity", "\xc2&amp;", "\xc2&"},
+        {"a cut UTF-8 character", "a\xe4\xb8", "a\xe4\xb8"},
+        {"the highest lead byte", "\xf4", "\xf4"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Alarm>\n"
+                                "<Task id=\"1\" name=\"a\" change=\"1\" used=\"0\" show=\"0\" start=\"0\" end=\"0\">"
+                                "<Channel id=\"1\" devid=\"d\" chlindex=\"0\" chlid=\"0\" devname=\"" + c.written +
+                                "\" chlname=\"c\" devtype=\"7\" alarmtype=\"0\" valid=\"0\" telvalarm=\"\x01\x02" +
+                                c.written + "\" /></Task>\n"
+                                "<Task id=\"2\" name=\"b\" change=\"1\" used=\"0\" show=\"0\" start=\"0\" end=\"0\" />\n"
+                                "</Alarm>\n";
+        CAlarmXmlInOut first;
+        ASSERT_EQ(LoadText(first, text), 0) << c.what << ": " << first.GetErrorText();
+        const QByteArray path = Path("in.orvaalarm");
+        QByteArray saved;
+        for (int round = 0; round < 2; ++round) {
+            CAlarmXmlInOut xml;
+            ASSERT_EQ(xml.LoadAlarmXmlFile(path.constData()), 0) << c.what << " round " << round;
+            xml.GetImportData(m_tasks, m_plans, m_globals, m_relations);
+            ASSERT_EQ(m_tasks.size(), 2u) << c.what << " round " << round;
+            const tagAlarmParam& channel = m_tasks.at(1).channels.at(0);
+            EXPECT_EQ(AlarmText(channel.devname), c.held) << c.what << " round " << round;
+            EXPECT_EQ(channel.telvalarm[0], 1);
+            EXPECT_EQ(channel.telvalarm[1], 0);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(channel.telvalarm) + 2, int(c.held.size())), c.held)
+                << c.what;
+            ASSERT_EQ(xml.SaveAlarmXmlFile(path.constData()), 0);
+            // The same records print the same file: nothing grows from one save to the next.
+            if (round == 1)
+                EXPECT_EQ(m_dir.readFile(QStringLiteral("in.orvaalarm")), saved) << c.what;
+            saved = m_dir.readFile(QStringLiteral("in.orvaalarm"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("in.orvaalarm.unreadable")))) << c.what;
+    }
 }
 
 TEST_F(AlarmXmlTest, AFileThatFailedToLoadIsSetAsideBeforeTheNextSave)

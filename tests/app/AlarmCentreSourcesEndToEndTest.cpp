@@ -1,8 +1,8 @@
 // The alarm centre's sources in the whole program on the fake clock with the demo alarm
 // settings: a double click on the lobby's motion alarm selects the lobby channel in the
 // centre's device tree; the plate server's scheduled analysis alarm, which the running task
-// arms and a rule links, brings the closed centre up again with its sound, and the centre
-// keeps and lists it without counting it.
+// arms and a rule links, brings the closed centre up again with its sound and its linked camera,
+// and the centre keeps and lists it without counting it.
 
 #include "tests/app/AlarmAppFixture.h"
 
@@ -16,6 +16,7 @@
 
 #include <QTreeWidget>
 
+#include <cstring>
 #include <mutex>
 
 namespace apptest {
@@ -103,6 +104,15 @@ TEST_F(AlarmCentreSourcesEndToEnd, ADoubleClickLocatesTheLobbyAndThePlateServers
     // Its linkage: the rule's alarm page brings the centre up, and its sound plays.
     ASSERT_TRUE(PumpWithClock([&] { return centre->IsWindowVisible(); }, 1));
     EXPECT_TRUE(PumpWithClock([&] { return m_counted.Plays() > plays; }, 1));
+    // The rule's camera, the warehouse recorder's first aisle, opens in the centre's videos.
+    const auto aisleOpened = [&] {
+        for (const LinkageVideoEntry& video : centre->m_LinkageVideos)
+            if (std::strcmp(video.deviceId, "305") == 0 && std::strcmp(video.linkedId, "201") == 0 &&
+                video.linkedChannel == 0 && video.window != 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpWithClock(aisleOpened, 1)) << "the Telv rule's camera opens in a linkage window";
     const int item = centre->m_state.m_Rows.ItemOfSerial(telv->serial);
     ASSERT_GE(item, 0) << "the centre's showing lists it";
     QString typeName;

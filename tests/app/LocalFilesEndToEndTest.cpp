@@ -51,7 +51,7 @@ protected:
             testsupport::PumpUntil([&] {
                 const CPlayEngine::Stats s = engine->GetStats();
                 return s.fileEnds > ends || s.clockWaits > waits;
-            }, 2000);
+            });
             // Every step: the last picture before the end must be seen, however the steps fall.
             page.Progress();
             *highestSlider = std::max(*highestSlider, page.Skin().m_sldPlay.GetPos());
@@ -148,7 +148,7 @@ TEST_F(LocalFilesEndToEnd, ARecordingOfTodayIsFoundAndPlayedAndADownloadPlaysThr
     for (int i = 0; i < 10; ++i) {
         const std::uint64_t waits = engine->GetStats().clockWaits;
         clock->Advance(40);
-        testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; }, 2000);
+        testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; });
     }
     page.Progress();
     EXPECT_TRUE(page.StatusText().startsWith(QStringLiteral("Normal speed"))) << page.StatusText().toStdString();

@@ -58,7 +58,7 @@ TEST_F(LogViewerEndToEnd, OpenAndCloseOfAChannelAreListedUnderTheUserAndExported
                 return true;
         return false;
     };
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return stored("Open video") && stored("Stop video"); }, 40000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return stored("Open video") && stored("Stop video"); }));
 
     OpenLogWindow();
     CLogDlg* log = GetLogDlg();

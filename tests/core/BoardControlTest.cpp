@@ -1,5 +1,6 @@
 #include "core/BoardControl.h"
 #include "platform/serial/Comm.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +80,11 @@ struct Pty {
     // Waits until the reader has taken every byte written so far.
     bool Drained() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
+        return testsupport::SpinUntil([this] {
             int pending = 0;
             ::ioctl(slave, FIONREAD, &pending);
-            if (pending == 0) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
+            return pending == 0;
+        });
     }
 };
 

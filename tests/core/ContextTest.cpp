@@ -5,6 +5,7 @@
 #include "tests/core/DispatchDoubles.h"
 #include "tests/core/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/support/EventWait.h"
 
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/win/Clock.h"
@@ -242,12 +243,10 @@ TEST_F(ContextTest, SchedulerRunsOnTheContextsStoreAndModule)
     QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, 0x301, "cam", 7, 5));
     auto sent = [&] { return logic.Codes().size() >= 2; };
     // Passes of the worker, each released by moving the clock on (bounded in real time).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!sent() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
         client().clock().Advance(VideoRequestScheduler::kPassSleepMs);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(sent());
+        return sent();
+    }));
     EXPECT_EQ(logic.Codes(), (std::vector<UINT>{LogicReq::OpenVideo, LogicReq::PtzPreset}));
     EXPECT_EQ(logic.commands[0].param1, 0x301);
     EXPECT_EQ(context->MsgWnd()->QueuedCount(), 1u);  // notification 1524 for the refused open

@@ -1,4 +1,5 @@
 #include "core/ThreadBase.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +32,17 @@ private:
     int m_limit;
 };
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST(ThreadBase, EndsOnANegativeStepAndStartsAgain)
 {
     testsupport::FakeClock clock;
     CCountingThread worker(1);
     EXPECT_TRUE(worker.IsStopped());
     EXPECT_TRUE(worker.Start());
-    ASSERT_TRUE(WaitUntil([&] { return !worker.IsRunning(); }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !worker.IsRunning(); }));
     EXPECT_TRUE(worker.IsStopped());
     EXPECT_EQ(worker.steps.load(), 1);
     EXPECT_TRUE(worker.Start());
-    ASSERT_TRUE(WaitUntil([&] { return !worker.IsRunning(); }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !worker.IsRunning(); }));
     EXPECT_EQ(worker.steps.load(), 2);
 }
 

@@ -147,7 +147,9 @@ TEST_F(Popups, AMenuForAWindowWithoutVideoOpensAboveAndLeftOfTheCursorAtTheMonit
     MoveOver(ID_WMENU_SAVE);
     ASSERT_TRUE(Menu().m_saveMenu.IsWindowVisible());
     const CRect save = ScreenRect(Menu().Item(ID_WMENU_SAVE));
-    EXPECT_EQ(ScreenRect(&Menu().m_saveMenu), CRect(save.right, save.top, save.right + 136, save.top + 68));
+    // Beside the item would run past the monitor's right edge: the layer keeps it on the monitor.
+    EXPECT_EQ(ScreenRect(&Menu().m_saveMenu), CRect(900 - 136, save.top, 900, save.top + 68));
+    EXPECT_GT(save.right + 136, 900);
     EXPECT_TRUE(Enabled(ID_WMENU_FAVORITE));
     EXPECT_FALSE(Enabled(ID_WMENU_TASK));
 

@@ -44,6 +44,15 @@ TEST(Cruise, LoadCountsOnAndPrintsCounter)
     EXPECT_NE(std::string(out).find("<Cruise id=\"1\" name=\"Round\" pointId=\"11\">"), std::string::npos);
     EXPECT_NE(std::string(out).find("        <PrePoint id=\"11\" code=\"4\" stay=\"8\" />"), std::string::npos);
     EXPECT_EQ(doc.GetCruiseIdByName("Round"), 1);
+
+    // A counter at its highest value wraps, and prints as the unsigned value it then holds.
+    ASSERT_EQ(doc.LoadFromText("<CruiseConfig><Cruise id=\"2\" name=\"Top\" pointId=\"2147483647\">"
+                               "<PrePoint id=\"1\" code=\"1\" stay=\"5\"/></Cruise></CruiseConfig>"),
+              0);
+    EXPECT_EQ(doc.FindCruiseById(2)->pointId, INT32_MIN);
+    length = 0;
+    ASSERT_EQ(doc.BuildToText(out, &length), 0);
+    EXPECT_NE(std::string(out).find("pointId=\"2147483648\""), std::string::npos);
 }
 
 TEST(Cruise, ErrorsKeepWhatWasRead)

@@ -253,6 +253,33 @@ TEST_F(MonitorSchemeTest, SavingOverAnUnreadableFileSetsItAside)
     EXPECT_FALSE(QFile::exists(dir.file("in.xml.unreadable.1")));
 }
 
+TEST_F(MonitorSchemeTest, NamesReadBackAsTheBytesHeldUnderTheUtf8Declaration)
+{
+    // A GBK character right before the closing quote: a UTF-8 reading would run over the quote.
+    XMLMonitorScheme doc;
+    XMLTask* task = doc.AddTask("Tour\xb4\xf3", 1);
+    task->SetWindowCount(1);
+    std::strcpy(task->window[0]->AddChannel(5, 0, 10, 0, 3)->chlTitle, "\xc2&");
+    doc.AddProject("Plan\xe4\xb8")->AddITask(task->id, 0, 60);
+    ASSERT_EQ(doc.Save(Path("gbk.orvaplan").c_str()), 0);
+    for (int round = 0; round < 2; ++round) {
+        XMLMonitorScheme back;
+        ASSERT_EQ(back.Load(Path("gbk.orvaplan").c_str()), 0) << back.GetLastError();
+        ASSERT_EQ(back.GetTaskCount(), 1);
+        EXPECT_STREQ(back.FirstTask()->name, "Tour\xb4\xf3");
+        EXPECT_STREQ(back.FirstTask()->window[0]->FirstChannel()->chlTitle, "\xc2&");
+        ASSERT_EQ(back.GetProjectCount(), 1);
+        EXPECT_STREQ(back.FirstProject()->name, "Plan\xe4\xb8");
+        EXPECT_EQ(back.FirstProject()->GetITaskCount(), 1);
+        ASSERT_EQ(back.Save(Path("gbk.orvaplan").c_str()), 0);
+    }
+    // A byte-order mark before the declaration is passed over.
+    dir.writeFile("bom.orvaplan", "\xEF\xBB\xBF" + dir.readFile("gbk.orvaplan"));
+    XMLMonitorScheme bom;
+    ASSERT_EQ(bom.Load(Path("bom.orvaplan").c_str()), 0) << bom.GetLastError();
+    EXPECT_STREQ(bom.FirstTask()->name, "Tour\xb4\xf3");
+}
+
 TEST_F(MonitorSchemeTest, RemoveTaskAndRows)
 {
     XMLMonitorScheme doc;

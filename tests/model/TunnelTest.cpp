@@ -65,10 +65,13 @@ TEST(Tunnel, AlarmTimeTexts)
     EXPECT_STREQ(out, "2011-05-06 07:08:09");
     EXPECT_EQ(TNLTime::Parse("2011-05-06 07:08:09"), 1304636889);
     // Texts that give no time after 1970 read as 0.
-    for (const char* text : {"0", "", "garbage", "1969-12-31 00:00:00"})
+    for (const char* text : {"0", "", "garbage", "1969-12-31 00:00:00", "-2147483648-01-01 00:00:00",
+                             "2011--2147483648-01 00:00:00"})
         EXPECT_EQ(TNLTime::Parse(text), 0) << text;
     TNLTime::Format(0, out, sizeof(out));
     EXPECT_STREQ(out, "1970-01-01 08:00:00");
+    TNLTime::Format(67767986394864000, out, sizeof(out));  // a year beyond INT_MAX
+    EXPECT_STREQ(out, "2147483970-01-01 08:00:00");
     TNLTime::Format(-5, out, sizeof(out));
     EXPECT_STREQ(out, "0");
 }

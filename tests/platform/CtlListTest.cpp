@@ -1,6 +1,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
+#include "platform/win/TreeCtrl.h"
 #include "tests/platform/CtlTestHost.h"
 #include "tests/support/Input.h"
 #include "tests/support/Screenshot.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QPaintEvent>
 #include <QTreeWidget>
 
 using namespace testsupport;
@@ -275,4 +278,40 @@ TEST(CtlList, OwnerDrawnRowsThroughDrawItem)
             sawSelected = (d.itemState & ODS_SELECTED) && CRect(d.rcItem) == r1;
     }
     EXPECT_TRUE(sawSelected);
+}
+
+// A list or tree draws its rows in a Qt viewport: invalidating part of the control repaints that
+// part of the viewport (cell-by-cell updates, such as a download's progress, reach the screen).
+TEST(CtlList, InvalidatingAPartRepaintsTheViewport)
+{
+    CNotifyHost host;
+    ASSERT_TRUE(host.Open());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 310, 210), &host, 21));
+    list.InsertColumn(0, QStringLiteral("A"), LVCFMT_LEFT, 100);
+    list.InsertItem(0, QStringLiteral("row"));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(320, 10, 520, 210), &host, 22));
+    tree.InsertItem(QStringLiteral("item"));
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    for (CWnd* control : {static_cast<CWnd*>(&list), static_cast<CWnd*>(&tree)}) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(control->GetQWidget());
+        ASSERT_NE(area, nullptr);
+        testsupport::PumpEvents();
+        PaintWatch watch;
+        area->viewport()->installEventFilter(&watch);
+        const CRect part(40, 30, 90, 50);  // client coordinates of the control
+        control->InvalidateRect(&part, FALSE);
+        testsupport::PumpEvents();
+        area->viewport()->removeEventFilter(&watch);
+        EXPECT_TRUE(watch.painted.contains(part.ToQRect().translated(-area->viewport()->pos())));
+    }
 }

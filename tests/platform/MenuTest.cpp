@@ -1,10 +1,13 @@
 #include "platform/win/Menu.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Screens.h"
 #include "tests/platform/CtlTestHost.h"
 #include "tests/support/InteractionScript.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QMenu>
 
 using namespace testsupport;
 
@@ -130,4 +133,28 @@ TEST(MenuTrack, ScriptAnswersReturnCommandOrPost)
     EXPECT_FALSE(menu.TrackPopupMenu(0, 0, 0, &owner));
     script.ExpectAllUsed();
     EXPECT_FALSE(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr));
+}
+
+// The real menu opens where the layer's placement puts it: above the point when it would run
+// past the work area's bottom (here a task bar the screen itself does not know of).
+TEST(MenuTrack, RealMenuOpensWithinTheWorkArea)
+{
+    SetMonitorsForTest({{CRect(0, 0, 800, 600), CRect(0, 0, 800, 400), true}});
+    CMenuOwner owner;
+    ASSERT_TRUE(owner.Open());
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_OPEN, QStringLiteral("Open"));
+    menu.AppendMenu(MF_STRING, ID_CLOSE, QStringLiteral("Close"));
+    QRect shown;
+    ScopedInteractionScript script;
+    script->RunReal(ModalKind::PopupMenu, QStringLiteral("CMenu"), [&](ModalRequest& r) {
+        shown = r.widget->geometry();
+        static_cast<QMenu*>(r.widget)->close();
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN, 100, 380, &owner);
+    SetMonitorsForTest({});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.left(), 100);
+    EXPECT_EQ(shown.bottom() + 1, 380);
 }

@@ -56,6 +56,58 @@ TEST(Screens, CenteringAndClamping)
     EXPECT_EQ(VirtualScreenRect(kMonitors), CRect(-1280, 0, 1920, 1080));
 }
 
+TEST(Screens, PopupsStayWithinTheWorkArea)
+{
+    struct Case {
+        const char* name;
+        CRect wanted, owner, placed;
+    };
+    const CRect owner(100, 100, 900, 600);
+    const Case cases[] = {
+        {"a picker opened at a click near the task bar", CRect(500, 900, 736, 1377), owner, CRect(500, 563, 736, 1040)},
+        {"past the right edge", CRect(1800, 200, 2000, 400), owner, CRect(1720, 200, 1920, 400)},
+        {"left of the secondary monitor's edge", CRect(-1300, 50, -1100, 150), owner, CRect(-1280, 50, -1080, 150)},
+        {"above every monitor: the nearest", CRect(300, -200, 500, -100), owner, CRect(300, 0, 500, 100)},
+        {"larger than the work area", CRect(100, 100, 2100, 1200), owner, CRect(0, 0, 2000, 1100)},
+        {"already inside", CRect(1000, 500, 1200, 700), owner, CRect(1000, 500, 1200, 700)},
+        {"a panel within its owner", CRect(150, 150, 400, 400), owner, CRect(150, 150, 400, 400)},
+        {"a panel within an owner partly off screen", CRect(-1500, 10, -1300, 60), CRect(-1600, 0, -1000, 500),
+         CRect(-1500, 10, -1300, 60)},
+        {"full screen on a monitor", CRect(0, 0, 1920, 1080), CRect(), CRect(0, 0, 1920, 1080)},
+        {"no owner", CRect(1900, 1000, 2000, 1100), CRect(), CRect(1820, 940, 1920, 1040)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlacePopupRect(kMonitors, c.wanted, c.owner), c.placed);
+    }
+    EXPECT_EQ(FitRectToWorkArea({}, CRect(5, 5, 10, 10)), CRect(5, 5, 10, 10));  // no monitors: as asked
+}
+
+TEST(Screens, MenusOpenOnTheSideThatFits)
+{
+    struct Case {
+        const char* name;
+        POINT pt;
+        SIZE size;
+        UINT flags;
+        CRect placed;
+    };
+    const Case cases[] = {
+        {"room below and right", {100, 100}, {150, 200}, 0, CRect(100, 100, 250, 300)},
+        {"at the right edge: to the left of the point", {1850, 100}, {150, 200}, 0, CRect(1700, 100, 1850, 300)},
+        {"above the task bar: above the point", {100, 1000}, {150, 200}, 0, CRect(100, 800, 250, 1000)},
+        {"right and bottom aligned at the top-left corner", {100, 100}, {150, 200}, 0x0008 | 0x0020,
+         CRect(100, 100, 250, 300)},
+        {"centred", {1000, 500}, {150, 200}, 0x0004 | 0x0010, CRect(925, 400, 1075, 600)},
+        {"taller than the work area", {100, 500}, {150, 1100}, 0, CRect(100, 0, 250, 1100)},
+        {"on the secondary monitor", {-50, 950}, {150, 200}, 0, CRect(-200, 750, -50, 950)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceMenuRect(kMonitors, c.pt, c.size, c.flags), c.placed);
+    }
+}
+
 TEST(Screens, SystemCallsOverVirtualMonitors)
 {
     ScopedMonitors scoped(kMonitors);

@@ -1,4 +1,5 @@
 #include "platform/win/Wnd.h"
+#include "platform/win/Screens.h"
 
 #include "tests/support/EventWait.h"
 #include "tests/support/Input.h"
@@ -9,8 +10,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QWindow>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -60,6 +63,12 @@ BOOL CreateTop(CWnd& w, const CRect& r = CRect(100, 100, 400, 300), DWORD style 
 {
     return w.CreateEx(0, QString(), QStringLiteral("top"), style, r, nullptr, 0);
 }
+
+// A window whose whole area is its caption.
+class CCaptionWnd : public CWnd {
+public:
+    LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
+};
 
 BOOL CreateChild(CWnd& w, CWnd& parent, UINT id, const CRect& r = CRect(10, 10, 60, 40))
 {
@@ -375,11 +384,7 @@ TEST(WndInput, VirtualKeyTable)
 
 TEST(WndInput, HitTestCaptionDragsWindow)
 {
-    class CDraggable : public CWnd {
-    public:
-        LRESULT OnNcHitTest(CPoint) override { return HTCAPTION; }
-    };
-    CDraggable w;
+    CCaptionWnd w;
     ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
     QWidget* q = w.GetQWidget();
     CRect before;
@@ -391,6 +396,108 @@ TEST(WndInput, HitTestCaptionDragsWindow)
     w.GetWindowRect(&after);
     EXPECT_EQ(after.left - before.left, 30);
     EXPECT_EQ(after.top - before.top, 20);
+}
+
+// A caption drag lasts from the press to the release, wherever the release goes: after any of
+// these ends it, the pointer moving with the button held (no new press) moves nothing.
+TEST(WndInput, CaptionDragEndsOnReleaseAnywhere)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* dragged, QWidget* disabledChild, QWidget* plain)> end;
+    };
+    const Case cases[] = {
+        {"release on a plain Qt widget",
+         [](QWidget*, QWidget*, QWidget* plain) { testsupport::MouseRelease(plain, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"release on a disabled child",
+         [](QWidget*, QWidget* child, QWidget*) { testsupport::MouseRelease(child, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"move without the button",
+         [](QWidget* q, QWidget*, QWidget*) { testsupport::MouseMove(q, QPoint(25, 25)); }},
+        {"window deactivated",
+         [](QWidget* q, QWidget*, QWidget*) {
+             QEvent e(QEvent::WindowDeactivate);
+             QApplication::sendEvent(q, &e);
+         }},
+        {"mouse grab lost",
+         [](QWidget* q, QWidget*, QWidget*) {
+             QEvent e(QEvent::UngrabMouse);
+             QApplication::sendEvent(q, &e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCaptionWnd w;
+        ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
+        CWnd child;
+        ASSERT_TRUE(CreateChild(child, w, 7, CRect(150, 10, 190, 30)));
+        child.EnableWindow(FALSE);
+        QWidget plain;
+        plain.setGeometry(500, 500, 50, 50);
+        QWidget* q = w.GetQWidget();
+        testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+        testsupport::MouseMove(q, QPoint(20, 15), Qt::LeftButton);  // the drag moves the window
+        CRect during;
+        w.GetWindowRect(&during);
+        EXPECT_EQ(during.TopLeft(), CPoint(110, 105));
+        c.end(q, child.GetQWidget(), &plain);
+        testsupport::MouseMove(q, QPoint(60, 60), Qt::LeftButton);
+        testsupport::MouseMove(q, QPoint(80, 70));
+        CRect after;
+        w.GetWindowRect(&after);
+        EXPECT_EQ(after, during);
+    }
+}
+
+// The program's idiom "drag by the body" sends WM_NCLBUTTONDOWN with the client point; the drag
+// follows the pointer from the press, as the system's move loop does.
+TEST(WndInput, BodyDragFollowsThePointer)
+{
+    class CBodyDrag : public CWnd {
+    public:
+        void OnLButtonDown(UINT, CPoint point) override
+        {
+            SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+        }
+    };
+    CBodyDrag w;
+    ASSERT_TRUE(CreateTop(w, CRect(300, 200, 500, 300)));
+    QWidget* q = w.GetQWidget();
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(40, 30), Qt::LeftButton);
+    testsupport::MouseRelease(q, Qt::LeftButton, {}, QPoint(40, 30));
+    CRect after;
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), CPoint(330, 220));
+}
+
+// A click without movement moves nothing, and never asks the window system for its move; the
+// system's move starts at the first movement with the button held.
+TEST(WndInput, CaptionClickWithoutMovementMovesNothing)
+{
+    CCaptionWnd w;
+    ASSERT_TRUE(CreateTop(w, CRect(100, 100, 300, 200)));
+    QWidget* q = w.GetQWidget();
+    CRect before;
+    w.GetWindowRect(&before);
+    testsupport::MouseClick(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(70, 50));
+    CRect after;
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+
+    int systemMoves = 0;
+    SetSystemMoveStarterForTest([&](QWindow*) { return ++systemMoves, true; });
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(10, 10), Qt::LeftButton);  // no movement yet
+    testsupport::MouseRelease(q, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(systemMoves, 0);
+    testsupport::MousePress(q, Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::MouseMove(q, QPoint(30, 20), Qt::LeftButton);
+    testsupport::MouseMove(q, QPoint(50, 30), Qt::LeftButton);
+    SetSystemMoveStarterForTest(nullptr);
+    EXPECT_EQ(systemMoves, 1);  // the window system moves it from there on, not the layer
+    w.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
 }
 
 TEST(WndGeometry, MoveClientScreenAndHiddenSize)
@@ -455,6 +562,66 @@ TEST(WndStyles, ChildPopupToolWindow)
     owner.DestroyWindow();
     EXPECT_EQ(popup.ncDestroyed, 1);
     EXPECT_EQ(tool.ncDestroyed, 1);
+}
+
+// An owned window is one the window system keeps above its owner: a dialog with the owner's
+// window as its transient parent, also when it was shown once before its owner had a window.
+TEST(WndStyles, OwnedWindowsStayAboveTheirOwner)
+{
+    CRecordingWnd owner, owned, early;
+    ASSERT_TRUE(owner.CreateEx(0, QString(), QString(), WS_POPUP, CRect(100, 100, 500, 400), nullptr, 0));
+    ASSERT_TRUE(owned.CreateEx(0, QString(), QString(), WS_POPUP | WS_CAPTION, CRect(150, 150, 300, 250), &owner, 0));
+    ASSERT_TRUE(early.CreateEx(0, QString(), QString(), WS_POPUP, CRect(320, 150, 450, 250), &owner, 0));
+    early.ShowWindow(SW_SHOW);  // before the owner has a window of its own
+    early.ShowWindow(SW_HIDE);
+    owner.ShowWindow(SW_SHOW);
+    owned.ShowWindow(SW_SHOW);
+    early.ShowWindow(SW_SHOW);
+    QWindow* ownerWindow = owner.GetQWidget()->windowHandle();
+    ASSERT_NE(ownerWindow, nullptr);
+    for (CWnd* w : {static_cast<CWnd*>(&owned), static_cast<CWnd*>(&early)}) {
+        EXPECT_EQ(w->GetQWidget()->windowType(), Qt::Dialog);
+        ASSERT_NE(w->GetQWidget()->windowHandle(), nullptr);
+        EXPECT_EQ(w->GetQWidget()->windowHandle()->transientParent(), ownerWindow);
+    }
+    EXPECT_EQ(owner.GetQWidget()->windowType(), Qt::Window);
+    // Raised after it, the owner still lies under its owned window for the pointer too (a drop
+    // finds the dialog).
+    owner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CRect ownedRect;
+    owned.GetWindowRect(&ownedRect);
+    EXPECT_EQ(CWnd::WindowFromPoint(ownedRect.CenterPoint()), &owned);
+    // Without an owner it is a plain window again, and a dialog once owned.
+    owned.SetParent(nullptr);
+    EXPECT_EQ(owned.GetQWidget()->windowType(), Qt::Window);
+    owned.SetParent(&owner);
+    EXPECT_EQ(owned.GetQWidget()->windowType(), Qt::Dialog);
+    EXPECT_TRUE(owned.IsWindowVisible());
+}
+
+// The program's placements of owned windows stay within the work area; a panel laid over its
+// owner, and a window without owner, stay where they are put.
+TEST(WndGeometry, OwnedPopupsArePlacedWithinTheWorkArea)
+{
+    SetMonitorsForTest({{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 984), true}});
+    CRecordingWnd owner, picker, panel;
+    ASSERT_TRUE(CreateTop(owner, CRect(100, 100, 900, 700)));
+    ASSERT_TRUE(picker.CreateEx(0, QString(), QString(), WS_POPUP, CRect(0, 0, 236, 477), &owner, 0));
+    ASSERT_TRUE(panel.CreateEx(0, QString(), QString(), WS_POPUP, CRect(0, 0, 100, 50), &owner, 0));
+    picker.MoveWindow(500, 900, 236, 477);  // opened at a click near the bottom
+    CRect r;
+    picker.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(500, 507, 736, 984));
+    picker.SetWindowPos(nullptr, 1200, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    picker.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(1044, 20, 1280, 497));
+    owner.MoveWindow(-200, 600, 800, 600);  // the owner itself goes where it is put
+    owner.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(-200, 600, 600, 1200));
+    panel.MoveWindow(-150, 1000, 100, 50);  // within the owner: follows it off screen
+    panel.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(-150, 1000, -50, 1050));
+    SetMonitorsForTest({});
 }
 
 TEST(WndWidgets, SubclassWidgetGetsDefaultProcessing)

@@ -1,6 +1,7 @@
 #include "platform/win/DC.h"
 #include "platform/win/Edit.h"
 #include "platform/win/Wnd.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +48,7 @@ BOOL CreateTop(CWnd& w, DWORD style = WS_POPUP | WS_VISIBLE)
 // Waits, without running the event loop, until a message sent from another thread waits.
 bool SentMessageWaits()
 {
-    for (int i = 0; i < 2000000; ++i) {
-        if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
+    return testsupport::SpinUntil([] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; });
 }
 
 std::mutex g_refusedMutex;

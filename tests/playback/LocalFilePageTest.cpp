@@ -84,7 +84,7 @@ protected:
             testsupport::PumpUntil([&] {
                 const CPlayEngine::Stats s = engine->GetStats();
                 return s.fileEnds > ends || s.clockWaits > waits;
-            }, 2000);
+            });
         }
         testsupport::PumpEvents(5);
     }
@@ -419,7 +419,7 @@ TEST_F(LocalFilePage, Screenshots)
     for (int i = 0; i < 12; ++i) {
         const std::uint64_t waits = engine->GetStats().clockWaits;
         fake().Advance(100);
-        testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; }, 2000);
+        testsupport::PumpUntil([&] { return engine->GetStats().clockWaits > waits; });
     }
     page->Progress();
     testsupport::PumpUntil([&] { return engine->GetStats().painted > 0; });

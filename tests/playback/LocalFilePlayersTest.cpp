@@ -160,9 +160,9 @@ protected:
             testsupport::PumpUntil([&] {
                 const CPlayEngine::Stats s = engine->GetStats();
                 return s.fileEnds > ends || s.clockWaits > waits;
-            }, 2000);
+            });
         }
-        return testsupport::PumpUntil([this] { return !owner.messages.empty(); }, 2000);
+        return testsupport::PumpUntil([this] { return !owner.messages.empty(); });
     }
 };
 
@@ -309,7 +309,7 @@ TEST_F(LocalFilePlayers, TheAudioPlayerRunsToOneHundredPercent)
     for (int i = 0; i < 40 && audio->GetPosition() < 100; ++i) {
         clock.Advance(100);
         testsupport::PumpEvents(2);
-        testsupport::PumpUntil([&] { return audio->GetPosition() >= std::min(100, (i + 1) * 10); }, 200);
+        testsupport::PumpUntil([&] { return audio->GetPosition() >= std::min(100, (i + 1) * 10); });
     }
     EXPECT_EQ(audio->GetPosition(), 100);
     EXPECT_FALSE(audio->Open(dir.file(QStringLiteral("none.src"))));

@@ -26,9 +26,8 @@ inline std::int64_t At(int day, int h, int m, int s = 0) { return CTime(2024, 1,
 
 class PlaybackPageTest : public testsupport::ClientTest {
 protected:
-    PlaybackPageTest()
-        : ClientTest({.clock = true, .language = QStringLiteral("English"), .skin = true, .simulated = true,
-                      .context = true})
+    explicit PlaybackPageTest(const QString& language = QStringLiteral("English"))
+        : ClientTest({.clock = true, .language = language, .skin = true, .simulated = true, .context = true})
     {
     }
 

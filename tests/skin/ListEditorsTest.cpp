@@ -116,6 +116,47 @@ TEST_F(ListEditors, PresetAndTimeEditors)
     EXPECT_FALSE(pos.FilterMessage(&space));
 }
 
+// The time editor opens with the cell's text selected; typing edits it from the first key, and
+// a typed ':' moves to the minutes.
+TEST_F(ListEditors, TimeEditorTakesTypingAtOnce)
+{
+    CListCtrlDateEdit time;
+    ASSERT_TRUE(time.CreateEditor(&host, &list));
+    time.SetEditMode(QStringLiteral("TIMEEDIT"));
+    time.RegisterColumn(&list, 1);
+    const auto type = [&](const QString& keys) {
+        for (QChar c : keys) {
+            if (c == QLatin1Char('\b'))
+                KeyClick(time.GetQWidget(), Qt::Key_Backspace);
+            else
+                KeyClick(time.GetQWidget(), c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_Colon,
+                         Qt::NoModifier, QString(c));
+        }
+    };
+    struct Case {
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"23:30", "23:30"},   // the ':' after the stepped-over separator changes nothing
+        {"\b2330", "23:30"},  // a backspace over the selection leaves it; typing still replaces
+        {"1:5", "01:50"},     // ':' after one hour digit makes it the units and moves on
+        {"0945", "09:45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        list.SetItemText(0, 1, "18:00");
+        Open(time, 0, 1);
+        ASSERT_TRUE(time.IsWindowVisible());
+        const int beeps = time.BeepCount();
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(time.GetWindowText(), c.shown);
+        EXPECT_LE(time.BeepCount(), beeps + 1);  // at most the backspace's
+        time.SendMessage(WM_KILLFOCUS, 0, 0);
+        EXPECT_EQ(list.GetItemText(0, 1), c.shown);
+    }
+}
+
 TEST_F(ListEditors, ComboOpensOnTheMatchingEntry)
 {
     CListCtrlComboBox combo;

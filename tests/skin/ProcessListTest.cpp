@@ -5,6 +5,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 
+#include <QPaintEvent>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -340,4 +341,50 @@ TEST_F(ProcessList, ProgressTextIsDarkOverTheBarAndLightBeyondIt)
     EXPECT_GT(darkOnGreen, 0) << "the text over the filled part is dark";
     EXPECT_EQ(lightOnGreen, 0);
     EXPECT_GT(lightBeyond, 0) << "beyond the bar the row's colour";
+}
+
+// The download page's rows: a running download's progress repaints its cell as it grows, on a
+// selected row too, with its figure readable over the highlight.
+TEST_F(ProcessList, ARunningDownloadShowsItsProgressOnASelectedRow)
+{
+    list.m_crText = RGB(160, 160, 160);
+    list.m_crRowBack = RGB(46, 45, 45);
+    list.m_nProgressColumn = 1;
+    list.SetColumnWidth(1, 200);
+    list.SetItemText(0, 1, QString());
+    list.StartRowProgress(0, 100);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetQWidget());
+    ASSERT_NE(tree, nullptr);
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } watch;
+    PumpEvents();
+    tree->viewport()->installEventFilter(&watch);
+    list.UpdateRowSpeed(0, 30);
+    PumpEvents();
+    tree->viewport()->removeEventFilter(&watch);
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(0, 1, int(LVIR_LABEL), cell));
+    EXPECT_TRUE(watch.painted.contains(cell.ToQRect().translated(-tree->viewport()->pos())))
+        << "the growing bar reaches the screen";
+
+    const QImage image = RenderWindow(&list);
+    EXPECT_EQ(image.pixel(cell.left + 3, cell.top + 4) & 0xFFFFFF, 0x00FF00u);
+    const int barEnd = cell.left + 1 + (cell.Width() - 2) * 30 / 100;
+    int light = 0, grey = 0;
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+        for (int x = barEnd + 2; x < cell.right - 2; ++x) {
+            const QColor c(image.pixel(x, y));
+            light += c.red() > 220 && c.green() > 220 && c.blue() > 220;
+            grey += std::abs(c.red() - 160) < 12 && std::abs(c.blue() - 160) < 12;
+        }
+    EXPECT_GT(light, 10) << "the figure beyond the bar in the highlight's text colour";
+    EXPECT_EQ(grey, 0) << "not the row's grey, which is faint on the highlight";
 }

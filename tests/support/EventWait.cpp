@@ -1,12 +1,37 @@
 #include "tests/support/EventWait.h"
 
-#include "platform/win/Interaction.h"
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <thread>
 
 namespace testsupport {
 
-bool WaitUntil(const std::function<bool()>& done, int maxWakeups)
+bool WaitUntil(const std::function<bool()>& done)
 {
-    return RunEventLoopUntil(done, maxWakeups, 10);
+    QTimer heartbeat;
+    heartbeat.start(10);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
+        QCoreApplication::sendPostedEvents();
+        QEventLoop loop;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+bool SpinUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/win/Paths.h"
+#include "tests/support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,13 +42,14 @@ QByteArray TempProgramDir::readFile(const QString& relative) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool PumpUntil(const std::function<bool()>& done, int maxRounds)
+bool PumpUntil(const std::function<bool()>& done)
 {
     // Each round handles what is pending; once the quick rounds are spent, a round also gives
-    // other threads half a millisecond, so the bound is about ten seconds of real time.
-    for (int i = 0; i < maxRounds; ++i) {
-        if (done())
-            return true;
+    // other threads half a millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
+    for (int i = 0; !done(); ++i) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (i >= 200)
@@ -55,7 +57,7 @@ bool PumpUntil(const std::function<bool()>& done, int maxRounds)
         else
             QThread::yieldCurrentThread();
     }
-    return done();
+    return true;
 }
 
 void PumpEvents(int rounds)

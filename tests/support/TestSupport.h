@@ -27,9 +27,9 @@ private:
     QString m_previous;
 };
 
-// Processes events until `done` returns true or `maxRounds` rounds have passed (about ten
-// seconds with the default); returns whether the condition held. Never sleeps a fixed time.
-bool PumpUntil(const std::function<bool()>& done, int maxRounds = 20000);
+// Processes events until `done` returns true or kWaitBound (EventWait.h) has passed; returns
+// whether the condition held. Never sleeps a fixed time.
+bool PumpUntil(const std::function<bool()>& done);
 // Processes pending events a bounded number of times.
 void PumpEvents(int rounds = 10);
 

@@ -53,7 +53,7 @@ protected:
         CFLDevice* d = context->OrganizationStore()->FindDeviceById(device);
         return d ? page->m_tree.FindItemById(d, channel, 3) : nullptr;
     }
-    void PumpEvents() { PumpUntil([] { return false; }, 20); }
+    void PumpEvents() { testsupport::PumpEvents(20); }
     QByteArray Layout(int channel)
     {
         EXPECT_TRUE(Sim()->WaitIdle());

@@ -188,6 +188,25 @@ TEST_F(TaskDlgTest, TreeAddsChannelsUpToAHundredPerWindow)
     EXPECT_TRUE(Prompts().contains(Tr("Please select one device to the list!")));
 }
 
+// ">>" on a channel leaves the highlight on that channel, so a second ">>" adds it again rather
+// than its whole department.
+TEST_F(TaskDlgTest, AddedChannelKeepsTheTreeHighlight)
+{
+    Open();
+    Tasks().OnRefreshDeviceLists(0, 0);
+    Tasks().OnNew();
+    CMyTreeCtrl& tree = Tasks().m_tree;
+    HTREEITEM channel = FindTreeItem(tree, FL_NODE_CHANNEL);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(tree.GetParentItem(channel), nullptr);
+    tree.SelectItem(channel);
+    for (int rows : {1, 2}) {
+        Tasks().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_ADD, BN_CLICKED), 0);
+        EXPECT_EQ(tree.GetSelectedItem(), channel);
+        EXPECT_EQ(ListRows(), rows);
+    }
+}
+
 TEST_F(TaskDlgTest, ListOrderRemovalAndStopTimeForAll)
 {
     AddTask("A", 4, {1001, 1002});

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -42,6 +45,47 @@ TEST(TvWallPicture, ScreensScaleAndCentreWithThePicture)
     // Equal ratios scale by the width; no picture, no scale.
     EXPECT_FLOAT_EQ(PictureScale(QSize(400, 300), QSize(800, 600)), 2.0f);
     EXPECT_FLOAT_EQ(PictureScale(QSize(), QSize(800, 600)), 0.0f);
+}
+
+TEST(TvWallPicture, ScreensFarOffThePictureStayWithinWindowCoordinates)
+{
+    // 100 x 50 in 500 x 500: s = 5, so a screen at x = 2^31 - 1 lies at about 10^10 pixels.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case { int x, y, width, height; };
+    const Case cases[] = {{kMax, 10, 20, 10}, {kMin, kMin, 20, 10}, {10, kMax, kMax, kMax}, {kMax, kMax, kMin, kMin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ":" << c.y << " " << c.width << "x" << c.height);
+        const CRect r = ScaledScreenRect(QSize(100, 50), CRect(0, 0, 500, 500), c.x, c.y, c.width, c.height);
+        // Each side keeps the direction of its value, and every size is an int.
+        EXPECT_EQ(r.left > 0, c.x > 0);
+        EXPECT_EQ(r.top > 0, c.y > 0);
+        EXPECT_EQ(r.Width() >= 0, c.width >= 0);
+        EXPECT_EQ(r.Height() >= 0, c.height >= 0);
+        EXPECT_LE(std::abs(std::int64_t(r.Width())), std::int64_t(kMax) / 2);
+    }
+    // Within range nothing changes: x 10 gives 5 * 10 past the picture's left at 0.
+    EXPECT_EQ(ScaledScreenRect(QSize(100, 50), CRect(0, 0, 500, 500), 10, 10, 20, 10), CRect(50, 175, 150, 225));
+}
+
+TEST(TvWallPicture, AGifIsMeasuredAsItDecodes)
+{
+    // 25 bytes: a logical screen of 65535 x 256 whose first frame is 1 x 256; the decoder gives
+    // the whole screen.
+    QByteArray wide("GIF89a\xff\xff\x00\x01\x00\x00\x00" "\x2c\x00\x00\x00\x00\x01\x00\x00\x01\x00" "\x02\x00", 25);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("wide.gif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wide);
+    file.close();
+    EXPECT_EQ(LoadPictureBitmap(dir.filePath("wide.gif")), nullptr);
+    // The same picture with a screen as wide as its frame is loaded.
+    wide[6] = 1;
+    wide[7] = 0;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(wide);
+    file.close();
+    EXPECT_NE(LoadPictureBitmap(dir.filePath("wide.gif")), nullptr);
 }
 
 TEST(TvWallPicture, PictureRequestCarriesWallTargetAddressesAndPath)

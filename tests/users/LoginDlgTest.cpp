@@ -289,6 +289,45 @@ TEST_F(LoginDlgTest, TypedTextStandsOutFromItsFieldAndEveryLabelFitsInBothLangua
     }
 }
 
+// Which way the expand button's chevron points: +1 down (its middle lower than its arms), -1 up,
+// 0 when no glyph shows.
+int ChevronDirection(const QImage& button)
+{
+    const auto meanGlyphRow = [&](int x) {
+        int sum = 0, n = 0;
+        for (int y = 2; y < button.height() - 2; ++y)
+            if (qGray(button.pixel(x, y)) > 150) {
+                sum += y;
+                ++n;
+            }
+        return n ? double(sum) / n : -1.0;
+    };
+    const int mid = button.width() / 2;
+    const double middle = meanGlyphRow(mid), left = meanGlyphRow(mid - 3), right = meanGlyphRow(mid + 3);
+    if (middle < 0 || left < 0 || right < 0)
+        return 0;
+    const double arms = (left + right) / 2;
+    return middle > arms + 0.5 ? 1 : middle < arms - 0.5 ? -1 : 0;
+}
+
+TEST_F(LoginDlgTest, ExpandButtonPointsUpWhileExpandedAndDownWhileNot)
+{
+    CLoginDlg dlg;
+    Run(dlg, [](CLoginDlg& d) {
+        CWnd* high = d.GetDlgItem(IDC_LOGIN_HIGH);
+        ASSERT_NE(high, nullptr);
+        EXPECT_EQ(ChevronDirection(testsupport::RenderWindow(high)), 1);
+        for (int expected : {-1, 1, -1}) {
+            testsupport::PressDlgButton(&d, IDC_LOGIN_HIGH);
+            CRect r;
+            d.GetWindowRect(&r);
+            EXPECT_EQ(r.Height(), expected < 0 ? 310 : 233);
+            EXPECT_EQ(ChevronDirection(testsupport::RenderWindow(high)), expected);
+        }
+        testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+    });
+}
+
 TEST_F(LoginDlgTest, RefusedReplyGivesTheFormBackWithTheCodesText)
 {
     // The administration library accepts the user; the platform refuses the login.

@@ -1,12 +1,29 @@
-// Fuzz target of the Telv alarm records: any bytes read as a ".telv" file (kept records
-// written back and read again unchanged) and as the payload of notification 807.
+// Fuzz target of the Telv alarm records: any bytes read as a ".telv" file (the kept records
+// written back and read again are the same records; their keys, and so their order in the
+// file, are renumbered by every load) and as the payload of notification 807.
 #include "alarm/TelvAlarmRecords.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The record images of a file, in byte order.
+std::vector<QByteArray> RecordSet(const QByteArray& file)
+{
+    std::vector<QByteArray> records;
+    for (qsizetype at = 4; at + qsizetype(kTelvAlarmRecordSize) <= file.size(); at += qsizetype(kTelvAlarmRecordSize))
+        records.push_back(file.mid(at, qsizetype(kTelvAlarmRecordSize)));
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray saved = table.Save();
     TelvAlarmTable again;
     again.Load(saved, 2000000000);
-    if (again.Save() != saved)
+    const QByteArray resaved = again.Save();
+    if (again.Size() != table.Size() || resaved.left(4) != saved.left(4) || RecordSet(resaved) != RecordSet(saved))
         std::abort();
 
     const auto record = BuildTelvAlarmRecord(bytes.constData(), size, "T1", 0, 101, 1000);

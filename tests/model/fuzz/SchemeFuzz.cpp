@@ -1,9 +1,11 @@
-// Feeds bytes to the monitor-scheme reader, then saves what was read to text and reads it again.
+// Feeds bytes to the monitor-scheme reader, walks what was read, then prints it and reads the
+// print again, all in memory. Whatever was read prints as a text that reads back whole, and
+// from then on a print and a read change nothing (the first read may still change numbers:
+// a "%lu" value above 2147483647 reads back as 2147483647).
 #include "model/MonitorScheme.h"
 
-#include <QTemporaryDir>
-
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -16,15 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (XMLProtocalWindow* w = t->window[i])
                 for (XMLChannel* c = w->FirstChannel(); c; c = w->NextChannel())
                     (void)c->id;
-    doc.AddTask("fuzz", 4);
-    doc.RemoveTask("fuzz");
-    static QTemporaryDir dir;
-    if (dir.isValid()) {
-        const std::string path = (dir.path() + "/fuzz.orvaplan").toStdString();
-        if (doc.Save(path.c_str()) == 0) {
-            XMLMonitorScheme back;
-            back.Load(path.c_str());
-        }
-    }
+    if (doc.AddTask("fuzz", 4))
+        doc.RemoveTask("fuzz");
+
+    const std::string first = doc.SaveText();
+    XMLMonitorScheme back;
+    if (back.LoadText(first.c_str()) != 0)
+        std::abort();
+    const std::string second = back.SaveText();
+    XMLMonitorScheme again;
+    if (again.LoadText(second.c_str()) != 0 || again.SaveText() != second)
+        std::abort();
     return 0;
 }
