@@ -91,6 +91,7 @@ void CAlarmDlg::CreateDevicePanel()
 {
     m_DevTree.Create(WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                      CRect(10, 120, 266, 430), this, IDC_ALARM_DEV_TREE);
+    m_DevTree.SetFillWhenShown(true);  // the centre is hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext())
         m_DevTree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
     m_DevInfoList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(290, 91, 1010, 604), this,
@@ -322,6 +323,20 @@ void CAlarmDlg::AddTelvInfos(CFLTelv* telv, CFLDepartment* department)
 // ---- orders ----
 
 void CAlarmDlg::ReorderDeviceList()
+{
+    // A hidden centre that lists nothing yet builds its grid when it is shown.
+    if (m_DevInfos.empty()) {
+        m_DevListFill.RunOrKeep(*this, [this] {
+            if (m_DevInfos.empty())
+                ReorderDeviceListNow();
+        });
+        return;
+    }
+    m_DevListFill.Drop();
+    ReorderDeviceListNow();
+}
+
+void CAlarmDlg::ReorderDeviceListNow()
 {
     RebuildDeviceInfos();
     if (m_OrderMode == 1) {

@@ -230,10 +230,17 @@ void CAlarmDlg::ShowAlarmCentre()
     const CRect rc = AlarmCentrePlacement(MonitorRects(),
                                           app ? app->m_settings.AlarmCPage : 0,
                                           workspace && workspace->m_bFullScreen, primary, workspaceRect);
+    // ResetView below builds the grid and refills the tree (unless the armed set changed):
+    // the fills kept while the centre was hidden would only come first.
+    m_DevListFill.Drop();
+    const bool treeKept = m_DevTree.KeptFill().Pending();
+    m_DevTree.KeptFill().Drop();
     SetWindowPos(&wndTop, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     m_state.m_bShown = true;
     m_bPlaced = TRUE;
     ResetView();
+    if (treeKept && m_DevTree.GetCount() == 0)
+        RefillDevTree();
 }
 
 void CAlarmDlg::ResetView()
@@ -314,7 +321,7 @@ BOOL CAlarmDlg::OnEraseBkgnd(CDC*)
 void CAlarmDlg::OnPaint()
 {
     CPaintDC dc(this);
-    PaintAlarmFrame(&dc, m_bMaximized, m_rcFrame);
+    m_frame.Paint(&dc, m_bMaximized, m_rcFrame, dc.m_ps.rcPaint);
 }
 
 void CAlarmDlg::SetWindowShape(int width, int height)

@@ -9,6 +9,7 @@
 
 #include "alarm/AlarmCentreState.h"
 #include "alarm/AlarmDevInfoListCtrl.h"
+#include "alarm/AlarmFrame.h"
 #include "alarm/AlarmInfoListCtrl.h"
 #include "alarm/AlarmLogRecord.h"
 #include "alarm/AlarmSkin.h"
@@ -24,6 +25,7 @@
 #include "platform/videownd/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Edit.h"
+#include "platform/win/FillOnShow.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "skin/MyTreeCtrl.h"
@@ -208,6 +210,7 @@ public:
     BOOL m_bPlaced = FALSE;
     BOOL m_bMaximized = FALSE;
     CRect m_rcFrame;
+    CAlarmFrame m_frame;                // the frame's pieces, made ready once
     CRect m_rcLast;
     int m_LeftSection = 0;
     AlarmExtra m_extra{0, 1};
@@ -241,12 +244,14 @@ public:
     DevPanelSelection m_DevSel;         // the right-click context the panel's commands read
     CMyTreeCtrl m_DevTree;              // 1094
     CAlarmDevInfoListCtrl m_DevInfoList;  // 1088
+    CFillOnShow m_DevListFill;          // the grid's build while the hidden centre lists nothing
     CImageList m_DevIcons;              // the grid's 24 icons
     CMenu m_DevPanelMenu;               // menu 145 (six popups, picked by position)
     CRect m_rcSwitch;                   // where the hover switch was last shown (grid client)
     UINT_PTR m_nWheelTimer = 0;
     DWORD m_dwLastDevTick = 0;          // the 100 ms guard of the grid's clicks
     void CreateDevicePanel();           // the tree 1094, its kind tabs, the grid 1088
+    void ReorderDeviceListNow();
     void RebuildDeviceInfos();
     void AddDepartmentInfos(CFLDepartment* department);
     void AddDeviceInfos(CFLDevice* device, CFLDepartment* department);

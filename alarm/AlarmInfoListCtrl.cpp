@@ -86,8 +86,43 @@ CFont* CAlarmInfoListCtrl::CellFont(int column)
     return &font;
 }
 
+void CAlarmInfoListCtrl::SyncFromModelSoon()
+{
+    if (m_bSyncPending && m_model && m_model->OnlyTopInserts())
+        return;
+    // Only new top rows wait: the rows already listed stay the model's rows below them.
+    if (m_model && m_model->OnlyTopInserts() && m_syncWindow.isValid() && m_syncWindow.elapsed() < m_nBatchMs &&
+        m_windowSyncs >= kBurstSyncs && GetSafeHwnd()) {
+        m_bSyncPending = true;
+        SetTimer(kBatchTimer, UINT(std::max<qint64>(1, m_nBatchMs - m_syncWindow.elapsed())));
+        return;
+    }
+    SyncFromModel();
+}
+
+void CAlarmInfoListCtrl::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kBatchTimer) {
+        CListCtrl::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kBatchTimer);
+    if (m_bSyncPending)
+        SyncFromModel();
+}
+
 void CAlarmInfoListCtrl::SyncFromModel()
 {
+    if (m_bSyncPending) {
+        m_bSyncPending = false;
+        if (GetSafeHwnd())
+            KillTimer(kBatchTimer);
+    }
+    if (!m_syncWindow.isValid() || m_syncWindow.elapsed() >= m_nBatchMs) {
+        m_syncWindow.start();
+        m_windowSyncs = 0;
+    }
+    ++m_windowSyncs;
     if (!m_model || !GetSafeHwnd())
         return;
     const AlarmRowModel::Changes changes = m_model->TakeChanges();
@@ -100,13 +135,18 @@ void CAlarmInfoListCtrl::SyncFromModel()
         FitCellTexts(item);
     };
     if (!changes.rebuilt && GetItemCount() + changes.topInserts == count) {
-        // Only new rows on top: the usual arrival, one row each.
-        for (int item = changes.topInserts - 1; item >= 0; --item) {
-            InsertItem(0, QString());
+        // Only new rows on top, the usual arrival: inserted together, each made whole first.
+        std::vector<LVROW> rows(std::size_t(changes.topInserts));
+        for (int item = 0; item < changes.topInserts; ++item) {
+            LVROW& row = rows[std::size_t(item)];
             for (int column = 0; column < AlarmRowModel::kColumns; ++column)
-                SetItemText(0, column, m_model->DrawnText(item, column));
-            SetItemData(0, DWORD_PTR(m_model->ItemData(item)));
-            SetItemState(0, m_model->IsSelected(item) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+                row.texts.push_back(m_model->DrawnText(item, column));
+            row.data = DWORD_PTR(m_model->ItemData(item));
+        }
+        InsertRows(0, rows);
+        for (int item = 0; item < changes.topInserts; ++item) {
+            if (m_model->IsSelected(item))
+                SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
             FitCellTexts(item);
         }
         for (int key : changes.selectionKeys) {
@@ -129,6 +169,8 @@ void CAlarmInfoListCtrl::SyncSelectionToModel()
 {
     if (!m_model)
         return;
+    if (m_bSyncPending)
+        SyncFromModel();
     for (int item = 0; item < m_model->Count() && item < GetItemCount(); ++item)
         m_model->SetSelected(item, (GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0);
 }
@@ -172,12 +214,15 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     }
     if (!(dis->itemAction & ODA_DRAWENTIRE))
         return;
-    const bool known = m_model && row < m_model->Count();
-    const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(row)) : GetSysColor(COLOR_WINDOWTEXT);
+    // Rows waiting to join the list are the model's top rows: the list's rows follow them.
+    const int waiting = m_model && m_bSyncPending ? std::max(0, m_model->Count() - GetItemCount()) : 0;
+    const int item = row + waiting;
+    const bool known = m_model && item < m_model->Count();
+    const COLORREF rowColour = known ? ToColorRef(m_model->RowColour(item)) : GetSysColor(COLOR_WINDOWTEXT);
     // A row colour that would not stand out from the selection gives way to one that does.
     const COLORREF colour =
         selected ? LegibleTextColour(rowColour, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)) : rowColour;
-    const bool marked = known && m_model->IsMarked(row);
+    const bool marked = known && m_model->IsMarked(item);
     CFont* oldFont = dc->SelectObject(CellFont(-1));
     CPen pen(PS_SOLID, 1, kGrid);
     CPen* oldPen = dc->SelectObject(&pen);

@@ -9,6 +9,8 @@
 #include "skin/CellTextFit.h"
 #include "skin/ProcessListCtrl.h"
 
+#include <QElapsedTimer>
+
 #include <map>
 
 class CAlarmInfoHeaderCtrl : public CProcessHeaderCtrl {};
@@ -21,13 +23,26 @@ public:
     void SetModel(AlarmRowModel* model) { m_model = model; }
     // Rebuilds the items from the model (texts, item data, selection).
     void SyncFromModel();
-    // Copies the list's selection into the model (before a confirmation reads it).
+    // SyncFromModel for rows that just arrived: at once, unless the list was brought up to
+    // date kBurstSyncs times within the last kBatchMs already (an alarm storm); then once that
+    // time is over, with every row that came meanwhile, so a storm's rows join the list a few
+    // at a time instead of the list laying itself out for each.
+    void SyncFromModelSoon();
+    bool SyncPending() const { return m_bSyncPending; }
+    // Copies the list's selection into the model (before a confirmation reads it); rows
+    // waiting for SyncFromModelSoon join the list first.
     void SyncSelectionToModel();
+
+    static constexpr int kBurstSyncs = 8;
+    static constexpr int kBatchMs = 100;
+    static constexpr UINT_PTR kBatchTimer = 0x41A1;
+    void SetBatchMsForTest(int ms) { m_nBatchMs = ms; }
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
     void PreSubclassWindow() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
 
     CAlarmInfoHeaderCtrl m_header;
     // The columns whose texts are fitted (time and state): a narrower font, then a wider
@@ -41,6 +56,10 @@ private:
     CFont* CellFont(int column);
 
     AlarmRowModel* m_model = nullptr;
+    QElapsedTimer m_syncWindow;  // since the first sync of the current kBatchMs
+    int m_windowSyncs = 0;
+    int m_nBatchMs = kBatchMs;
+    bool m_bSyncPending = false;
     CColumnTextFit m_cellFit;
     std::map<LONG, CFont> m_fonts;  // the cells' font by its width (0 natural)
 };

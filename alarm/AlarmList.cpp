@@ -160,7 +160,8 @@ void CAlarmDlg::OnAlarm(const LogicNotify* pNotify, const QString& /*time*/)
         return;
     m_state.OnAlarm(pNotify->param1, pNotify->param2, pNotify->value1, pNotify->value2, pNotify->deviceId,
                     NowSeconds());
-    SyncList();
+    // Arrivals come in storms: their rows may wait a moment to join the list together.
+    m_AlarmList.SyncFromModelSoon();
 }
 
 void CAlarmDlg::InsertTelvAlarm(const LogicNotify* pNotify, const QString& text, const QString& time)
@@ -324,10 +325,18 @@ BOOL CAlarmDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (header && header->idFrom == IDC_ALARM_LIST) {
         switch (header->code) {
         case NM_CLICK: OnAlarmListClick(); *pResult = 0; return TRUE;
-        case NM_DBLCLK:
-            LocateAlarmDevice(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+        case NM_DBLCLK: {
+            int item = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+            // The row the operator saw, found again once the rows waiting to join the list did.
+            if (m_AlarmList.SyncPending() && item >= 0 && item < m_AlarmList.GetItemCount()) {
+                const int serial = int(m_AlarmList.GetItemData(item));
+                SyncList();
+                item = m_state.m_Rows.ItemOfSerial(serial);
+            }
+            LocateAlarmDevice(item);
             *pResult = 0;
             return TRUE;
+        }
         case NM_RCLICK: OnAlarmListRClick(); *pResult = 0; return TRUE;
         case LVN_COLUMNCLICK:
             OnAlarmHeaderClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);

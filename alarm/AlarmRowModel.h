@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
         std::vector<int> selectionKeys;  // rows whose selection changed, by key
     };
     Changes TakeChanges();
+    // Whether the changes not yet taken are rows added at the top and nothing else.
+    bool OnlyTopInserts() const
+    {
+        return !m_changes.rebuilt && !m_changes.restyled && m_changes.selectionKeys.empty();
+    }
 
 private:
     Changes m_changes;
@@ -71,6 +77,6 @@ private:
         bool selected = false;
     };
     std::map<int, AlarmRowRecord> m_records;
-    std::vector<Item> m_items;  // item order, top first
+    std::deque<Item> m_items;  // item order, top first (rows come at the top)
     int m_markedKey = -1;
 };

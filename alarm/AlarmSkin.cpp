@@ -172,36 +172,6 @@ std::array<CRect, kAlarmFramePieces> AlarmFramePlaces(BOOL stretched, const RECT
             at(894, H - 69, seam, 69),   at(894, 288, seam, A + 1),     at(894, H - D - 70, seam, D + 1)};
 }
 
-void BlitAlarmFramePiece(CDC* dc, int piece, BOOL stretched, const RECT& frame)
-{
-    if (!dc || piece < 0 || piece >= kAlarmFramePieces)
-        return;
-    CBitmap* bitmap = LoadAlarmSkinBitmap(piece);
-    if (!bitmap)
-        return;
-    const CRect to = AlarmFramePlaces(stretched, frame)[std::size_t(piece)];
-    if (to.Width() <= 0 || to.Height() <= 0)
-        return;
-    // A piece's key colour marks what the shape cuts away; it is drawn as its neighbours, so
-    // it never shows where the window system keeps no shape.
-    CBitmap filled;
-    if (HasKeyColour(bitmap->GetImage(), kSkinKeyColour) &&
-        filled.CreateFromImage(FillKeyColour(bitmap->GetImage(), kSkinKeyColour)))
-        bitmap = &filled;
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    CBitmap* old = memory.SelectObject(bitmap);
-    const QSize size = bitmap->GetImage().size();
-    dc->StretchBlt(to.left, to.top, to.Width(), to.Height(), &memory, 0, 0, size.width(), size.height(), SRCCOPY);
-    memory.SelectObject(old);
-}
-
-void PaintAlarmFrame(CDC* dc, BOOL stretched, const RECT& frame)
-{
-    for (int piece = 0; piece < kAlarmFramePieces; ++piece)
-        BlitAlarmFramePiece(dc, piece, stretched, frame);
-}
-
 void CreateAlarmSkinButtons(int row, CWnd* parent, CDC* dc, CxSkinButton* button, const QString* caption,
                             COLORREF textColour)
 {

@@ -39,9 +39,8 @@ struct AlarmExtra {
 AlarmExtra AlarmExtraSize(int width, int height);
 
 // Where each of the 15 frame pieces goes for the frame rectangle (x, y, w, h).
+// CAlarmFrame draws them.
 std::array<CRect, kAlarmFramePieces> AlarmFramePlaces(BOOL stretched, const RECT& frame);
-void BlitAlarmFramePiece(CDC* dc, int piece, BOOL stretched, const RECT& frame);
-void PaintAlarmFrame(CDC* dc, BOOL stretched, const RECT& frame);
 // Creates the button of one row (nothing for a row of 48 or more, or without a button).
 void CreateAlarmSkinButtons(int row, CWnd* parent, CDC* dc, CxSkinButton* button, const QString* caption,
                             COLORREF textColour);

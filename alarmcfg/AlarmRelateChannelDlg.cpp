@@ -155,6 +155,7 @@ BOOL CAlarmRelateChannelDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pAlarmRelateChannelDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

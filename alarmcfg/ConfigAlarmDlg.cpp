@@ -100,6 +100,7 @@ BOOL CConfigAlarmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pConfigAlarmDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

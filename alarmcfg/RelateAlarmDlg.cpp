@@ -171,6 +171,7 @@ BOOL CRelateAlarmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pRelateAlarmDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

@@ -97,6 +97,7 @@ BOOL CRelateChlTreeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     TranslateDialog(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pRelateChlTreeDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

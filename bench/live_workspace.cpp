@@ -4,7 +4,9 @@
 // against, in the same run, the same 36 streams opened straight on a bare video-window control
 // after a login straight on the logic module (target <= 1.5x).
 // BM_WorkspaceFrames36At25fps: the 36 windows for 10 s in the full workspace: frames painted
-// over frames produced (target >= 98 %), and frames painted over 25 per second per window.
+// over frames produced (target >= 98 %), and frames painted over 25 per second per window and
+// over the rate each window's source sends, counted over the measured time once the streams
+// have settled.
 // A window that never gets a frame fails the benchmark.
 
 #include "bench/BenchProgram.h"
@@ -37,6 +39,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,27 @@ std::vector<std::pair<const char*, int>> Channels()
     for (int c = 0; c < 6; ++c)
         channels.push_back({"101", c});
     return channels;
+}
+
+// The frames a second the 36 windows' sources send together (the demo's "Visitor desk" sends
+// 15, every other channel 25).
+double SourceFramesPerSecond()
+{
+    double total = 0;
+    for (const auto& [device, channel] : Channels())
+        total += std::string_view(device) == "104" ? 1000.0 / (1000 / 15) : 25.0;
+    return total;
+}
+
+const int kSettleMs = bench::Scaled(1000, 200);
+
+// Processes events for `ms` milliseconds.
+void PumpFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Processes events until `done`, at most `ms` milliseconds.
@@ -223,18 +247,25 @@ void BM_WorkspaceFrames36At25fps(benchmark::State& state)
         bool shown = false;
         std::uint64_t received = 0;
         std::uint64_t painted = 0;
+        double seconds = 0;
         RunProgram(unused, [&](CManageDlg& workspace) {
             OpenInWorkspace(workspace);
             CVideowindowctrl1& grid = workspace.m_videoWnd;
             if (!PumpUntil([&] { return AllPainted(grid); }))
                 return;
             shown = true;
+            // The streams opened together catch up on what the opening held up; the count
+            // starts once that is over.
+            PumpFor(kSettleMs);
             std::vector<VideoPaneStats> before;
             for (long i = 0; i < kWindows; ++i)
                 before.push_back(grid.GetWindowStats(i));
+            QElapsedTimer timer;
+            timer.start();
             QEventLoop loop;
             QTimer::singleShot(kFrameSeconds * 1000, &loop, &QEventLoop::quit);
             loop.exec();
+            seconds = double(timer.nsecsElapsed()) / 1e9;
             for (long i = 0; i < kWindows; ++i) {
                 const VideoPaneStats s = grid.GetWindowStats(i);
                 received += s.framesReceived - before[std::size_t(i)].framesReceived;
@@ -246,7 +277,8 @@ void BM_WorkspaceFrames36At25fps(benchmark::State& state)
         state.counters["frames_produced"] = double(received);
         state.counters["frames_painted"] = double(painted);
         state.counters["painted_ratio"] = double(painted) / double(received);
-        state.counters["painted_of_25fps"] = double(painted) / (kWindows * 25.0 * kFrameSeconds);
+        state.counters["painted_of_25fps"] = double(painted) / (kWindows * 25.0 * seconds);
+        state.counters["painted_of_source_rate"] = double(painted) / (SourceFramesPerSecond() * seconds);
     }
 }
 

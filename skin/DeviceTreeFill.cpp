@@ -416,7 +416,10 @@ int ReadTreeLevel()
 
 // ---- the fill
 
-void RefreshDeviceTree()
+namespace {
+
+// The fill of the profile's target tree.
+void FillTargetTree()
 {
     CMyTreeCtrl* tree = Target();
     COrganizationStore* store = tree ? tree->Store() : nullptr;
@@ -429,6 +432,36 @@ void RefreshDeviceTree()
             last = BuildDepartmentItem(dep, nullptr, last, store);
     });
     DeleteStaleChildren(nullptr, last);
+}
+
+// A kept fill, run by the profile it was asked with; the program's profile is left as it was.
+void FillWithProfile(const DeviceTreeFillProfile& kept)
+{
+    DeviceTreeFillProfile& profile = GetDeviceTreeFillProfile();
+    const DeviceTreeFillProfile before = profile;
+    profile = kept;
+    FillTargetTree();
+    profile = before;
+}
+
+}  // namespace
+
+void RefreshDeviceTree()
+{
+    CMyTreeCtrl* tree = Target();
+    if (!tree || !tree->Store() || !tree->GetSafeHwnd())
+        return;
+    if (tree->FillsWhenShown() && tree->GetCount() == 0) {
+        const DeviceTreeFillProfile kept = GetDeviceTreeFillProfile();
+        // Run when shown, unless the tree got items in the meantime.
+        tree->KeptFill().RunOrKeep(*tree, [tree, kept] {
+            if (tree->GetCount() == 0)
+                FillWithProfile(kept);
+        });
+        return;
+    }
+    tree->KeptFill().Drop();
+    FillTargetTree();
 }
 
 BOOL NodePassesTreeProfile(CFLXmlNode* node, int content, int purpose, int sourceClass, int alarmFilter)

@@ -32,7 +32,9 @@ void SetTreeLevelReader(std::function<int()> reader);
 int ReadTreeLevel();
 
 // ---- the fill, on the profile's target tree
-// Fills the target tree from its store (CMyTreeCtrl::Store); nothing without either.
+// Fills the target tree from its store (CMyTreeCtrl::Store); nothing without either. A tree
+// set to fill when shown that is hidden and empty keeps the fill, with the profile, until it is
+// shown.
 void RefreshDeviceTree();
 // Whether a node, or for a department anything below it, belongs in the tree.
 BOOL NodePassesTreeProfile(CFLXmlNode* node, int content, int purpose, int sourceClass, int alarmFilter);

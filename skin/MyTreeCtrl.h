@@ -5,6 +5,7 @@
 // store and builds the tooltip of a device node. CMapTreeCtrl: the same control behaviour
 // without the indexes (the e-map page's tree).
 
+#include "platform/win/FillOnShow.h"
 #include "platform/win/TreeCtrl.h"
 
 #include <QString>
@@ -74,6 +75,12 @@ public:
     void SetStore(COrganizationStore* store) { m_pStore = store; }
     COrganizationStore* Store() const;
 
+    // The tree of a dialog that is hidden most of the time: while it is hidden and empty, the
+    // fill (RefreshDeviceTree) waits until it is shown.
+    void SetFillWhenShown(bool on) { m_bFillWhenShown = on; }
+    bool FillsWhenShown() const { return m_bFillWhenShown; }
+    CFillOnShow& KeptFill() { return m_keptFill; }
+
 private:
     static int ClampIndex(int index) { return index >= 1 && index <= 9 ? index - 1 : 0; }
     static HTREEITEM Lookup(const ItemMap& map, const QString& key);
@@ -81,4 +88,6 @@ private:
 
     ItemMap m_maps[9];
     COrganizationStore* m_pStore = nullptr;
+    bool m_bFillWhenShown = false;
+    CFillOnShow m_keptFill;
 };

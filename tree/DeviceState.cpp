@@ -291,11 +291,24 @@ std::vector<QString> CDeviceState::RateRow(int row) const
 
 void CDeviceState::RebuildDeviceList()
 {
-    FillDeviceStateList();
+    m_keptFind.clear();
+    if (!m_rows.empty()) {
+        FillDeviceStateList();
+        return;
+    }
+    m_keptFill.RunOrKeep(*this, [this] {
+        if (m_rows.empty())
+            FillDeviceStateList();
+        const QByteArray find = m_keptFind;
+        m_keptFind.clear();
+        if (!find.isEmpty())
+            FindDeviceState(find.constData());
+    });
 }
 
 void CDeviceState::FillDeviceStateList()
 {
+    m_keptFill.Drop();
     m_rows.clear();
     m_rowsOfDevice.clear();
     m_indexedRows = 0;
@@ -545,6 +558,10 @@ void CDeviceState::RefreshDeviceStatus()
 
 void CDeviceState::FindDeviceState(const char* pszDeviceId)
 {
+    if (m_keptFill.Pending()) {
+        m_keptFind = pszDeviceId ? QByteArray(pszDeviceId) : QByteArray();
+        return;
+    }
     const std::vector<std::size_t>& rows = RowsOf(pszDeviceId);
     if (rows.empty() || !m_stateList.GetSafeHwnd())
         return;

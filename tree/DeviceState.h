@@ -7,6 +7,7 @@
 // its alarm is active, green while it is armed, grey otherwise. Closing the panel hides it.
 
 #include "platform/win/Dialog.h"
+#include "platform/win/FillOnShow.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
@@ -67,7 +68,8 @@ public:
     BOOL CreatePanel(CWnd* parent);
 
     // ---- called by the dispatcher (while the window exists)
-    // After an organisation reload: FillDeviceStateList.
+    // After an organisation reload: FillDeviceStateList; while the panel is hidden and lists
+    // nothing yet, when it is shown.
     virtual void RebuildDeviceList();
     virtual void OnDeviceStatus(const char* pszDeviceId);
     virtual void RefreshDeviceStatus();
@@ -79,7 +81,8 @@ public:
     void FillDeviceStateList();
     // A stream of the channel was opened (TRUE) or closed or failed (FALSE).
     void UpdateChannelCell(const char* pszDeviceId, BOOL bOpened, int nChannel);
-    // Selects the device's first row and scrolls its block to the top.
+    // Selects the device's first row and scrolls its block to the top (after a fill kept for
+    // the panel's showing, once it ran).
     void FindDeviceState(const char* pszDeviceId);
     // Timer 1: the rate cells of the open streams.
     void RefreshStreamRates();
@@ -120,6 +123,9 @@ private:
     COrganizationStore* Store() const;
     // The indexes into m_rows of a device's records, in order (its device record first).
     const std::vector<std::size_t>& RowsOf(const char* deviceId) const;
+
+    CFillOnShow m_keptFill;
+    QByteArray m_keptFind;  // the device FindDeviceState asked for while the fill was kept
 
     // Each device's records by identifier, made again when m_rows changed size.
     mutable QHash<QByteArray, std::vector<std::size_t>> m_rowsOfDevice;

@@ -81,7 +81,10 @@ public:
     void UpdateNodePlayIcon(const LogicNotify* pNotify);
     void OnPlayStopped(const LogicNotify* pNotify);
     void OnWindowClosed(const LogicNotify* pNotify);
+    // After a refill: the find box's index is made again at its next use (SearchItems).
     virtual void RebuildSearchIndex();
+    // The find box's index: every department, device and channel item in tree order.
+    const std::vector<tagSearchItem>& SearchItems();
     virtual void OnRecordStarted(const char* pszDeviceId, int nChannel);
     virtual void OnRecordStopped(const char* pszDeviceId, int nChannel);
     virtual void VerifyDeviceTime(const LogicNotify* pNotify);
@@ -168,6 +171,7 @@ public:
     CBrush m_bkBrush;
     std::vector<QString> m_searchHistory;
     std::vector<tagSearchItem> m_searchItems;
+    bool m_bSearchItemsStale = true;
     HTREEITEM m_lastFoundItem = nullptr;
     std::vector<HTREEITEM> m_matchItems;
     int m_matchIndex = 0;

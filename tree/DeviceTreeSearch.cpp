@@ -22,9 +22,19 @@ void CDeviceTreeDlg::RebuildSearchIndex()
     m_lastSearchText.clear();
     m_matchItems.clear();
     m_searchItems.clear();
-    // Every top-level item with its subtree, in tree order.
-    for (HTREEITEM top = m_deviceTree.GetRootItem(); top; top = m_deviceTree.GetNextSiblingItem(top))
-        CollectSearchItems(top);
+    m_bSearchItemsStale = true;
+}
+
+const std::vector<tagSearchItem>& CDeviceTreeDlg::SearchItems()
+{
+    if (m_bSearchItemsStale) {
+        m_bSearchItemsStale = false;
+        m_searchItems.clear();
+        // Every top-level item with its subtree, in tree order.
+        for (HTREEITEM top = m_deviceTree.GetRootItem(); top; top = m_deviceTree.GetNextSiblingItem(top))
+            CollectSearchItems(top);
+    }
+    return m_searchItems;
 }
 
 void CDeviceTreeDlg::CollectSearchItems(HTREEITEM item)
@@ -78,7 +88,7 @@ void CDeviceTreeDlg::FindNextInTree()
                 return true;
             return store->GetDeviceState(static_cast<CFLDevice*>(parent)->m_szId) != 0;
         };
-        m_matchItems = CollectSearchMatches(m_searchItems, text, Qt::CaseInsensitive, channelShown);
+        m_matchItems = CollectSearchMatches(SearchItems(), text, Qt::CaseInsensitive, channelShown);
     }
     if (m_matchItems.empty()) {
         cannotFind();

@@ -140,6 +140,7 @@ BOOL CConfigTvWallDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     GetLanguageInstance()->TranslateDialog(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext())
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
     m_stopTimeEditor.CreateEditor(this, &m_table);

@@ -217,6 +217,7 @@ BOOL CTaskDlg::OnInitDialog()
     CDialog::OnInitDialog();
     TranslateDialog(this);
     m_look.Attach(this);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pTaskDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

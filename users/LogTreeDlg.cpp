@@ -87,6 +87,7 @@ BOOL CLogTreeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetSwndProp(GetSafeHwnd(), 1, 0);
+    m_tree.SetFillWhenShown(true);  // hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext()) {
         context->m_windows.pLogTreeDlg = this;
         m_tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);

@@ -582,6 +582,47 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
     return index;
 }
 
+int CListCtrl::InsertRows(int nItem, const std::vector<LVROW>& rows)
+{
+    QTreeWidget* t = GetTreeWidget();
+    if (!t || nItem < 0 || rows.empty())
+        return -1;
+    const int columns = std::max(1, GetColumnCount());
+    if (m_dwStyle & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        int first = -1;
+        for (const LVROW& row : rows) {
+            const int at = InsertItem(nItem, row.texts.empty() ? QString() : row.texts.front());
+            for (int column = 1; column < int(row.texts.size()) && column < columns; ++column)
+                SetItemText(at, column, row.texts[std::size_t(column)]);
+            SetItemData(at, row.data);
+            first = first < 0 ? at : std::min(first, at);
+        }
+        return first;
+    }
+    const int index = std::min(nItem, t->topLevelItemCount());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const LVROW& row : rows) {
+        auto* item = new QTreeWidgetItem;
+        InitItem(item);
+        for (int column = 0; column < int(row.texts.size()) && column < columns; ++column)
+            item->setText(column, row.texts[std::size_t(column)]);
+        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(qulonglong(row.data)));
+        items.append(item);
+    }
+    ++m_quiet;
+    t->insertTopLevelItems(index, items);
+    if (m_selectionMark >= index)
+        m_selectionMark += int(rows.size());
+    --m_quiet;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        NMLISTVIEW nm;
+        nm.iItem = index + i;
+        NotifyParent(this, &nm.hdr, LVN_INSERTITEM);
+    }
+    return index;
+}
+
 BOOL CListCtrl::SetItem(const LVITEM* pItem)
 {
     QTreeWidgetItem* item = pItem ? Item(pItem->iItem) : nullptr;

@@ -11,6 +11,7 @@
 #include "platform/win/Wnd.h"
 
 #include <memory>
+#include <vector>
 
 class CImageList;
 class QTreeWidget;
@@ -170,6 +171,12 @@ struct LVHITTESTINFO {
 
 using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
+// One row of CListCtrl::InsertRows: its texts from column 0 on and its item data.
+struct LVROW {
+    std::vector<QString> texts;
+    DWORD_PTR data = 0;
+};
+
 class CListCtrl : public CWnd {
 public:
     CListCtrl();
@@ -194,6 +201,11 @@ public:
     int InsertItem(int nItem, const QString& text);
     int InsertItem(int nItem, const QString& text, int nImage);
     int InsertItem(const LVITEM* pItem);
+    // Inserts the rows before nItem, in their order, in one step: each row is made whole before
+    // it joins the list, so the list lays itself out once for all of them (LVN_INSERTITEM for
+    // each). Returns the first row's index, -1 when nothing was inserted. A sorted list takes
+    // them one by one.
+    int InsertRows(int nItem, const std::vector<LVROW>& rows);
     BOOL SetItem(const LVITEM* pItem);
     BOOL GetItem(LVITEM* pItem) const;
     BOOL SetItemText(int nItem, int nSubItem, const QString& text);

@@ -111,6 +111,8 @@ protected:
         ASSERT_TRUE(m_centre.CreateCentre(nullptr));
         m_centre.ShowAlarmCentre();
         m_centre.m_DevTree.ShowWindow(SW_SHOW);
+        // The tests' alarms come faster than a storm's: each row joins the list at once.
+        m_centre.m_AlarmList.SetBatchMsForTest(0);
     }
     void TearDown() override
     {
@@ -134,8 +136,7 @@ protected:
         grid.MoveWindow(290, 91, 700, 3 * row.Height() + 30, TRUE);
         grid.EnsureVisible(grid.GetItemCount() - 1, FALSE);  // away from the top
     }
-    // One alarm at the top of the list, double-clicked.
-    void DoubleClickAlarm(const char* id, int type, int channel, int deviceClass)
+    void Raise(const char* id, int type, int channel, int deviceClass)
     {
         LogicNotify n {};
         n.code = 801;
@@ -145,14 +146,23 @@ protected:
         n.value2 = deviceClass;
         std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
         m_centre.OnAlarm(&n, QString());
-        ASSERT_GE(m_centre.m_AlarmList.GetItemCount(), 1);
-        ASSERT_EQ(int(m_centre.m_AlarmList.GetItemData(0)), m_centre.m_state.m_Alarms.rbegin()->first);
+    }
+    void DoubleClickRow(int item)
+    {
         NMITEMACTIVATE click {};
         click.hdr.hwndFrom = m_centre.m_AlarmList.GetSafeHwnd();
         click.hdr.idFrom = IDC_ALARM_LIST;
         click.hdr.code = NM_DBLCLK;
-        click.iItem = 0;
+        click.iItem = item;
         m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    // One alarm at the top of the list, double-clicked.
+    void DoubleClickAlarm(const char* id, int type, int channel, int deviceClass)
+    {
+        Raise(id, type, channel, deviceClass);
+        ASSERT_GE(m_centre.m_AlarmList.GetItemCount(), 1);
+        ASSERT_EQ(int(m_centre.m_AlarmList.GetItemData(0)), m_centre.m_state.m_Alarms.rbegin()->first);
+        DoubleClickRow(0);
     }
     bool Lists(const char* id, int kind, int number)
     {
@@ -214,6 +224,23 @@ TEST_F(CentreSourcesTest, TheDoubleClickSelectsTheSourceNodeAndScrollsItsGroupTo
         EXPECT_EQ(tree.GetSelectedItem(), expected);
         EXPECT_EQ(m_centre.m_DevInfoList.GetTopIndex(), BaseRowOf(c.id));
     }
+}
+
+// In a storm the rows of the newest alarms may still wait to join the list: a double click
+// locates the alarm of the row the operator saw.
+TEST_F(CentreSourcesTest, ADoubleClickWhileRowsWaitLocatesTheShownRowsAlarm)
+{
+    ShowKind(0);
+    m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
+    for (int i = 0; i < 2 * CAlarmInfoListCtrl::kBurstSyncs && !m_centre.m_AlarmList.SyncPending(); ++i)
+        Raise("i2", 1, 0, 1);
+    ASSERT_TRUE(m_centre.m_AlarmList.SyncPending());
+    Raise("r1", 3, 2, 1);  // the newest, not listed yet
+    const int shown = int(m_centre.m_AlarmList.GetItemData(0));
+    ASSERT_STREQ(m_centre.m_state.m_Alarms.at(shown).deviceId, "i2");
+    DoubleClickRow(0);
+    EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_DevTree.GetSelectedItem(), m_centre.m_DevTree.FindItemByName(FL_NODE_DEVICE, "i2"));
 }
 
 TEST_F(CentreSourcesTest, TheTaskAndPlanPagesListTheirTasksSourcesAndFollowAShowTick)

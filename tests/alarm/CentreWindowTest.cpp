@@ -2,14 +2,18 @@
 // monitor under it and restored, its keys, and what the user sees (screenshots).
 
 #include "alarm/AlarmDlg.h"
+#include "alarm/AlarmFrame.h"
 #include "alarm/AlarmShowBtn.h"
 #include "alarm/AlarmSkin.h"
 #include "alarm/AlarmTaskPages.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
+#include "platform/win/DC.h"
 #include "platform/win/Interaction.h"
 #include "platform/win/Screens.h"
+#include "skin/SkinBitmapStore.h"
+#include "skin/SkinLayout.h"
 #include "tests/alarm/EngineFixture.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/skin/SkinLookCheck.h"
@@ -20,6 +24,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -131,6 +136,71 @@ TEST_F(CentreWindowTest, TheFrameNeverShowsItsKeyColour)
     EXPECT_EQ(keyPixels(), 0);
 }
 
+// The frame is each store piece with its key colour filled in, scaled to its place; a paint
+// of part of the window draws that part alike and nothing else.
+TEST_F(CentreWindowTest, TheFrameIsItsFilledPiecesWhereverItIsRepainted)
+{
+    const auto reference = [](BOOL stretched, const CRect& frame) {
+        QImage image(frame.Width(), frame.Height(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        const auto places = AlarmFramePlaces(stretched, frame);
+        for (int piece = 0; piece < kAlarmFramePieces; ++piece) {
+            const CBitmap* bitmap = LoadAlarmSkinBitmap(piece);
+            const CRect to = places[std::size_t(piece)];
+            if (!bitmap || to.Width() <= 0 || to.Height() <= 0)
+                continue;
+            const QImage filled = FillKeyColour(bitmap->GetImage(), kSkinKeyColour);
+            painter.drawImage(to.left, to.top, filled.scaled(to.Width(), to.Height(), Qt::IgnoreAspectRatio));
+        }
+        return image;
+    };
+    const auto paint = [](CAlarmFrame& frame, BOOL stretched, const CRect& rect, const CRect& clip) {
+        QImage image(rect.Width(), rect.Height(), QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        {
+            CDC dc;
+            dc.AttachImage(&image);
+            frame.Paint(&dc, stretched, rect, clip);
+        }
+        return image;
+    };
+    ASSERT_NE(LoadAlarmSkinBitmap(0), nullptr);
+    CAlarmFrame frame;
+    for (const auto& [stretched, rect] : {std::pair{FALSE, CRect(0, 0, 1024, 768)}, std::pair{TRUE, CRect(0, 0, 1280, 1024)}}) {
+        SCOPED_TRACE(stretched ? "maximised" : "normal");
+        const QImage full = paint(frame, stretched, rect, CRect());
+        EXPECT_EQ(full, reference(stretched, rect));
+        // The list's edge and a rectangle across four pieces.
+        for (const CRect& clip : {CRect(996, 659, 1010, 752), CRect(880, 280, 910, 300)}) {
+            const QImage part = paint(frame, stretched, rect, clip);
+            int wrong = 0;
+            for (int y = 0; y < rect.Height(); ++y)
+                for (int x = 0; x < rect.Width(); ++x)
+                    wrong += part.pixel(x, y) != (clip.PtInRect(CPoint(x, y)) ? full.pixel(x, y) : qRgb(1, 2, 3));
+            EXPECT_EQ(wrong, 0) << clip.left << "," << clip.top;
+        }
+    }
+
+    // Made once; made again when the store's bitmap changes.
+    const QSize size = LoadAlarmSkinBitmap(0)->GetImage().size();
+    const CBitmap* ready = frame.ReadyPiece(0, size);
+    ASSERT_NE(ready, nullptr);
+    const qint64 key = ready->GetImage().cacheKey();
+    EXPECT_EQ(frame.ReadyPiece(0, size)->GetImage().cacheKey(), key);
+    const QString name = AlarmBitmapNames()[0];
+    const QImage original = LoadAlarmSkinBitmap(0)->GetImage().copy();
+    QImage green(size, QImage::Format_RGB32);
+    green.fill(qRgb(0, 200, 0));
+    auto replaced = std::make_unique<CBitmap>();
+    ASSERT_TRUE(replaced->CreateFromImage(green));
+    GetSkinBitmapStore().Store(name, std::move(replaced));
+    EXPECT_EQ(frame.ReadyPiece(0, size)->GetImage().pixel(10, 10), qRgb(0, 200, 0));
+    auto back = std::make_unique<CBitmap>();
+    ASSERT_TRUE(back->CreateFromImage(original));
+    GetSkinBitmapStore().Store(name, std::move(back));
+}
+
 TEST_F(CentreWindowTest, MaximisesOnTheMonitorUnderItAndRestores)
 {
     m_centre.ShowAlarmCentre();
@@ -186,6 +256,53 @@ TEST_F(CentreWindowTest, CloseResetsTheOrderThePagesAndTheInformationSize)
     EXPECT_EQ(m_centre.m_LeftSection, 0);
     m_centre.ShowAlarmCentre();
     EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << "the normal size shows the device list again";
+}
+
+// In a storm the rows that come after a burst of list updates join the list together: when
+// the batch time is over, or at once when the selection is read for a confirmation.
+TEST_F(CentreWindowTest, AStormsRowsJoinTheListTogether)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
+    const int burst = CAlarmInfoListCtrl::kBurstSyncs - 1;  // ShowAlarmCentre synced once
+    for (int channel = 0; channel < burst; ++channel)
+        Alarm("dvr1", 3, channel);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst) << "a burst is listed at once";
+    const QColor motion = m_centre.m_state.m_Rows.RowColour(0);
+    for (int channel = burst; channel < burst + 4; ++channel)
+        Alarm("dvr1", 1, channel);
+    EXPECT_TRUE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), burst);
+    // Meanwhile the listed rows are drawn as their own alarms, not as the model's top rows.
+    const QColor loss = m_centre.m_state.m_Rows.RowColour(0);
+    ASSERT_NE(loss, motion);
+    const QImage list = testsupport::RenderWindow(&m_centre.m_AlarmList);
+    CRect first;
+    ASSERT_TRUE(m_centre.m_AlarmList.GetItemRect(0, &first, LVIR_BOUNDS));
+    int ofMotion = 0;
+    int ofLoss = 0;
+    for (int y = first.top; y < first.bottom; ++y)
+        for (int x = first.left; x < first.right; ++x) {
+            const QRgb c = list.pixel(x, y) & 0xFFFFFF;
+            ofMotion += c == (motion.rgb() & 0xFFFFFF) ? 1 : 0;
+            ofLoss += c == (loss.rgb() & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_GT(ofMotion, 0);
+    EXPECT_EQ(ofLoss, 0);
+    m_centre.m_AlarmList.SendMessage(WM_TIMER, CAlarmInfoListCtrl::kBatchTimer, 0);
+    ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst + 4);
+    for (int item = 0; item < burst + 4; ++item)
+        EXPECT_EQ(m_centre.m_AlarmList.GetItemText(item, 0), QString::number(burst + 4 - item));
+
+    Alarm("dvr1", 1, 0);
+    ASSERT_TRUE(m_centre.m_AlarmList.SyncPending());
+    m_centre.m_AlarmList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);  // what the operator clicked
+    const int clicked = int(m_centre.m_AlarmList.GetItemData(1));
+    m_centre.m_AlarmList.SyncSelectionToModel();
+    EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), burst + 5);
+    EXPECT_TRUE(m_centre.m_state.m_Rows.IsSelected(m_centre.m_state.m_Rows.ItemOfSerial(clicked)));
+    EXPECT_FALSE(m_centre.m_state.m_Rows.IsSelected(0));
 }
 
 TEST_F(CentreWindowTest, ConfirmAllEmptiesTheListAndTheCount)

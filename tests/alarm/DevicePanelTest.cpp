@@ -151,6 +151,8 @@ protected:
             m_logic.states[id] = 1;
         Store().Reload();
         ASSERT_TRUE(m_centre.CreateCentre(nullptr));
+        // The panel as the operator sees it: a hidden centre builds it when it is shown.
+        m_centre.ShowWindow(SW_SHOW);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
-// The linked-channel editor, which the rule editor creates and never shows: its ">>" limit of
-// four channels, duplicates, and that Exit and the close box only hide it.
+// The linked-channel editor, which the rule editor creates and never shows (so its tree is never
+// filled there): its ">>" limit of four channels, duplicates, and that Exit and the close box
+// only hide it.
 #include "tests/tvwall/TaskEditorsFixture.h"
 
 #include "alarmcfg/AlarmIdTable.h"
@@ -16,8 +17,12 @@ protected:
         EditorsTest::SetUp();
         LinkedCameraIdTable().Clear();
         ASSERT_TRUE(m_dlg.CreateDlg(nullptr));
-        // As the dispatcher does after every organisation change.
+        EXPECT_FALSE(m_dlg.IsWindowVisible());
+        // As the dispatcher does after every organisation change; the hidden tree is filled
+        // when it is shown.
         m_dlg.SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
+        EXPECT_EQ(m_dlg.m_tree.GetCount(), 0u);
+        m_dlg.ShowWindow(SW_SHOW);
     }
     void TearDown() override
     {
@@ -36,7 +41,6 @@ protected:
 
 TEST_F(AlarmRelateChannelDlgTest, ARecorderGivesFourRowsThenTheLimitIsShown)
 {
-    EXPECT_FALSE(m_dlg.IsWindowVisible());
     EXPECT_EQ(context()->m_windows.pAlarmRelateChannelDlg, &m_dlg);
     // The HQ recorder has sixteen channels: four rows and no message.
     Select(m_dlg.m_tree.FindItemInMap2(QStringLiteral("101")));
@@ -49,7 +53,7 @@ TEST_F(AlarmRelateChannelDlgTest, ARecorderGivesFourRowsThenTheLimitIsShown)
     EXPECT_TRUE(Prompts().contains(Tr("RelateChannel can't more than 4")));
     EXPECT_EQ(m_dlg.m_list.GetItemCount(), 4);
 
-    // Exit empties and hides; nothing was shown.
+    // Exit empties and hides; no message was shown.
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ARELCHN_EXIT, BN_CLICKED), 0);
     EXPECT_EQ(m_dlg.m_list.GetItemCount(), 0);
     EXPECT_FALSE(m_dlg.m_bModified);

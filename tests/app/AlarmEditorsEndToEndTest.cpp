@@ -70,11 +70,12 @@ TEST_F(AlarmEditorsEndToEnd, ATaskMadeFromTheBarIsSavedAndAPlanArmsIt)
     ASSERT_NE(bar, nullptr);
     CConfigAlarmDlg* tasks = context->m_windows.pConfigAlarmDlg;
     ASSERT_NE(tasks, nullptr) << "created hidden with the bar";
-    // The editor existed at the first tree refresh: its tree is filled without asking.
-    ASSERT_TRUE(PumpWithClock([&] { return FindChannel(tasks->m_tree, 1002) != nullptr; }));
+    // The editor existed at the first tree refresh: hidden, its tree is filled when it opens.
+    EXPECT_EQ(tasks->m_tree.GetCount(), 0u);
 
     bar->OnAlarmTask();
     ASSERT_TRUE(tasks->IsWindowVisible());
+    ASSERT_NE(FindChannel(tasks->m_tree, 1002), nullptr);
     tasks->OnNew();
     for (int channel : {1001, 1002}) {
         tasks->m_tree.SelectItem(FindChannel(tasks->m_tree, channel));

@@ -74,6 +74,7 @@ TEST_F(AlarmVideoEventsEndToEnd, AClickOnALinkageVideoLocatesItsCameraAndARightC
     ASSERT_TRUE(device && device->GetType() == FL_NODE_DEVICE);
     EXPECT_EQ(std::strncmp(static_cast<const CFLDevice*>(device)->m_szId, video.linkedId, 32), 0);
     if (CDeviceState* states = GetAppContext()->m_windows.pDeviceState; states && states->GetSafeHwnd()) {
+        states->ShowWindow(SW_SHOW);  // as the operator opens it: the panel is filled when shown
         int selected = -1;
         for (int row = 0; row < states->m_stateList.GetItemCount() && selected < 0; ++row)
             if (states->m_stateList.GetItemState(row, LVIS_SELECTED))
@@ -83,6 +84,7 @@ TEST_F(AlarmVideoEventsEndToEnd, AClickOnALinkageVideoLocatesItsCameraAndARightC
             if (first == -2 && std::strncmp(r.deviceId, video.linkedId, 32) == 0)
                 first = r.firstRow;
         EXPECT_EQ(selected, first) << "the device-state list shows the dome";
+        states->ShowWindow(SW_HIDE);
     }
 
     // A right click opens menu 141 for the dome's window.

@@ -4,6 +4,8 @@
 
 #include "tests/app/AppStartFixture.h"
 
+#include "platform/logic/PasswordHash.h"
+
 namespace {
 
 using namespace apptest;
@@ -21,6 +23,7 @@ TEST_F(AppStartTest, LogsInShowsTheFrameAndQuitsWithTheLogoutRecord)
     });
     COrvaZevirEvaradaApp app;
     ASSERT_TRUE(app.AdoptApplication());
+    const std::uint64_t derivations = PasswordVerifyDerivations();
     ASSERT_TRUE(app.InitInstance()) << app.StartFailure().toStdString();
 
     CMainFrame* frame = app.GetMainFrame();
@@ -46,6 +49,8 @@ TEST_F(AppStartTest, LogsInShowsTheFrameAndQuitsWithTheLogoutRecord)
     EXPECT_FALSE(m_dir.readFile(QStringLiteral("OrvaSoft_Sqlite.db")).contains("operator123"));
 
     ASSERT_TRUE(testsupport::PumpUntil([] { return g_bSessionReady.load() != 0; }));
+    // The administration library and the platform check the password; it is stretched once.
+    EXPECT_EQ(PasswordVerifyDerivations() - derivations, 1u);
 
     // The Escape hook: nothing while the screen is locked, else full screen is left.
     frame->EnterFullScreen(0, 0, 1280, 1024);

@@ -20,6 +20,8 @@ TEST_F(DeviceStateEndToEnd, TheRecordersFirstChannelIsInTheFirstChannelColumn)
 
     CDeviceState* panel = GetAppContext()->m_windows.pDeviceState;
     ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->m_rows.empty()) << "hidden since the login: filled when shown";
+    panel->ShowWindow(SW_SHOW);
     const tagDeviceStateList* recorder = nullptr;
     for (const tagDeviceStateList& r : panel->m_rows)
         if (std::strcmp(r.deviceId, "101") == 0 && r.kind == StateDvr)

@@ -53,11 +53,12 @@ TEST_F(LinkageEditorEndToEnd, AMotionRuleMadeInTheEditorOpensItsLinkedCamera)
     CRelateAlarmDlg* editor = context->m_windows.pRelateAlarmDlg;
     ASSERT_NE(editor, nullptr) << "created hidden with the bar";
     EXPECT_FALSE(editor->IsWindowVisible());
-    // The editor existed at the first tree refresh: its tree is filled without asking.
-    ASSERT_TRUE(PumpWithClock([&] { return FindChannel(editor->m_tree, "101", 1) != nullptr; }));
+    // The editor existed at the first tree refresh: hidden, its tree is filled when it opens.
+    EXPECT_EQ(editor->m_tree.GetCount(), 0u);
 
     bar->SendMessage(WM_COMMAND, ID_ALARM_RELATE, 0);
     ASSERT_TRUE(editor->IsWindowVisible());
+    ASSERT_NE(FindChannel(editor->m_tree, "101", 1), nullptr);
     const int demoRules = editor->m_list.GetItemCount();
     EXPECT_EQ(demoRules, 3);
 

@@ -163,7 +163,7 @@ protected:
 
 TEST_F(DeviceStateList, EachListedDeviceHasABlockOfFiveRowsInDepartmentOrder)
 {
-    panel.RebuildDeviceList();
+    panel.FillDeviceStateList();
     EXPECT_EQ(panel.m_stateList.GetColumnCount(), 18);
     EXPECT_EQ(panel.m_stateList.GetItemCount(), 20) << "Big, Rec, Gate and Yard; Hidden is not listed";
     EXPECT_EQ(panel.m_nNextRow, 20);
@@ -322,6 +322,27 @@ TEST_F(DeviceStateList, ShowingADeviceSelectsItsFirstRowAtTheTop)
     panel.FindDeviceState("601");
     EXPECT_EQ(panel.m_stateList.GetTopIndex(), 0);
     EXPECT_EQ(panel.m_stateList.GetSelectedCount(), 1u);
+}
+
+TEST_F(DeviceStateList, AHiddenPanelListingNothingIsFilledWhenShownWithTheDeviceShownMeanwhile)
+{
+    panel.RebuildDeviceList();
+    EXPECT_EQ(panel.m_stateList.GetItemCount(), 0) << "hidden: filled when shown";
+    panel.OnDeviceStatus("501");
+    panel.FindDeviceState("501");
+    panel.SetWindowPos(nullptr, 0, 0, 860, 200, SWP_NOZORDER | SWP_SHOWWINDOW);
+    EXPECT_EQ(panel.m_stateList.GetItemCount(), 20);
+    EXPECT_EQ(panel.m_stateList.GetSelectedCount(), 1u);
+    EXPECT_EQ(panel.m_stateList.GetItemState(5, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
+    testsupport::PumpEvents();
+    EXPECT_EQ(panel.m_stateList.GetTopIndex(), 5);
+
+    // Once it lists devices, a hidden panel is filled again at once.
+    panel.ShowWindow(SW_HIDE);
+    logic.states["601"] = 1;
+    panel.RebuildDeviceList();
+    EXPECT_EQ(Image("601", 0, 0), 0);
+    EXPECT_EQ(panel.m_stateList.GetSelectedCount(), 0u);
 }
 
 }  // namespace

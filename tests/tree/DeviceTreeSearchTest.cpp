@@ -151,7 +151,7 @@ TEST_F(TreeFind, FindDialogSearchesByKind)
     StartWithSim();
     CSearchDLg& find = pane->m_searchDlg;
     EXPECT_EQ(GetAppContext()->m_windows.pSearchDLg, &find);
-    find.m_searchItems = pane->m_searchItems;
+    find.m_searchItems = pane->SearchItems();
     find.m_searchCombo.SetWindowText(QStringLiteral("Yard"));
     find.OnFindNext();
     EXPECT_EQ(pane->m_deviceTree.GetSelectedItem(), Item("Yard dome"));
