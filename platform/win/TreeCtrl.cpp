@@ -33,6 +33,21 @@ class CTreeItem : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 0x7E;
     explicit CTreeItem(std::uintptr_t handle) : QTreeWidgetItem(kType), m_handle(handle) {}
+    CTreeItem(const CTreeItem&) = delete;
+    CTreeItem& operator=(const CTreeItem&) = delete;
+
+    // Leaves the tree while still whole: the removal moves the tree's current item, and the
+    // control's handler of that reads the item it leaves.
+    ~CTreeItem() override
+    {
+        if (QTreeWidgetItem* parentItem = parent()) {
+            parentItem->removeChild(this);
+        } else if (QTreeWidget* tree = treeWidget()) {
+            const int row = tree->indexOfTopLevelItem(this);
+            if (row >= 0)
+                tree->takeTopLevelItem(row);
+        }
+    }
 
     QVariant data(int column, int role) const override
     {
