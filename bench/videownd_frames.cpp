@@ -54,8 +54,10 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_image = frame.image;
         }
+        // One queued update until the paint it asks for; the call is by name, so the queued
+        // event carries nothing the frame thread wrote.
         if (!m_posted.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { m_posted = false; update(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
     }
     void OnStreamEnd(HWND) override {}
     std::int64_t paintNs = 0;
@@ -65,6 +67,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const auto start = std::chrono::steady_clock::now();
+        m_posted = false;
         std::shared_ptr<const QImage> image;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
