@@ -90,11 +90,16 @@ void CAlarmInfoListCtrl::SyncFromModelSoon()
 {
     if (m_bSyncPending && m_model && m_model->OnlyTopInserts())
         return;
+    // Arrivals are counted over the batch time: from the one after kBurstSyncs on, a storm.
+    if (!m_arrivalWindow.isValid() || m_arrivalWindow.elapsed() >= m_nBatchMs) {
+        m_arrivalWindow.start();
+        m_windowArrivals = 0;
+    }
+    ++m_windowArrivals;
     // Only new top rows wait: the rows already listed stay the model's rows below them.
-    if (m_model && m_model->OnlyTopInserts() && m_syncWindow.isValid() && m_syncWindow.elapsed() < m_nBatchMs &&
-        m_windowSyncs >= kBurstSyncs && GetSafeHwnd()) {
+    if (m_model && m_model->OnlyTopInserts() && m_windowArrivals > kBurstSyncs && GetSafeHwnd()) {
         m_bSyncPending = true;
-        SetTimer(kBatchTimer, UINT(std::max<qint64>(1, m_nBatchMs - m_syncWindow.elapsed())));
+        SetTimer(kBatchTimer, UINT(std::max<qint64>(1, m_nBatchMs - m_arrivalWindow.elapsed())));
         return;
     }
     SyncFromModel();
@@ -118,11 +123,6 @@ void CAlarmInfoListCtrl::SyncFromModel()
         if (GetSafeHwnd())
             KillTimer(kBatchTimer);
     }
-    if (!m_syncWindow.isValid() || m_syncWindow.elapsed() >= m_nBatchMs) {
-        m_syncWindow.start();
-        m_windowSyncs = 0;
-    }
-    ++m_windowSyncs;
     if (!m_model || !GetSafeHwnd())
         return;
     const AlarmRowModel::Changes changes = m_model->TakeChanges();

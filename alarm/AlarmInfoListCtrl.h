@@ -23,10 +23,10 @@ public:
     void SetModel(AlarmRowModel* model) { m_model = model; }
     // Rebuilds the items from the model (texts, item data, selection).
     void SyncFromModel();
-    // SyncFromModel for rows that just arrived: at once, unless the list was brought up to
-    // date kBurstSyncs times within the last kBatchMs already (an alarm storm); then once that
-    // time is over, with every row that came meanwhile, so a storm's rows join the list a few
-    // at a time instead of the list laying itself out for each.
+    // SyncFromModel for rows that just arrived: at once, unless kBurstSyncs arrivals came
+    // within the last kBatchMs already (an alarm storm); then once that time is over, with
+    // every row that came meanwhile, so a storm's rows join the list a few at a time instead
+    // of the list laying itself out for each. Other updates of the list do not count.
     void SyncFromModelSoon();
     bool SyncPending() const { return m_bSyncPending; }
     // Copies the list's selection into the model (before a confirmation reads it); rows
@@ -56,8 +56,8 @@ private:
     CFont* CellFont(int column);
 
     AlarmRowModel* m_model = nullptr;
-    QElapsedTimer m_syncWindow;  // since the first sync of the current kBatchMs
-    int m_windowSyncs = 0;
+    QElapsedTimer m_arrivalWindow;  // since the first arrival of the current kBatchMs
+    int m_windowArrivals = 0;
     int m_nBatchMs = kBatchMs;
     bool m_bSyncPending = false;
     CColumnTextFit m_cellFit;

@@ -258,13 +258,26 @@ TEST_F(CentreWindowTest, CloseResetsTheOrderThePagesAndTheInformationSize)
     EXPECT_TRUE(m_centre.m_DevInfoList.IsWindowVisible()) << "the normal size shows the device list again";
 }
 
-// In a storm the rows that come after a burst of list updates join the list together: when
+// Only arrivals make a storm: however often the list was brought up to date otherwise (a
+// login's reloads, tab switches), the next alarm is listed at once.
+TEST_F(CentreWindowTest, UpdatesOtherThanArrivalsKeepTheNextRowFromWaiting)
+{
+    m_centre.ShowAlarmCentre();
+    m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
+    for (int i = 0; i < 3 * CAlarmInfoListCtrl::kBurstSyncs; ++i)
+        m_centre.m_AlarmList.SyncFromModel();
+    Alarm("dvr1", 3, 0);
+    EXPECT_FALSE(m_centre.m_AlarmList.SyncPending());
+    EXPECT_EQ(m_centre.m_AlarmList.GetItemCount(), 1);
+}
+
+// In a storm the rows that come after a burst of arrivals join the list together: when
 // the batch time is over, or at once when the selection is read for a confirmation.
 TEST_F(CentreWindowTest, AStormsRowsJoinTheListTogether)
 {
     m_centre.ShowAlarmCentre();
     m_centre.m_AlarmList.SetBatchMsForTest(60 * 60 * 1000);
-    const int burst = CAlarmInfoListCtrl::kBurstSyncs - 1;  // ShowAlarmCentre synced once
+    const int burst = CAlarmInfoListCtrl::kBurstSyncs;
     for (int channel = 0; channel < burst; ++channel)
         Alarm("dvr1", 3, channel);
     ASSERT_EQ(m_centre.m_AlarmList.GetItemCount(), burst) << "a burst is listed at once";

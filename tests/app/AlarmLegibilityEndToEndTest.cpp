@@ -41,7 +41,10 @@ protected:
     static CBottomToolDlg* Bar() { return GetAppContext()->m_windows.pBottomToolDlg; }
     QImage Shot(CWnd* window, const char* name) const
     {
-        return QImage(testsupport::SaveScreenshot(window, QString::fromLatin1(name) + QLatin1String(GetParam().suffix)));
+        // The checks judge the rendered picture; the saved file is for people to look at.
+        const QImage image = testsupport::RenderWindow(window);
+        image.save(testsupport::ScreenshotPath(QString::fromLatin1(name) + QLatin1String(GetParam().suffix)), "PNG");
+        return image;
     }
     // A window's child rectangle in the window's client coordinates.
     static QRect Place(CWnd* window, CWnd* child)
