@@ -15,6 +15,7 @@
 #include "tests/alarm/EngineFixture.h"
 #include "tests/model/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
+#include "tests/tree/TreeTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,6 @@ public:
         return 0;
     }
 };
-
-void GrantAll(CFLRights& r)
-{
-    for (int v = 0; v < CFLRights::kValues; ++v)
-        r.SetValue(v, 1);
-    for (int a = 0; a < CFLRights::kArrays; ++a)
-        for (int n = 0; n < CFLRights::kNumbers; ++n)
-            r.SetNumberByte(a, n, 1);
-}
 
 CFLDevice* Device(const char* id, const char* type, int channels, int inputs)
 {
@@ -138,13 +130,7 @@ protected:
     }
     void Raise(const char* id, int type, int channel, int deviceClass)
     {
-        LogicNotify n {};
-        n.code = 801;
-        n.param1 = type;
-        n.param2 = 1;
-        n.value1 = channel;
-        n.value2 = deviceClass;
-        std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
+        const LogicNotify n = alarmtest::AlarmNotice(id, type, channel, deviceClass);
         m_centre.OnAlarm(&n, QString());
     }
     void DoubleClickRow(int item)

@@ -12,6 +12,7 @@
 #include "tests/model/FakeLogic.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/Input.h"
+#include "tests/tree/TreeTestData.h"
 #include "tree/DeviceState.h"
 #include "tree/DeviceTreeDlg.h"
 
@@ -52,11 +53,7 @@ CFLDevice* Device(const char* id, const char* type, int channels, bool talk)
         FLSetText(c->m_szName, (std::string(id) + " ch" + std::to_string(n)).c_str());
         d->AddChannel(n, c);
     }
-    for (int v = 0; v < CFLRights::kValues; ++v)
-        d->m_rights.SetValue(v, 1);
-    for (int a = 0; a < CFLRights::kArrays; ++a)
-        for (int n = 0; n < CFLRights::kNumbers; ++n)
-            d->m_rights.SetNumberByte(a, n, 1);
+    GrantAll(d->m_rights);
     d->m_rights.SetValue(10, talk ? 1 : 0);  // the voice-talk entry
     return d;
 }

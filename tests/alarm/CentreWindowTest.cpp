@@ -72,13 +72,7 @@ protected:
     }
     void Alarm(const char* id, int type, int channel, int deviceClass = 1)
     {
-        LogicNotify n {};
-        n.code = 801;
-        n.param1 = type;
-        n.param2 = 1;
-        n.value1 = channel;
-        n.value2 = deviceClass;
-        std::strncpy(n.deviceId, id, sizeof n.deviceId - 1);
+        const LogicNotify n = alarmtest::AlarmNotice(id, type, channel, deviceClass);
         m_centre.OnAlarm(&n, QString());
     }
     CRect Rect()

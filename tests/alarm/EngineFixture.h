@@ -49,6 +49,19 @@ private:
 
 inline std::string Text(const char* field, std::size_t width) { return std::string(field, ::strnlen(field, width)); }
 
+// A beginning alarm (801) as the dispatcher hands it to the alarm centre.
+inline LogicNotify AlarmNotice(const char* device, int type, int channel, int deviceClass = 1)
+{
+    LogicNotify n {};
+    n.code = 801;
+    n.param1 = type;
+    n.param2 = 1;
+    n.value1 = channel;
+    n.value2 = deviceClass;
+    std::strncpy(n.deviceId, device, sizeof n.deviceId - 1);
+    return n;
+}
+
 class TraceLogic : public testsupport::NullLogicMdl {
 public:
     explicit TraceLogic(Trace& trace) : m_trace(trace) {}
