@@ -2,9 +2,13 @@
 // Alarm records made by a RecordGenerator, every field set, for the store's round trips.
 
 #include "alarmcfg/AlarmXmlInOut.h"
+#include "model/XmlWriter.h"
 #include "tests/support/RecordGenerator.h"
 
+#include <tinyxml.h>
+
 #include <cstring>
+#include <string>
 
 namespace alarmtest {
 
@@ -149,6 +153,23 @@ inline void MakeStore(testsupport::RecordGenerator& g, CAlarmXmlInOut& store)
         rules.push_back(MakeRule(g));
 
     store.SetExportData(tasks, plans, globals, rules);
+}
+
+// The store printed as its file holds it.
+inline std::string PrintAlarmStore(const CAlarmXmlInOut& store)
+{
+    TiXmlDocument document;
+    store.BuildAlarmXml(document);
+    return XmlWriter::PrintToString(&document);
+}
+
+// Whether a printed store reads back whole and prints the same text again.
+inline bool ReadsBackAsPrinted(const std::string& text)
+{
+    TiXmlDocument document;
+    CAlarmXmlInOut read;
+    return ParseAlarmXmlText(document, QByteArray::fromStdString(text))
+        && read.ParseAlarmXml(document.FirstChildElement("Alarm")) == 0 && PrintAlarmStore(read) == text;
 }
 
 }  // namespace alarmtest
