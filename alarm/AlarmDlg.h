@@ -479,7 +479,7 @@ private:
     bool Allowed(int command) const;
     void ShowVideoPanel(bool show);
     void SelectLinkageAlarm(bool up);
-    void StartLinkageTalk();
+    bool StartLinkageTalk();  // false without a selected video window
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();
     void ConfirmLinkageAlarm();

@@ -280,14 +280,8 @@ bool CAlarmDlg::OnVideoCommand(UINT id)
 
 void CAlarmDlg::OnStartVideoTalk()
 {
-    const long index = m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1;
-    if (index < 0)
-        return;
-    CAppContext* context = PeekAppContext();
-    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
-        workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
-    m_bTalkActive = TRUE;
-    UpdateVideoMenu();
+    if (StartLinkageTalk())
+        UpdateVideoMenu();
 }
 
 void CAlarmDlg::OnSendToRemote()
@@ -317,15 +311,16 @@ void CAlarmDlg::SelectLinkageAlarm(bool up)
     SyncList();
 }
 
-void CAlarmDlg::StartLinkageTalk()
+bool CAlarmDlg::StartLinkageTalk()
 {
-    const long index = m_VideoWnd.GetSelectedWindow();
+    const long index = m_VideoWnd.GetSafeHwnd() ? m_VideoWnd.GetSelectedWindow() : -1;
     if (index < 0)
-        return;
+        return false;
     CAppContext* context = PeekAppContext();
     if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
         workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
     m_bTalkActive = TRUE;
+    return true;
 }
 
 void CAlarmDlg::SendLinkageVideosToGrid()

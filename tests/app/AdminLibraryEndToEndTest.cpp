@@ -108,8 +108,7 @@ protected:
 TEST_F(AdminLibraryEndToEnd, ADeviceRecordIsAskedOncePerKeyAndGoesBackWithTheAnswers)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     Sim()->ClearReceivedCommands();
 
     const RemoteDeviceRecord dvr = Record(7, "DVR-7");
@@ -166,8 +165,7 @@ TEST_F(AdminLibraryEndToEnd, ADeviceRecordIsAskedOncePerKeyAndGoesBackWithTheAns
 TEST_F(AdminLibraryEndToEnd, ReloadsBecomeRequestsAndChangedRightsStopTheAlarmsFirst)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     Sim()->ClearReceivedCommands();
     ASSERT_EQ(Orva_Config_RaiseMessage(Handle(), kAdminMsgRequest4, nullptr, 0), 0);
     ASSERT_EQ(Orva_Config_RaiseMessage(Handle(), kAdminMsgRequest5, nullptr, 0), 0);

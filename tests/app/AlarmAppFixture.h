@@ -32,6 +32,12 @@ protected:
         InstallDemoSettings();
         SetSoundOutput(&m_sound);
     }
+    // Logs in through the login dialog and waits until the session is ready.
+    void StartSession(COrvaZevirEvaradaApp& app)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
+        ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    }
     void TearDown() override
     {
         SetSoundOutput(nullptr);

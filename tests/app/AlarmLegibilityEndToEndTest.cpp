@@ -33,11 +33,6 @@ protected:
         AlarmAppFixture::SetUp();
         SetLanguage(GetParam().name);
     }
-    void Start(COrvaZevirEvaradaApp& app)
-    {
-        ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-        ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
-    }
     static CBottomToolDlg* Bar() { return GetAppContext()->m_windows.pBottomToolDlg; }
     QImage Shot(CWnd* window, const char* name) const
     {
@@ -81,7 +76,7 @@ protected:
 TEST_P(AlarmLegibility, TheGlobalOptionsAndTheTypePickerShowTheirBoxesAndCaptions)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(Start(app));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
 
     Bar()->OnAlarmGlobal();
     CGlobalAlarmDlg* options = GetAppContext()->m_windows.pGlobalAlarmDlg;
@@ -113,7 +108,7 @@ TEST_P(AlarmLegibility, TheGlobalOptionsAndTheTypePickerShowTheirBoxesAndCaption
 TEST_P(AlarmLegibility, ASelectedHostAlarmRowReadsAndTheTaskListShowsItsCaptions)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(Start(app));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CAlarmDlg* centre = Centre();
     ASSERT_NE(centre, nullptr);
     // 08:00:30 the lobby's motion, 08:01:30 zone 3 of the warehouse panel: on the tab of all
@@ -160,7 +155,7 @@ TEST_P(AlarmLegibility, ASelectedHostAlarmRowReadsAndTheTaskListShowsItsCaptions
 TEST_P(AlarmLegibility, TheTourAndLocalSettingsDialogsComeUpDark)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(Start(app));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     Bar()->OnTask();
     CTaskDlg* tour = GetAppContext()->m_windows.pTaskDlg;
     ASSERT_NE(tour, nullptr);

@@ -18,8 +18,7 @@ class AlarmLinkageTargetsEndToEnd : public AlarmAppFixture {};
 TEST_F(AlarmLinkageTargetsEndToEnd, TheLobbyAlarmReachesItsServersAndScreenUntilItIsConfirmed)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     m_clock.Advance(30000 - 5);  // the lobby's motion alarm comes at 08:00:30
     CAlarmDlg* centre = Centre();
     ASSERT_TRUE(PumpWithClock([&] { return centre->m_state.m_Linkages.size() == 1; }, 1));

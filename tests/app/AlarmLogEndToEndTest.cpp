@@ -77,8 +77,7 @@ HTREEITEM FindDevice(CMyTreeCtrl& tree, const char* id)
 TEST_F(AlarmLogEndToEnd, AConfirmedAlarmIsLoggedFoundAndItsLinkedDomePlayedBack)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CAlarmDlg* centre = Centre();
     ASSERT_NE(centre, nullptr);
 

@@ -57,8 +57,7 @@ protected:
 TEST_F(AlarmPanelEndToEnd, ArmingTheLobbyFromItsButtonMakesItsScheduledAlarmBlinkAndABypassShowsAfter803)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     app.m_nDefend = 1;
     CAlarmDlg* centre = Centre();
     ASSERT_NE(centre, nullptr);

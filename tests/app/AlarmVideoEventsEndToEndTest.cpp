@@ -42,8 +42,7 @@ protected:
 TEST_F(AlarmVideoEventsEndToEnd, AClickOnALinkageVideoLocatesItsCameraAndARightClickOpensTheVideoMenu)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CAlarmDlg* centre = Centre();
     ASSERT_NE(centre, nullptr);
 

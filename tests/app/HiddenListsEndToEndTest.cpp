@@ -53,8 +53,7 @@ protected:
 TEST_F(HiddenListsEndToEnd, EachHiddenTreeIsFilledWhenItsDialogOpens)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CWindowTable& w = GetAppContext()->m_windows;
     CBottomToolDlg* bar = w.pBottomToolDlg;
     ASSERT_NE(bar, nullptr);
@@ -102,8 +101,7 @@ TEST_F(HiddenListsEndToEnd, EachHiddenTreeIsFilledWhenItsDialogOpens)
 TEST_F(HiddenListsEndToEnd, TheCentresGridAndTheDeviceStatesAreBuiltWhenShown)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CWindowTable& w = GetAppContext()->m_windows;
 
     CAlarmDlg* centre = w.pAlarmDlg;

@@ -45,8 +45,7 @@ protected:
 TEST_F(LinkageEditorEndToEnd, AMotionRuleMadeInTheEditorOpensItsLinkedCamera)
 {
     COrvaZevirEvaradaApp app;
-    ASSERT_NO_FATAL_FAILURE(StartWithLogin(*m_script, app));
-    ASSERT_TRUE(PumpWithClock([] { return g_bSessionReady.load() != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
     CAppContext* context = GetAppContext();
     CBottomToolDlg* bar = context->m_windows.pBottomToolDlg;
     ASSERT_NE(bar, nullptr);
