@@ -1,5 +1,6 @@
 #include "platform/win/Clock.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -47,22 +48,7 @@ TEST(Clock, LocalTimeRulesInShanghai)
     EXPECT_EQ(CTime(2024, 3, 1, 0, 0, -1), CTime(2024, 2, 29, 23, 59, 59));
 }
 
-// Switches the process's time zone for one test.
-struct TimeZoneGuard {
-    explicit TimeZoneGuard(const char* zone)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            saved = tz;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        setenv("TZ", saved.c_str(), 1);
-        tzset();
-    }
-    std::string saved = "Asia/Shanghai";
-};
+using TimeZoneGuard = testsupport::ScopedTimeZone;
 
 TEST(Clock, DaylightSavingIsLeftToMktime)
 {

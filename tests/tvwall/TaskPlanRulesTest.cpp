@@ -3,6 +3,7 @@
 
 #include "platform/win/Clock.h"
 #include "users/UserRights.h"
+#include "tests/support/TimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,7 @@
 
 namespace {
 
-struct TimeZoneGuard {
-    explicit TimeZoneGuard(const char* zone)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            saved = tz;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        setenv("TZ", saved.c_str(), 1);
-        tzset();
-    }
-    std::string saved = "Asia/Shanghai";
-};
+using TimeZoneGuard = testsupport::ScopedTimeZone;
 
 TaskChannelRow Row(int window, int id, int stream = 0)
 {
