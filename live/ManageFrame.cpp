@@ -140,8 +140,10 @@ void CManageDlg::ShowPtzPanel()
 {
     ShowSidePanel(m_ptzDlg.get(), 509, [this] {
         SendToBottomTool(WM_SHOW_PTZ_PAGE);
-        if (m_ptzDlg)
+        if (m_ptzDlg) {
+            m_ptzDlg->LayoutControls();
             m_ptzDlg->RefreshForSelection();
+        }
     });
 }
 

@@ -249,11 +249,9 @@ void CPTZControlDlg::OnGotoPreset()
     const int number = int(m_cbxPreset.GetItemData(index));
     if (!IsPresetNumber(number) || !SelectedWindowHasVideo())
         return;
-    QString name;
-    {
-        CSingleLock lock(&m_csPreset, TRUE);
-        if (auto it = m_presets.find(number); it != m_presets.end())
-            name = PresetRecordName(it->second);
-    }
-    SendPtzRequest(LogicReq::PtzPreset, 1, number, 0, name);
+    // The name is the entry's text after its first three characters: "7  Gate" gives "Gate",
+    // "12  Gate" " Gate".
+    QString text;
+    m_cbxPreset.GetLBText(index, text);
+    SendPtzRequest(LogicReq::PtzPreset, 1, number, 0, text.mid(3));
 }

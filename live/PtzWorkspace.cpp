@@ -1,6 +1,7 @@
 // The monitoring workspace behind the PTZ windows' view of it.
 #include "live/PtzWorkspace.h"
 
+#include "alarm/AlarmDlg.h"
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
 #include "core/MainFrm.h"
@@ -57,6 +58,12 @@ public:
         if (deviceId)
             *deviceId = QByteArray(m_ws->m_talk.deviceId, qsizetype(strnlen(m_ws->m_talk.deviceId, 32)));
         return m_ws->m_talk.state;
+    }
+    void UpdateAlarmVideoMenu() override
+    {
+        CAppContext* context = PeekAppContext();
+        if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr; centre && centre->GetSafeHwnd())
+            centre->UpdateVideoMenu();
     }
     void FindDeviceState(const char* deviceId) override
     {

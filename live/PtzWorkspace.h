@@ -44,6 +44,8 @@ public:
     // 1 connecting, 2 talking) with its device identifier.
     virtual void StartVoiceTalkOnWindow(HWND window) = 0;
     virtual int GetTalk(QByteArray* deviceId) = 0;
+    // The alarm centre's video menu follows the talk state.
+    virtual void UpdateAlarmVideoMenu() = 0;
     // The device-state list scrolls to the device.
     virtual void FindDeviceState(const char* deviceId) = 0;
 };

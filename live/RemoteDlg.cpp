@@ -196,10 +196,10 @@ void CRemoteDlg::SendRemoteKey(UINT id)
     const int code = RemoteKeyCode(id);
     if (!grid || selected < 0 || !context || !context->LogicMdl() || code == 0)
         return;
+    // Without an active stream the key still goes, for channel 0 of no device.
     tagWindowChannelInfo entry {};
-    // Without an active stream there is no camera to send the key to.
     if (context->OrganizationStore()->GetActiveWindowChannel(HWND(grid->GetWindowHwnd(selected)), &entry) != 0)
-        return;
+        entry = tagWindowChannelInfo {};
     const LogicCommand cmd = BuildPtzCommand(LogicReq::PtzPreset, 1, entry.nChannel, code, 0, entry.szDeviceId,
                                              QStringLiteral("111"));
     context->SendLogicCommand(&cmd);

@@ -11,8 +11,6 @@
 #include "tree/DeviceState.h"
 #include "tvwall/ConfigTvWallDlg.h"
 
-#include <algorithm>
-
 namespace {
 
 DlgTemplate RightToolTemplate()
@@ -44,8 +42,12 @@ CRect TvWallConfigRect(BOOL fullScreen, const CRect& workspace, const CRect& mon
         return workspace;
     const int w = 1024;
     const int h = 768;
-    const int left = std::max(monitor.left, monitor.left + (monitor.Width() - w) / 2);
-    const int top = std::max(monitor.top, monitor.top + (monitor.Height() - h) / 2);
+    // Centred on a monitor that holds it; on a smaller one the difference itself, so the
+    // dialog's right and bottom edges meet the monitor's.
+    const int dx = monitor.Width() - w;
+    const int dy = monitor.Height() - h;
+    const int left = monitor.left + (dx > 0 ? dx / 2 : dx);
+    const int top = monitor.top + (dy > 0 ? dy / 2 : dy);
     return CRect(left, top, left + w, top + h);
 }
 

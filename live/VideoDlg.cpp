@@ -374,8 +374,10 @@ void CVideoDlg::TogglePtz()
 
 void CVideoDlg::OnTalk()
 {
-    if (m_pWorkspace)
+    if (m_pWorkspace) {
         m_pWorkspace->StartVoiceTalkOnWindow(GetWindowHwnd());
+        m_pWorkspace->UpdateAlarmVideoMenu();
+    }
     UpdateMenuStates();
 }
 

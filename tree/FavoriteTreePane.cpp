@@ -230,12 +230,6 @@ bool CFavoriteTreePane::DeviceOnline(const char* deviceId) const
     return store && store->GetDeviceState(deviceId) == 1;
 }
 
-bool CFavoriteTreePane::Ask(const char* key)
-{
-    return ::MessageBox(GetSafeHwnd(), TranslateText(QString::fromLatin1(key)), TranslateText(QStringLiteral("System Prompt")),
-                      MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 void CFavoriteTreePane::Prompt(const char* key)
 {
     ::MessageBox(GetSafeHwnd(), TranslateText(QString::fromLatin1(key)), TranslateText(QStringLiteral("System Prompt")),

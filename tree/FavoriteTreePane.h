@@ -105,8 +105,7 @@ protected:
     // is deleted).
     void ForgetBranch(HTREEITEM item);
     virtual void ForgetItem(XMLHistoryBase*) {}
-    // Yes/No with the question icon; the exclamation icon for a message.
-    bool Ask(const char* key);
+    // A message with the exclamation icon.
     void Prompt(const char* key);
     void SetItemImages(HTREEITEM item, int image);
     bool DeviceOnline(const char* deviceId) const;

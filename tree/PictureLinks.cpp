@@ -81,7 +81,6 @@ void CPictureLinks::FindDeviceState(const char* deviceId)
         list->FindDeviceState(deviceId);
 }
 
-// The alarm centre's count of alarms is answered once it keeps its linkage records.
 void CPictureLinks::UpdateAlarmVideoMenu()
 {
     CAppContext* context = PeekAppContext();

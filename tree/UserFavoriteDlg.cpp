@@ -187,15 +187,11 @@ void CUserFavoriteDlg::OnDelete()
 {
     HTREEITEM selected = m_tree.GetSelectedItem();
     XMLHistoryBase* item = ItemOf(selected);
-    if (!item || !Ask(LANG_KEY("Are you sure to delete the selected item?")))
+    if (!item)
         return;
-    // The tree may have changed while the question was up.
-    HTREEITEM treeItem = TreeItemOf(item);
-    if (!treeItem)
-        return;
-    ForgetBranch(treeItem);
+    ForgetBranch(selected);
     LevelOf(m_doc, item).Remove(item);
-    m_tree.DeleteItem(treeItem);
+    m_tree.DeleteItem(selected);
     DocumentChanged();
 }
 

@@ -226,8 +226,6 @@ void CUserHistoryDlg::OnDelete()
     // Days and what lies in them; the root and entries at the top level stay.
     if (!item || (item->IsFavorite() && !item->parent))
         return;
-    if (!Ask(LANG_KEY("Are you sure to delete the selected item?")) || ItemOf(selected) != item)
-        return;
     LevelOf(m_doc, item).Remove(item);
     m_tree.DeleteItem(selected);
     DocumentChanged();
@@ -235,8 +233,6 @@ void CUserHistoryDlg::OnDelete()
 
 void CUserHistoryDlg::OnClearAll()
 {
-    if (!Ask(LANG_KEY("Are you sure to clear all the history?")))
-        return;
     HTREEITEM root = RootItem();
     while (HTREEITEM child = root ? m_tree.GetChildItem(root) : nullptr)
         m_tree.DeleteItem(child);

@@ -134,6 +134,26 @@ TEST_F(Workspace, SidePanelsGoToTheirPlacesAndATabLaysOutOnce)
     EXPECT_FALSE(workspace->FrameButton(IDC_LAST_RELATE)->IsWindowVisible());
 }
 
+// The strip's PTZ command places the panel beside the strip with its page controls laid out
+// for its layout.
+TEST_F(Workspace, TheStripsPtzCommandLaysThePanelOutBesideTheStrip)
+{
+    CPTZControlDlg& panel = *workspace->m_ptzDlg;
+    panel.ShowWindow(SW_HIDE);
+    CxSkinButton& go = panel.TextButton(IDC_PTZ_GOTO);
+    go.MoveWindow(0, 0, 10, 10, TRUE);
+    workspace->ShowPtzPanel();
+    EXPECT_TRUE(panel.IsWindowVisible());
+    CRect rc;
+    go.GetWindowRect(&rc);
+    panel.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(14, 398, 74, 419));
+    CRect strip;
+    workspace->m_pRightToolDlg->GetWindowRect(&strip);
+    panel.GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(strip.left - 187, strip.top, strip.left - 5, strip.top + 509));
+}
+
 TEST(WorkspaceTabs, TheShownTabDoesNotLayOutAgain)
 {
     testsupport::TempProgramDir dir;

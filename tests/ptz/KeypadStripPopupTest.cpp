@@ -60,14 +60,20 @@ TEST_F(Keypad, KeysSendTheirCodesForTheSelectedStream)
     EXPECT_TRUE(Sim()->GetPresets(kDome, kDomeChannel).empty());
 }
 
-TEST_F(Keypad, WithoutAStreamTheKeysAreOffAndSendNothing)
+// Without a stream the keys are off; a key that still arrives goes for channel 0 of no device.
+TEST_F(Keypad, WithoutAStreamTheKeysAreOffAndAKeyNamesNoDevice)
 {
     workspace->Select(1);
     keypad.ShowKeypad();
     EXPECT_FALSE(keypad.Skin().Key(1066)->IsWindowEnabled());
     EXPECT_TRUE(keypad.Skin().Key(IDC_REMOTE_EXIT)->IsWindowEnabled());
+    Sim()->ClearReceivedCommands();
     keypad.SendRemoteKey(1066);
-    EXPECT_TRUE(Sent(LogicReq::PtzPreset).empty());
+    const auto sent = Sent(LogicReq::PtzPreset);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param2, 0);
+    EXPECT_EQ(sent[0].value1, 1);
+    EXPECT_STREQ(sent[0].deviceId, "");
     Open(1, kDome, kDomeChannel);
     keypad.UpdateKeys();
     EXPECT_TRUE(keypad.Skin().Key(1066)->IsWindowEnabled());
@@ -203,6 +209,15 @@ TEST_F(Popup, TheSendButtonOpensTheChannelInTheNextFreeGridWindow)
     EXPECT_EQ(workspace->selected, 1);
     EXPECT_STREQ(open[0].deviceId, kDome);
     EXPECT_TRUE(popup.IsOpen());  // the pop-up keeps its own stream
+}
+
+// The talk button starts the workspace's talk on the pop-up's window, then has the alarm
+// centre's video menu follow it.
+TEST_F(Popup, TalkRunsOnItsWindowAndTheAlarmCentresMenuFollows)
+{
+    popup.SendMessage(WM_COMMAND, MAKEWPARAM(ID_POPUP_TALK, BN_CLICKED), 0);
+    EXPECT_EQ(workspace->talkWindows, std::vector<HWND> {popup.GetWindowHwnd()});
+    EXPECT_EQ(workspace->alarmMenuUpdates, std::vector<std::size_t> {1});
 }
 
 TEST_F(Popup, TheWheelZoomsInSimulatedPtzByWholeNotches)

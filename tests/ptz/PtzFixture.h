@@ -49,6 +49,7 @@ public:
     void ShowStripPanel(UINT command) override { stripCommands.push_back(command); }
     int NextFreeVideoWindow() override;
     void StartVoiceTalkOnWindow(HWND window) override { talkWindows.push_back(window); }
+    void UpdateAlarmVideoMenu() override { alarmMenuUpdates.push_back(talkWindows.size()); }
     int GetTalk(QByteArray* deviceId) override;
     void FindDeviceState(const char* deviceId) override { foundDevices << QString::fromUtf8(deviceId); }
 
@@ -65,6 +66,7 @@ public:
     int stripHides = 0;
     std::vector<UINT> stripCommands;
     std::vector<HWND> talkWindows;
+    std::vector<std::size_t> alarmMenuUpdates;  // talks started before each update
     QStringList foundDevices;
     int talkState = 0;
     QByteArray talkDevice;

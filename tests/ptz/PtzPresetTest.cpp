@@ -166,21 +166,32 @@ TEST_F(PtzPresets, AFailedAnswerRollsTheEditBack)
     EXPECT_EQ(Rows(), QStringList {"2 Kept"});
 }
 
-TEST_F(PtzPresets, MoveToSendsTheNumberAndTheBareName)
+// "Move to" sends the entry's number and its text after the first three characters.
+TEST_F(PtzPresets, MoveToSendsTheNumberAndTheEntrysTextAfterItsNumber)
 {
     Set("12", "Gate");
     Set("7", "Yard");
+    Set("128", "Roof");
     Sim()->ClearReceivedCommands();
     Panel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
     EXPECT_TRUE(Shown(QStringLiteral("please select an item!")));
     EXPECT_TRUE(Sent(LogicReq::PtzPreset).empty());
-    Panel().PresetCombo().SetCurSel(1);  // "12  Gate"
-    Panel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
-    ASSERT_EQ(Sent(LogicReq::PtzPreset).size(), 1u);
-    const LogicCommand go = Sent(LogicReq::PtzPreset)[0];
-    EXPECT_EQ(go.param1, 1);
-    EXPECT_EQ(go.value1, 12);
-    EXPECT_STREQ(go.text2, "Gate");
+    const struct {
+        int entry;
+        int number;
+        const char* text;
+    } cases[] = {{0, 7, "Yard"}, {1, 12, " Gate"}, {2, 128, "  Roof"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        Sim()->ClearReceivedCommands();
+        Panel().PresetCombo().SetCurSel(c.entry);
+        Panel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
+        ASSERT_EQ(Sent(LogicReq::PtzPreset).size(), 1u);
+        const LogicCommand go = Sent(LogicReq::PtzPreset)[0];
+        EXPECT_EQ(go.param1, 1);
+        EXPECT_EQ(go.value1, c.number);
+        EXPECT_STREQ(go.text2, c.text);
+    }
 }
 
 TEST_F(PtzPresets, AListFromTheDomeReplacesTheMapAndItsBufferIsAlwaysFreed)

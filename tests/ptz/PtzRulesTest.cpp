@@ -285,9 +285,9 @@ TEST(RightToolStrip, KeypadSettingAndPlacements)
     const CRect workspace(10, 20, 1034, 788);
     EXPECT_EQ(TvWallConfigRect(FALSE, workspace, CRect()), workspace);
     EXPECT_EQ(TvWallConfigRect(TRUE, workspace, CRect(0, 0, 1280, 1024)).TopLeft(), CPoint(128, 128));
-    // A monitor smaller than the dialog keeps its top-left corner on the monitor.
-    EXPECT_EQ(TvWallConfigRect(TRUE, workspace, CRect(0, 0, 800, 600)).TopLeft(), CPoint(0, 0));
-    EXPECT_EQ(TvWallConfigRect(TRUE, workspace, CRect(1280, 0, 2080, 600)).TopLeft(), CPoint(1280, 0));
+    // On a monitor smaller than the dialog its right and bottom edges meet the monitor's.
+    EXPECT_EQ(TvWallConfigRect(TRUE, workspace, CRect(0, 0, 800, 600)), CRect(-224, -168, 800, 600));
+    EXPECT_EQ(TvWallConfigRect(TRUE, workspace, CRect(1280, 0, 2080, 1024)).TopLeft(), CPoint(1056, 128));
 }
 
 TEST(PopupVideo, ClampedToTheWorkAreaOfItsScreen)

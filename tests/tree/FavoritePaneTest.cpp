@@ -290,8 +290,8 @@ TEST_F(FavoriteMoves, ARenameRefusesATakenOrOverlongNameAndTheEditCanBeCancelled
     boxes.ExpectAllUsed();
 }
 
-// Delete asks first; in a loaded file with two entries of one name the selected one goes.
-TEST_F(FavoritePanes, DeleteAsksAndRemovesTheSelectedItemWithWhatLiesBelow)
+// Delete asks nothing; in a loaded file with two entries of one name the selected one goes.
+TEST_F(FavoritePanes, DeleteRemovesTheSelectedItemWithWhatLiesBelowWithoutAsking)
 {
     UseSim();
     XMLHistoryDoc doc;
@@ -300,17 +300,15 @@ TEST_F(FavoritePanes, DeleteAsksAndRemovesTheSelectedItemWithWhatLiesBelow)
     doc.AddDirectoryNamed("Box")->AddDirectory("Inner", 1)->AddFavorite("Gate", 2, "103", FavIpcDevice, 0);
     WriteFile("Favorite", doc);
     Fav().LoadFavorites();
+    Fav().m_tree.SelectItem(Fav().RootItem());
+    Fav().OnDelete();
+    EXPECT_EQ(DocOutline(Fav().Document()), "Cam:5,Cam:5,Box[Inner[Gate:4]]") << "the root stays";
     HTREEITEM second = Fav().m_tree.GetNextSiblingItem(Fav().m_tree.GetChildItem(Fav().RootItem()));
     Fav().m_tree.SelectItem(second);
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDNO);
-    Fav().OnDelete();
-    EXPECT_EQ(DocOutline(Fav().Document()), "Cam:5,Cam:5,Box[Inner[Gate:4]]");
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDYES);
     Fav().OnDelete();
     EXPECT_EQ(DocOutline(Fav().Document()), "Cam:5,Box[Inner[Gate:4]]");
     EXPECT_EQ(static_cast<XMLFavorite*>(Fav().Document().FindItem("Cam"))->chlnum, 1) << "the other Cam stays";
 
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDYES);
     Fav().m_tree.SelectItem(FindPaneItem(Fav(), QStringLiteral("Box")));
     Fav().OnDelete();
     EXPECT_EQ(TreeOutline(Fav()), "Cam:5");

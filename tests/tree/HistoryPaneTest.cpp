@@ -1,6 +1,6 @@
 // The history pane on a fixed clock: day folders (new days on top, the file's order after a
 // reload), one entry per name and day, tasks and plans, the images of one device's entries,
-// delete and clear after a question, reopening an entry and the waiting restore.
+// delete and clear without a question, reopening an entry and the waiting restore.
 
 #include "tests/tree/FavoriteFixture.h"
 
@@ -94,14 +94,10 @@ TEST_F(HistoryPane, TheImagesOfOneDevicesEntriesFollowItsState)
     EXPECT_EQ(TreeOutline(Hist(), true), "2024-01-16=0[Rec=3,Tour=7],2024-01-15=0[Rec 2=5,Gate=10]");
 }
 
-TEST_F(HistoryPane, ClearAllAsksAndThenTheFileHoldsOnlyTheEmptyRoot)
+TEST_F(HistoryPane, ClearAllAsksNothingAndThenTheFileHoldsOnlyTheEmptyRoot)
 {
     Hist().LoadHistory();
     Hist().AddChannelEntry(Channel("501", 1));
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to clear all the history?"), IDNO);
-    Hist().OnClearAll();
-    EXPECT_EQ(TreeOutline(Hist()), "2024-01-15[Rec 1:5]");
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to clear all the history?"), IDYES);
     Hist().OnClearAll();
     EXPECT_EQ(TreeOutline(Hist()), "");
     EXPECT_EQ(Hist().m_tree.GetCount(), 1u) << "the root stays";
@@ -112,8 +108,8 @@ TEST_F(HistoryPane, ClearAllAsksAndThenTheFileHoldsOnlyTheEmptyRoot)
     boxes.ExpectAllUsed();
 }
 
-// Days and their entries go after a question; the root and entries at the top level stay.
-TEST_F(HistoryPane, DeleteAsksAndRemovesADayOrOneOfItsEntries)
+// Days and their entries go without a question; the root and entries at the top level stay.
+TEST_F(HistoryPane, DeleteRemovesADayOrOneOfItsEntriesWithoutAsking)
 {
     XMLHistoryDoc doc;
     doc.AddFavorite("Loose", 2, "501", FavDevice, 0);
@@ -127,21 +123,17 @@ TEST_F(HistoryPane, DeleteAsksAndRemovesADayOrOneOfItsEntries)
     Hist().OnDelete();
     select(Hist().RootItem());
     Hist().OnDelete();
-    EXPECT_TRUE(boxes->Shown().empty());
+    EXPECT_EQ(DocOutline(Hist().Document()), "Loose:3,2024-01-10[Rec 1:5,Rec 1:5]");
     // The second of two equal names is the one deleted.
     HTREEITEM dayItem = FindPaneItem(Hist(), QStringLiteral("2024-01-10"));
     select(Hist().m_tree.GetNextSiblingItem(Hist().m_tree.GetChildItem(dayItem)));
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDYES);
     Hist().OnDelete();
     EXPECT_STREQ(static_cast<XMLFavorite*>(static_cast<XMLDirectory*>(Hist().Document().FindItem("2024-01-10"))
                                                ->FindChild("Rec 1"))
                      ->id,
                  "501");
-    select(dayItem);
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDNO);
-    Hist().OnDelete();
     EXPECT_EQ(DocOutline(Hist().Document()), "Loose:3,2024-01-10[Rec 1:5]");
-    boxes->AnswerMessageBox(QStringLiteral("Are you sure to delete the selected item?"), IDYES);
+    select(dayItem);
     Hist().OnDelete();
     EXPECT_EQ(DocOutline(Hist().Document()), "Loose:3");
     EXPECT_EQ(TreeOutline(Hist()), "Loose:3");
