@@ -108,8 +108,9 @@ public:
     int LoadMapDocument();
     int SaveMapXml(const char* buffer, int length);
     void BuildMapTree();
-    // The host icons and the tree again, for an organisation that was (re)loaded.
-    void RefreshMapsFromStore();
+    // The host icons and the tree again, for an organisation that was (re)loaded; a load of
+    // the description also tells the administration library of the host icons.
+    void RefreshMapsFromStore(bool tellAdmin = false);
     int AddMapSubtree(XMLImage* map, HTREEITEM item);
     // The store node the camera id names (a device or a channel), its channel number and
     // whether its live view is granted; null when the id names nothing.

@@ -137,5 +137,11 @@ void CPictureLinks::LoadHostIcons(const QString& iconFolder, const QString& name
     if (!context)
         return;
     ::LoadHostIcons(context, iconFolder, names);
-    Orva_Config_SetMapPath(context->m_nAdminHandle, WideToAnsi(iconFolder).constData(), WideToAnsi(names).constData());
+}
+
+void CPictureLinks::SetAdminMapPath(const QString& iconFolder, const QString& names)
+{
+    if (CAppContext* context = PeekAppContext())
+        Orva_Config_SetMapPath(context->m_nAdminHandle, WideToAnsi(iconFolder).constData(),
+                               WideToAnsi(names).constData());
 }

@@ -54,8 +54,10 @@ public:
     virtual IPtzWorkspace* PopupWorkspace();
     virtual MapPageSettings Settings();
     virtual CImageList* TreeImages();
-    // The host icons for the trees and for the administration library.
+    // The host icons for the trees; the administration library is told of them on a load of
+    // the description only.
     virtual void LoadHostIcons(const QString& iconFolder, const QString& names);
+    virtual void SetAdminMapPath(const QString& iconFolder, const QString& names);
 
 private:
     std::unique_ptr<IPtzWorkspace> m_popupWorkspace;

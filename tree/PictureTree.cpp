@@ -105,18 +105,20 @@ int CPictureDlg::LoadMapDocument()
         m_maps.Clear();
         return -1;
     }
-    RefreshMapsFromStore();
+    RefreshMapsFromStore(true);
     RefreshMapTreeIcons(FALSE, nullptr, 0, -1);
     return 0;
 }
 
-void CPictureDlg::RefreshMapsFromStore()
+void CPictureDlg::RefreshMapsFromStore(bool tellAdmin)
 {
     EmptyMapState();
     BuildHostIconIndex();
     const QString iconFolder = AppPath(QStringLiteral("Icon/"));
     m_map.SetHostIcons(iconFolder, HostIconList());
     m_links->LoadHostIcons(iconFolder, HostIconList());
+    if (tellAdmin)
+        m_links->SetAdminMapPath(iconFolder, HostIconList());
     BuildMapTree();
 }
 

@@ -53,6 +53,11 @@ public:
         return talkState;
     }
     void StartVoiceTalkOnWindow(HWND) override { calls.push_back("talk"); }
+    void SetAdminMapPath(const QString& folder, const QString& names) override
+    {
+        CPictureLinks::SetAdminMapPath(folder, names);
+        calls.push_back("admin icons " + names.toStdString());
+    }
     MapPageSettings Settings() override
     {
         MapPageSettings s;

@@ -12,6 +12,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using emaptest::MapPageTest;
 
 namespace {
@@ -32,6 +34,18 @@ TEST_F(MapPageTest, ALoginBringsTheMapsIntoTheTree)
     EXPECT_NE(Item(MapKindAlarmDev, "9211"), nullptr);
     EXPECT_EQ(page->MapControl().GetShownMap(), 1);
     EXPECT_TRUE(page->IsReloadPending());  // written while hidden
+    // The administration library hears of the host icons when the description is loaded, not
+    // when the organisation is reloaded.
+    const auto adminCalls = [this] {
+        return std::count_if(links->calls.begin(), links->calls.end(),
+                             [](const std::string& c) { return c.rfind("admin icons ", 0) == 0; });
+    };
+    EXPECT_EQ(adminCalls(), 1);
+    EXPECT_NE(std::find(links->calls.begin(), links->calls.end(), "admin icons panel"), links->calls.end());
+    const LogicNotify reload = Notice(LogicNtf::OrganizationLoaded, 0, 0);
+    page->OnMapServerData(&reload);
+    EXPECT_NE(Item(MapKindCamera, "1001"), nullptr);
+    EXPECT_EQ(adminCalls(), 1);
 }
 
 TEST_F(MapPageTest, ADescriptionRebuildsAtOnceWhenShownAndIsCheckedBeforeItIsWritten)
