@@ -296,7 +296,7 @@ public:
     // Starts of downloads are refused with this result while it is not 0.
     void FailDownloads(int resultCode);
     // The running downloads break off at the next round: each is told as a refused start with
-    // this result (its file keeps what was written).
+    // this result (its partial file is removed).
     void BreakDownloads(int resultCode);
     // Writes what is due of every running download, reports its progress and finishes it; the
     // frame thread calls it on every round. Returns how many downloads run.
@@ -478,7 +478,10 @@ private:
     void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
     // Closes the running downloads at shutdown (outside the state lock).
     void CloseDownloads();
-    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer);
+    // A download is written under its path with kPartialSuffix. Closing a finished one renames
+    // it to the path asked for (true when the file is whole there); any other close removes it.
+    static constexpr const char* kPartialSuffix = ".part";
+    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer, bool finished);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp
