@@ -292,6 +292,8 @@ public:
     // record, at this many recorded seconds per second of the module's clock (tests raise it),
     // and no faster than its frames are encoded.
     static constexpr int kSimDownloadFps = 5;
+    // A download is written under its path with this added until the whole record is in it.
+    static constexpr const char* kPartialSuffix = ".part";
     void SetDownloadRate(int recordedSecondsPerSecond);
     // Starts of downloads are refused with this result while it is not 0.
     void FailDownloads(int resultCode);
@@ -478,9 +480,8 @@ private:
     void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
     // Closes the running downloads at shutdown (outside the state lock).
     void CloseDownloads();
-    // A download is written under its path with kPartialSuffix. Closing a finished one renames
-    // it to the path asked for (true when the file is whole there); any other close removes it.
-    static constexpr const char* kPartialSuffix = ".part";
+    // Closing a finished download renames its file to the path asked for (true when the file is
+    // whole there); any other close removes it.
     bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer, bool finished);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
