@@ -776,7 +776,7 @@ void CDispatcher::RouteLogicNotify()
         break;
     case LogicNtf::SliceFinished:
         if (w.pSliceAnalyseDlg)
-            w.pSliceAnalyseDlg->OnSliceEnded(&n);
+            w.pSliceAnalyseDlg->OnSliceAnalysed(&n);
         break;
     case LogicNtf::SliceRepaint:
         if (w.pSliceAnalyseDlg)

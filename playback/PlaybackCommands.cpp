@@ -194,15 +194,16 @@ void CPlaybackDlg::StopLocalRecord(int window)
     PlaybackWindowState& w = WindowState(window);
     if (!w.bRecording || !Busy(w))
         return;
+    // The stop goes out whatever becomes of its log: a recording that could not be stopped
+    // would run until playback ends.
+    Send(BuildStopPlaybackRecord(PlayHandle(window)));
+    w.bRecording = 0;
     const int index = FindRecordById(w, w.nRecordId);
     if (index < 0)
         return;
     const PlaybackRecordItem& item = w.m_Records[std::size_t(index)];
     QString path;
-    if (BuildRecordFilePath(item.deviceId, path, item.channel) != 1)
-        return;
-    Send(BuildStopPlaybackRecord(PlayHandle(window)));
-    w.bRecording = 0;
+    BuildRecordFilePath(item.deviceId, path, item.channel);
     Send(BuildPlaybackRecordLog(false, item.channel, PickedStartTime(), item.deviceId,
                                 PlaybackRecordLogText(false, path, Tr)));
 }

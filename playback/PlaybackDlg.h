@@ -87,8 +87,6 @@ public:
     void SelectWindow(int window);
     void RefreshWindowView(int window);
     void SelectRecordRow(int itemId);
-    HTREEITEM FindDeviceItem(HTREEITEM from, const char* deviceId);
-    HTREEITEM FindChannelItem(HTREEITEM from, int channel);
     void InitVideoWindows();
     int MergeRecords(int window, const RemoteRecordItem* items, int count, int channel, const char* deviceId,
                      std::int64_t tFilter);

@@ -88,6 +88,7 @@ void CPlaybackDlg::ResetAllWindows()
         ResetWindow(i);
 }
 
+// The window keeps the day index it was given: the reply handler sets the reply's first.
 int CPlaybackDlg::MergeRecords(int window, const RemoteRecordItem* items, int count, int channel,
                                const char* deviceId, std::int64_t tFilter)
 {
@@ -217,7 +218,8 @@ void CPlaybackDlg::OnRecordQueryReply(const LogicNotify* pNotify)
         const auto* list = items.as<RemoteRecordItem>();
         const std::size_t available = MemorySize(r.items) / sizeof(RemoteRecordItem);
         const int count = list ? int(std::min<std::size_t>(std::size_t(r.count), available)) : 0;
-        StoreRecordBatch(w, list, count, r.channel, deviceId.constData(), std::int64_t(r.start), r.dayIndex);
+        w.nDayIndex = r.dayIndex;
+        MergeRecords(window, list, count, r.channel, deviceId.constData(), std::int64_t(r.start));
     } else {
         m_bQueryIdle = 1;
         ended = true;

@@ -13,7 +13,6 @@
 #include "platform/win/Text.h"
 
 #include <cstring>
-#include <functional>
 
 void CPlaybackDlg::LocateChannelAndQuery(const QString& key, bool deviceKey, std::int64_t t)
 {
@@ -62,64 +61,6 @@ void CPlaybackDlg::PlayNextLinkedChannel()
         return;
     }
     m_bLinkPlaying = 0;
-}
-
-// ---- finding tree items
-
-namespace {
-
-using TreeItemTest = std::function<bool(const CFLXmlNode&)>;
-
-// Depth first below `from` (children before the next sibling); `from` itself is not tested.
-HTREEITEM FindBelow(CTreeCtrl& tree, HTREEITEM from, const TreeItemTest& test)
-{
-    for (HTREEITEM item = tree.GetChildItem(from); item; item = tree.GetNextSiblingItem(item)) {
-        const auto* node = reinterpret_cast<const CFLXmlNode*>(tree.GetItemData(item));
-        if (node && test(*node))
-            return item;
-        if (HTREEITEM hit = FindBelow(tree, item, test))
-            return hit;
-    }
-    return nullptr;
-}
-
-// Below `from`, then its following siblings with what lies below each; null `from` is the
-// whole tree.
-HTREEITEM FindFrom(CTreeCtrl& tree, HTREEITEM from, const TreeItemTest& test)
-{
-    if (HTREEITEM hit = FindBelow(tree, from, test))
-        return hit;
-    if (!from || from == TVI_ROOT)
-        return nullptr;
-    for (HTREEITEM item = tree.GetNextSiblingItem(from); item; item = tree.GetNextSiblingItem(item)) {
-        const auto* node = reinterpret_cast<const CFLXmlNode*>(tree.GetItemData(item));
-        if (node && test(*node))
-            return item;
-        if (HTREEITEM hit = FindBelow(tree, item, test))
-            return hit;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-HTREEITEM CPlaybackDlg::FindDeviceItem(HTREEITEM from, const char* deviceId)
-{
-    if (!deviceId || !m_Tree.GetSafeHwnd())
-        return nullptr;
-    return FindFrom(m_Tree, from, [deviceId](const CFLXmlNode& node) {
-        return node.GetType() == FL_NODE_DEVICE &&
-               std::strncmp(static_cast<const CFLDevice&>(node).m_szId, deviceId, sizeof CFLDevice::m_szId) == 0;
-    });
-}
-
-HTREEITEM CPlaybackDlg::FindChannelItem(HTREEITEM from, int channel)
-{
-    if (!m_Tree.GetSafeHwnd())
-        return nullptr;
-    return FindFrom(m_Tree, from, [channel](const CFLXmlNode& node) {
-        return node.GetType() == FL_NODE_CHANNEL && static_cast<const CFLChannel&>(node).m_nNumber == channel;
-    });
 }
 
 // ---- the tree search

@@ -453,7 +453,7 @@ void CSliceAnalyseDlg::OnStartPlaybackReply(const LogicNotify* pNotify)
             logic->PlayNormalSpeed(MainPlayHandle());
 }
 
-void CSliceAnalyseDlg::OnSliceEnded(const LogicNotify* pNotify)
+void CSliceAnalyseDlg::OnSliceAnalysed(const LogicNotify* pNotify)
 {
     if (!pNotify || !m_bActive)
         return;

@@ -41,7 +41,7 @@ public:
     virtual void OnStopPlaybackReply(const LogicNotify* pNotify);
     virtual void OnPlayProgress(const LogicNotify* pNotify);
     // 515: the picture of the slice being analysed is shown (or not).
-    virtual void OnSliceEnded(const LogicNotify* pNotify);
+    virtual void OnSliceAnalysed(const LogicNotify* pNotify);
     virtual void OnRepaintNotify(const LogicNotify* pNotify);
 
     // ---- what the playback window and the remote playback page call

@@ -367,14 +367,16 @@ QString CVideoDownloadDlg::GetSaveTemplate()
     return JoinPath(userFolder, QStringLiteral("default.dad"));
 }
 
-QString CVideoDownloadDlg::BuildDownloadPath(const DownloadTaskRow& row)
+QString CVideoDownloadDlg::BuildDownloadPath(const DownloadTaskRow& row, DownloadPathResult* why)
 {
     const DownloadPath p = BuildDownloadPathFrom(row, Store(), int(LOGIC_TEXT_FIELD));
+    if (why)
+        *why = p.result;
     if (p.result == DownloadPathResult::TooLong) {
         ShowNotice(kSeverityError, Tr("The path is wrong!"));
         return QString();
     }
-    return p.path;
+    return p.result == DownloadPathResult::Ok ? p.path : QString();
 }
 
 int CVideoDownloadDlg::StartNextDownload(int list)
@@ -385,18 +387,18 @@ int CVideoDownloadDlg::StartNextDownload(int list)
     for (DownloadTaskRow& row : m_Tasks.rows) {
         if (row.state != DownloadTaskState::Queued)
             continue;
-        const DownloadPath p = BuildDownloadPathFrom(row, Store(), int(LOGIC_TEXT_FIELD));
-        if (p.result == DownloadPathResult::TooLong) {
+        DownloadPathResult why = DownloadPathResult::Ok;
+        const QString path = BuildDownloadPath(row, &why);
+        if (why == DownloadPathResult::TooLong) {
             // A path the request cannot carry is refused; the rows after it go on.
-            ShowNotice(kSeverityError, Tr("The path is wrong!"));
             row.state = DownloadTaskState::None;
             SetRowStateText(row.rowId, row.state);
             continue;
         }
-        if (p.result != DownloadPathResult::Ok)
+        if (path.isEmpty())
             break;  // the row stays queued, and the rows after it wait
         const DWORD copy = NewMemoryCopy(&row.record, sizeof row.record);
-        const std::optional<LogicCommand> cmd = BuildStartDownload(row.rowId, list, row.channel, copy, row.deviceId, p.path);
+        const std::optional<LogicCommand> cmd = BuildStartDownload(row.rowId, list, row.channel, copy, row.deviceId, path);
         if (CPlaybackDlg* playback = PlaybackPage()) {
             for (int w = 0; w < CPlaybackDlg::kWindowCount; ++w) {
                 const PlaybackWindowState& state = playback->WindowState(w);

@@ -57,7 +57,9 @@ public:
     int StartNextDownload(int list);
     int StopDownload(int rowId, int list);
     QString GetSaveTemplate();
-    QString BuildDownloadPath(const DownloadTaskRow& row);
+    // The row's file path, empty when none can be made; `why` says which (a path too long for
+    // the request is also told on the message bar).
+    QString BuildDownloadPath(const DownloadTaskRow& row, DownloadPathResult* why = nullptr);
     void SetRowStateText(int rowId, int state);
     void DrawPendingSize(CDC* pDC);
     // -1 while rows are queued or downloading, else 0.

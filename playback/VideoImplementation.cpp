@@ -108,6 +108,9 @@ int CVideoImplementation::OnCreate(LPCREATESTRUCT lpCreateStruct)
     button(kRowTabAlarmSearch, m_btnAlarmSearchTab, LANG_KEY("SearchAlarm"));
     button(kRowHide, m_btnHide, nullptr);
     button(kRowClose, m_btnClose, nullptr);
+    // The tabs start as the rights of the logged-in user allow, not all enabled until the
+    // rights are next applied.
+    EnableTabsByRights();
     return 0;
 }
 

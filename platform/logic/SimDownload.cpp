@@ -2,7 +2,8 @@
 // the recording goes into a Motion-JPEG file in a Matroska container closed by the device's
 // vendor tail, kSimDownloadFps frames for every second of the recording, at a rate of recorded
 // seconds per second of the module's clock; the writer draws and encodes the frames on its own
-// thread, and the progress is what it has written. And the slice pictures of the slice analysis
+// thread, and the progress is what it has written. The file takes the name asked for only once
+// the whole record is in it; a download that does not finish leaves no file. And the slice pictures of the slice analysis
 // (513 a slice's first picture, 514 release, 516/517 mirror into a zoom window).
 #include "platform/logic/SimLogicMdl.h"
 
@@ -13,9 +14,11 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Text.h"
 
+#include <QFile>
+
 #include <algorithm>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,13 +41,24 @@ int FramesWritten(const std::shared_ptr<CSimMediaWriter>& writer)
 
 }  // namespace
 
-// A download's file is closed without drawing what was still queued: what was written stays as
-// a complete, shorter file.
-bool CSimLogicMdl::CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer)
+// A download that did not finish is closed without drawing what was still queued, and its
+// shorter file is removed: no file under a download's name holds less than the whole record.
+bool CSimLogicMdl::CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer, bool finished)
 {
-    if (writer)
+    if (!writer)
+        return true;
+    if (!finished)
         writer->DropQueued();
-    return CloseMediaFile(writer);
+    const bool closed = CloseMediaFile(writer);
+    const QString partial = writer->Options().path;
+    const QString target = partial.left(partial.size() - int(std::strlen(kPartialSuffix)));
+    if (finished && closed) {
+        QFile::remove(target);   // a download of the same record again
+        if (QFile::rename(partial, target))
+            return true;
+    }
+    QFile::remove(partial);
+    return false;
 }
 
 void CSimLogicMdl::SetDownloadRate(int recordedSecondsPerSecond)
@@ -101,7 +115,7 @@ void CSimLogicMdl::HandleStartDownload(const LogicCommand& cmd, Outbox& out)
     if (result == LogicResult::Ok) {
         SimChannel format = ch;
         format.fps = kSimDownloadFps;
-        writer = OpenVideoFile(path, format, *device, 0, LocalFileKind::Video);
+        writer = OpenVideoFile(path + QLatin1String(kPartialSuffix), format, *device, 0, LocalFileKind::Video);
         if (!writer)
             result = LogicResult::WriteFileFailed;
     }
@@ -131,7 +145,7 @@ void CSimLogicMdl::HandleStartDownload(const LogicCommand& cmd, Outbox& out)
             }
         m_downloads.push_back(std::move(d));
     }
-    CloseDownloadFile(replaced);
+    CloseDownloadFile(replaced, false);
     Outgoing o = Notice(LogicNtf::DownloadStarted);
     o.rec.source = cmd.source;
     o.rec.param1 = result;
@@ -154,8 +168,8 @@ void CSimLogicMdl::HandleStopDownload(const LogicCommand& cmd, Outbox& out)
                 break;
             }
     }
-    // A stopped download keeps what it wrote as a complete, shorter file.
-    CloseDownloadFile(writer);
+    // A download stopped before its end leaves no file.
+    CloseDownloadFile(writer, false);
     Outgoing o = Notice(LogicNtf::DownloadStopped);
     o.rec.source = cmd.source;
     o.rec.param1 = LogicResult::Ok;
@@ -228,8 +242,9 @@ int CSimLogicMdl::PumpDownloads()
         job.fn = [records = std::move(reports)](Outbox& o) mutable { o.insert(o.end(), records.begin(), records.end()); };
         Enqueue(std::move(job));
     }
-    // The end is told once the file is whole: the worker closes it, then reports. A broken
-    // transfer, or a file that cannot be finished, is a refused start for the client.
+    // The end is told once the file is whole under its name: the worker closes and renames it,
+    // then reports. A broken transfer, or a file that cannot be finished, is a refused start
+    // for the client, and its file is removed.
     const int broken = [this] {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         return std::exchange(m_downloadBreak, 0);
@@ -237,7 +252,7 @@ int CSimLogicMdl::PumpDownloads()
     for (DownloadState& d : done) {
         Job job;
         job.fn = [this, d, broken](Outbox& o) {
-            const bool ok = CloseDownloadFile(d.writer) && broken == 0;
+            const bool ok = CloseDownloadFile(d.writer, broken == 0) && broken == 0;
             {
                 std::lock_guard<std::mutex> lock(m_stateMutex);
                 m_downloads.erase(std::remove_if(m_downloads.begin(), m_downloads.end(),
@@ -263,7 +278,7 @@ void CSimLogicMdl::CloseDownloads()
         downloads.swap(m_downloads);
     }
     for (DownloadState& d : downloads)
-        CloseDownloadFile(d.writer);
+        CloseDownloadFile(d.writer, false);
 }
 
 // ---- slice pictures

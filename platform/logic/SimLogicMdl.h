@@ -292,11 +292,13 @@ public:
     // record, at this many recorded seconds per second of the module's clock (tests raise it),
     // and no faster than its frames are encoded.
     static constexpr int kSimDownloadFps = 5;
+    // A download is written under its path with this added until the whole record is in it.
+    static constexpr const char* kPartialSuffix = ".part";
     void SetDownloadRate(int recordedSecondsPerSecond);
     // Starts of downloads are refused with this result while it is not 0.
     void FailDownloads(int resultCode);
     // The running downloads break off at the next round: each is told as a refused start with
-    // this result (its file keeps what was written).
+    // this result (its partial file is removed).
     void BreakDownloads(int resultCode);
     // Writes what is due of every running download, reports its progress and finishes it; the
     // frame thread calls it on every round. Returns how many downloads run.
@@ -478,7 +480,9 @@ private:
     void HandleSliceRequest(const LogicCommand& cmd, Outbox& out);
     // Closes the running downloads at shutdown (outside the state lock).
     void CloseDownloads();
-    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer);
+    // Closing a finished download renames its file to the path asked for (true when the file is
+    // whole there); any other close removes it.
+    bool CloseDownloadFile(const std::shared_ptr<CSimMediaWriter>& writer, bool finished);
     void HandlePtz(const LogicCommand& cmd, Outbox& out);              // SimPtz.cpp
     void HandleTask(const LogicCommand& cmd);                          // SimTask.cpp
     void HandleDeviceRequest(const LogicCommand& cmd, Outbox& out);    // SimDevice.cpp

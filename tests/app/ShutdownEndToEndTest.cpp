@@ -8,7 +8,9 @@
 #include "playback/DownloadSliceResources.h"
 #include "playback/PlaybackIds.h"
 #include "playback/VideoImplementation.h"
-#include "platform/players/LocalFileTail.h"
+#include "platform/logic/SimLogicMdl.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -52,11 +54,12 @@ TEST_F(ShutdownEndToEnd, AnApplicationGoneWithoutItsExitStopsThePlatformAndItsDo
         downloading = sim->RunningDownloads()[0].path;
     }
     // The context and its logic module are gone: the platform's threads were joined, and the
-    // writer finished the file it was writing (its tail follows the container).
+    // writer closed the download it was writing, which did not finish, so it left no file.
     EXPECT_EQ(PeekAppContext(), nullptr);
     EXPECT_EQ(apptest::CountCode(apptest::g_lastCommands, LogicReq::StartDownload), 1);
-    int vendor = -1;
-    EXPECT_EQ(ReadLocalFileTail(downloading, &vendor), 0) << downloading.toStdString();
+    EXPECT_FALSE(downloading.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(downloading)) << downloading.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(downloading + QLatin1String(CSimLogicMdl::kPartialSuffix)));
 }
 
 }  // namespace

@@ -346,9 +346,9 @@ public:
     {
         Trace("CSliceAnalyseDlg::OnPlayProgress", pNotify);
     }
-    void OnSliceEnded(const LogicNotify* pNotify) override
+    void OnSliceAnalysed(const LogicNotify* pNotify) override
     {
-        Trace("CSliceAnalyseDlg::OnSliceEnded", pNotify);
+        Trace("CSliceAnalyseDlg::OnSliceAnalysed", pNotify);
     }
     void OnRepaintNotify(const LogicNotify* pNotify) override
     {

@@ -323,7 +323,7 @@ std::vector<Row> Routes()
         {"510", Rec(510), {"CVideoDownloadDlg::OnStopDownloadReply(rec510)"}},
         {"511", Rec(511), {"CVideoDownloadDlg::OnDownloadProgress(rec511)"}},
         {"512", Rec(512), {}},
-        {"515", Rec(515), {"CSliceAnalyseDlg::OnSliceEnded(rec515)"}},
+        {"515", Rec(515), {"CSliceAnalyseDlg::OnSliceAnalysed(rec515)"}},
         {"517", Rec(517),
          {"CSliceAnalyseDlg::OnRepaintNotify(rec517)", "CPictureDlg::OnMapServerData(rec517)"}},
         {"603 ok", Rec(603, [](LogicNotify& n) { n.value2 = 2; }),

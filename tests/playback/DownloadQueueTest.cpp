@@ -256,15 +256,25 @@ TEST_F(DownloadQueueTest, AStoppedRefusedOrBrokenDownloadFreesItsRecordCopy)
     sim()->SetDownloadRate(10);
     Queue({0, 1});
     Run(1000);
+    ASSERT_EQ(sim()->RunningDownloads().size(), 1u);
+    const QString broken = sim()->RunningDownloads()[0].path;
+    ASSERT_TRUE(RunUntil([&] { return sim()->RunningDownloads()[0].framesWritten > 0; }));
     sim()->BreakDownloads(LogicResult::ConnectError);
     Run(10);
     EXPECT_EQ(States(2), (State{1, 3}));
     // Stopped by the operator.
+    ASSERT_EQ(sim()->RunningDownloads().size(), 1u);
+    const QString stopped = sim()->RunningDownloads()[0].path;
+    ASSERT_TRUE(RunUntil([&] { return sim()->RunningDownloads()[0].framesWritten > 0; }));
     Select({1});
     dl().OnEndButton();
     Settle();
     EXPECT_EQ(States(2), (State{1, 1}));
     EXPECT_TRUE(sim()->RunningDownloads().empty());
+    // Neither left a shorter file that a search of downloads would take for the whole record.
+    const QDir day = QFileInfo(broken).dir();
+    EXPECT_TRUE(day.entryList(QDir::Files).isEmpty()) << day.entryList(QDir::Files).join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stopped));
     // A reply for an inactive page still gives its buffer back.
     LogicNotify late = Reply(LogicNtf::DownloadStarted, 0, 0);
     late.payload = NewMemory(sizeof(RemoteRecordItem));

@@ -222,6 +222,26 @@ TEST_F(PlaybackPageTest, PlayPauseResumeAndStopWithTheirReplies)
     ExpectNoTokensLeft();
 }
 
+TEST_F(PlaybackPageTest, RecordStopsARecordingWhosePathCannotBeBuiltAgain)
+{
+    PickTime(At(14, 10, 20));
+    QueryItem(ChannelItem(1002));
+    PlayAt(At(14, 10, 20));
+    PlaybackWindowState& w = page().WindowState(0);
+    ASSERT_EQ(w.nState, PlaybackState::Playing);
+    // Recording, while no path can be built for its stop log (no user folder here).
+    w.bRecording = 1;
+    w.bRecordRequested = 1;
+    page().OnRecord();
+    Settle();
+    ASSERT_EQ(Sent(LogicReq::StopPlaybackRecord).size(), 1u);
+    EXPECT_EQ(HWND(DWORD(Sent(LogicReq::StopPlaybackRecord)[0].param1)), page().PlayHandle(0));
+    EXPECT_FALSE(w.bRecording);
+    EXPECT_FALSE(w.bRecordRequested);
+    EXPECT_EQ(Sent(LogicReq::LogStopRecord).size(), 1u);
+    ExpectNoTokensLeft();
+}
+
 TEST_F(PlaybackPageTest, TheEndOfAFilePlaysTheNextOneOrEndsTheDay)
 {
     PickTime(At(14, 10, 0));
@@ -530,32 +550,4 @@ TEST_F(PlaybackPageTest, TheTreeSearchWalksItsHitsWrapsAndSaysWhenNothingMatches
     }
     ASSERT_EQ(client().script().Shown().size(), boxes + 2);
     EXPECT_EQ(client().script().Shown().back().text, QStringLiteral("Can't find next!"));
-}
-
-TEST_F(PlaybackPageTest, TreeItemsAreFoundBelowAndAfterTheStartingItem)
-{
-    CMyTreeCtrl& tree = page().m_Tree;
-    const auto node = [&](HTREEITEM item) { return reinterpret_cast<CFLXmlNode*>(tree.GetItemData(item)); };
-    const auto number = [&](int channelId) { return static_cast<CFLChannel*>(node(ChannelItem(channelId)))->m_nNumber; };
-    // From the top the whole tree is searched; a device's first channel shares its number with
-    // the front dome's only one, and each is found below its own device.
-    EXPECT_EQ(page().FindDeviceItem(nullptr, "101"), DeviceItem("101"));
-    EXPECT_EQ(page().FindDeviceItem(nullptr, "201"), DeviceItem("201"));
-    ASSERT_EQ(number(1001), number(1101));
-    EXPECT_EQ(page().FindChannelItem(DeviceItem("101"), number(1001)), ChannelItem(1001));
-    EXPECT_EQ(page().FindChannelItem(DeviceItem("102"), number(1001)), ChannelItem(1101));
-    // After the starting item: its following siblings, never itself or the ones before it.
-    EXPECT_EQ(page().FindChannelItem(ChannelItem(1002), number(1005)), ChannelItem(1005));
-    EXPECT_EQ(page().FindChannelItem(ChannelItem(1005), number(1002)), nullptr);
-    const HTREEITEM device = DeviceItem("101");
-    const HTREEITEM before = tree.GetPrevSiblingItem(device);
-    ASSERT_NE(before, nullptr);
-    ASSERT_EQ(node(before)->GetType(), FL_NODE_DEVICE);
-    EXPECT_EQ(page().FindDeviceItem(before, "101"), device);
-    EXPECT_EQ(page().FindDeviceItem(device, static_cast<CFLDevice*>(node(before))->m_szId), nullptr);
-    EXPECT_EQ(page().FindDeviceItem(device, "101"), nullptr);
-    // Absent: NULL.
-    EXPECT_EQ(page().FindDeviceItem(nullptr, "999"), nullptr);
-    EXPECT_EQ(page().FindDeviceItem(nullptr, nullptr), nullptr);
-    EXPECT_EQ(page().FindChannelItem(nullptr, 9999), nullptr);
 }

@@ -1,6 +1,8 @@
 // The playback window: which page and tabs the rights give, hiding and closing, full screen,
 // keys; and the full-screen tool bar.
 
+#include "core/BottomToolDlg.h"
+#include "core/OrvaZevirEvaradaApp.h"
 #include "playback/PlaybackIds.h"
 #include "platform/win/Screens.h"
 #include "tests/playback/PageFixture.h"
@@ -162,4 +164,47 @@ TEST_F(PlaybackPageTest, TheToolBarFollowsTheModesAndForwardsItsButtons)
     testsupport::SaveScreenshot(&bar, QStringLiteral("playback_tool_bar"));
     bar.ShowWindow(SW_HIDE);
     ExpectNoTokensLeft();
+}
+
+namespace {
+
+// The tool bar of a logged-in operator who is not in administrator mode, with its rights.
+class PlaybackWindowOpening : public testsupport::ClientTest {
+protected:
+    PlaybackWindowOpening() : ClientTest({.clock = true, .skin = true, .simulated = true, .context = true}) {}
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        m_app.AdoptApplication();
+        m_app.m_bAdminMode = 0;
+        m_app.m_rights = RightsOf({RightLocalFileSearch});
+        m_app.m_rcScreen = CRect(0, 0, 1280, 1024);
+        client().context()->m_windows.pApp = &m_app;
+        m_bar = std::make_unique<CBottomToolDlg>();
+        ASSERT_TRUE(m_bar->CreateBar(nullptr));
+    }
+    void TearDown() override
+    {
+        m_bar.reset();
+        client().context()->m_windows = CWindowTable();
+        ClientTest::TearDown();
+    }
+
+    COrvaZevirEvaradaApp m_app;
+    std::unique_ptr<CBottomToolDlg> m_bar;
+};
+
+}  // namespace
+
+TEST_F(PlaybackWindowOpening, AUserWithOnlyLocalFilesSeesThatPageWithTheOtherTabsDisabled)
+{
+    m_bar->OnPlayback();
+    CVideoImplementation* window = m_bar->PlaybackWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(window->VisiblePage(), kPageLocalFile);
+    EXPECT_FALSE(window->m_btnPlaybackTab.IsWindowEnabled());
+    EXPECT_FALSE(window->m_btnDownloadTab.IsWindowEnabled());
+    EXPECT_TRUE(window->m_btnLocalFileTab.IsWindowEnabled());
+    EXPECT_FALSE(window->m_btnAlarmSearchTab.IsWindowEnabled());
 }
