@@ -46,8 +46,9 @@ struct AlarmImageRange {
     qint64 start = 0;
     qint64 size = 0;
 };
-// The four image ranges of a container of fileSize bytes, or nothing when the header is
-// short or its ends are not 48 <= end1 <= end2 <= end3 <= end4 <= fileSize.
+// The four image ranges of a container of fileSize bytes: image k runs from the previous end
+// (48 for the first) to end k, and is empty when end k is smaller. Nothing when the header is
+// short or an image that is not empty lies outside the file.
 std::optional<std::array<AlarmImageRange, 4>> CheckAlarmContainer(const QByteArray& header, qint64 fileSize);
 // Reads the four images of a container; false (and no image) when it is damaged.
 bool SplitAlarmContainer(QIODevice& device, std::array<QByteArray, 4>& images);
