@@ -93,6 +93,7 @@ AlarmImportResult ImportStore(const QString& chosenPath, const QString& alarmFol
     result.imported = true;
     result.message = ALARM_MSG_IMPORT_SUCCESS;
     result.engineCommands = {ALARM_CMD_LOAD_XML_STORE};
+    result.commandsBeforeMessage = true;
     return result;
 }
 

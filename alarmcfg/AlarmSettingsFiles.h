@@ -56,7 +56,9 @@ bool SplitAlarmContainer(QIODevice& device, std::array<QByteArray, 4>& images);
 struct AlarmImportResult {
     bool imported = false;
     const char* message = ALARM_MSG_IMPORT_FAILED;  // a language key
-    std::vector<int> engineCommands;                // to post, in order, after the message
+    std::vector<int> engineCommands;                // to post, in order
+    // An imported store is loaded before the message shows; a container's loads follow it.
+    bool commandsBeforeMessage = false;
 };
 
 // Makes the chosen file the user's alarm settings: a container is split into the four
