@@ -582,10 +582,16 @@ void CAlarmDlg::ImportAlarmFile()
     if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
         return;
     const AlarmImportResult result = ImportAlarmSettingsFile(dialog.GetPathName(), folder, name);
-    ShowSettingsMessage(result.message);
     // A container's four files go again on the engine's 1550 (DeleteAlarmConfigFiles).
-    for (int code : result.engineCommands)
-        PostEngineCommand(code, 0, 0);
+    const auto post = [&] {
+        for (int code : result.engineCommands)
+            PostEngineCommand(code, 0, 0);
+    };
+    if (result.commandsBeforeMessage)
+        post();
+    ShowSettingsMessage(result.message);
+    if (!result.commandsBeforeMessage)
+        post();
 }
 
 void CAlarmDlg::ExportAlarmFile()

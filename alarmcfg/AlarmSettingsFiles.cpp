@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -92,6 +93,7 @@ AlarmImportResult ImportStore(const QString& chosenPath, const QString& alarmFol
     result.imported = true;
     result.message = ALARM_MSG_IMPORT_SUCCESS;
     result.engineCommands = {ALARM_CMD_LOAD_XML_STORE};
+    result.commandsBeforeMessage = true;
     return result;
 }
 
@@ -145,9 +147,12 @@ std::optional<std::array<AlarmImageRange, 4>> CheckAlarmContainer(const QByteArr
     qint64 start = ALARM_CONTAINER_HEADER_SIZE;
     for (int k = 0; k < 4; ++k) {
         const qint64 end = ReadLe32(header, 32 + 4 * k);
-        if (end < start || end > fileSize)
+        // An end before its image's start leaves the image empty; the next image still
+        // starts at that end.
+        const qint64 size = std::max<qint64>(0, end - start);
+        if (size > 0 && (start < 0 || end > fileSize))
             return std::nullopt;
-        ranges[std::size_t(k)] = {start, end - start};
+        ranges[std::size_t(k)] = {start, size};
         start = end;
     }
     return ranges;
@@ -165,6 +170,8 @@ bool SplitAlarmContainer(QIODevice& device, std::array<QByteArray, 4>& images)
     std::array<QByteArray, 4> read;
     for (std::size_t k = 0; k < ranges->size(); ++k) {
         const AlarmImageRange& range = (*ranges)[k];
+        if (range.size == 0)
+            continue;
         if (!device.seek(range.start))
             return false;
         read[k] = device.read(range.size);

@@ -46,8 +46,9 @@ struct AlarmImageRange {
     qint64 start = 0;
     qint64 size = 0;
 };
-// The four image ranges of a container of fileSize bytes, or nothing when the header is
-// short or its ends are not 48 <= end1 <= end2 <= end3 <= end4 <= fileSize.
+// The four image ranges of a container of fileSize bytes: image k runs from the previous end
+// (48 for the first) to end k, and is empty when end k is smaller. Nothing when the header is
+// short or an image that is not empty lies outside the file.
 std::optional<std::array<AlarmImageRange, 4>> CheckAlarmContainer(const QByteArray& header, qint64 fileSize);
 // Reads the four images of a container; false (and no image) when it is damaged.
 bool SplitAlarmContainer(QIODevice& device, std::array<QByteArray, 4>& images);
@@ -55,7 +56,9 @@ bool SplitAlarmContainer(QIODevice& device, std::array<QByteArray, 4>& images);
 struct AlarmImportResult {
     bool imported = false;
     const char* message = ALARM_MSG_IMPORT_FAILED;  // a language key
-    std::vector<int> engineCommands;                // to post, in order, after the message
+    std::vector<int> engineCommands;                // to post, in order
+    // An imported store is loaded before the message shows; a container's loads follow it.
+    bool commandsBeforeMessage = false;
 };
 
 // Makes the chosen file the user's alarm settings: a container is split into the four

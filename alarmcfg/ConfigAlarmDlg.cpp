@@ -125,6 +125,17 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     return TRUE;
 }
 
+void CConfigAlarmDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_list.GetSafeHwnd())
+        return;
+    CRect rc;
+    m_list.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_list.MoveWindow(rc.left, rc.top, kConfigAlarmListWidth, kConfigAlarmListHeight);
+}
+
 BOOL CConfigAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);

@@ -19,7 +19,7 @@ DlgTemplate TelvTemplate()
     t.rect = CRect(0, 0, kTelvPickerWidth - 6, kTelvPickerHeight - 26);
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.items = {
-        {QStringLiteral("SysListView32"), IDC_TELV_LIST, CRect(6, 6, 238, 151),
+        {QStringLiteral("SysListView32"), IDC_TELV_LIST, CRect(6, 6, 6 + kTelvListWidth, 6 + kTelvListHeight),
          WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS, QString()},
         {QStringLiteral("Button"), IDC_TELV_OK, CRect(60, 162, 130, 186), WS_VISIBLE | WS_TABSTOP, QStringLiteral("OK")},
         {QStringLiteral("Button"), IDC_TELV_CANCEL, CRect(140, 162, 210, 186), WS_VISIBLE | WS_TABSTOP,
@@ -90,6 +90,17 @@ BOOL CConfigTelvDlg::OnInitDialog()
     m_list.InsertColumn(0, TranslateText(QStringLiteral("AlarmType")), LVCFMT_CENTER, 150);
     m_list.InsertColumn(1, TranslateText(QStringLiteral("choice")), LVCFMT_CENTER, 60);
     return TRUE;
+}
+
+void CConfigTelvDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_list.GetSafeHwnd())
+        return;
+    CRect rc;
+    m_list.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_list.MoveWindow(rc.left, rc.top, kTelvListWidth, kTelvListHeight);
 }
 
 BOOL CConfigTelvDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -14,6 +14,8 @@ constexpr int IDC_TELV_OK = 145;
 constexpr int IDC_TELV_CANCEL = 146;
 constexpr int kTelvPickerWidth = 251;
 constexpr int kTelvPickerHeight = 223;
+constexpr int kTelvListWidth = 232;
+constexpr int kTelvListHeight = 145;
 
 struct TelvPickRow {
     bool checked = false;
@@ -35,6 +37,8 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The list keeps its place and its 232 x 145 pixels.
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnClose() override { OnCancelPick(); }
 
     void ShowForTaskChannel(int row, const BYTE* flags);

@@ -442,7 +442,7 @@ void CGlobalAlarmDlg::OnGlobalsSaved(int result)
 
 void CGlobalAlarmDlg::OnBrowse()
 {
-    CFileDialog dialog(TRUE, QStringLiteral("Audio"), QString(), OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
+    CFileDialog dialog(TRUE, QStringLiteral("Audio"), QString(), OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY,
                        QStringLiteral("WMA Files (*.WAV) | *.WAV|"), this);
     if (dialog.DoModal() == IDOK && !dialog.GetPathName().isEmpty())
         SetDlgItemText(IDC_GALARM_SOUND_FILE, dialog.GetPathName());

@@ -650,9 +650,7 @@ bool CConfigTvWallDlg::SendLayoutTo(int server, int channelIndex)
     CManageDlg* workspace = context->m_windows.pManageDlg;
     if (!workspace || workspace->FindVmsChannel(serverText.constData(), channelIndex) < 0)
         return false;
-    // A screen index outside 0..62 cannot be flagged, so nothing goes out for it.
-    if (channelIndex < 0 || channelIndex > 62)
-        return false;
+    // A screen index outside 0..62 cannot be flagged: the layout goes out without a flag.
     const QByteArray text = BuildLayoutText(m_layout, m_nWindowCount, channelIndex,
                                             [this](const tagTvWallChannel& e) { return ChannelTitle(e); });
     if (text.isEmpty())

@@ -58,6 +58,17 @@ protected:
         client().script().Add(choose);
     }
 
+    // Answers the success message and notes how many engine commands were waiting when it showed.
+    void AnswerSuccess(std::size_t* pendingWhenShown)
+    {
+        CInteractionScript::Step success;
+        success.kind = ModalKind::MessageBox;
+        success.match = QStringLiteral("Success to import Alarm file!");
+        success.answer = IDOK;
+        success.fill = [this, pendingWhenShown](ModalRequest&) { *pendingWhenShown = Engine()->PendingCommands(); };
+        client().script().Add(success);
+    }
+
     COrvaZevirEvaradaApp m_app;
     QString m_name = AlarmSettingsName(QStringLiteral("admin"), QStringLiteral("127.0.0.1"));
     CAlarmDlg m_centre;
@@ -68,9 +79,12 @@ TEST_F(CentreSettingsFilesTest, ImportingAnXmlStoreReplacesTheUsersStoreAndTheEn
     client().dir().writeFile(AlarmFile(QStringLiteral(".orvaalarm")), "<Alarm />");
     client().dir().writeFile(QStringLiteral("pick/settings.orvaalarm"), kStore);
     ChooseFile(client().dir().file(QStringLiteral("pick/settings.orvaalarm")));
-    client().script().AnswerMessageBox(QStringLiteral("Success to import Alarm file!"), IDOK);
+    std::size_t pending = 0;
+    AnswerSuccess(&pending);
+    const std::size_t before = Engine()->PendingCommands();
     m_centre.SendMessage(WM_COMMAND, 1106, 0);
     EXPECT_EQ(client().script().PendingSteps(), 0u);
+    EXPECT_EQ(pending, before + 1) << "command 201 is posted before the message shows";
     EXPECT_EQ(client().dir().readFile(AlarmFile(QStringLiteral(".orvaalarm"))), QByteArray(kStore));
     RunEngine();
     EXPECT_TRUE(testsupport::PumpUntil([this] {
@@ -93,9 +107,13 @@ TEST_F(CentreSettingsFilesTest, ALegacyContainersFourFilesAreWrittenAndGoAgainOn
             container[32 + 4 * k + b] = char((ends[k] >> (8 * b)) & 0xff);
     client().dir().writeFile(QStringLiteral("pick/legacy"), container);
     ChooseFile(client().dir().file(QStringLiteral("pick/legacy")));
-    client().script().AnswerMessageBox(QStringLiteral("Success to import Alarm file!"), IDOK);
+    std::size_t pending = 0;
+    AnswerSuccess(&pending);
+    const std::size_t before = Engine()->PendingCommands();
     m_centre.SendMessage(WM_COMMAND, 1106, 0);
     EXPECT_EQ(client().script().PendingSteps(), 0u);
+    EXPECT_EQ(pending, before) << "the container's loads follow the message";
+    EXPECT_EQ(Engine()->PendingCommands(), before + 5);
     for (const char* ending : kFixedEndings)
         EXPECT_TRUE(Exists(ending)) << ending;
     EXPECT_EQ(client().dir().readFile(AlarmFile(QStringLiteral("-global.orvaa"))), QByteArray(12, 'z'));

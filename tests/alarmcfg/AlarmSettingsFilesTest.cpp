@@ -86,9 +86,7 @@ TEST_F(AlarmSettingsFilesTest, DamagedContainersAreRefusedAndTouchNothing)
     const Case cases[] = {
         {"shorter than its header", Container({48, 48, 48, 48}, 48).left(40)},
         {"end beyond the file", Container({48, 100, 100, 100}, 80)},
-        {"end before the header", Container({20, 48, 48, 48}, 80)},
-        {"ends out of order", Container({70, 60, 80, 80}, 80)},
-        {"negative end", Container({48, 48, 48, -1}, 80)},
+        {"image before the file's start", Container({-8, 48, 48, 48}, 80)},
     };
     m_dir.writeFile(Alarm(QStringLiteral(".orvaa")), "mine");
     for (const Case& c : cases) {
@@ -109,6 +107,42 @@ TEST_F(AlarmSettingsFilesTest, DamagedContainersAreRefusedAndTouchNothing)
     EXPECT_EQ(images[0].size(), 2);
     EXPECT_EQ(images[2].size(), 0);
     EXPECT_EQ(images[3].size(), 8);  // bytes after end4 belong to no image
+}
+
+TEST_F(AlarmSettingsFilesTest, AnEndBeforeItsImagesStartLeavesTheImageEmptyAndTheNextStartsThere)
+{
+    QByteArray bytes = Container({70, 60, 80, 80}, 80);
+    PutText(bytes, 60, "global-from-end2");
+    m_dir.writeFile(QStringLiteral("pick/legacy"), bytes);
+    const AlarmImportResult result =
+        ImportAlarmSettingsFile(m_dir.file(QStringLiteral("pick/legacy")), AlarmFolder(), m_name);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral(".orvaa"))), bytes.mid(48, 22));
+    EXPECT_TRUE(Exists(QStringLiteral("-plan.orvaa")));
+    EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral("-plan.orvaa"))).size(), 0);
+    EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral("-global.orvaa"))), bytes.mid(60, 20));
+    EXPECT_EQ(m_dir.readFile(Alarm(QStringLiteral("-Relation.orvaa"))).size(), 0);
+
+    struct Case {
+        const char* what;
+        std::array<std::int32_t, 4> ends;
+        std::array<int, 4> sizes;
+        int planStart;
+    };
+    const Case cases[] = {
+        {"end1 inside the header", {20, 48, 48, 48}, {0, 28, 0, 0}, 20},
+        {"negative last end", {48, 48, 60, -1}, {0, 0, 12, 0}, 48},
+    };
+    for (const Case& c : cases) {
+        QByteArray file = Container(c.ends, 80);
+        QBuffer buffer(&file);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        std::array<QByteArray, 4> images;
+        ASSERT_TRUE(SplitAlarmContainer(buffer, images)) << c.what;
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(images[k].size(), c.sizes[k]) << c.what << " image " << k + 1;
+        EXPECT_EQ(images[1], file.mid(c.planStart, c.sizes[1])) << c.what;
+    }
 }
 
 TEST_F(AlarmSettingsFilesTest, StoreImportReplacesTheStoreByteForByte)

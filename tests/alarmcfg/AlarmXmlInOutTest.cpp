@@ -355,8 +355,9 @@ TEST_F(AlarmXmlTest, TextsReadBackAsTheBytesHeldWhateverTheDeclarationSays)
                 << c.what;
             ASSERT_EQ(xml.SaveAlarmXmlFile(path.constData()), 0);
             // The same records print the same file: nothing grows from one save to the next.
-            if (round == 1)
+            if (round == 1) {
                 EXPECT_EQ(m_dir.readFile(QStringLiteral("in.orvaalarm")), saved) << c.what;
+            }
             saved = m_dir.readFile(QStringLiteral("in.orvaalarm"));
         }
         EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("in.orvaalarm.unreadable")))) << c.what;

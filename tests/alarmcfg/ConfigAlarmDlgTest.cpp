@@ -6,7 +6,10 @@
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
 #include "core/AppMessages.h"
+#include "platform/win/Static.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/InteractionScript.h"
+
 
 namespace {
 
@@ -59,6 +62,61 @@ protected:
         ASSERT_NE(item, nullptr);
         Editor().m_tree.SelectItem(item);
         Editor().OnAddFromTree();
+    }
+    // What a user must read in the editor's picture: every label and button caption whole in
+    // its box, the labels and the channel rows' names standing out from their fields, the
+    // list's headings whole.
+    void ExpectLegible(const char* name)
+    {
+        const QImage image = testsupport::RenderWindow(&Editor());
+        ASSERT_FALSE(image.isNull());
+        image.save(testsupport::ScreenshotPath(QString::fromLatin1(name)), "PNG");
+        QStringList cut, faint;
+        int labels = 0;
+        for (CWnd* child = Editor().GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+            QWidget* widget = child->GetQWidget();
+            if (!child->IsWindowVisible() || !widget)
+                continue;
+            const QString text = child->GetWindowText();
+            const bool label = dynamic_cast<CStatic*>(child) != nullptr;
+            const auto* button = dynamic_cast<CButton*>(child);
+            const DWORD kind = button ? (button->GetStyle() & BS_TYPEMASK) : 0;
+            const bool push = button && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+            if (text.isEmpty() || !(label || push))
+                continue;
+            const QRect box = Place(child);
+            const int room = label ? box.width() : box.width() - 4;
+            if (widget->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) > room ||
+                widget->fontMetrics().height() > box.height())
+                cut << text;
+            if (label) {
+                ++labels;
+                if (skintest::MeasureTextContrast(image, box, 3.0).legiblePixels < 10)
+                    faint << text;
+            }
+        }
+        EXPECT_GE(labels, 3) << "Name, DeviceTree and AlarmTaskInfo";
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(faint.isEmpty()) << faint.join(QStringLiteral("; ")).toStdString();
+        const QStringList headings = skintest::HeaderCaptionsThatDoNotFit(&Editor().m_list);
+        EXPECT_TRUE(headings.isEmpty()) << headings.join(QStringLiteral("; ")).toStdString();
+        ASSERT_GT(Editor().m_list.GetItemCount(), 0);
+        const QStringList cells = skintest::CellTextsThatAreCut(image, &Editor(), &Editor().m_list, {1, 2});
+        EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
+        CRect cell;
+        ASSERT_TRUE(Editor().m_list.GetSubItemRect(0, 1, int(LVIR_LABEL), cell));
+        Editor().m_list.ClientToScreen(&cell);
+        Editor().ScreenToClient(&cell);
+        EXPECT_GE(skintest::MeasureTextContrast(image, QRect(cell.left, cell.top, cell.Width(), cell.Height())).legiblePixels,
+                  20)
+            << "the device's name stands out from the row";
+    }
+    QRect Place(CWnd* child)
+    {
+        CRect r;
+        child->GetWindowRect(&r);
+        Editor().ScreenToClient(&r);
+        return QRect(r.left, r.top, r.Width(), r.Height());
     }
 };
 
@@ -210,13 +268,43 @@ TEST_F(ConfigAlarmDlgTest, TelvChannelTypesComeFromThePicker)
     EXPECT_EQ(CountTelvTypes(Editor().m_tasks.at(Editor().m_nCurrentTask).channels[0]), 3);
 }
 
-TEST_F(ConfigAlarmDlgTest, Screenshot)
+TEST_F(ConfigAlarmDlgTest, ResizingKeepsTheListsInPlaceAtTheirSize)
+{
+    Open();
+    ASSERT_TRUE(Editor().m_telvDlg.CreatePicker(&Editor()));
+    struct Case {
+        const char* what;
+        CWnd* dialog;
+        CWnd* list;
+        CSize size;
+    } cases[] = {
+        {"task editor", &Editor(), &Editor().m_list, CSize(545, 382)},
+        {"Telv picker", &Editor().m_telvDlg, &Editor().m_telvDlg.m_list, CSize(232, 145)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRect before;
+        c.list->GetWindowRect(&before);
+        c.dialog->ScreenToClient(&before);
+        c.list->MoveWindow(before.left, before.top, 50, 40);
+        CRect frame;
+        c.dialog->GetWindowRect(&frame);
+        c.dialog->MoveWindow(frame.left, frame.top, frame.Width() + 30, frame.Height() + 20);
+        CRect after;
+        c.list->GetWindowRect(&after);
+        c.dialog->ScreenToClient(&after);
+        EXPECT_EQ(after.TopLeft(), before.TopLeft());
+        EXPECT_EQ(after.Size(), c.size);
+    }
+}
+
+TEST_F(ConfigAlarmDlgTest, TheEditorWithATaskReadsInItsPicture)
 {
     SeedTasks({{0, "Hall"}});
     Open();
     Editor().OnModify();
     AddFirstChannel();
-    testsupport::SaveScreenshot(&Editor(), QStringLiteral("alarm_task_editor"));
+    ExpectLegible("alarm_task_editor");
 }
 
 class ConfigAlarmDlgChineseTest : public ConfigAlarmDlgTest {
@@ -224,12 +312,12 @@ protected:
     ConfigAlarmDlgChineseTest() : ConfigAlarmDlgTest(QStringLiteral("Chinese")) {}
 };
 
-TEST_F(ConfigAlarmDlgChineseTest, Screenshot)
+TEST_F(ConfigAlarmDlgChineseTest, TheEditorWithANewTaskReadsInItsPicture)
 {
     Open();
     Editor().OnNew();
     AddFirstChannel();
-    testsupport::SaveScreenshot(&Editor(), QStringLiteral("alarm_task_editor_chinese"));
+    ExpectLegible("alarm_task_editor_chinese");
 }
 
 }  // namespace

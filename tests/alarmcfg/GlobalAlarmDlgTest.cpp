@@ -3,6 +3,7 @@
 
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/GlobalAlarmDlg.h"
+#include "platform/win/FileDialog.h"
 #include "tests/support/InteractionScript.h"
 
 #include <QFile>
@@ -102,6 +103,28 @@ TEST_F(GlobalAlarmDlgTest, AFailedWriteSaysSoAndKeepsTheChanges)
     Editor().OnExit();
     EXPECT_TRUE(Prompts().contains(Tr("Do you save the contents?")));
     EXPECT_FALSE(Editor().IsWindowVisible());
+}
+
+TEST_F(GlobalAlarmDlgTest, BrowseOffersExistingWaveFilesWithTheReadOnlyBoxChecked)
+{
+    Open();
+    CInteractionScript::Step pick;
+    pick.kind = ModalKind::FileDialog;
+    pick.fill = [](ModalRequest& r) { r.paths = {QStringLiteral("/sounds/bell.wav")}; };
+    client().script().Add(pick);
+    Editor().OnBrowse();
+    ASSERT_FALSE(client().script().Shown().empty());
+    const CInteractionScript::Record& shown = client().script().Shown().back();
+    EXPECT_EQ(shown.kind, ModalKind::FileDialog);
+    EXPECT_EQ(shown.type & OFN_READONLY, DWORD(OFN_READONLY)) << "the read-only box starts checked";
+    EXPECT_EQ(shown.type & OFN_HIDEREADONLY, 0u);
+    EXPECT_EQ(shown.type & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST), DWORD(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST));
+    EXPECT_EQ(Editor().GetDlgItem(IDC_GALARM_SOUND_FILE)->GetWindowText(), QStringLiteral("/sounds/bell.wav"));
+
+    // Cancel leaves the entry as it was.
+    client().script().Answer(ModalKind::FileDialog, QString(), IDCANCEL);
+    Editor().OnBrowse();
+    EXPECT_EQ(Editor().GetDlgItem(IDC_GALARM_SOUND_FILE)->GetWindowText(), QStringLiteral("/sounds/bell.wav"));
 }
 
 }  // namespace

@@ -242,6 +242,36 @@ TEST_F(ConfigTvWallPage, AYesSendsTheUnsentLayoutToTheScreenItWasMadeFor)
     EXPECT_EQ(boxes->Shown().size(), asked);
 }
 
+TEST_F(ConfigTvWallPage, AScreenBeyondTheFlagsIsSentUnflagged)
+{
+    // Monitor 2 drives the server's output 63, which "ChannelIndex" (0..62) cannot flag.
+    workspace->m_tvWalls.at(1).channels.at(2).channelIndex = 63;
+    page->m_picture.CopyTvWallMap(workspace->GetTvWallList());
+    page->m_picture.m_nSelectedTvWall = -1;
+    page->m_picture.SelectTvWall(1);
+    Choose(2);
+    page->AddTreeItem(TreeItem("101", 0), false);
+    Sim()->ClearReceivedCommands();
+    const std::size_t before = Sim()->TunnelTexts().size();
+    PressDlgButton(page, IDC_TVCFG_SEND);
+    const std::vector<LogicCommand> sent = livetest::ReceivedOf(LogicReq::VmsTunnel);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param1, 2);
+    const std::vector<QByteArray> texts = Sim()->TunnelTexts();
+    ASSERT_EQ(texts.size(), before + 1);
+    CTNLVMSOperate m;
+    ASSERT_TRUE(m.Parse(texts.back().constData()));
+    EXPECT_EQ(m.WindowNum, 1);
+    for (int c = 0; c < 63; ++c)
+        EXPECT_FALSE(m.IsChannelMarked(c)) << c;
+    ASSERT_NE(m.windows[0]->FirstChannel(), nullptr);
+    EXPECT_EQ(m.windows[0]->FirstChannel()->id, 1001u);
+    // What went out counts as sent: leaving the screen asks nothing.
+    const std::size_t asked = boxes->Shown().size();
+    Choose(1);
+    EXPECT_EQ(boxes->Shown().size(), asked);
+}
+
 TEST_F(ConfigTvWallPage, ModelsAreNamedStoredAndAppliedWithTheirDivision)
 {
     Choose(1);
