@@ -291,6 +291,7 @@ public:
     void RefillDevTree();
     bool OnDevicePanelCommand(UINT id);
     bool OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult);
+    LRESULT OnDeviceTreeTip(NMTVGETINFOTIP* tip);  // TVN_GETINFOTIP of the tree 1094
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnRefreshDeviceLists();
     static constexpr int kSwitchRow = 28;  // the hover switch 1181 in the button table
@@ -479,6 +480,8 @@ private:
     bool Allowed(int command) const;
     void ShowVideoPanel(bool show);
     void SelectLinkageAlarm(bool up);
+    // Selects and focuses a row of the alarm list and scrolls it into view.
+    void FocusAlarmRow(int item);
     bool StartLinkageTalk();  // false without a selected video window
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();
