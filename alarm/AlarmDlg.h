@@ -337,7 +337,9 @@ public:
     // The title's view switch (1203 show, 1204 hide): the linkage videos or the device panel.
     void OnShowLinkageVideo(bool show);
     // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
-    void SyncLinkageRow();
+    // The list mirrors the rows; the current linkage alarm, when it is not `previous`, gets
+    // its row focused and in view.
+    void SyncLinkageRow(int previous = -1);
     // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
     // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
     // "Replace", 1 "Accede round", 2 "Synchro".

@@ -514,6 +514,31 @@ TEST_F(CentreWindowTest, TheLinkageAlarmsRowIsFocusedAndScrolledIntoView)
         }
         EXPECT_TRUE(focusedOnly(c.expected));
     }
+
+    // The linkage run of an alarm while no linkage is shown selects its row the same way.
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    engine->SetAlarmGlobals({alarmtest::Option(3, 0, {}, {}, {}, "")});
+    engine->CopyAlarmRelations({alarmtest::Rule("dvr1", 40, 0, 3, 0)});
+    Alarm("dvr1", 3, 40);
+    const tagAlarmInfo& newest = m_centre.m_state.m_Alarms.rbegin()->second;
+    m_centre.m_state.m_Linkages.clear();
+    m_centre.m_state.m_CurrentLinkage = -1;
+    list.EnsureVisible(bottom, FALSE);
+    m_centre.RunAlarmLinkage(newest.timeTextA, "dvr1", 40, 3, 1, 1, 0);
+    ASSERT_EQ(m_centre.m_state.m_CurrentLinkage, newest.serial);
+    EXPECT_TRUE(focusedOnly(m_centre.m_state.m_Rows.ItemOfSerial(newest.serial)));
+
+    // A sort marks the current linkage alarm's row again: focused and in view.
+    NMLISTVIEW header{};
+    header.hdr.hwndFrom = list.GetSafeHwnd();
+    header.hdr.idFrom = IDC_ALARM_LIST;
+    header.hdr.code = LVN_COLUMNCLICK;
+    header.iSubItem = 2;  // time: the oldest on top, the newest alarm's row at the bottom
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, LPARAM(&header.hdr));
+    const int sorted = m_centre.m_state.m_Rows.ItemOfSerial(newest.serial);
+    ASSERT_EQ(sorted, bottom + 1);
+    EXPECT_TRUE(focusedOnly(sorted));
 }
 
 TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)
