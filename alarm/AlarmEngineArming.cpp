@@ -27,16 +27,17 @@ void SetAlarmTypeFlag(tagAlarmParam& channel, int alarmType, bool on)
     channel.alarmtype = on ? (channel.alarmtype | bit) : (channel.alarmtype & ~bit);
 }
 
-// A Telv type switched on also sets the external bit its flags hang on; switched off it
-// clears only its own flag, so the channel's other Telv types stay armed.
+// On a Telv source the external bit carries the Telv flags: a Telv type switched on sets it
+// with its own flag; switched off it clears only its own flag, so the channel's other Telv
+// types stay armed.
 void ApplyTreeChange(tagAlarmParam& channel, int kind, int alarmType, bool on)
 {
     if (kind == kAlarmKindTelv) {
-        if (on)
-            channel.alarmtype |= ALARM_BIT_EXTERNAL;
         const int index = TelvAlarmIndex(alarmType);
         if (index >= 0)
             channel.telvalarm[index] = on ? 1 : 0;
+        if (on || index < 0)
+            channel.alarmtype = on ? (channel.alarmtype | ALARM_BIT_EXTERNAL) : (channel.alarmtype & ~ALARM_BIT_EXTERNAL);
         return;
     }
     SetAlarmTypeFlag(channel, alarmType, on);
