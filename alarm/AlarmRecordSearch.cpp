@@ -667,6 +667,11 @@ QString AlarmResultState(const AlarmLogRecord& r, const AlarmRowWords& w)
     return r.confirm == 0 ? w.noConfirm : w.confirmed;
 }
 
+QString AlarmResultDisappearTime(const AlarmLogRecord& r)
+{
+    return r.disappear != 0 ? FormatAlarmLogTime(r.disappear) : QString();
+}
+
 QString AlarmResultConfirmTime(const AlarmLogRecord& r)
 {
     return IsConfirmMarker(r.confirm) ? QString() : FormatAlarmLogTime(r.confirm);

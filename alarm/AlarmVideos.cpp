@@ -151,6 +151,10 @@ void CAlarmDlg::PostAlarmEvent()
     const bool select = serial != m_state.m_CurrentLinkage;
     if (select) {
         m_state.m_CurrentLinkage = serial;
+        // The listed alarms lose their current-linkage mark; the linkage shown gives it again.
+        for (int row = m_state.m_Rows.Count() - 1; row >= 0; --row)
+            if (auto alarm = m_state.m_Alarms.find(m_state.m_Rows.ItemData(row)); alarm != m_state.m_Alarms.end())
+                alarm->second.marked = 0;
         const int item = m_state.m_Rows.ItemOfSerial(serial);
         m_state.m_Rows.ClearSelection();
         m_state.m_Rows.SetSelected(item, true);

@@ -511,6 +511,13 @@ TEST_F(AlarmLogTest, RowTextsOfTheStates)
     r.confirm = r.appear + 5;
     EXPECT_EQ(AlarmResultState(r), QStringLiteral("AlarmConfirm"));
     EXPECT_EQ(AlarmResultConfirmTime(r), QStringLiteral("2011-05-03 10:00:10"));
+    // Times before 1970 are times: both cells show them.
+    r.confirm = Local(1969, 12, 31, 10, 0, 0);
+    r.disappear = Local(1969, 12, 31, 9, 0, 0);
+    EXPECT_EQ(AlarmResultConfirmTime(r), QStringLiteral("1969-12-31 10:00:00"));
+    EXPECT_EQ(AlarmResultDisappearTime(r), QStringLiteral("1969-12-31 09:00:00"));
+    r.disappear = 0;
+    EXPECT_TRUE(AlarmResultDisappearTime(r).isEmpty());
 }
 
 TEST_F(AlarmLogTest, PendingKeysOfTheSubjects)

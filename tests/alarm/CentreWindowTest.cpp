@@ -508,9 +508,12 @@ TEST_F(CentreWindowTest, TheLinkageAlarmsRowIsFocusedAndScrolledIntoView)
         if (c.command) {
             m_centre.SendMessage(WM_COMMAND, c.command, 0);
         } else {
+            // The replay clears the current-linkage mark of every listed alarm.
+            m_centre.m_state.m_Alarms.at(int(list.GetItemData(bottom / 2))).marked = 1;
             m_centre.m_state.m_LastAlarm.serial = int(list.GetItemData(c.expected));
             std::strcpy(m_centre.m_state.m_LastAlarm.deviceId, "dvr1");
             m_centre.PostAlarmEvent();
+            EXPECT_EQ(m_centre.m_state.m_Alarms.at(int(list.GetItemData(bottom / 2))).marked, 0);
         }
         EXPECT_TRUE(focusedOnly(c.expected));
     }
