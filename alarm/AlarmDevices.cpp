@@ -89,7 +89,7 @@ bool IsIpc(const CFLDevice* device)
 
 void CAlarmDlg::CreateDevicePanel()
 {
-    m_DevTree.Create(WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+    m_DevTree.Create(WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP,
                      CRect(10, 120, 266, 430), this, IDC_ALARM_DEV_TREE);
     m_DevTree.SetFillWhenShown(true);  // the centre is hidden until opened: filled when first shown
     if (CAppContext* context = PeekAppContext())
@@ -959,6 +959,10 @@ bool CAlarmDlg::OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult)
         *pResult = 0;
         return true;
     }
+    if (header->idFrom == IDC_ALARM_DEV_TREE && header->code == TVN_GETINFOTIP) {
+        *pResult = OnDeviceTreeTip(reinterpret_cast<NMTVGETINFOTIP*>(const_cast<NMHDR*>(header)));
+        return true;
+    }
     if (header->idFrom == IDC_ALARM_DEV_TREE && header->code == NM_CLICK) {
         OnDevTreeClick();
         SelectInfoButtonsOfTreeClick();
@@ -966,6 +970,13 @@ bool CAlarmDlg::OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult)
         return true;
     }
     return false;
+}
+
+LRESULT CAlarmDlg::OnDeviceTreeTip(NMTVGETINFOTIP* tip)
+{
+    if (tip)
+        m_DevTree.FillInfoTip(tip);
+    return 0;
 }
 
 LRESULT CAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -291,6 +291,7 @@ public:
     void RefillDevTree();
     bool OnDevicePanelCommand(UINT id);
     bool OnDevicePanelNotify(const NMHDR* header, LRESULT* pResult);
+    LRESULT OnDeviceTreeTip(NMTVGETINFOTIP* tip);  // TVN_GETINFOTIP of the tree 1094
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnRefreshDeviceLists();
     static constexpr int kSwitchRow = 28;  // the hover switch 1181 in the button table
@@ -336,7 +337,9 @@ public:
     // The title's view switch (1203 show, 1204 hide): the linkage videos or the device panel.
     void OnShowLinkageVideo(bool show);
     // The list mirrors the rows; the current linkage alarm's row is scrolled into view.
-    void SyncLinkageRow();
+    // The list mirrors the rows; the current linkage alarm, when it is not `previous`, gets
+    // its row focused and in view.
+    void SyncLinkageRow(int previous = -1);
     // Adds the task "sendtomatrix" of the video windows' live channels to the scheme; 1 when
     // something was taken. nWndChoice 0 "CurWnd", 1 "ShowWnd", 2 "AllWnd"; nMethod 0
     // "Replace", 1 "Accede round", 2 "Synchro".
@@ -479,6 +482,8 @@ private:
     bool Allowed(int command) const;
     void ShowVideoPanel(bool show);
     void SelectLinkageAlarm(bool up);
+    // Selects and focuses a row of the alarm list and scrolls it into view.
+    void FocusAlarmRow(int item);
     bool StartLinkageTalk();  // false without a selected video window
     void SendLinkageVideosToGrid();
     void OnSendToPlayback();

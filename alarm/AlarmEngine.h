@@ -34,6 +34,7 @@
 #include <vector>
 
 class ILogicMdl;
+struct AlarmArmItem;
 
 // The engine's notification callback: (code, engine record or small integer, argument).
 using AlarmUiNotifyFn = void (*)(UINT code, const void* record, int arg);
@@ -197,7 +198,9 @@ private:
     // Arming (commands 3, 4, 8).
     void RearmRunningTasks();
     void SwitchTask(int taskId, int on, bool startShown, int showValue);
+    // Disarming skips the types some running task (task 1000 included) still arms.
     void SubscribeChannel(const tagAlarmParam& channel, bool enable);
+    bool IsArmedByRunningTask(const tagAlarmParam& channel, const AlarmArmItem& item) const;
     void SwitchPlan(int planId, int on);
     void SetTaskShow(int taskId, int value);
 

@@ -27,16 +27,25 @@ void SetAlarmTypeFlag(tagAlarmParam& channel, int alarmType, bool on)
     channel.alarmtype = on ? (channel.alarmtype | bit) : (channel.alarmtype & ~bit);
 }
 
+// On a Telv source the external bit carries the Telv flags: a Telv type switched on sets it
+// with its own flag; switched off it clears only its own flag, so the channel's other Telv
+// types stay armed.
 void ApplyTreeChange(tagAlarmParam& channel, int kind, int alarmType, bool on)
 {
     if (kind == kAlarmKindTelv) {
-        channel.alarmtype = on ? (channel.alarmtype | ALARM_BIT_EXTERNAL) : (channel.alarmtype & ~ALARM_BIT_EXTERNAL);
         const int index = TelvAlarmIndex(alarmType);
         if (index >= 0)
             channel.telvalarm[index] = on ? 1 : 0;
+        if (on || index < 0)
+            channel.alarmtype = on ? (channel.alarmtype | ALARM_BIT_EXTERNAL) : (channel.alarmtype & ~ALARM_BIT_EXTERNAL);
         return;
     }
     SetAlarmTypeFlag(channel, alarmType, on);
+}
+
+bool SameSource(const tagAlarmParam& a, const tagAlarmParam& b)
+{
+    return std::strncmp(a.devid, b.devid, sizeof a.devid) == 0 && AlarmClassOfKind(a.devtype) == AlarmClassOfKind(b.devtype);
 }
 
 }  // namespace
@@ -47,6 +56,8 @@ void CAlarmEngine::SubscribeChannel(const tagAlarmParam& channel, bool enable)
     if (!logic)
         return;
     for (const AlarmArmItem& item : ChannelArmItems(channel)) {
+        if (!enable && IsArmedByRunningTask(channel, item))
+            continue;
         AlarmSubscription sub;
         std::memset(&sub, 0, sizeof sub);
         std::memcpy(sub.id, channel.devid, sizeof sub.id);
@@ -57,6 +68,24 @@ void CAlarmEngine::SubscribeChannel(const tagAlarmParam& channel, bool enable)
         sub.on = enable ? 1 : 0;
         logic->SubscribeAlarm(&sub, 1);
     }
+}
+
+bool CAlarmEngine::IsArmedByRunningTask(const tagAlarmParam& channel, const AlarmArmItem& item) const
+{
+    std::lock_guard<std::recursive_mutex> data(m_csData);
+    for (const auto& [id, task] : m_tasks) {
+        if (task.used != 1)
+            continue;
+        for (const tagAlarmParam& other : task.channels) {
+            if (!SameSource(other, channel))
+                continue;
+            for (const AlarmArmItem& wanted : ChannelArmItems(other)) {
+                if (wanted.type == item.type && wanted.channel == item.channel && wanted.deviceClass == item.deviceClass)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CAlarmEngine::ArmChannel(const tagAlarmParam& channel) { SubscribeChannel(channel, true); }

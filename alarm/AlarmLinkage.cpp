@@ -136,26 +136,29 @@ std::unique_ptr<ILinkageHost> MakeCentreLinkageHost(CAlarmDlg& dlg)
 void CAlarmDlg::RunAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nAlarmType, int nKind,
                                 int bNoCameras, int bPreview)
 {
+    const int current = m_state.m_CurrentLinkage;
     m_Linkage.RunAlarmLinkage(pszText2, pszDeviceId, nChannel, nAlarmType, nKind, bNoCameras, bPreview);
-    SyncLinkageRow();
+    SyncLinkageRow(current);
     UpdateTabButtons();
 }
 
 void CAlarmDlg::RunTelvAlarmLinkage(const char* pszText2, const char* pszDeviceId, int nChannel, int nTelvType,
                                     int bPreview)
 {
+    const int current = m_state.m_CurrentLinkage;
     m_Linkage.RunTelvAlarmLinkage(pszText2, pszDeviceId, nChannel, nTelvType, bPreview);
-    SyncLinkageRow();
+    SyncLinkageRow(current);
     UpdateTabButtons();
 }
 
-void CAlarmDlg::SyncLinkageRow()
+void CAlarmDlg::SyncLinkageRow(int previous)
 {
     SyncList();
-    // The current linkage alarm's row is scrolled wholly into view.
-    if (const int item = m_state.m_Rows.ItemOfSerial(m_state.m_CurrentLinkage);
-        item >= 0 && m_state.m_CurrentLinkage >= 0 && m_AlarmList.GetSafeHwnd())
-        m_AlarmList.EnsureVisible(item, FALSE);
+    // A run that made its alarm the current linkage alarm gives its row the focus and
+    // scrolls it wholly into view.
+    const int current = m_state.m_CurrentLinkage;
+    if (current >= 0 && current != previous)
+        FocusAlarmRow(m_state.m_Rows.ItemOfSerial(current));
 }
 
 void CAlarmDlg::ShowPanels()

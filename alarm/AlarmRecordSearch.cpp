@@ -211,7 +211,7 @@ std::optional<AlarmLogRecord> ParseAlarmRecordText(const QString& text, const Al
     }
     if (ParseAlarmLogTime(fields[5], t))
         r.disappear = t;
-    if (ParseAlarmLogTime(fields[6], t)) {
+    if (ParseAlarmLogTime(fields[6], t) && !IsConfirmMarker(t)) {
         r.confirm = t;
         if (q.stateFilter == 0)
             return std::nullopt;
@@ -415,7 +415,7 @@ std::optional<AlarmLogRecord> AlarmLineParser::Parse(Bytes line) const
     }
     if (ParseAlarmLogTimeBytes(fields[5], t))
         r.disappear = t;
-    if (ParseAlarmLogTimeBytes(fields[6], t)) {
+    if (ParseAlarmLogTimeBytes(fields[6], t) && !IsConfirmMarker(t)) {
         r.confirm = t;
         if (q.stateFilter == 0)
             return std::nullopt;
@@ -444,9 +444,7 @@ bool IsAlarmLogFileOfDay(const QString& fileName, const QString& prefix, const Q
 
 bool PendingRecordMatches(const AlarmLogRecord& r, const AlarmSearchQuery& q)
 {
-    if (q.stateFilter == 1 && r.confirm == 0)
-        return false;
-    if (q.stateFilter == 0 && r.confirm > 0)
+    if ((q.stateFilter == 1) != (r.confirm != 0))
         return false;
     return r.appear >= q.begin && r.appear <= q.end;
 }
@@ -669,7 +667,12 @@ QString AlarmResultState(const AlarmLogRecord& r, const AlarmRowWords& w)
     return r.confirm == 0 ? w.noConfirm : w.confirmed;
 }
 
+QString AlarmResultDisappearTime(const AlarmLogRecord& r)
+{
+    return r.disappear != 0 ? FormatAlarmLogTime(r.disappear) : QString();
+}
+
 QString AlarmResultConfirmTime(const AlarmLogRecord& r)
 {
-    return r.confirm > 1 ? FormatAlarmLogTime(r.confirm) : QString();
+    return IsConfirmMarker(r.confirm) ? QString() : FormatAlarmLogTime(r.confirm);
 }

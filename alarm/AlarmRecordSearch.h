@@ -150,3 +150,9 @@ struct AlarmRowWords {
 QString AlarmResultDescription(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
 QString AlarmResultState(const AlarmLogRecord& record, const AlarmRowWords& words = AlarmRowWords::Load());
 QString AlarmResultConfirmTime(const AlarmLogRecord& record);
+// The DisappearTime cell: any end time (before 1970 included); empty without one.
+QString AlarmResultDisappearTime(const AlarmLogRecord& record);
+// Whether a record's confirm value is one of the search's markers (0 pending, 1 a log line
+// without a valid confirmation time) rather than a time: a confirmation before 1970 is a
+// time too. A log line whose confirmation falls on a marker's second reads as having none.
+constexpr bool IsConfirmMarker(std::int64_t confirm) { return confirm == 0 || confirm == 1; }

@@ -148,8 +148,13 @@ void CAlarmDlg::PostAlarmEvent()
     ShowAlarmCentre();
     if (m_state.m_FilterTab != kAlarmTabRelate)
         RefreshAlarmList(kAlarmTabRelate);
-    if (serial != m_state.m_CurrentLinkage) {
+    const bool select = serial != m_state.m_CurrentLinkage;
+    if (select) {
         m_state.m_CurrentLinkage = serial;
+        // The listed alarms lose their current-linkage mark; the linkage shown gives it again.
+        for (int row = m_state.m_Rows.Count() - 1; row >= 0; --row)
+            if (auto alarm = m_state.m_Alarms.find(m_state.m_Rows.ItemData(row)); alarm != m_state.m_Alarms.end())
+                alarm->second.marked = 0;
         const int item = m_state.m_Rows.ItemOfSerial(serial);
         m_state.m_Rows.ClearSelection();
         m_state.m_Rows.SetSelected(item, true);
@@ -163,6 +168,16 @@ void CAlarmDlg::PostAlarmEvent()
         ShowPanels();
     }
     SyncList();
+    if (select)
+        FocusAlarmRow(m_state.m_Rows.ItemOfSerial(serial));
+}
+
+void CAlarmDlg::FocusAlarmRow(int item)
+{
+    if (item < 0 || item >= m_AlarmList.GetItemCount())
+        return;
+    m_AlarmList.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_AlarmList.EnsureVisible(item, FALSE);
 }
 
 void CAlarmDlg::UpdateVideoMenu()
@@ -309,6 +324,15 @@ void CAlarmDlg::SelectLinkageAlarm(bool up)
         m_Linkage.ShowSelectedAlarmLinkage(true, false);
     }
     SyncList();
+    if (serial >= 0) {
+        FocusAlarmRow(m_state.m_Rows.ItemOfSerial(serial));
+        return;
+    }
+    // Nothing moved: the rows the step passed over lose the focus too (all but the edge row).
+    const int focused = m_AlarmList.GetNextItem(-1, LVNI_FOCUSED);
+    const int edge = up ? 0 : m_AlarmList.GetItemCount() - 1;
+    if (focused >= 0 && focused != edge)
+        m_AlarmList.SetItemState(focused, 0, LVIS_FOCUSED);
 }
 
 bool CAlarmDlg::StartLinkageTalk()

@@ -478,7 +478,7 @@ void CSearchAlarmDlg::FillResultList()
         m_List.SetItemText(row, 2, AlarmResultState(record, words));
         m_List.SetCellButton(row, 3, QString::number(record.links.size()), linkCaption);
         m_List.SetItemText(row, 4, FormatAlarmLogTime(record.appear));
-        m_List.SetItemText(row, 5, record.disappear > 0 ? FormatAlarmLogTime(record.disappear) : QString());
+        m_List.SetItemText(row, 5, AlarmResultDisappearTime(record));
         m_List.SetItemText(row, 6, AlarmResultConfirmTime(record));
         m_rowKeys[row] = key;
     }

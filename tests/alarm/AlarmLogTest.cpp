@@ -314,6 +314,13 @@ TEST_F(AlarmLogTest, ParserTable)
         {"other day", QByteArray(ok).replace("2011-05-03 10:00:05", "2011-05-04 10:00:05"), 1, 0, false, 0, 0},
         {"invalid appear", QByteArray(ok).replace("2011-05-03 10:00:05", "2011-13-03 10:00:05"), 1, 0, false, 0, 0},
         {"other device", QByteArray(ok).replace("(A1)", "(A2)"), 1, 0, false, 0, 0},
+        // A confirmation before 1970 is a time like any other; one on a marker's second is none.
+        {"confirmed in 1969, confirmed wanted", QByteArray(ok).replace("2011-05-03 10:02:00", "1969-12-31 10:00:00"), 1,
+         0, true, 3, Local(1969, 12, 31, 10, 0, 0)},
+        {"confirmed in 1969, unconfirmed wanted", QByteArray(ok).replace("2011-05-03 10:02:00", "1969-12-31 10:00:00"),
+         0, 0, false, 0, 0},
+        {"confirmed on the marker's second", QByteArray(ok).replace("2011-05-03 10:02:00", WideToAnsi(FormatAlarmLogTime(1))), 0, 0,
+         true, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +334,10 @@ TEST_F(AlarmLogTest, ParserTable)
                 EXPECT_EQ(r->type, c.type);
                 EXPECT_EQ(r->confirm, c.confirm);
                 EXPECT_EQ(r->links.size(), c.links);
+                // A record found as confirmed shows its confirmation time.
+                EXPECT_EQ(AlarmResultConfirmTime(*r).isEmpty(), c.state == 0);
+                EXPECT_EQ(AlarmResultState(*r), c.state == 0 ? QStringLiteral("NoConfirm(Exit)")
+                                                             : QStringLiteral("AlarmConfirm"));
             }
         }
     }
@@ -500,6 +511,13 @@ TEST_F(AlarmLogTest, RowTextsOfTheStates)
     r.confirm = r.appear + 5;
     EXPECT_EQ(AlarmResultState(r), QStringLiteral("AlarmConfirm"));
     EXPECT_EQ(AlarmResultConfirmTime(r), QStringLiteral("2011-05-03 10:00:10"));
+    // Times before 1970 are times: both cells show them.
+    r.confirm = Local(1969, 12, 31, 10, 0, 0);
+    r.disappear = Local(1969, 12, 31, 9, 0, 0);
+    EXPECT_EQ(AlarmResultConfirmTime(r), QStringLiteral("1969-12-31 10:00:00"));
+    EXPECT_EQ(AlarmResultDisappearTime(r), QStringLiteral("1969-12-31 09:00:00"));
+    r.disappear = 0;
+    EXPECT_TRUE(AlarmResultDisappearTime(r).isEmpty());
 }
 
 TEST_F(AlarmLogTest, PendingKeysOfTheSubjects)

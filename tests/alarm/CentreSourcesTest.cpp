@@ -299,3 +299,26 @@ TEST(CentreLocateRule, OnlyTheDevicePagesLocateAndEachKindPageItsOwnSources)
 }
 
 }  // namespace
+
+TEST_F(CentreSourcesTest, TheTreeShowsADevicesTipAndNoneForOtherNodes)
+{
+    CMyTreeCtrl& tree = m_centre.m_DevTree;
+    EXPECT_TRUE(tree.GetStyle() & TVS_INFOTIP);
+    auto tipOf = [&](HTREEITEM item, int room) {
+        NMTVGETINFOTIP tip{};
+        tip.hdr.hwndFrom = tree.GetSafeHwnd();
+        tip.hdr.idFrom = IDC_ALARM_DEV_TREE;
+        tip.hdr.code = TVN_GETINFOTIP;
+        tip.hItem = item;
+        tip.cchTextMax = room;
+        EXPECT_EQ(m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_DEV_TREE, LPARAM(&tip.hdr)), 0);
+        return tip.pszText;
+    };
+    const HTREEITEM device = tree.FindItemByName(FL_NODE_DEVICE, "r1");
+    ASSERT_NE(device, nullptr);
+    const QString full = tipOf(device, 1024);
+    EXPECT_EQ(full, tree.BuildDeviceTip(device));
+    EXPECT_TRUE(full.contains(QStringLiteral("Title:r1"))) << full.toStdString();
+    EXPECT_EQ(tipOf(device, 6), full.left(5)) << "cut to the buffer, its end kept for the zero";
+    EXPECT_TRUE(tipOf(tree.FindItemById(Store().FindDeviceById("r1"), 2, FL_NODE_CHANNEL), 1024).isEmpty());
+}

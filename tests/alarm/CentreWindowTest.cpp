@@ -6,6 +6,7 @@
 #include "alarm/AlarmShowBtn.h"
 #include "alarm/AlarmSkin.h"
 #include "alarm/AlarmTaskPages.h"
+#include "alarm/RelateWndToolDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/MsgWnd.h"
@@ -463,6 +464,84 @@ TEST_F(CentreWindowTest, AReplayOfAStoredAlarmGivesTheNormalSizeAndTheLinkageTab
     EXPECT_EQ(m_centre.m_state.m_CurrentLinkage, serial);
     EXPECT_EQ(m_centre.m_state.m_FilterTab, kAlarmTabRelate);
     EXPECT_EQ(m_centre.m_state.m_Rows.ItemOfSerial(serial), -1) << "its linkage never ran, so the tab omits it";
+}
+
+// The strip's Up and Down and the replay of a stored last linkage alarm leave its row
+// selected, focused and in view, wherever the list was scrolled.
+TEST_F(CentreWindowTest, TheLinkageAlarmsRowIsFocusedAndScrolledIntoView)
+{
+    m_centre.ShowAlarmCentre();
+    for (int channel = 0; channel < 40; ++channel)
+        Alarm("dvr1", 3, channel);
+    for (const auto& [serial, a] : m_centre.m_state.m_Alarms)
+        m_centre.m_state.RunAlarmLinkage(a.deviceId, a.channel, a.type, a.deviceClass, a.timeTextA);
+    m_centre.RefreshAlarmList(kAlarmTabRelate);
+    CAlarmInfoListCtrl& list = m_centre.m_AlarmList;
+    ASSERT_EQ(list.GetItemCount(), 40);
+    ASSERT_LT(list.GetCountPerPage(), 20);
+    const int bottom = list.GetItemCount() - 1;
+    auto shown = [&](int item) {
+        const int top = list.GetTopIndex();
+        return item >= top && item < top + list.GetCountPerPage();
+    };
+    auto focusedOnly = [&](int item) {
+        return list.GetItemState(item, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED) &&
+               list.GetNextItem(-1, LVNI_FOCUSED) == item && shown(item);
+    };
+    const struct {
+        const char* what;
+        int currentItem;  // the row of the current linkage alarm before (-1 none)
+        int scrolledTo;
+        UINT command;     // 0: the replay of the row below
+        int expected;
+    } cases[] = {
+        {"replay of the bottom row", -1, 0, 0, bottom},
+        {"up from the bottom row", bottom, 0, IDC_RELATE_UP, bottom - 1},
+        {"down from the top row", 0, bottom, IDC_RELATE_DOWN, 1},
+        {"replay of the top row", -1, bottom, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.EnsureVisible(c.scrolledTo, FALSE);
+        ASSERT_FALSE(shown(c.expected));
+        m_centre.m_state.m_CurrentLinkage = c.currentItem < 0 ? -1 : int(list.GetItemData(c.currentItem));
+        if (c.command) {
+            m_centre.SendMessage(WM_COMMAND, c.command, 0);
+        } else {
+            // The replay clears the current-linkage mark of every listed alarm.
+            m_centre.m_state.m_Alarms.at(int(list.GetItemData(bottom / 2))).marked = 1;
+            m_centre.m_state.m_LastAlarm.serial = int(list.GetItemData(c.expected));
+            std::strcpy(m_centre.m_state.m_LastAlarm.deviceId, "dvr1");
+            m_centre.PostAlarmEvent();
+            EXPECT_EQ(m_centre.m_state.m_Alarms.at(int(list.GetItemData(bottom / 2))).marked, 0);
+        }
+        EXPECT_TRUE(focusedOnly(c.expected));
+    }
+
+    // The linkage run of an alarm while no linkage is shown selects its row the same way.
+    CAlarmEngine* engine = GetAppContext()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    engine->SetAlarmGlobals({alarmtest::Option(3, 0, {}, {}, {}, "")});
+    engine->CopyAlarmRelations({alarmtest::Rule("dvr1", 40, 0, 3, 0)});
+    Alarm("dvr1", 3, 40);
+    const tagAlarmInfo& newest = m_centre.m_state.m_Alarms.rbegin()->second;
+    m_centre.m_state.m_Linkages.clear();
+    m_centre.m_state.m_CurrentLinkage = -1;
+    list.EnsureVisible(bottom, FALSE);
+    m_centre.RunAlarmLinkage(newest.timeTextA, "dvr1", 40, 3, 1, 1, 0);
+    ASSERT_EQ(m_centre.m_state.m_CurrentLinkage, newest.serial);
+    EXPECT_TRUE(focusedOnly(m_centre.m_state.m_Rows.ItemOfSerial(newest.serial)));
+
+    // A sort marks the current linkage alarm's row again: focused and in view.
+    NMLISTVIEW header{};
+    header.hdr.hwndFrom = list.GetSafeHwnd();
+    header.hdr.idFrom = IDC_ALARM_LIST;
+    header.hdr.code = LVN_COLUMNCLICK;
+    header.iSubItem = 2;  // time: the oldest on top, the newest alarm's row at the bottom
+    m_centre.SendMessage(WM_NOTIFY, IDC_ALARM_LIST, LPARAM(&header.hdr));
+    const int sorted = m_centre.m_state.m_Rows.ItemOfSerial(newest.serial);
+    ASSERT_EQ(sorted, bottom + 1);
+    EXPECT_TRUE(focusedOnly(sorted));
 }
 
 TEST_F(CentreWindowTest, AReloadKeepsTheArmedTasksOnlyWhileTheTaskPageIsShown)

@@ -103,11 +103,15 @@ TEST_F(EngineTest, TheDeviceTreeKeepsItsChoicesInTaskOneThousand)
     EXPECT_EQ(Without(TakeTrace(), "ntf"),
               (std::vector<std::string> {"reset", "sub 2 telv-9/6 c3 on", "sub 401 telv-9/6 c3 on"}));
 
-    // One Telv type off clears the channel's external bit: none of its Telv types is armed.
+    // One Telv type off changes only its own flag: the channel's other Telv types stay armed.
+    m_engine.SetDeviceAlarmType("telv-9", 6, kAlarmKindTelv, 100, 1, 1);
     m_engine.SetDeviceAlarmType("telv-9", 6, kAlarmKindTelv, 100, 0, 1);
     PostAlarmCommand(&m_engine, AlarmCmd::RearmTasks, 0, 0);
     Drain();
-    EXPECT_EQ(Without(TakeTrace(), "ntf"), (std::vector<std::string> {"sub 100 telv-9/6 c3 off", "reset"}));
+    EXPECT_EQ(Without(TakeTrace(), "ntf"),
+              (std::vector<std::string> {"sub 100 telv-9/6 c3 on", "sub 100 telv-9/6 c3 off", "reset",
+                                         "sub 2 telv-9/6 c3 on", "sub 401 telv-9/6 c3 on"}));
+    EXPECT_EQ(m_engine.GetAlarmTreeTask()->channels[0].telvalarm[0], 0);
     EXPECT_EQ(m_engine.GetAlarmTreeTask()->channels[0].telvalarm[24], 1);
 
     PostAlarmCommand(&m_engine, AlarmCmd::TreeTaskChanged, 0, 1);
@@ -117,6 +121,33 @@ TEST_F(EngineTest, TheDeviceTreeKeepsItsChoicesInTaskOneThousand)
     EXPECT_EQ(notes[notes.size() - 2].code, 1530u);
     EXPECT_EQ(notes[notes.size() - 2].rec.param1, 1000);
     EXPECT_EQ(notes.back().code, 1538u);
+}
+
+TEST_F(EngineTest, StoppingATaskKeepsTheTypesOtherRunningTasksArm)
+{
+    tagAlarmParam telv = Channel(2, "telv-9", 6, kAlarmKindTelv, ALARM_BIT_EXTERNAL);
+    telv.telvalarm[0] = 1;   // 100, also armed by task 8
+    telv.telvalarm[24] = 1;  // 401, only this task
+    tagAlarmParam telvOther = Channel(5, "telv-9", 6, kAlarmKindTelv, ALARM_BIT_EXTERNAL);
+    telvOther.telvalarm[0] = 1;
+    m_engine.SetAlarmTasks({{7, Task(7, QStringLiteral("Gate"), 1,
+                                     {Channel(1, "dev-1", 2, 3, ALARM_BIT_MOTION | ALARM_BIT_VIDEO_LOSS), telv})},
+                            {8, Task(8, QStringLiteral("Yard"), 1, {telvOther})},
+                            {9, Task(9, QStringLiteral("Idle"), 0, {Channel(6, "dev-1", 2, 3, ALARM_BIT_VIDEO_LOSS)})}});
+    m_engine.SetDeviceAlarmType("dev-1", 2, 3, 3, 1, 1);  // task 1000 holds motion
+    TakeTrace();
+
+    PostAlarmCommand(&m_engine, AlarmCmd::SwitchTask, 7, 0);
+    Drain();
+    EXPECT_EQ(Without(Without(TakeTrace(), "ntf"), "req"),
+              (std::vector<std::string> {"sub 1 dev-1/2 c1 off", "sub 401 telv-9/6 c3 off"}))
+        << "motion stays for task 1000, type 2 and 100 for task 8; a stopped task counts for nothing";
+    EXPECT_EQ(m_engine.GetAlarmTreeTask()->channels[0].alarmtype, ALARM_BIT_MOTION);
+
+    PostAlarmCommand(&m_engine, AlarmCmd::SwitchTask, 8, 0);
+    Drain();
+    EXPECT_EQ(Without(Without(TakeTrace(), "ntf"), "req"),
+              (std::vector<std::string> {"sub 2 telv-9/6 c3 off", "sub 100 telv-9/6 c3 off"}));
 }
 
 // ---- plans ----

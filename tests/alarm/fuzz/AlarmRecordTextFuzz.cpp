@@ -89,7 +89,12 @@ void Check(const QString& text, const QByteArray* ascii, const AlarmTypeWords& w
         if (r) {
             if (r->appear == 0 || r->appear < q.begin || r->appear > q.end)
                 std::abort();
-            if ((q.stateFilter == 1) != (r->confirm > 1) || r->confirm == 0)
+            // confirm 0 marks a pending record, 1 a line without a valid confirmation time;
+            // any other value is the time, before 1970 included, and shows in its cell.
+            const bool confirmed = !IsConfirmMarker(r->confirm);
+            if ((q.stateFilter == 1) != confirmed || r->confirm == 0)
+                std::abort();
+            if (confirmed == AlarmResultConfirmTime(*r).isEmpty())
                 std::abort();
             if (q.typeFilter != 0 && r->type != q.typeFilter)
                 std::abort();
