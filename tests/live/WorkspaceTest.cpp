@@ -5,9 +5,11 @@
 #include "core/BottomToolDlg.h"
 #include "live/DevStateShowDlg.h"
 #include "live/RightToolDlg.h"
+#include "model/OrganizationStore.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tree/SelFavFolderDlg.h"
 #include "users/ResultNotice.h"
 
 #include <QFileInfo>
@@ -225,6 +227,30 @@ TEST_F(Workspace, ALinkageWindowReportsOnlyAFailedOpen)
     EXPECT_EQ(shown[0].streamKey, window);
     SetResultNoticeSink(previous);
     centre.DestroyWindow();
+}
+
+TEST_F(Workspace, SavingToFavouritesOffersTheChannelNameOrTheDeviceTitle)
+{
+    const auto offered = [this](int index) {
+        workspace->SelectWindow(index);
+        workspace->m_nSelWindow = index;
+        boxes->Answer(ModalKind::Dialog, QStringLiteral("CSelFavFolderDlg"), IDCANCEL);
+        workspace->ShowAddToFavourites();
+        return workspace->m_selFavFolderDlg->m_strName;
+    };
+    Open(0, "101", 1);
+    Open(1, "103", 0);  // a network camera without a channel node: its title
+    EXPECT_EQ(offered(0), QStringLiteral("Reception"));
+    EXPECT_EQ(offered(1), QStringLiteral("Main gate"));
+    // With a channel node the camera's channel name is offered.
+    COrganizationStore* store = context->OrganizationStore();
+    CFLDevice* camera = store->FindDeviceById("103");
+    ASSERT_NE(camera, nullptr);
+    auto* lens = new CFLChannel;
+    lens->m_nNumber = 0;
+    std::strcpy(lens->m_szName, "Gate lens");
+    ASSERT_GE(camera->AddChannel(0, lens), 0);
+    EXPECT_EQ(offered(1), QStringLiteral("Gate lens"));
 }
 
 TEST_F(Workspace, NextFreeWindowSkipsReservedAndBoundWindowsAndGrowsByTheTable)
