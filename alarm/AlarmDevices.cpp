@@ -117,10 +117,13 @@ void CAlarmDlg::CreateDevicePanel()
 
 void CAlarmDlg::RefillDevTree()
 {
+    m_DevTree.ResetItems();
     if (!m_DevTree.GetSafeHwnd())
         return;
-    m_DevTree.ResetItems();
-    SetDeviceTreeFillProfile(&m_DevTree, TreePurposeAlarm, TreeContentAlarm, kTreeAnyStream, m_DevKindPage, -1);
+    // The source class is the kind page; the alarm filter is the left section, so the device
+    // list with "Show Switch" pressed (section 1) holds only sources in alarm.
+    SetDeviceTreeFillProfile(&m_DevTree, TreePurposeAlarm, TreeContentAlarm, kTreeAnyStream, m_DevKindPage,
+                             m_LeftSection);
     RefreshDeviceTree();
 }
 

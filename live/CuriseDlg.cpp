@@ -353,14 +353,15 @@ void CCuriseDlg::OnNew()
         ShowPrompt(LANG_KEY("MAX Curise Number"));
         return;
     }
-    XMLCruiseConfig* config = Config();
-    if (!config)
-        return;  // no cruise set of this channel: nothing to add to
     m_pointList.DeleteAllItems();
     BeginEditMode();
     const QString prefix = TranslateText(QStringLiteral("NewCurise"));
-    if (m_nNewCruiseId < 0)
+    if (m_nNewCruiseId < 0) {
+        XMLCruiseConfig* config = Config();
+        if (!config)
+            return;  // no cruise set to choose an id in: edit mode shows, the editor stays idle
         m_nNewCruiseId = ChooseNewCruiseId(*config, prefix);
+    }
     m_nameEdit.SetWindowText(prefix + QString::number(m_nNewCruiseId));
     m_nameEdit.SetSel(0, -1);
     m_nEditState = 1;

@@ -34,6 +34,7 @@
 #include <set>
 #include <vector>
 
+class CAlarmDlg;
 class CAlarmVideoWndDlg;
 class CBottomToolDlg;
 class CColorDlg;
@@ -158,6 +159,7 @@ public:
     // instance, in owner order, that knows the handle (kind and index, kind 0 for none).
     CVideowindowctrl1* VideoInstance(int owner);
     int FindStreamOwner(HWND hWnd, int* pIndex);
+    static CAlarmDlg* RelateCentre();
 
     // ---- frame, tool bar and timers
     void OnPaint() override;

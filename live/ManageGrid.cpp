@@ -329,8 +329,8 @@ void CManageDlg::OnViewMouseWheel(short zDelta)
 
 void CManageDlg::OnMouseWheelPtz(int direction, int steps)
 {
-    // The control hands the wheel on only while simulated PTZ is on for the window.
-    if (!SelectedWindowAcceptsPtz() || m_videoWnd.GetSimulateMode(m_videoWnd.GetSelectedWindow()) == 0)
+    // The wheel zooms only while the window is in 3D positioning.
+    if (!SelectedWindowAcceptsPtz() || m_videoWnd.GetSitMode(m_videoWnd.GetSelectedWindow()) == 0)
         return;
     m_ptzDlg->SendLensCommand(18, direction, steps);
 }

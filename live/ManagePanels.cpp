@@ -420,12 +420,13 @@ void CManageDlg::ShowAddToFavourites()
     CAppContext* context = PeekAppContext();
     if (COrganizationStore* store = context ? context->OrganizationStore() : nullptr; store && channel >= 0) {
         CSingleLock lock(&store->Lock(), TRUE);
+        // The channel's name, or the device's title when the device has no such channel node.
         CFLDevice* device = store->FindDeviceById(deviceId);
         CFLChannel* node = store->FindDeviceChannel(device, channel);
-        if (device && device->IsIpc())
-            name = FieldText(device->m_szTitle, sizeof device->m_szTitle);
-        else if (node)
+        if (node)
             name = FieldText(node->m_szName, sizeof node->m_szName);
+        else if (device)
+            name = FieldText(device->m_szTitle, sizeof device->m_szTitle);
     }
     m_selFavFolderDlg->SetSaveOptions(TRUE, FALSE, nullptr, name);
     CRect workspace;

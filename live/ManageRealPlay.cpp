@@ -69,12 +69,12 @@ void CManageDlg::OnRealPlayNotify(const LogicNotify* pNotify, int nCode)
         break;
     default: break;
     }
-    // The alarm centre answers the results of its linkage windows itself.
-    if (owner == kOwnerRelate) {
-        CAppContext* context = PeekAppContext();
-        if (CAlarmDlg* centre = context ? context->m_windows.pAlarmDlg : nullptr)
-            centre->OnLinkageVideoResult(pNotify);
-    }
+}
+
+CAlarmDlg* CManageDlg::RelateCentre()
+{
+    CAppContext* context = PeekAppContext();
+    return context ? context->m_windows.pAlarmDlg : nullptr;
 }
 
 void CManageDlg::SendRealPlayLog(const LogicNotify& n, int owner, int index)
@@ -109,6 +109,9 @@ void CManageDlg::OnRealPlayOpened(const LogicNotify& n, HWND hWnd, int owner, in
             SendToVms(FALSE);
         break;
     case kOwnerRelate:
+        // The alarm centre reports a failed open on its window.
+        if (CAlarmDlg* centre = RelateCentre())
+            centre->OnLinkageVideoResult(&n);
         if (ok && instance)
             instance->SetWindowIdle(index, FALSE);
         break;
@@ -158,10 +161,14 @@ void CManageDlg::OnRealPlayClosed(const LogicNotify& n, HWND hWnd, int owner, in
         instance->SetWindowIdle(at, TRUE);
         instance->ClearWindow(at);
     }
-    if (owner == kOwnerMap)
+    if (owner == kOwnerMap) {
         UpdateMapTalkMenu();
-    else if (owner == kOwnerFullMap)
+    } else if (owner == kOwnerFullMap) {
         UpdatePopupTalkItems();
+    } else if (owner == kOwnerRelate) {
+        if (CAlarmDlg* centre = RelateCentre())
+            centre->UpdateVideoMenu();
+    }
     if (owner == kOwnerGrid) {
         if (m_remoteDlg)
             m_remoteDlg->RefreshKeys();

@@ -560,8 +560,8 @@ void CVideoPane::OnTimer(UINT_PTR nIDEvent)
 
 BOOL CVideoPane::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    // The host zooms with the wheel in simulated PTZ only; elsewhere the wheel stops here.
-    if (m_simulate)
+    // The host zooms with the wheel in 3D positioning only; elsewhere the wheel stops here.
+    if (m_sit)
         return CWnd::OnMouseWheel(nFlags, zDelta, pt);
     return TRUE;
 }

@@ -14,6 +14,14 @@ bool ValidIndex(long index) { return index >= 0 && index < VIDEO_MAX_WINDOWS; }
 
 }  // namespace
 
+long PageStartFor(long selected, long division)
+{
+    // The page begins at the selected window; near the end it begins earlier so that it is
+    // full (the selected window stays on it).
+    const long last = std::max<long>(VIDEO_MAX_WINDOWS - std::max<long>(division, 1), 0);
+    return std::clamp<long>(selected, 0, last);
+}
+
 CVideoWindowCtrl::CVideoWindowCtrl() = default;
 
 CVideoWindowCtrl::~CVideoWindowCtrl()
@@ -78,6 +86,7 @@ BOOL CVideoWindowCtrl::SetDivision(long count)
     const long shown = std::min<long>(count, LargestDivisionWithin(int(m_maxCount)));
     m_division = shown;
     m_singleView = false;
+    m_pageStart = PageStartFor(m_selected, shown);
     Relayout();
     return shown == count;
 }
@@ -93,6 +102,7 @@ void CVideoWindowCtrl::SetMaxWindowCount(long count)
     m_maxCount = LargestDivisionWithin(int(std::clamp<long>(count, 1, VIDEO_MAX_WINDOWS)));
     if (m_division > m_maxCount) {
         m_division = m_maxCount;
+        m_pageStart = PageStartFor(m_selected, m_division);
         Relayout();
     }
 }
@@ -110,7 +120,7 @@ void CVideoWindowCtrl::Relayout()
     CRect client;
     GetClientRect(&client);
     std::vector<CRect> rects;
-    long shownFrom = 0;
+    long shownFrom = m_pageStart;
     if (m_singleView) {
         shownFrom = m_selected >= 0 ? m_selected : 0;
         rects.push_back(client);

@@ -16,6 +16,9 @@
 
 class IVideoWindowEvents;
 
+// The first window of the page a division shows when it is applied with `selected` selected.
+long PageStartFor(long selected, long division);
+
 class CVideoWindowCtrl : public CWnd {
 public:
     CVideoWindowCtrl();
@@ -59,6 +62,7 @@ public:
 
     // ---- what the control keeps, for hosts that read it back and for captures
     long GetDivision() const { return m_division; }
+    long GetPageStart() const { return m_pageStart; }
     BOOL IsSingleView() const { return m_singleView; }
     long GetMaxWindowCount() const { return m_maxCount; }
     BOOL IsWindowIdle(long index) const;
@@ -94,6 +98,7 @@ private:
     std::array<std::unique_ptr<CVideoPane>, VIDEO_MAX_WINDOWS> m_panes;  // in creation order
     std::array<CVideoPane*, VIDEO_MAX_WINDOWS> m_slots{};                 // by window index
     long m_division = 4;
+    long m_pageStart = 0;  // first window of the page shown outside single view
     long m_maxCount = VIDEO_MAX_WINDOWS;
     bool m_singleView = false;
     long m_selected = 0;

@@ -259,6 +259,19 @@ TEST_F(CentreSourcesTest, TheTaskAndPlanPagesListTheirTasksSourcesAndFollowAShow
     EXPECT_TRUE(testsupport::PumpUntil([this] { return Lists("r1", kEntryChannel, 2); }));
 }
 
+TEST_F(CentreSourcesTest, TheShowSwitchSectionFillsTheTreeWithSourcesInAlarmOnly)
+{
+    m_logic.armed.insert({"i2", 0, 1, 1});  // video loss on i2's channel
+    m_centre.m_DevKindPage = 0;
+    const std::pair<int, bool> sections[] = {{0, true}, {1, false}, {2, true}, {3, true}};
+    for (auto [section, listsAll] : sections) {
+        m_centre.m_LeftSection = section;
+        m_centre.SendMessage(WM_REFRESH_DEVICE_LISTS, 0, 0);
+        EXPECT_NE(m_centre.m_DevTree.FindItemByName(FL_NODE_DEVICE, "i2"), nullptr) << section;
+        EXPECT_EQ(m_centre.m_DevTree.FindItemByName(FL_NODE_DEVICE, "i3") != nullptr, listsAll) << section;
+    }
+}
+
 TEST_F(CentreSourcesTest, AnUnarmedSourceInTheListIsFoundByItsOwnQuery)
 {
     ShowKind(0);

@@ -142,6 +142,7 @@ TEST_F(MonitorState, ARestoreReopensTheFirstChannelOfEachWindowOnce)
     EXPECT_EQ(workspace->m_nSelWindow, 4);
     EXPECT_EQ(Grid().GetDivision(), 16) << "the picker took the saved division's command";
     EXPECT_EQ(workspace->m_nDivisionCmd, 4724);
+    EXPECT_EQ(workspace->FirstFreeVideoWindow(), 4) << "the saved page, from the saved first window";
 
     // The history pane's later call (or any other) reopens nothing a second time.
     workspace->SetDivision(4);

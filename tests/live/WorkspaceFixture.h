@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/AppSettings.h"
+#include "core/InitLanguage.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "live/ManageDlg.h"
@@ -110,9 +111,14 @@ protected:
     {
         const int before = int(Sim()->OperationLog().size());
         QueueSwitchRecord(context, MakeSwitchRecord(1, 1, 1, Window(index), device, channel));
+        // This window's own open log (its text ends with the owner and the window number):
+        // another window's open may be logged meanwhile.
+        const QByteArray window =
+            (TranslateText(QStringLiteral("Main window")) + QString::number(index + 1)).toUtf8();
         ASSERT_TRUE(testsupport::PumpUntil([&] {
-            for (std::size_t i = std::size_t(before); i < Sim()->OperationLog().size(); ++i)
-                if (Sim()->OperationLog()[i].code == LogicReq::LogStartRealPlay)
+            const std::vector<SimOperationLogEntry> log = Sim()->OperationLog();
+            for (std::size_t i = std::size_t(before); i < log.size(); ++i)
+                if (log[i].code == LogicReq::LogStartRealPlay && log[i].text.endsWith(window))
                     return true;
             return false;
         }));

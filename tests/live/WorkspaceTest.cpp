@@ -1,12 +1,16 @@
 // The workspace against the simulated platform: its creation and frame, the side panels, the
 // grid operations, the window streams and the real-play answers.
 
+#include "alarm/AlarmDlg.h"
 #include "core/BottomToolDlg.h"
 #include "live/DevStateShowDlg.h"
 #include "live/RightToolDlg.h"
+#include "model/OrganizationStore.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tree/DeviceTreeDlg.h"
+#include "tree/SelFavFolderDlg.h"
+#include "users/ResultNotice.h"
 
 #include <QFileInfo>
 
@@ -189,6 +193,84 @@ TEST_F(Workspace, SelectWindowByNumber)
     EXPECT_FALSE(workspace->m_bSingleView);
     workspace->SelectWindowByNumber(1);
     EXPECT_EQ(Grid().GetDivision(), 36) << "a shown window is only selected";
+}
+
+TEST_F(Workspace, ADivisionShowsThePageOfTheSelectedWindow)
+{
+    const auto shown = [this](int i) {
+        CRect rc;
+        CWnd::FromHandle(Window(i))->GetClientRect(&rc);
+        return rc.Width() > 1;
+    };
+    Command(IDC_ONE_SCREEN + 7);  // 16 windows
+    workspace->SelectWindow(10);
+    Command(IDC_ONE_SCREEN + 1);  // 4 windows: the page holds window 10
+    EXPECT_EQ(workspace->m_nDivision, 4);
+    EXPECT_TRUE(shown(10));
+    EXPECT_EQ(workspace->FirstFreeVideoWindow(), 10);
+    EXPECT_EQ(Grid().GetSelectedWindow(), 10);
+
+    // Windows 11-14 are shown; window 17 lies beyond them: the new page starts at 11 and
+    // reaches 17.
+    workspace->SelectWindowByNumber(17);
+    EXPECT_EQ(workspace->m_nDivision, 8);
+    EXPECT_EQ(workspace->FirstFreeVideoWindow(), 10);
+    EXPECT_TRUE(shown(16));
+    EXPECT_EQ(workspace->m_nSelWindow, 16);
+
+    // Near the last window the page is still full and holds the selection.
+    workspace->SelectWindow(33);
+    Command(IDC_ONE_SCREEN + 7);
+    EXPECT_EQ(workspace->FirstFreeVideoWindow(), 20);
+    EXPECT_TRUE(shown(33));
+    EXPECT_TRUE(shown(35));
+}
+
+TEST_F(Workspace, ALinkageWindowReportsOnlyAFailedOpen)
+{
+    CAlarmDlg centre;
+    ASSERT_TRUE(centre.CreateCentre(nullptr));
+    std::vector<ResolvedNotice> shown;
+    const ResultNoticeSink previous = SetResultNoticeSink([&](const ResolvedNotice& n) { shown.push_back(n); });
+    const HWND window = HWND(centre.VideoControl().GetWindowHwnd(1));
+    // A stream state (paused, resumed, ended) and a close result are no result codes.
+    for (int state : {1, 2, 3}) {
+        const LogicNotify n = Notice(LogicNtf::VideoPaused, state, window, "101", 0);
+        workspace->OnRealPlayNotify(&n, int(n.code));
+    }
+    const LogicNotify closed = Notice(LogicNtf::VideoClosed, 3, window, "101", 0);
+    workspace->OnRealPlayNotify(&closed, int(closed.code));
+    EXPECT_TRUE(shown.empty());
+    const LogicNotify failed = Notice(LogicNtf::VideoOpened, 3, window, "101", 0);
+    workspace->OnRealPlayNotify(&failed, int(failed.code));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].streamKey, window);
+    SetResultNoticeSink(previous);
+    centre.DestroyWindow();
+}
+
+TEST_F(Workspace, SavingToFavouritesOffersTheChannelNameOrTheDeviceTitle)
+{
+    const auto offered = [this](int index) {
+        workspace->SelectWindow(index);
+        workspace->m_nSelWindow = index;
+        boxes->Answer(ModalKind::Dialog, QStringLiteral("CSelFavFolderDlg"), IDCANCEL);
+        workspace->ShowAddToFavourites();
+        return workspace->m_selFavFolderDlg->m_strName;
+    };
+    Open(0, "101", 1);
+    Open(1, "103", 0);  // a network camera without a channel node: its title
+    EXPECT_EQ(offered(0), QStringLiteral("Reception"));
+    EXPECT_EQ(offered(1), QStringLiteral("Main gate"));
+    // With a channel node the camera's channel name is offered.
+    COrganizationStore* store = context->OrganizationStore();
+    CFLDevice* camera = store->FindDeviceById("103");
+    ASSERT_NE(camera, nullptr);
+    auto* lens = new CFLChannel;
+    lens->m_nNumber = 0;
+    std::strcpy(lens->m_szName, "Gate lens");
+    ASSERT_GE(camera->AddChannel(0, lens), 0);
+    EXPECT_EQ(offered(1), QStringLiteral("Gate lens"));
 }
 
 TEST_F(Workspace, NextFreeWindowSkipsReservedAndBoundWindowsAndGrowsByTheTable)
@@ -400,9 +482,11 @@ TEST_F(Workspace, ControlKeyboardPtzWheelAndClientOptions)
     EXPECT_EQ(moves[0].value2, 5);
     EXPECT_STREQ(moves[0].deviceId, "102");
 
-    // The wheel zooms while simulated PTZ is on, in whole notches only.
-    workspace->OnViewMouseWheel(60);
+    // The wheel zooms in 3D positioning only (not in simulated PTZ), in whole notches only.
     Grid().SetSimulateMode(0, 1);
+    workspace->OnViewMouseWheel(120);
+    workspace->OnViewMouseWheel(60);
+    Grid().SetSitMode(0, 1);
     workspace->OnViewMouseWheel(30);
     EXPECT_TRUE(panel->lens.empty());
     workspace->OnViewMouseWheel(30);

@@ -305,12 +305,15 @@ TEST_F(PtzCruises, TheRunningCruiseCannotBeModifiedOrDeletedAndNewNeedsASet)
     EXPECT_EQ(Editor().EditState(), 0);
     Editor().OnExit();
 
-    // Opened without a selected channel there is no set to add to.
+    // Opened without a selected channel there is no set to choose an id in: New shows the
+    // edit mode but the editor stays idle, so Save does nothing and Exit needs no answer.
     workspace->Select(-1);
     Panel().OpenCruiseEditor();
     Editor().OnNew();
     EXPECT_EQ(Editor().EditState(), 0);
-    EXPECT_FALSE(Editor().NameEdit().IsWindowVisible());
+    EXPECT_TRUE(Editor().NameEdit().IsWindowVisible());
+    Editor().SaveCruise();
+    EXPECT_EQ(Editor().EditState(), 0);
 }
 
 TEST_F(PtzCruises, DeletingACruiseFreesItsIdForTheNextNew)
