@@ -70,8 +70,6 @@ void AlarmCentreState::OnAlarm(int type, int state, std::int64_t channel, std::i
                                const char* deviceId, std::int64_t now)
 {
     const AlarmArrival arrival = AlarmArrivalOf(state);
-    if (arrival == AlarmArrival::Ignored)
-        return;
     const int deviceClass = static_cast<int>(deviceClass64 & 0xffffffff);
     const int channel32 = static_cast<int>(channel & 0xffffffff);
     const AlarmLogIdentity log = AlarmLogIdentityOf(channel32, type, deviceClass);

@@ -73,9 +73,6 @@ QString AlarmTimeText(std::int64_t t)
 
 AlarmArrival AlarmArrivalOf(int state)
 {
-    if (state == 1)
-        return AlarmArrival::Began;
-    if (state == 2)
-        return AlarmArrival::Ended;
-    return AlarmArrival::Ignored;
+    // Only 2 ends an alarm; every other state begins one (listed as "AlarmDis" unless it is 1).
+    return state == 2 ? AlarmArrival::Ended : AlarmArrival::Began;
 }

@@ -79,5 +79,5 @@ int AlarmEventRank(int type, int deviceClass);
 QString AlarmTimeText(std::int64_t t);
 
 // What a new alarm of the platform's notification 801 is: the engine's states 1 began, 2 ended.
-enum class AlarmArrival { Began, Ended, Ignored };
+enum class AlarmArrival { Began, Ended };
 AlarmArrival AlarmArrivalOf(int state);

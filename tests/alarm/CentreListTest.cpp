@@ -53,20 +53,22 @@ TEST(CentreArrival, EachKindOfAlarmIsCategorisedLoggedAndDescribed)
     }
 }
 
-TEST(CentreArrival, OnlyStateOneBeginsAndTwoEnds)
+TEST(CentreArrival, OnlyStateTwoEndsAndEveryOtherStateBegins)
 {
     Centre centre;
     centre.Begin("ipc1", 3);
     centre.Begin("ipc1", 3);
+    // A state other than 1 and 2 begins an alarm too, listed with the "AlarmDis" state text.
     for (int state : {0, 3, 5})
         centre.state.OnAlarm(3, state, 0, 1, "ipc1", 1001);
-    EXPECT_EQ(centre.state.m_Alarms.size(), 2u);
-    EXPECT_EQ(centre.state.m_Rows.Count(), 2);
-    EXPECT_FALSE(centre.Column(4).join(QString()).contains(QStringLiteral("AlarmDis")));
-    EXPECT_EQ(centre.host.logs.size(), 2u);
+    EXPECT_EQ(centre.state.m_Alarms.size(), 5u);
+    EXPECT_EQ(centre.state.m_Rows.Count(), 5);
+    EXPECT_EQ(centre.Column(4).filter(QStringLiteral("AlarmDis")).size(), 3);
+    EXPECT_EQ(centre.host.logs.size(), 5u);
 
-    // An end removes the newest matching icon only: two starts need two ends.
-    centre.state.OnAlarm(3, 2, 0, 1, "ipc1", 1002);
+    // An end removes the newest matching icon only: every start needs its end.
+    for (int i = 0; i < 4; ++i)
+        centre.state.OnAlarm(3, 2, 0, 1, "ipc1", 1002);
     EXPECT_EQ(centre.state.m_AlarmBmps.size(), 1u);
     EXPECT_EQ(centre.host.calls.count(QStringLiteral("NoBlink")), 0);
     centre.state.OnAlarm(3, 2, 0, 1, "ipc1", 1003);
@@ -74,8 +76,8 @@ TEST(CentreArrival, OnlyStateOneBeginsAndTwoEnds)
     EXPECT_EQ(centre.host.calls.count(QStringLiteral("NoBlink")), 1);
     EXPECT_EQ(centre.host.logs.back().mode, 1);
     // The end changes neither the store nor the rows.
-    EXPECT_EQ(centre.state.m_Alarms.size(), 2u);
-    EXPECT_EQ(centre.state.m_nUnconfirmed, 2);
+    EXPECT_EQ(centre.state.m_Alarms.size(), 5u);
+    EXPECT_EQ(centre.state.m_nUnconfirmed, 5);
 }
 
 TEST(CentreArrival, HiddenCentreAndHiddenTabsStoreAndCount)
