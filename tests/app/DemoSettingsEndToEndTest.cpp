@@ -17,6 +17,7 @@
 #include "live/PtzRules.h"
 #include "platform/win/File.h"
 #include "tests/support/Input.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TimeZone.h"
 
 #include <QDateTime>
@@ -216,6 +217,7 @@ TEST_F(DemoEndToEnd, TheFrontDomesPresetBoxListsItsPresetsAndMovesToMainGate)
     ASSERT_TRUE(Sim()->WaitIdle());
     ASSERT_NE(Sim()->GetPtzPosition("102", 0).pan, 150);
     panel->PresetCombo().SetCurSel(2);
+    EXPECT_FALSE(testsupport::SaveScreenshot(panel, QStringLiteral("ptz_demo_front_dome_presets")).isEmpty());
     panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
     ASSERT_TRUE(Sim()->WaitIdle());
     EXPECT_EQ(Sim()->GetPtzPosition("102", 0).pan, 150);
