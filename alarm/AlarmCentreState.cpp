@@ -3,6 +3,7 @@
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/AlarmTypes.h"
 #include "core/AlarmTypeNames.h"
+#include "platform/logicapi/LogicRecords.h"
 #include "platform/win/Text.h"
 
 #include <algorithm>
@@ -295,6 +296,29 @@ AlarmCommand AlarmCentreState::ConfirmCommand(const tagAlarmInfo& alarm) const
     return cmd;
 }
 
+// A Telv alarm stays stored, unconfirmed and uncounted; the operator's confirmation only has
+// the engine end its records, so that its linkage video leaves the centre's windows (1551).
+void AlarmCentreState::ReleaseTelvLinkage(const tagAlarmInfo& alarm)
+{
+    m_host.QueueEngineEvent(ConfirmCommand(alarm));
+}
+
+std::optional<AlarmCommand> TelvAlarmEndCommand(const char* type, const char* serverId, int channel)
+{
+    if (!type || !serverId || !*serverId)
+        return std::nullopt;
+    bool ok = false;
+    const int code = QByteArray(type, int(strnlen(type, LOGIC_TEXT_FIELD))).toInt(&ok);
+    if (!ok || code < kAlarmTypeTelvFirst)
+        return std::nullopt;
+    AlarmCommand cmd = MakeAlarmCommand(AlarmCmd::PlatformAlarm, code, 2);
+    std::strncpy(cmd.deviceId, serverId, sizeof cmd.deviceId - 1);
+    cmd.channel = channel;
+    cmd.state = 1;
+    cmd.deviceClass = kAlarmClassTelv;
+    return cmd;
+}
+
 void AlarmCentreState::ConfirmOne(tagAlarmInfo& alarm, std::int64_t now)
 {
     alarm.confirmed = 1;
@@ -312,8 +336,10 @@ void AlarmCentreState::ConfirmSelected(std::int64_t now)
         auto it = m_Alarms.find(serial);
         if (it != m_Alarms.end()) {
             tagAlarmInfo& alarm = it->second;
-            if (alarm.IsTelv())
+            if (alarm.IsTelv()) {
+                ReleaseTelvLinkage(alarm);
                 continue;
+            }
             if (!alarm.vmsWindows.empty())
                 m_host.StopVmsLinkage(alarm);
             if (!alarm.vmsServers.empty())
@@ -348,6 +374,8 @@ void AlarmCentreState::ConfirmAll(std::int64_t now)
         auto next = std::next(it);
         tagAlarmInfo& alarm = it->second;
         if (alarm.IsTelv() || !AlarmPassesTab(alarm, m_FilterTab)) {
+            if (alarm.IsTelv() && AlarmPassesTab(alarm, m_FilterTab))
+                ReleaseTelvLinkage(alarm);
             it = next;
             continue;
         }
@@ -639,8 +667,10 @@ void AlarmCentreState::ConfirmLinkageAlarm(std::int64_t now)
         auto it = m_Alarms.find(entry.serial);
         if (it != m_Alarms.end() && it->second.marked == 1) {
             tagAlarmInfo& alarm = it->second;
-            if (alarm.IsTelv())
+            if (alarm.IsTelv()) {
+                ReleaseTelvLinkage(alarm);
                 return;
+            }
             if (!alarm.vmsWindows.empty())
                 m_host.StopVmsLinkage(alarm);
             if (!alarm.vmsServers.empty())

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The names a row shows; found is false when a lookup failed (the row then shows the ids).
@@ -148,7 +149,8 @@ public:
     // The strip's Up and Down: the relate tab, then the selection one row up or down from the
     // current linkage alarm; the serial it moved to, or -1 when nothing moved.
     int StepLinkageAlarm(bool up);
-    // The strip's Confirm: the current linkage alarm (not a Telv one), or the running preview.
+    // The strip's Confirm: the current linkage alarm, or the running preview. A Telv alarm is
+    // only released: the engine ends its records, the alarm stays.
     void ConfirmLinkageAlarm(std::int64_t now);
     // The replay event of the last linkage alarm (code 300), when there is one to replay.
     bool BuildReplayEvent(AlarmCommand* out, std::int64_t now) const;
@@ -177,9 +179,14 @@ private:
     void EraseAlarm(std::map<int, tagAlarmInfo>::iterator it);
     void ConfirmOne(tagAlarmInfo& alarm, std::int64_t now);
     AlarmCommand ConfirmCommand(const tagAlarmInfo& alarm) const;
+    void ReleaseTelvLinkage(const tagAlarmInfo& alarm);
 
     IAlarmCentreHost& m_host;
 };
+
+// The engine event that ends a Telv alarm (code 100, state ended) from the platform's 808:
+// the Telv type as decimal text, the server's id and the channel; none for anything else.
+std::optional<AlarmCommand> TelvAlarmEndCommand(const char* type, const char* serverId, int channel);
 
 // Whether a Telv alarm of the server's channel enters the alarm map: the first option record
 // of key 7 has its video or its forwarding bit, and some rule of that server, channel and

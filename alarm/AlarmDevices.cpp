@@ -83,6 +83,8 @@ bool IsIpc(const CFLDevice* device)
     return std::strncmp(device->m_szType, "IPC", sizeof device->m_szType) == 0;
 }
 
+constexpr COLORREF kPanelBack = RGB(52, 52, 52);
+
 }  // namespace
 
 // ---- creation ----
@@ -105,6 +107,12 @@ void CAlarmDlg::CreateDevicePanel()
         m_DevIcons.Add(DevGridIconImage(i));
     m_DevInfoList.SetImageList(&m_DevIcons, LVSIL_SMALL);
     m_DevInfoList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES);
+    // Both panels in the centre's dark: white text on RGB(52, 52, 52).
+    m_DevInfoList.SetBkColor(kPanelBack);
+    m_DevInfoList.SetTextBkColor(kPanelBack);
+    m_DevInfoList.SetTextColor(RGB(255, 255, 255));
+    m_DevTree.SetBkColor(kPanelBack);
+    m_DevTree.SetTextColor(RGB(255, 255, 255));
     m_DevInfoList.m_cellText = [this](int row, int column) {
         QString text;
         return GetDeviceCellText(text, row, column);

@@ -361,5 +361,11 @@ void CAlarmDlg::OnTelvPicture(const LogicNotify* pNotify)
     if (pNotify && RecordPageOf(*pNotify) == 0 && pNotify->payload >= LOGIC_FIRST_TOKEN && IsMemoryToken(pNotify->payload))
         DeleteMemory(pNotify->payload);
 }
-// 808 ends a pending entry of the platform's own; the centre keeps none and changes nothing.
-void CAlarmDlg::ErasePendingEntry(const char*, const char*, int) {}
+// 808: the platform ended a Telv alarm (text2 its type, logText its server, source its channel).
+// The centre keeps no entry of its own for it; the engine ends the records that last until the
+// alarm ends, and their 1551 closes the alarm's linkage videos.
+void CAlarmDlg::ErasePendingEntry(const char* pszText2, const char* pszLogText, int nSource)
+{
+    if (const std::optional<AlarmCommand> ended = TelvAlarmEndCommand(pszText2, pszLogText, nSource))
+        QueueEngineEvent(*ended);
+}

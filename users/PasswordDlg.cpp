@@ -112,7 +112,7 @@ BOOL CPasswordDlg::OnInitDialog()
     m_editOld.Create(style, CRect(118, 43, 266, 63), this, IDC_PASSWORD_OLD);
     m_editNew.Create(style, CRect(118, 73, 266, 93), this, IDC_PASSWORD_NEW);
     m_editRepeat.Create(style, CRect(118, 103, 266, 123), this, IDC_PASSWORD_REPEAT);
-    ModifyStyle(WS_CAPTION, 0);
+    // The dialog keeps its caption: it carries the mode's title and lets the user move it.
     ResetFields();
     return FALSE;
 }

@@ -61,6 +61,17 @@ DWORD NewTelvAlarmPayload(const QByteArray& server, const QByteArray& serverName
 
 }  // namespace
 
+// 808, the end of a Telv alarm: the server's id in logText, the channel in source and the Telv
+// type as decimal text in text2.
+CSimLogicMdl::Outgoing CSimLogicMdl::TelvAlarmEndNotice(const QByteArray& serverId, int channel, int type)
+{
+    Outgoing o = Notice(LogicNtf::AlarmEntryEnd);
+    o.rec.source = channel;
+    CopyTextToField(o.rec.text2, LOGIC_TEXT_FIELD, QByteArray::number(type), CP_ACP);
+    CopyTextToField(o.rec.logText, LOGIC_TEXT_FIELD, serverId, CP_UTF8);
+    return o;
+}
+
 void CSimLogicMdl::ResetAlarmSubscriptions()
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -280,12 +291,14 @@ void CSimLogicMdl::RaiseScheduledEdge(const SimAlarmEdge& edge, Outbox& out)
         }
     }
     Outgoing o;
+    if (s.deviceClass == kClassTelv && !edge.begins) {
+        out.push_back(TelvAlarmEndNotice(s.source, s.channel, type));
+        return;
+    }
     if (s.deviceClass == kClassTelv) {
-        o = Notice(edge.begins ? LogicNtf::TelvAlarm : LogicNtf::AlarmEntryEnd);
-        if (edge.begins) {
-            o.rec.payload = NewTelvAlarmPayload(s.source, telvName, s.channel, type);
-            o.ownsPayload = true;
-        }
+        o = Notice(LogicNtf::TelvAlarm);
+        o.rec.payload = NewTelvAlarmPayload(s.source, telvName, s.channel, type);
+        o.ownsPayload = true;
     } else {
         o = Notice(LogicNtf::DeviceAlarm);
         o.rec.param2 = edge.begins ? 1 : 2;

@@ -379,6 +379,7 @@ private:
     void Deliver(Outbox& out);
     void Enqueue(Job job);
     static Outgoing Notice(UINT code);
+    static Outgoing TelvAlarmEndNotice(const QByteArray& serverId, int channel, int type);  // SimAlarm.cpp
     void FreeCommandPayload(const LogicCommand& cmd);
 
     // Subsystem handlers, one file each; each runs on the worker thread.

@@ -24,8 +24,12 @@ TEST(CentreConfirm, SelectedRowsTellTheEngineTheLogAndThePlatform)
 
     centre.state.ConfirmSelected(999);
 
-    // Bottom-up: the host zone, the disconnection; the Telv row stays.
-    ASSERT_EQ(centre.host.events.size(), 2u);
+    // Bottom-up: the host zone, the disconnection; the Telv row stays, and only the engine
+    // hears of it (to end its records).
+    ASSERT_EQ(centre.host.events.size(), 3u);
+    EXPECT_STREQ(centre.host.events[2].deviceId, "telv");
+    EXPECT_EQ(centre.host.events[2].p2, 3);
+    EXPECT_EQ(centre.host.events[2].deviceClass, kAlarmClassTelv);
     const AlarmCommand& first = centre.host.events[0];
     EXPECT_EQ(first.code, 100);
     EXPECT_EQ(first.p1, 2);
@@ -79,6 +83,12 @@ TEST(CentreConfirm, AllOnDetectConfirmsMotionAndTellsTheEngineTheCategory)
     EXPECT_EQ(centre.host.posted.back(), (std::array<int, 3>{101, 0, 0}));
     EXPECT_EQ(centre.Serials(), std::vector<int>({3}));  // the Telv row stays
     EXPECT_EQ(centre.state.m_nUnconfirmed, 0);
+    // Command 101 never ends a Telv alarm's records: the engine gets its event of its own.
+    ASSERT_EQ(centre.host.events.size(), 1u);
+    EXPECT_STREQ(centre.host.events[0].deviceId, "telv");
+    EXPECT_EQ(centre.host.events[0].p1, 120);
+    EXPECT_EQ(centre.host.events[0].p2, 3);
+    EXPECT_EQ(centre.host.confirms.size(), 3u) << "the platform hears of the others only";
 }
 
 TEST(CentreConfirm, AllConfirmsAlarmsThatCameWhileHidden)
@@ -131,6 +141,28 @@ TEST(CentreConfirm, ByIdentityAlsoWhenTheTabHidesTheRow)
     EXPECT_EQ(centre.host.logs.back().mode, 2);
     EXPECT_TRUE(centre.state.m_Alarms.empty());
     EXPECT_EQ(centre.state.m_nUnconfirmed, 0);
+}
+
+TEST(CentreConfirm, ThePlatformsEndOfATelvAlarmEndsItInTheEngine)
+{
+    const std::optional<AlarmCommand> ended = TelvAlarmEndCommand("205", "305", 1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 100);
+    EXPECT_EQ(ended->p1, 205);
+    EXPECT_EQ(ended->p2, 2) << "ended, not confirmed";
+    EXPECT_STREQ(ended->deviceId, "305");
+    EXPECT_EQ(ended->channel, 1);
+    EXPECT_EQ(ended->state, 1);
+    EXPECT_EQ(ended->deviceClass, kAlarmClassTelv);
+    struct Case {
+        const char* type;
+        const char* server;
+    };
+    for (const Case& c : {Case{"3", "305"}, Case{"", "305"}, Case{"2x5", "305"}, Case{"205", ""},
+                          Case{nullptr, "305"}, Case{"205", nullptr}}) {
+        SCOPED_TRACE(c.type ? c.type : "null");
+        EXPECT_FALSE(TelvAlarmEndCommand(c.type, c.server, 0)) << "not a Telv alarm's end";
+    }
 }
 
 TEST(CentreLinkage, EndedLinkageLeavesTheNextUnendedOne)

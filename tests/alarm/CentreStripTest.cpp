@@ -95,14 +95,24 @@ TEST(CentreStrip, ConfirmTakesTheMarkedLinkageAlarmOrThePreview)
     EXPECT_EQ(centre.host.logs.size(), logs);
     EXPECT_EQ(centre.state.m_Preview.marker, -1);
 
-    // A current Telv alarm is left alone.
+    // A current Telv alarm stays, unconfirmed; only the engine hears of it, to end its records
+    // and so free the windows its linkage video holds.
     const int telv = centre.state.InsertTelvAlarm("telv", 0, 120, 700);
     centre.state.m_Alarms[telv].marked = 1;
     centre.state.m_Linkages.back().serial = telv;
     const std::size_t events = centre.host.events.size();
     centre.state.ConfirmLinkageAlarm(800);
-    EXPECT_EQ(centre.host.events.size(), events);
+    ASSERT_EQ(centre.host.events.size(), events + 1);
+    const AlarmCommand& released = centre.host.events.back();
+    EXPECT_EQ(released.p1, 120);
+    EXPECT_EQ(released.p2, 3);
+    EXPECT_STREQ(released.deviceId, "telv");
+    EXPECT_EQ(QString::fromLatin1(released.text1), AlarmTimeText(700));
+    EXPECT_EQ(released.deviceClass, kAlarmClassTelv);
     EXPECT_EQ(centre.state.m_Alarms.count(telv), 1u);
+    EXPECT_EQ(centre.state.m_Alarms[telv].confirmed, 0);
+    EXPECT_EQ(centre.host.confirms.size(), 1u);
+    EXPECT_EQ(centre.host.logs.size(), logs);
 }
 
 TEST(CentreVideoMenu, TalkItemPlaybackItemAndTalkButtonFollowTheTalkStateAndTheRight)

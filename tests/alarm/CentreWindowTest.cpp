@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QTreeWidget>
 
 namespace {
 
@@ -129,6 +130,28 @@ TEST_F(CentreWindowTest, TheFrameNeverShowsItsKeyColour)
     m_centre.SendMessage(WM_COMMAND, ID_ALARM_MAXIMISE, 0);
     ASSERT_TRUE(m_centre.m_bMaximized);
     EXPECT_EQ(keyPixels(), 0);
+}
+
+// The device tree and the device information list sit in the centre's dark with white text.
+TEST_F(CentreWindowTest, TheDevicePanelsAreDarkWithWhiteText)
+{
+    m_centre.ShowAlarmCentre();
+    struct Panel {
+        const char* name;
+        CWnd* wnd;
+        QWidget* view;
+    };
+    for (const Panel& panel : {Panel{"tree", &m_centre.m_DevTree, m_centre.m_DevTree.GetTreeWidget()},
+                               Panel{"list", &m_centre.m_DevInfoList, m_centre.m_DevInfoList.GetTreeWidget()}}) {
+        SCOPED_TRACE(panel.name);
+        ASSERT_NE(panel.view, nullptr);
+        panel.wnd->ShowWindow(SW_SHOW);
+        const QImage image = testsupport::RenderWindow(panel.wnd).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        // Below the last row: the panel's own background.
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 8), qRgb(52, 52, 52));
+        EXPECT_EQ(panel.view->palette().color(QPalette::Text), QColor(255, 255, 255));
+    }
 }
 
 // The frame is each store piece with its key colour filled in, scaled to its place; a paint

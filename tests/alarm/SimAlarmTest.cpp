@@ -139,6 +139,13 @@ TEST_F(SimAlarmTest, ScheduledAlarmsReachTheClientOnlyFromArmedSources)
     EXPECT_EQ(analysis.reserved, 52268u) << "the payload's size";
     At(0, 35);
     ASSERT_TRUE(collector.WaitFor(LogicNtf::AlarmEntryEnd, 1));
+    // The end names the alarm in the fields the client's handler reads: source the channel,
+    // text2 the type, logText the server.
+    const LogicNotify end = collector.Of(LogicNtf::AlarmEntryEnd)[0];
+    EXPECT_EQ(end.source, 1);
+    EXPECT_STREQ(end.text2, "205");
+    EXPECT_STREQ(end.logText, "305");
+    EXPECT_STREQ(end.deviceId, "");
 
     const AlarmSubscription motion = Sub("101", 1, 3, 1, true);
     sim->SubscribeAlarm(&motion, 1);

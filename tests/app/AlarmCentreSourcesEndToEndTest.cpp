@@ -7,6 +7,7 @@
 #include "tests/app/AlarmAppFixture.h"
 
 #include "alarm/AlarmDlg.h"
+#include "alarm/RelateWndToolDlg.h"
 #include "core/AlarmTypeNames.h"
 #include "core/BottomToolDlg.h"
 #include "model/OrganizationStore.h"
@@ -59,6 +60,17 @@ protected:
                 return &alarm;
         return nullptr;
     }
+
+    // Whether the centre's linkage videos show the linked camera for the alarm of `source`.
+    static bool ShowsLinked(CAlarmDlg* centre, const char* source, const char* linked, int channel)
+    {
+        for (const LinkageVideoEntry& video : centre->m_LinkageVideos)
+            if (std::strcmp(video.deviceId, source) == 0 && std::strcmp(video.linkedId, linked) == 0 &&
+                video.linkedChannel == channel && video.window != 0)
+                return true;
+        return false;
+    }
+    bool Before(int seconds) const { return GetClock().WallMs() < m_start + std::uint64_t(seconds) * 1000; }
 
     CountedSound m_counted;
     std::uint64_t m_start = 0;
@@ -121,6 +133,55 @@ TEST_F(AlarmCentreSourcesEndToEnd, ADoubleClickLocatesTheLobbyAndThePlateServers
     for (const auto& [serial, alarm] : centre->m_state.m_Alarms)
         counted += alarm.type < 100 ? 1 : 0;
     EXPECT_EQ(centre->PendingAlarmCount(), counted) << "the Telv alarm is not counted";
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    app.ExitInstance();
+}
+
+TEST_F(AlarmCentreSourcesEndToEnd, ThePlateAlarmsVideoLetsGoOnConfirmationAndAtItsEndSoTheLobbysCamerasOpen)
+{
+    COrvaZevirEvaradaApp app;
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
+    CAlarmDlg* centre = Centre();
+    ASSERT_NE(centre, nullptr);
+
+    // 08:00:30: the lobby's motion shows its domes for the two seconds its option gives.
+    AdvanceTo(30);
+    ASSERT_TRUE(PumpWithClock([&] { return ShowsLinked(centre, "101", "102", 0); }, 1));
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_LinkageVideos.empty(); }, 5));
+
+    // 08:02:30: the plate lane's alarm holds "Aisle 1" until the alarm ends (08:02:50).
+    AdvanceTo(150);
+    ASSERT_TRUE(PumpWithClock([&] { return ShowsLinked(centre, "305", "201", 0); }, 1));
+    ASSERT_TRUE(centre->m_pVideoToolBar && centre->m_pVideoToolBar->GetSafeHwnd());
+    const int counted = centre->PendingAlarmCount();
+    // The operator confirms it on the video strip: the video closes at once, long before the
+    // alarm ends, and the alarm stays, still not counted.
+    centre->m_pVideoToolBar->SendMessage(WM_COMMAND, IDC_RELATE_CONFIRM, 0);
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_LinkageVideos.empty(); }, 1));
+    EXPECT_TRUE(Before(165)) << "closed by the confirmation, not by the alarm's end";
+    ASSERT_NE(TelvAlarm(centre), nullptr);
+    EXPECT_EQ(TelvAlarm(centre)->confirmed, 0);
+    EXPECT_EQ(centre->PendingAlarmCount(), counted);
+
+    // 08:05:30: the lobby's next motion alarm opens both its domes in the centre.
+    AdvanceTo(330);
+    EXPECT_TRUE(PumpWithClock([&] { return ShowsLinked(centre, "101", "102", 0) && ShowsLinked(centre, "101", "204", 0); }, 1))
+        << "the windows are free for the lobby's cameras";
+
+    // 08:17:30: the plate lane again; nobody confirms it, and its end (808, 08:17:50) lets go.
+    // Before it, the lobby's alarms of 08:10:30 and 08:15:30 come as one (the second finds the
+    // first's records still active) and show their domes for two seconds.
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_LinkageVideos.empty(); }, 5));
+    AdvanceTo(1000);
+    ASSERT_TRUE(PumpWithClock([&] { return ShowsLinked(centre, "101", "102", 0); }, 1));
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_LinkageVideos.empty(); }, 5));
+    AdvanceTo(1050);
+    ASSERT_TRUE(PumpWithClock([&] { return ShowsLinked(centre, "305", "201", 0); }, 1));
+    AdvanceTo(1069);
+    ASSERT_TRUE(PumpWithClock([] { return true; }, 1));
+    EXPECT_TRUE(ShowsLinked(centre, "305", "201", 0)) << "held until the alarm ends";
+    AdvanceTo(1071);
+    EXPECT_TRUE(PumpWithClock([&] { return !ShowsLinked(centre, "305", "201", 0); }, 1));
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();
 }

@@ -125,6 +125,10 @@ protected:
             m_dir.path(), testsupport::SourcePath(QStringLiteral("data/") + QLatin1String(kDemoAlarmSettingsFile)),
             QString::fromLatin1(kDemoAlarmUser), LoginServerAddress(), &error);
         ASSERT_EQ(result, DemoInstall::Installed) << error.toStdString();
+        const DemoInstall presets = InstallDemoPresets(
+            m_dir.path(), testsupport::SourcePath(QStringLiteral("data/") + QLatin1String(kDemoPlatformFile)),
+            LoginServerAddress(), &error);
+        ASSERT_NE(presets, DemoInstall::Failed) << error.toStdString();
     }
 
     // A step that types into the shown login dialog and presses OK.

@@ -2,7 +2,7 @@
 // name the login builds from the address it finds, with the documented local times in any
 // time zone, and the demo configuration's keys; the administrator then logs in without typing
 // a server, the armed lobby's alarm reaches the alarm centre and its linkage turns the domes to
-// their presets.
+// their presets; the front dome's preset box lists the presets the platform holds.
 
 #include "tests/app/AlarmAppFixture.h"
 
@@ -11,6 +11,13 @@
 #include "alarmcfg/AlarmSettingsFiles.h"
 #include "alarmcfg/AlarmXmlInOut.h"
 #include "core/AppSettings.h"
+#include "core/VideoRequestScheduler.h"
+#include "live/ManageDlg.h"
+#include "live/PTZControlDlg.h"
+#include "live/PtzRules.h"
+#include "platform/win/File.h"
+#include "tests/support/Input.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TimeZone.h"
 
 #include <QDateTime>
@@ -143,7 +150,81 @@ TEST(DemoSettingsInstall, TheConfigurationGetsDefendWithoutTouchingTheProgramsOw
     }
 }
 
+TEST(DemoSettingsInstall, TheDomesPresetFilesListThePlatformsPresetsForEveryUserAndAreKept)
+{
+    testsupport::TempProgramDir dir;
+    const QString platform = testsupport::SourcePath(QStringLiteral("data/") + QLatin1String(kDemoPlatformFile));
+    const QString server = QStringLiteral("10.1.2.3");
+    QString error;
+    ASSERT_EQ(InstallDemoPresets(dir.path(), platform, server, &error), DemoInstall::Installed) << error.toStdString();
+    const auto names = [&](const char* user, const char* device) {
+        QStringList out;
+        for (const auto& [number, record] : ParsePresetFile(dir.readFile(
+                 QStringLiteral("Ptz/%1_%2_%3_0.Preset").arg(QLatin1String(user), server, QLatin1String(device)))))
+            out << QStringLiteral("%1 %2").arg(number).arg(PresetRecordName(record));
+        return out;
+    };
+    for (const char* user : {"admin", "operator"}) {
+        SCOPED_TRACE(user);
+        EXPECT_EQ(names(user, "102"), QStringList({"1 Square", "2 Entrance", "3 Main gate"}));
+        EXPECT_EQ(names(user, "204"), QStringList({"1 Yard", "2 Dock gate"}));
+    }
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Ptz/admin_10.1.2.3_304_0.Preset")))) << "a dome without presets";
+
+    // The user's own presets stay; a missing description is a failure.
+    dir.writeFile(QStringLiteral("Ptz/admin_10.1.2.3_102_0.Preset"), QByteArray());
+    EXPECT_EQ(InstallDemoPresets(dir.path(), platform, server), DemoInstall::Kept);
+    EXPECT_TRUE(dir.readFile(QStringLiteral("Ptz/admin_10.1.2.3_102_0.Preset")).isEmpty());
+    EXPECT_EQ(InstallDemoPresets(dir.path(), dir.file(QStringLiteral("missing.xml")), server, &error),
+              DemoInstall::Failed);
+}
+
 class DemoEndToEnd : public AlarmAppFixture {};
+
+TEST_F(DemoEndToEnd, TheFrontDomesPresetBoxListsItsPresetsAndMovesToMainGate)
+{
+    const std::uint64_t eight = GetClock().WallMs();  // 08:00:00
+    COrvaZevirEvaradaApp app;
+    ASSERT_NO_FATAL_FAILURE(StartSession(app));
+    CManageDlg* workspace = GetAppContext()->m_windows.pManageDlg;
+    ASSERT_NE(workspace, nullptr);
+    CVideowindowctrl1& grid = workspace->m_videoWnd;
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(grid.GetWindowHwnd(0)), "102", 0));
+    ASSERT_TRUE(PumpWithClock([&] { return !grid.GetWindowTitleText(0).isEmpty(); }));
+    const auto select = [&](int window) {
+        testsupport::MouseClick(CWnd::FromHandle(HWND(grid.GetWindowHwnd(window)))->GetQWidget(), Qt::LeftButton,
+                                Qt::NoModifier, QPoint(40, 40));
+    };
+    // The user selects the dome's window and opens the PTZ tab.
+    select(0);
+    workspace->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    CPTZControlDlg* panel = workspace->m_ptzDlg.get();
+    ASSERT_TRUE(panel->IsWindowVisible());
+    const auto listed = [&] {
+        QStringList out;
+        for (int i = 0; i < panel->PresetCombo().GetCount(); ++i)
+            out << panel->PresetCombo().GetLBText(i);
+        return out;
+    };
+    const QStringList presets({"1  Square", "2  Entrance", "3  Main gate"});
+    EXPECT_EQ(listed(), presets);
+    // Another window and back: the box is read again and still lists them.
+    select(1);
+    select(0);
+    ASSERT_EQ(listed(), presets);
+
+    // "Move to" with "Main gate" turns the dome there (before the lobby's alarm at 08:00:30 could).
+    ASSERT_TRUE(Sim()->WaitIdle());
+    ASSERT_NE(Sim()->GetPtzPosition("102", 0).pan, 150);
+    panel->PresetCombo().SetCurSel(2);
+    EXPECT_FALSE(testsupport::SaveScreenshot(panel, QStringLiteral("ptz_demo_front_dome_presets")).isEmpty());
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
+    ASSERT_TRUE(Sim()->WaitIdle());
+    EXPECT_EQ(Sim()->GetPtzPosition("102", 0).pan, 150);
+    EXPECT_LT(GetClock().WallMs() - eight, 30000u) << "before the alarm could turn it";
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u);
+    app.ExitInstance();
+}
 
 TEST_F(DemoEndToEnd, TheAdminLogsInWithoutTypingAServerAndTheArmedAlarmReachesTheCentreAndTurnsTheDome)
 {

@@ -105,6 +105,8 @@ TEST_F(PasswordDlgTest, ALoginPasswordChangeWaitsForThePlatformsReply)
     LogIn("operator", "operator123");
     ASSERT_EQ(client().context()->m_windows.pPasswordDlg, &m_dlg);
     EXPECT_EQ(m_dlg.GetWindowText(), Tr("Login Password Config"));
+    EXPECT_EQ(m_dlg.GetStyle() & WS_CAPTION, DWORD(WS_CAPTION)) << "a caption to read and to move it by";
+    EXPECT_FALSE(m_dlg.GetQWidget()->windowFlags().testFlag(Qt::FramelessWindowHint));
 
     Type("operator123", "s3cond", "s3cond");
     const std::vector<LogicCommand> sent = Received(LogicReq::ChangePassword);

@@ -2,6 +2,8 @@
 
 #include "alarmcfg/AlarmSettingsFiles.h"
 #include "alarmcfg/AlarmXmlInOut.h"
+#include "live/PtzRules.h"
+#include "platform/logic/PlatformDescription.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
 
@@ -121,4 +123,45 @@ DemoInstall InstallDemoConfiguration(const QString& programDir, const QString& s
         }
     }
     return added ? DemoInstall::Installed : DemoInstall::Kept;
+}
+
+DemoInstall InstallDemoPresets(const QString& programDir, const QString& description, const QString& server,
+                               QString* error)
+{
+    PlatformDescription platform;
+    QString why;
+    if (!LoadPlatformDescription(description, platform, why)) {
+        Say(error, why);
+        return DemoInstall::Failed;
+    }
+    const QDir folder(QDir(programDir).filePath(QStringLiteral("Ptz")));
+    DemoInstall result = DemoInstall::Kept;
+    ForEachDepartment(platform.departments, [&](const SimDepartment& department) {
+        for (const SimDevice& device : department.devices) {
+            for (const SimChannel& channel : device.channels) {
+                if (channel.presets.empty() || result == DemoInstall::Failed)
+                    continue;
+                std::map<int, PresetRecord> presets;
+                for (const SimPresetSpec& preset : channel.presets)
+                    presets[preset.number] = MakePresetRecord(preset.number, QString::fromUtf8(preset.name));
+                for (const SimUser& user : platform.users) {
+                    // The name the panel builds; the folder is this program directory's.
+                    const QString name = QFileInfo(PtzFilePath(QString::fromUtf8(user.name), server,
+                                                               QString::fromLatin1(device.id), channel.number,
+                                                               kPresetEnding))
+                                             .fileName();
+                    const QString target = folder.filePath(name);
+                    if (QFileInfo::exists(target))
+                        continue;
+                    if (!QDir().mkpath(folder.path()) || !AtomicWriteFile(target, BuildPresetFile(presets))) {
+                        Say(error, QStringLiteral("cannot write %1").arg(target));
+                        result = DemoInstall::Failed;
+                        return;
+                    }
+                    result = DemoInstall::Installed;
+                }
+            }
+        }
+    });
+    return result;
 }

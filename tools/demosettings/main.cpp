@@ -1,6 +1,6 @@
 // demosettings <program folder> <data folder>: installs the demo's alarm settings for the
-// address the login of this machine fills in, in the local time zone, and the demo
-// configuration's keys (tools/demosettings/DemoSettings.h).
+// address the login of this machine fills in, in the local time zone, the domes' preset files
+// and the demo configuration's keys (tools/demosettings/DemoSettings.h).
 #include "tools/demosettings/DemoSettings.h"
 
 #include "alarmcfg/AlarmSettingsFiles.h"
@@ -43,10 +43,15 @@ int main(int argc, char** argv)
                 qPrintable(server), qPrintable(AlarmSettingsName(user, server)), Outcome(alarms));
     if (alarms == DemoInstall::Failed)
         std::fprintf(stderr, "demosettings: %s\n", qPrintable(error));
+    const DemoInstall presets =
+        InstallDemoPresets(program, data.filePath(QString::fromLatin1(kDemoPlatformFile)), server, &error);
+    std::printf("demosettings: preset files of the domes (Ptz/) %s\n", Outcome(presets));
+    if (presets == DemoInstall::Failed)
+        std::fprintf(stderr, "demosettings: %s\n", qPrintable(error));
     const DemoInstall config =
         InstallDemoConfiguration(program, data.filePath(QString::fromLatin1(kDemoConfigurationFile)), &error);
     std::printf("demosettings: %s %s\n", kDemoConfigurationFile, Outcome(config));
     if (config == DemoInstall::Failed)
         std::fprintf(stderr, "demosettings: %s\n", qPrintable(error));
-    return alarms == DemoInstall::Failed || config == DemoInstall::Failed ? 1 : 0;
+    return alarms == DemoInstall::Failed || presets == DemoInstall::Failed || config == DemoInstall::Failed ? 1 : 0;
 }
