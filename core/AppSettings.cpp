@@ -259,8 +259,9 @@ void BoardDataCallback(BYTE* data, int length)
         return;
     const HWND keys = app->m_hBoardWindow.load();
     if (length == 0) {
-        if (keys)
-            ::PostMessage(keys, WM_BOARD_SILENT);
+        // The reader repeats the notice on every idle step; one waiting message is enough.
+        if (keys && !app->m_bBoardSilentPosted.exchange(1) && !::PostMessage(keys, WM_BOARD_SILENT))
+            app->m_bBoardSilentPosted = 0;
         return;
     }
     if (length < 0 || !data || !g_bSessionReady || app->m_bScreenLocked)

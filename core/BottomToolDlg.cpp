@@ -725,11 +725,17 @@ void CBottomToolDlg::OnAlarmRelate()
 {
     CAppContext* context = Context();
     CRelateAlarmDlg* editor = context ? context->m_windows.pRelateAlarmDlg : nullptr;
-    if (LiveWindow(editor))
-        editor->LoadRules();
+    if (!editor)
+        return;
+    // The editor opens on the engine's rules with nothing counted as changed, whatever an
+    // earlier edit left unsaved.
+    editor->LoadRules();
+    editor->m_bChanged = 0;
     ShowAlarmEditor(editor, kRelateEditorWidth, kRelateEditorHeight);
-    if (LiveWindow(editor))
+    if (LiveWindow(editor)) {
         editor->RefreshRuleList();
+        editor->m_bChanged = 0;
+    }
 }
 
 void CBottomToolDlg::OnAlarmStopAll()

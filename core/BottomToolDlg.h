@@ -262,7 +262,7 @@ public:
 
 private:
     bool TaskBusy() const;
-    void SavePlanDocument();
+    bool SavePlanDocument();
     void CreateMenus();
     void CreateFixedButtons();
     void ApplyWindowCountLimit();

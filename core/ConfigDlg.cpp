@@ -4,6 +4,7 @@
 #include "core/BottomToolDlg.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "live/ManageDlg.h"
 #include "platform/admin/AdminConfig.h"
 #include "platform/win/DC.h"
 #include "platform/win/File.h"
@@ -119,6 +120,12 @@ std::array<CPoint, 7> ConfigButtonOrigins(bool popup)
     for (int i = 0; i < 7; ++i)
         origins[std::size_t(i)] = CPoint(start.x, start.y + 36 * i);
     return origins;
+}
+
+CPoint AdminConfigOrigin(bool barFullScreen, bool workspaceMaximised, const CRect& workspace, const CRect& screen)
+{
+    const CRect& on = barFullScreen || workspaceMaximised ? screen : workspace;
+    return CPoint(on.left + (on.Width() - 1024) / 2, on.top + (on.Height() - 768) / 2);
 }
 
 bool ExportConfiguration(const QString& programDir, const QString& folder)
@@ -369,17 +376,13 @@ void CConfigDlg::OnAdminConfig()
     context->HideRegisteredPopups();
     const COrvaZevirEvaradaApp* app = GetOrvaApp();
     CBottomToolDlg* bar = context->m_windows.pBottomToolDlg;
-    CRect on;
-    if (bar && bar->m_bFullScreen && app) {
-        on = app->m_rcScreen;
-    } else if (CWnd* workspace = GetParent()) {
-        workspace->GetWindowRect(&on);
-    } else if (app) {
-        on = app->m_rcScreen;
-    }
-    const int x = on.left + (on.Width() - 1024) / 2;
-    const int y = on.top + (on.Height() - 768) / 2;
-    Orva_Config_Show(context->m_nAdminHandle, x, y, 1024, 768, 0);
+    CManageDlg* manage = context->m_windows.pManageDlg;
+    const CRect screen = app ? app->m_rcScreen : CRect();
+    CRect over = screen;
+    if (CWnd* workspace = manage && manage->GetSafeHwnd() ? static_cast<CWnd*>(manage) : GetParent())
+        workspace->GetWindowRect(&over);
+    const CPoint origin = AdminConfigOrigin(bar && bar->m_bFullScreen, manage && manage->m_bMaximized, over, screen);
+    Orva_Config_Show(context->m_nAdminHandle, origin.x, origin.y, 1024, 768, 0);
 }
 
 bool CConfigDlg::PickFolder(QString& folder)

@@ -49,6 +49,10 @@ CSize ConfigPanelSize(bool popup, int extraHeight);
 // The top-left corner of each command button (Log, LocalSetting, AdminConfig, Import, Export,
 // Modify Password, LicensedToUser), 140 x 28, 36 apart.
 std::array<CPoint, 7> ConfigButtonOrigins(bool popup);
+// Where the administration library's 1024 x 768 window goes: centred over the screen rectangle
+// while the main tool bar is in full screen or the workspace has enlarged the frame, else over
+// the workspace window.
+CPoint AdminConfigOrigin(bool barFullScreen, bool workspaceMaximised, const CRect& workspace, const CRect& screen);
 
 // The configuration copies: the settings file, the local database and the administration
 // library's "admin/xml" and "admin/Pic" files, between the program folder and a folder marked

@@ -173,11 +173,18 @@ BOOL CMainFrame::PlaceWindow(int left, int top, int right, int bottom, BOOL save
 
 void CMainFrame::RestorePlacement()
 {
+    // The placed state stays for the rest of the run: Escape and Enter keep going to the view,
+    // and the quit keeps the saved placement's position.
     if (!m_bPlaced)
         return;
-    m_bPlaced = 0;
+    // The layer holds a window to its size limit: let the saved size through.
+    if (QWidget* widget = GetQWidget()) {
+        const CSize limit = MaxTrackSize();
+        const CRect saved(m_savedPlacement.rcNormalPosition);
+        widget->setMaximumSize(std::max(0, int(std::max(limit.cx, saved.Width()))),
+                               std::max(0, int(std::max(limit.cy, saved.Height()))));
+    }
     SetWindowPlacement(&m_savedPlacement);
-    ApplySizeLimit();
 }
 
 CSize CMainFrame::MaxTrackSize() const

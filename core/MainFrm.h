@@ -42,7 +42,7 @@ public:
     void EnterFullScreen(int left, int top, int right, int bottom);
     void ExitFullScreen();
     BOOL PlaceWindow(int left, int top, int right, int bottom, BOOL save);
-    // Leaves the placed state and goes back to the placement saved when it was placed.
+    // Goes back to the placement saved when it was placed; the frame stays placed for the run.
     void RestorePlacement();
     void SendViewEscape();
 

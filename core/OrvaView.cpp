@@ -102,6 +102,9 @@ LRESULT COrvaZevirEvaradaView::OnLeaveFullScreen(WPARAM, LPARAM)
         workspace->RestoreLayout();
     }
     FitWorkspace();
+    // The side panels shown in full screen are docked again: no longer pop-ups to hide.
+    if (CManageDlg* workspace = Workspace())
+        workspace->UnregisterPopups();
     return 0;
 }
 

@@ -433,7 +433,8 @@ BOOL COrvaZevirEvaradaApp::InitInstance()
     for (const char* control : {"ocx/VideoWindow.ocx", "ocx/MapActiveX.ocx"}) {
         const QString path = dir + QString::fromLatin1(control);
         if (!QFileInfo::exists(path)) {
-            AfxMessageBox(path + QStringLiteral(" can't   be   import! "), MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBox(0, path + QStringLiteral(" can't   be   import! "), TranslateText(QStringLiteral("System Prompt")),
+                         MB_OK | MB_ICONEXCLAMATION);
             return Fail(path + QStringLiteral(" is missing"));
         }
     }

@@ -106,6 +106,7 @@ public:
     // waits there at most.
     std::atomic<HWND> m_hBoardWindow {0};
     std::atomic<int> m_bBoardDataPosted {0};
+    std::atomic<int> m_bBoardSilentPosted {0};  // a WM_BOARD_SILENT waits for the log window
     // Set while the keyboard's close-all key closes every dialog: editors close unasked.
     int m_bClosingAllDialogs = 0;
     CCpuUsageSampler m_cpuSampler;

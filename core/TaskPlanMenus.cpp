@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/InitLanguage.h"
 #include "core/OrvaZevirEvaradaApp.h"
+#include "core/QuickSort.h"
 #include "live/ManageDlg.h"
 #include "tvwall/MonitorDlg.h"
 #include "tvwall/SelectTaskDlg.h"
@@ -16,44 +17,57 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 
 constexpr int kCollectLimit = 256;
 const QString kPlanFilter = QStringLiteral("XML Files (*.orvaplan) | *.orvaplan|All Files(*.*)|*.*|");
 
-QString NameOf(const char* ansiName)
-{
-    return AnsiToWide(QByteArray(ansiName, int(qstrnlen(ansiName, 64))));
-}
+// The collected ids and names (as the document holds them), sorted by id; entries of id 0
+// are left out, so that one of them cannot hide the others.
+struct Collected {
+    std::int32_t ids[kCollectLimit] = {};
+    SortName names[kCollectLimit] = {};
+    int count = 0;
 
-void SortById(std::vector<TaskPlanEntry>& entries)
-{
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TaskPlanEntry& a, const TaskPlanEntry& b) { return a.id < b.id; });
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const TaskPlanEntry& e) { return e.id == 0; }),
-                  entries.end());
-}
+    void Add(int id, const char* ansiName, std::size_t width)
+    {
+        if (count >= kCollectLimit)
+            return;
+        ids[count] = id;
+        std::memcpy(names[count], ansiName, std::min<std::size_t>(qstrnlen(ansiName, width), kSortNameBytes - 1));
+        ++count;
+    }
+    std::vector<TaskPlanEntry> Sorted()
+    {
+        QuickSortNamesByKey(ids, names, 0, count - 1);
+        std::vector<TaskPlanEntry> entries;
+        for (int k = 0; k < count; ++k)
+            if (ids[k] != 0)
+                entries.push_back({ids[k], AnsiToWide(QByteArray(names[k]))});
+        return entries;
+    }
+};
 
 }  // namespace
 
 std::vector<TaskPlanEntry> SortedTaskEntries(XMLMonitorScheme& document)
 {
-    std::vector<TaskPlanEntry> entries;
-    for (XMLTask* t = document.FirstTask(); t && int(entries.size()) < kCollectLimit; t = document.NextTask())
-        entries.push_back({t->id, NameOf(t->name)});
-    SortById(entries);
-    return entries;
+    auto collected = std::make_unique<Collected>();
+    for (XMLTask* t = document.FirstTask(); t; t = document.NextTask())
+        collected->Add(t->id, t->name, sizeof t->name);
+    return collected->Sorted();
 }
 
 std::vector<TaskPlanEntry> SortedPlanEntries(XMLMonitorScheme& document)
 {
-    std::vector<TaskPlanEntry> entries;
-    for (XMLProject* p = document.FirstProject(); p && int(entries.size()) < kCollectLimit; p = document.NextProject())
-        entries.push_back({p->id, NameOf(p->name)});
-    SortById(entries);
-    return entries;
+    auto collected = std::make_unique<Collected>();
+    for (XMLProject* p = document.FirstProject(); p; p = document.NextProject())
+        collected->Add(p->id, p->name, sizeof p->name);
+    return collected->Sorted();
 }
 
 int MergePickedTasksAndPlans(XMLMonitorScheme& target, XMLMonitorScheme& source, const std::vector<int>& taskIds,
@@ -133,14 +147,17 @@ void CBottomToolDlg::LoadPlanDocumentIfNeeded()
     store->LoadPlanScheme();
 }
 
-void CBottomToolDlg::SavePlanDocument()
+bool CBottomToolDlg::SavePlanDocument()
 {
-    if (CSchemeStore* store = SchemeStore())
-        store->SavePlanScheme();
+    CSchemeStore* store = SchemeStore();
+    return store && store->SavePlanScheme() >= 0;
 }
 
 void CBottomToolDlg::BuildTaskPlanMenus()
 {
+    // The running-project panel follows the runner first.
+    if (CManageDlg* workspace = Workspace(); workspace && workspace->m_monitorDlg && workspace->m_monitorDlg->GetSafeHwnd())
+        workspace->m_monitorDlg->SetPauseText(m_bPaused ? TRUE : FALSE, m_bNoTask ? TRUE : FALSE);
     CMenu* popup = m_menuMonitor.GetSubMenu(0);
     if (popup) {
         const QString pause = TranslateText(m_bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
@@ -172,9 +189,6 @@ void CBottomToolDlg::BuildTaskPlanMenus()
     };
     append(SortedTaskEntries(*document), ID_TASK_ITEM_FIRST, m_taskEditor.runningTask, m_taskNames);
     append(SortedPlanEntries(*document), ID_PLAN_ITEM_FIRST, m_taskEditor.runningPlan, m_planNames);
-    // The running-project panel follows the menus.
-    if (CManageDlg* workspace = Workspace(); workspace && workspace->m_monitorDlg && workspace->m_monitorDlg->GetSafeHwnd())
-        workspace->m_monitorDlg->SetPauseText(m_bPaused ? TRUE : FALSE, m_bNoTask ? TRUE : FALSE);
 }
 
 void CBottomToolDlg::ExportPlanFile()
@@ -214,6 +228,10 @@ void CBottomToolDlg::ShowImportPicker(const QString& path)
 {
     if (CAppContext* context = PeekAppContext())
         context->HideRegisteredPopups();
+    if (!m_pSelectTaskDlg)
+        m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
+    if (!m_pSelectTaskDlg->CreatePicker())
+        return;
     const QByteArray ansi = WideToAnsi(path);
     if (ansi.size() > 255 || m_importSource.Load(ansi.constData()) < 0) {
         ShowPrompt(LANG_KEY("Failed to import file!"));
@@ -223,10 +241,6 @@ void CBottomToolDlg::ShowImportPicker(const QString& path)
         ShowPrompt(LANG_KEY("No Task and Plan to In!"));
         return;
     }
-    if (!m_pSelectTaskDlg)
-        m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
-    if (!m_pSelectTaskDlg->CreatePicker())
-        return;
     m_pSelectTaskDlg->BuildItemButtons();
     if (CAppContext* context = PeekAppContext())
         context->RegisterPopup(m_pSelectTaskDlg->GetSafeHwnd());
@@ -240,13 +254,15 @@ void CBottomToolDlg::ImportSelectedTasks(const std::vector<int>& taskIds, const 
         return;
     MergeRefusals refused;
     MergePickedTasksAndPlans(*document, m_importSource, taskIds, planIds, &refused);
-    SavePlanDocument();
-    // Success only when every picked item was merged.
-    if (refused.tasks)
-        ShowPrompt(LANG_KEY("Task number can't more than 100!"));
-    else if (refused.plans)
-        ShowPrompt(LANG_KEY("Project number can't more than 100!"));
-    else
-        ShowPrompt(LANG_KEY("Success to import file!"));
+    // A failed save has shown "failed to save xml!" and says no more; success only when every
+    // picked item was merged and written.
+    if (SavePlanDocument()) {
+        if (refused.tasks)
+            ShowPrompt(LANG_KEY("Task number can't more than 100!"));
+        else if (refused.plans)
+            ShowPrompt(LANG_KEY("Project number can't more than 100!"));
+        else
+            ShowPrompt(LANG_KEY("Success to import file!"));
+    }
     BuildTaskPlanMenus();
 }

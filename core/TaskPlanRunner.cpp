@@ -9,6 +9,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/TaskRequests.h"
 #include "live/ManageDlg.h"
+#include "live/PTZControlDlg.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "model/SchemeStore.h"
@@ -462,7 +463,10 @@ LRESULT CBottomToolDlg::OnBarResumeCycle(WPARAM, LPARAM)
 {
     // The PTZ panel switches 3D positioning and simulated PTZ off in every window when it
     // closes; then the hold ends.
-    if (CVideowindowctrl1* grid = m_pGrid) {
+    if (CManageDlg* workspace = Workspace(); workspace && workspace->m_ptzDlg && workspace->m_ptzDlg->GetSafeHwnd()) {
+        workspace->m_ptzDlg->ResetWindowModes();
+    } else if (CVideowindowctrl1* grid = m_pGrid) {
+        // A bar without the workspace's panel switches the grid's modes itself.
         for (long i = 0; grid->GetSafeHwnd() && i < 36; ++i) {
             grid->SetSitMode(i, 0);
             grid->SetSimulateMode(i, 0);

@@ -87,14 +87,16 @@ void CSchemeStore::LoadPlanScheme()
     m_nPlanLoaded = 1;
 }
 
-void CSchemeStore::SavePlanScheme()
+int CSchemeStore::SavePlanScheme()
 {
-    if (Save(m_plan, PlanPath()) < 0) {
+    const int result = Save(m_plan, PlanPath());
+    if (result < 0) {
         if (m_onSaveFailed)
             m_onSaveFailed(LANG_KEY("failed to save xml!"));
-        return;
+        return result;
     }
     m_nPlanLoaded = 0;
+    return result;
 }
 
 void CSchemeStore::LoadVmsScheme()

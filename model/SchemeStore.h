@@ -22,7 +22,8 @@ public:
     void SetSaveFailedHandler(SaveFailedHandler handler) { m_onSaveFailed = std::move(handler); }
 
     void LoadPlanScheme();
-    void SavePlanScheme();
+    // 0, or the negative result of a save that failed (and was shown).
+    int SavePlanScheme();
     void LoadVmsScheme();
     int SaveVmsScheme();
     // choice 1: the file of this server and user; otherwise the file of the server.

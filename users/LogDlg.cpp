@@ -641,6 +641,7 @@ LRESULT CLogDlg::OnBoardSilent(WPARAM, LPARAM)
     // mode stays.
     if (COrvaZevirEvaradaApp* app = GetOrvaApp()) {
         CSingleLock lock(&app->m_queueLock, TRUE);
+        app->m_bBoardSilentPosted = 0;
         app->m_boardFrames.clear();
     }
     m_boardKeys.digits.clear();

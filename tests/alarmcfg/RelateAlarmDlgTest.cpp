@@ -335,6 +335,23 @@ TEST_F(RelateAlarmDlgTest, OkSavesWithoutAskingAndExitAsks)
     EXPECT_EQ(Editor().m_list.GetItemCount(), 1);
 }
 
+TEST_F(RelateAlarmDlgTest, AnEditLeftUnsavedIsForgottenWhenTheEditorOpensAgain)
+{
+    const QString question = Tr("Do you save the contents?");
+    Open();
+    Editor().ShowRelateForAlarm("103", 0, 2, 3);
+    client().script().AnswerMessageBox(question, IDNO);
+    Press(Editor(), IDC_RELATE_EXIT);
+    ASSERT_EQ(Prompts().count(question), 1);
+
+    // Opened again with nothing changed, the editor closes without asking.
+    Open();
+    Press(Editor(), IDC_RELATE_EXIT);
+    EXPECT_EQ(Prompts().count(question), 1);
+    EXPECT_FALSE(Editor().IsWindowVisible());
+    EXPECT_TRUE(EngineRules().empty());
+}
+
 TEST_F(RelateAlarmDlgTest, ConfirmedPagesComeBackIntoTheRule)
 {
     AlarmRelate rule = Rule(4, "101", 2, 3, 3);

@@ -5,9 +5,12 @@
 
 #include "tests/app/AppStartFixture.h"
 
+#include "core/AppMessages.h"
+#include "core/BottomToolDlg.h"
 #include "core/VideoRequestScheduler.h"
 #include "live/CuriseDlg.h"
 #include "live/ManageDlg.h"
+#include "live/PTZControlBackBmp.h"
 #include "live/PTZControlDlg.h"
 #include "live/SetPreset.h"
 #include "platform/win/File.h"
@@ -179,6 +182,25 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
     EXPECT_FALSE(Panel()->IsCruiseRunning(MakePtzChannelKey("102", 0)));
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
     app.ExitInstance();  // the context's threads wait on the fake clock, which goes with the fixture
+}
+
+TEST_F(PtzEndToEnd, ReleasingThePanelsHoldSwitchesTheModesOffInThePanelToo)
+{
+    COrvaZevirEvaradaApp app;
+    LogIn(app);
+    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 0));
+    ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
+    testsupport::MouseClick(Pane()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    ASSERT_TRUE(Panel()->ControlsEnabled());
+    Click(IDC_PTZ_SIMULATE);
+    ASSERT_EQ(Grid().GetSimulateMode(0), 1);
+    ASSERT_TRUE(Panel()->SimulateFlag());
+
+    Workspace()->m_pBottomToolDlg->SendMessage(WM_BAR_RESUME_CYCLE);
+    EXPECT_EQ(Grid().GetSimulateMode(0), 0);
+    EXPECT_FALSE(Panel()->SimulateFlag()) << "the panel's button follows the window";
+    app.ExitInstance();
 }
 
 }  // namespace

@@ -158,6 +158,10 @@ TEST_F(SettingsEndToEnd, KeyboardKeysSelectAWindowOfTheGrid)
     ASSERT_TRUE(Start(app, "admin", "admin123")) << app.StartFailure().toStdString();
     ASSERT_NE(app.m_hBoardWindow.load(), HWND(0)) << "the log window takes the keys";
     EXPECT_EQ(Workspace()->m_nDivision, 4);
+    // An hour's silence first: the log window takes the one notice and lets the next come.
+    BoardDataCallback(nullptr, 0);
+    EXPECT_EQ(app.m_bBoardSilentPosted.load(), 1);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return app.m_bBoardSilentPosted.load() == 0; }));
     // Digits 1 and 2, then the window key, as the reader hands them over.
     BYTE frames[][4] = {{0xA8, 0x01, 1, 0}, {0xA8, 0x01, 2, 0}, {0xA8, 0x15, 0, 0}};
     for (BYTE* frame : frames)

@@ -54,6 +54,26 @@ TEST_F(StartErrorsTest, AMalformedDescriptionEndsTheStartWithItsReason)
     EXPECT_EQ(script->UnexpectedCount(), 0u);
 }
 
+TEST_F(StartErrorsTest, AMissingControlFileEndsTheStartWithItsPrompt)
+{
+    const QString control = m_dir.file(QStringLiteral("ocx/MapActiveX.ocx"));
+    ASSERT_TRUE(QFile::remove(control));
+    testsupport::ScopedInteractionScript script;
+    script->AnswerMessageBox(QStringLiteral("can't   be   import!"), IDOK);
+    COrvaZevirEvaradaApp app;
+    ASSERT_TRUE(app.AdoptApplication());
+    EXPECT_FALSE(app.InitInstance());
+    std::vector<CInteractionScript::Record> boxes;
+    for (const CInteractionScript::Record& shown : script->Shown())
+        if (shown.kind == ModalKind::MessageBox)
+            boxes.push_back(shown);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, control + QStringLiteral(" can't   be   import! "));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("System Prompt"));
+    app.ExitInstance();
+    EXPECT_EQ(script->UnexpectedCount(), 0u);
+}
+
 TEST_F(StartErrorsTest, AJunkSettingsFileIsReportedOnceAndNeverWritten)
 {
     const QByteArray junk = QByteArray("\x01\x02 not a settings file \xff\xfe\x00 Rect=1&2&3&4\n", 40);

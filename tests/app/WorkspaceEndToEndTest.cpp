@@ -4,6 +4,7 @@
 
 #include "core/AppContext.h"
 #include "core/BottomToolDlg.h"
+#include "core/ConfigDlg.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/MainFrm.h"
@@ -264,7 +265,7 @@ TEST_F(WorkspaceEndToEnd, LiveVideoOfFourChannelsIsPaintedAndSurvivesADivisionCh
     EXPECT_EQ(rc.left, 1920 - 72);
     Workspace()->SendMessage(WM_COMMAND, IDC_FRAME_MAXIMIZE, 0);
     EXPECT_FALSE(Workspace()->m_bMaximized);
-    EXPECT_FALSE(app.GetMainFrame()->IsPlaced());
+    EXPECT_TRUE(app.GetMainFrame()->IsPlaced()) << "placed once, placed for the run";
     Workspace()->GetClientRect(&rc);
     EXPECT_EQ(rc.Size(), CSize(1024, 768));
     SetMonitorsForTest({});
@@ -409,6 +410,37 @@ TEST_F(WorkspaceEndToEnd, TheStartFullScreenSettingEntersFullScreenAtLogin)
     Grid().GetWindowRect(&rc);
     Workspace()->ScreenToClient(&rc);
     EXPECT_EQ(rc.TopLeft(), CPoint(14, 39));
+    app.ExitInstance();
+}
+
+TEST_F(WorkspaceEndToEnd, LeavingFullScreenTakesTheSidePanelsOutOfThePopupRegistry)
+{
+    testsupport::ScopedInteractionScript script;
+    COrvaZevirEvaradaApp app;
+    LogIn(*script, app);
+    CMainFrame* frame = app.GetMainFrame();
+    CAppContext* context = PeekAppContext();
+    ASSERT_NE(context, nullptr);
+    const auto registered = [context](CWnd* window) {
+        for (int i = 0; i < CAppContext::kPopupSlots; ++i)
+            if ((context->PopupMask() & (1u << i)) && context->PopupSlot(i) == window->GetSafeHwnd())
+                return true;
+        return false;
+    };
+
+    Workspace()->SendMessage(WM_COMMAND, IDC_FULL_SCREEN, 0);
+    ASSERT_TRUE(frame->IsFullScreen());
+    Workspace()->ShowConfigPanel();
+    CWnd* panel = Workspace()->m_configDlg.get();
+    ASSERT_TRUE(panel && panel->IsWindowVisible());
+    EXPECT_TRUE(registered(panel));
+
+    frame->ExitFullScreen();
+    EXPECT_FALSE(registered(panel));
+    // A later "hide every pop-up" leaves the docked panel as it stands.
+    const BOOL shown = panel->IsWindowVisible();
+    context->HideRegisteredPopups();
+    EXPECT_EQ(panel->IsWindowVisible(), shown);
     app.ExitInstance();
 }
 

@@ -1,10 +1,13 @@
 #include "core/AppSettings.h"
+#include "core/AppMessages.h"
 #include "core/MsgWnd.h"
 #include "core/OrvaZevirEvaradaApp.h"
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
 #include "users/LocalConfigRecord.h"
 #include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,41 @@ TEST(AppQueues, BoardFramesNeedASessionAndStopAtAThousand)
     LogicLogCallback(nullptr, "login ok", nullptr);
     ASSERT_EQ(app.m_logTexts.size(), 1);
     EXPECT_EQ(app.m_logTexts.front(), QStringLiteral("login ok"));
+}
+
+// Stands in for the log window: counts the silence notices it is handed and, as the log
+// window does, lets the next one be posted once it took one.
+class SilenceCounter : public CWnd {
+public:
+    int received = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_BOARD_SILENT)
+            return CWnd::WindowProc(message, wParam, lParam);
+        ++received;
+        if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+            app->m_bBoardSilentPosted = 0;
+        return 0;
+    }
+};
+
+TEST(AppQueues, OneSilenceNoticeWaitsAtATime)
+{
+    COrvaZevirEvaradaApp app;
+    SilenceCounter window;
+    ASSERT_TRUE(window.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+    app.m_hBoardWindow = window.GetSafeHwnd();
+    // The reader's idle steps of an hour's silence, before the log window takes one.
+    for (int i = 0; i < 100; ++i)
+        BoardDataCallback(nullptr, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return window.received > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.received, 1);
+    // Taken: the next idle step posts again.
+    BoardDataCallback(nullptr, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return window.received == 2; }));
+    app.m_hBoardWindow = HWND(0);
+    window.DestroyWindow();
 }
 
 TEST(AppQueues, CpuHistoryKeepsTheLatest23)

@@ -142,6 +142,15 @@ TEST_F(MainFrameTest, FullScreenAndPlacedStatesDecideWhatQuitKeeps)
     frame.OnGetMinMaxInfo(&mmi);
     EXPECT_EQ(mmi.ptMaxSize.x, 490);
     EXPECT_EQ(mmi.ptMaxSize.y, 490);
+
+    // Back to the saved placement: the frame stays placed, so a later move is not what quit keeps
+    // and Escape outside full screen still goes to the view.
+    frame.RestorePlacement();
+    EXPECT_TRUE(frame.IsPlaced());
+    frame.GetWindowRect(&now);
+    EXPECT_EQ(now, before);
+    frame.MoveWindow(200, 150, before.Width(), before.Height(), TRUE);
+    EXPECT_EQ(frame.RectToKeep(), before);
     frame.DestroyWindow();
 }
 

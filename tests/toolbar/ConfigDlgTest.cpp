@@ -45,6 +45,25 @@ TEST(ConfigButtons, FollowTheRightsAndNeedAnAdministratorForTheCopies)
     }
 }
 
+TEST(ConfigAdminWindow, CentredOverTheScreenInFullScreenOrMaximisedElseOverTheWorkspace)
+{
+    const CRect workspace(100, 50, 1124, 818);
+    const CRect screen(0, 0, 1920, 1080);
+    const struct {
+        bool fullScreen, maximised;
+        CPoint origin;
+    } cases[] = {
+        {false, false, CPoint(100, 50)},
+        {true, false, CPoint(448, 156)},
+        {false, true, CPoint(448, 156)},
+        {true, true, CPoint(448, 156)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fullScreen << c.maximised);
+        EXPECT_EQ(AdminConfigOrigin(c.fullScreen, c.maximised, workspace, screen), c.origin);
+    }
+}
+
 class ConfigTest : public ToolBarTest {
 protected:
     void SetUp() override

@@ -434,5 +434,29 @@ TEST_F(RunnerTest, PlanFileOutThenInMergesThePickedItems)
     EXPECT_EQ(m_script->UnexpectedCount(), 0u);
 }
 
+TEST_F(RunnerTest, AnImportWhoseSaveFailsReportsOnlyTheFailure)
+{
+    XMLMonitorScheme source;
+    XMLTask* picked = source.AddTask("A", 1);
+    picked->SetWindowCount(1);
+    picked->GetWindow(0)->AddChannel(1001, 0, 10, 0, 3);
+    const QString file = m_dir.file(QStringLiteral("in.orvaplan"));
+    ASSERT_EQ(source.Save(WideToAnsi(file).constData()), 0);
+    m_bar->ShowImportPicker(file);
+    ASSERT_EQ(m_bar->ImportSource().GetTaskCount(), 1);
+
+    // The user's plan file cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir().mkpath(m_schemes.PlanPath()));
+    std::vector<std::string> failures;
+    m_schemes.SetSaveFailedHandler([&](const char* key) { failures.push_back(key); });
+    m_bar->ImportSelectedTasks({m_bar->ImportSource().FindTask("A")->id}, {});
+    EXPECT_EQ(failures, (std::vector<std::string> {"failed to save xml!"}));
+    EXPECT_EQ(m_script->UnexpectedCount(), 0u) << "no success is reported";
+    EXPECT_EQ(m_schemes.m_nPlanLoaded, 1) << "the next save tries again";
+    // The merged task stays in the document and in the menu.
+    EXPECT_NE(Doc().FindTask("A"), nullptr);
+    EXPECT_EQ(m_bar->m_taskNames, (QStringList {"A"}));
+}
+
 }  // namespace
 }  // namespace toolbartest
