@@ -132,51 +132,34 @@ TEST(SkinPack, RebuildsMissingPackFromTheTopLevelOfTheFolder)
     EXPECT_TRUE(QFile::exists(dir.file("Bmp.ini")));
 }
 
-TEST(SkinPack, DamagedPackIsKeptAsideAndRebuiltWhenTheFolderExists)
+TEST(SkinPack, DamagedPackKeepsItsGoodRecordsAndIsNotRebuilt)
 {
     testsupport::TempProgramDir dir;
     const QByteArray damaged = Overrun();
     dir.writeFile("Bmp.ini", damaged);
-    SkinBitmapStore keep;
+    SkinBitmapStore without;
     SkinPackReport report;
-    LoadSkinBitmaps(dir.path(), keep, &report);  // no folder: the good records stay
+    LoadSkinBitmaps(dir.path(), without, &report);
     EXPECT_TRUE(report.damaged);
-    EXPECT_EQ(keep.Names(), QStringList({"a.bmp"}));
+    EXPECT_EQ(without.Names(), QStringList({"a.bmp"}));
 
-    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    // A folder beside it changes nothing: the pack opens, so it stays as it is.
+    dir.writeFile("bmp/a.bmp", BmpBytes(3, 3, Qt::red));
     dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));
+    SkinBitmapStore with;
+    LoadSkinBitmaps(dir.path(), with, &report);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(with.Names(), QStringList({"a.bmp"}));
+    EXPECT_EQ(with.Lookup("a.bmp")->GetImage().width(), 2) << "the pack's record, not the folder's file";
+    EXPECT_EQ(dir.readFile("Bmp.ini"), damaged);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
+
+    // A pack that does not open (bad signature) is built from the folder; the old file is kept aside.
+    dir.writeFile("Bmp.ini", "XXXX");
     SkinBitmapStore rebuilt;
     LoadSkinBitmaps(dir.path(), rebuilt, &report);
-    EXPECT_FALSE(report.damaged);
     EXPECT_EQ(rebuilt.Names(), QStringList({"a.bmp", "b.bmp"}));
-    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
-
-    dir.writeFile("Bmp.ini", "XXXX");  // a bad signature is rebuilt too
-    SkinBitmapStore again;
-    LoadSkinBitmaps(dir.path(), again, &report);
-    EXPECT_TRUE(again.HasBitmap("b.bmp"));
-}
-
-TEST(SkinPack, RebuildKeepsTheGoodRecordsOfADamagedPack)
-{
-    testsupport::TempProgramDir dir;
-    QByteArray damaged = PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}, {"c.bmp", BmpBytes(2, 2, Qt::green)}});
-    skintest::AppendLe32(damaged, 99999);  // a record running past the end
-    skintest::AppendLe32(damaged, 0);
-    dir.writeFile("Bmp.ini", damaged);
-    dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));  // a partial folder
-    dir.writeFile("bmp/c.bmp", BmpBytes(3, 3, Qt::green));
-    SkinBitmapStore store;
-    LoadSkinBitmaps(dir.path(), store);
-    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
-    EXPECT_EQ(store.Lookup("c.bmp")->GetImage().width(), 3);  // the folder's file replaced its record
-    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
-
-    SkinBitmapStore next;  // the next start reads them all from the rebuilt pack
-    SkinPackReport report;
-    EXPECT_TRUE(LoadSkinPack(dir.file("Bmp.ini"), next, &report));
-    EXPECT_FALSE(report.damaged);
-    EXPECT_EQ(next.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), QByteArray("XXXX"));
 }
 
 TEST(SkinPack, APackIsNeverReplacedByAnEmptierOne)
