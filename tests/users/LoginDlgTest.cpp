@@ -164,31 +164,38 @@ TEST_F(LoginDlgTest, RequestCarriesUserAddressAndPasswordAndTheLoginIsRemembered
     EXPECT_EQ(Ini("UserNum"), QStringLiteral("1"));
 }
 
-TEST_F(LoginDlgTest, RefusalsShowTheirTextAndSendNothing)
+TEST_F(LoginDlgTest, RefusalsTravelInTheRequestAndTheReplyShowsTheirText)
 {
     struct Case {
         const char* user;
         const char* password;
+        int code;
         const char* text;
     } cases[] = {
-        {"nobody", "x", "User is not exist"},
-        {"operator", "wrong", "Password error"},
-        {"locked", "admin123", "The user is locked"},
+        {"nobody", "x", 423, "User is not exist"},
+        {"operator", "wrong", 424, "Password error"},
+        {"locked", "admin123", 426, "The user is locked"},
     };
     for (const Case& c : cases) {
+        Sim()->ClearReceivedCommands();
         client().script().AnswerMessageBox(QString::fromLatin1(c.text), IDOK);
         CLoginDlg dlg;
         const INT_PTR result = Run(dlg, [&c](CLoginDlg& d) {
             Type(d, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
             testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
-            EXPECT_FALSE(d.IsBusy());
+            EXPECT_TRUE(d.IsBusy()) << "the request went out";
+            ASSERT_TRUE(testsupport::PumpUntil([&d] { return !d.IsBusy(); }));
             testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
         });
         EXPECT_EQ(result, IDCANCEL) << c.user;
-        EXPECT_TRUE(Logins().empty()) << c.user;
+        const std::vector<LogicCommand> logins = Logins();
+        ASSERT_EQ(logins.size(), 1u) << c.user;
+        EXPECT_EQ(logins[0].param2, c.code) << c.user;
+        EXPECT_STREQ(logins[0].deviceId, c.user);
+        EXPECT_EQ(m_app.m_bLoginDone, 0) << c.user;
     }
     EXPECT_EQ(client().script().UnexpectedCount(), 0u);
-    EXPECT_EQ(client().script().PendingSteps(), 0u);
+    EXPECT_EQ(client().script().PendingSteps(), 0u) << "every code's text was shown";
 }
 
 TEST_F(LoginDlgTest, EmptyUserIsAFormError)
