@@ -303,6 +303,18 @@ void CLoginDlg::OnLButtonDown(UINT, CPoint point)
     SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELONG(point.x, point.y));
 }
 
+void CLoginDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    // Until the expand button is first used the form stays 356 x 233, centred on the desktop.
+    if (!m_bCentreOnSize || m_bPlacing || nType == SIZE_MINIMIZED)
+        return;
+    m_bPlacing = true;
+    SetWindowPos(nullptr, 0, 0, kLoginWidth, kLoginHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow();
+    m_bPlacing = false;
+}
+
 BOOL CLoginDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (m_bBusy) {

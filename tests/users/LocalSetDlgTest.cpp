@@ -404,8 +404,9 @@ TEST_F(LocalSetDlgTest, EachPageShowsOnlyItsControls)
             EXPECT_EQ(bool(control->IsWindowVisible()), c.page == page) << c.id;
             // A check or radio shows its whole English text.
             if (c.page == page && (c.kind == LocalSetKind::Check || c.kind == LocalSetKind::Radio)) {
-                if (auto* button = qobject_cast<QAbstractButton*>(control->GetQWidget()))
+                if (auto* button = qobject_cast<QAbstractButton*>(control->GetQWidget())) {
                     EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+                }
             }
         }
         EXPECT_TRUE(m_dlg.GetDlgItem(IDC_LOCALSET_SAVE)->IsWindowVisible());

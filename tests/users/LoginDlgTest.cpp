@@ -335,6 +335,31 @@ TEST_F(LoginDlgTest, ExpandButtonPointsUpWhileExpandedAndDownWhileNot)
     });
 }
 
+// Until the expand button is first used, every size change puts the form back to 356 x 233,
+// centred; after it, the form keeps what it is given.
+TEST_F(LoginDlgTest, SizeChangesKeepTheFormCentredUntilHighIsUsed)
+{
+    CLoginDlg dlg;
+    Run(dlg, [](CLoginDlg& d) {
+        CRect centred;
+        d.GetWindowRect(&centred);
+        ASSERT_EQ(centred.Size(), CSize(kLoginWidth, kLoginHeight));
+        d.MoveWindow(10, 10, 500, 400);
+        CRect now;
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            d.GetWindowRect(&now);
+            return now == centred;
+        })) << now.left << "," << now.top << " " << now.Width() << "x" << now.Height();
+
+        testsupport::PressDlgButton(&d, IDC_LOGIN_HIGH);
+        d.MoveWindow(10, 10, 500, 400);
+        testsupport::PumpEvents(20);
+        d.GetWindowRect(&now);
+        EXPECT_EQ(now, CRect(10, 10, 510, 410)) << "the flag is cleared by the expand button";
+        testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+    });
+}
+
 TEST_F(LoginDlgTest, RefusedReplyGivesTheFormBackWithTheCodesText)
 {
     // The administration library accepts the user; the platform refuses the login.
