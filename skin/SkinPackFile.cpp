@@ -284,11 +284,18 @@ void LoadSkinBitmaps(const QString& programDirectory, SkinBitmapStore& store, Sk
 
     SkinPackReport local;
     SkinPackReport& r = report ? *report : local;
-    // A pack that opens is not rebuilt: when a record is damaged, the records before it stay.
-    if (LoadSkinPack(packPath, store, &r) || (havePack && !haveFolder))
+    // A pack file that can be read is never rebuilt, damaged or not: a bad signature loads
+    // nothing, a damaged record keeps the records before it.
+    QFile probe(NormalizePath(packPath));
+    if (probe.open(QIODevice::ReadOnly)) {
+        probe.close();
+        LoadSkinPack(packPath, store, &r);
+        return;
+    }
+    if (havePack && !haveFolder)
         return;
 
-    // A missing or unopenable pack is built from the folder's bitmaps.
+    // A missing or unreadable pack is built from the folder's bitmaps.
     const std::vector<PackRecord> records = FolderRecords(bmpFolder);
     const bool anyBitmap = std::any_of(records.begin(), records.end(),
                                        [](const PackRecord& record) { return !record.nameField.isEmpty(); });

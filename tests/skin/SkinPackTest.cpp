@@ -154,30 +154,33 @@ TEST(SkinPack, DamagedPackKeepsItsGoodRecordsAndIsNotRebuilt)
     EXPECT_EQ(dir.readFile("Bmp.ini"), damaged);
     EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
 
-    // A pack that does not open (bad signature) is built from the folder; the old file is kept aside.
+    // A bad signature is damage too: nothing loads and the file stays.
     dir.writeFile("Bmp.ini", "XXXX");
-    SkinBitmapStore rebuilt;
-    LoadSkinBitmaps(dir.path(), rebuilt, &report);
-    EXPECT_EQ(rebuilt.Names(), QStringList({"a.bmp", "b.bmp"}));
-    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), QByteArray("XXXX"));
+    SkinBitmapStore bad;
+    EXPECT_FALSE(LoadSkinPack(dir.file("Bmp.ini"), bad));
+    LoadSkinBitmaps(dir.path(), bad, &report);
+    EXPECT_EQ(bad.Size(), 0u);
+    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("XXXX"));
 }
 
-TEST(SkinPack, APackIsNeverReplacedByAnEmptierOne)
+TEST(SkinPack, UnreadablePackIsKeptAsideAndBuiltFromTheFolder)
 {
     testsupport::TempProgramDir dir;
-    dir.writeFile("Bmp.ini", "XXXXnot a pack");
+    ASSERT_TRUE(QDir().mkpath(dir.file("Bmp.ini/inside")));  // a folder where the pack should be
+    SkinBitmapStore none;
+    LoadSkinBitmaps(dir.path(), none);  // no folder to build from: left as it is
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isDir());
     QDir().mkpath(dir.file("bmp"));
-    SkinBitmapStore store;
-    LoadSkinBitmaps(dir.path(), store);
-    EXPECT_EQ(store.Size(), 0u);
-    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("XXXXnot a pack"));
+    LoadSkinBitmaps(dir.path(), none);  // nor is it replaced by a pack without bitmaps
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
 
-    // Once the folder holds bitmaps, the next start rebuilds.
     dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
-    SkinBitmapStore later;
-    LoadSkinBitmaps(dir.path(), later);
-    EXPECT_TRUE(later.HasBitmap("a.bmp"));
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_TRUE(store.HasBitmap("a.bmp"));
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini.damaged/inside")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isFile());
 }
 
 TEST(SkinPack, WithNeitherPackNorFolderTheSignatureOnlyPackIsWritten)
