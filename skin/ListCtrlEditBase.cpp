@@ -49,7 +49,7 @@ BOOL FilterCommon(CListCtrlEditBase* base, MSG* pMsg, bool swallowSpace)
         case VK_TAB:
         case VK_UP:
         case VK_DOWN: return TRUE;  // the commit comes with the loss of focus
-        case VK_ESCAPE: base->m_pWnd->ShowWindow(SW_HIDE); return TRUE;
+        case VK_ESCAPE: base->CancelEdit(); return TRUE;
         case VK_SPACE: return swallowSpace ? TRUE : FALSE;
         default: break;
         }
@@ -120,6 +120,20 @@ BOOL CListCtrlEditBase::FilterMessage(MSG* pMsg)
     return FilterCommon(this, pMsg, false);
 }
 
+void CListCtrlEditBase::CancelEdit()
+{
+    // Set before hiding: hiding the focused editor moves the focus away at once.
+    m_bCancelled = true;
+    Hide();
+}
+
+void CListCtrlEditBase::CommitOnFocusLoss()
+{
+    if (!m_bCancelled)
+        CommitText();
+    Hide();
+}
+
 void CListCtrlEditBase::Hide()
 {
     if (m_pWnd && m_pWnd->GetSafeHwnd())
@@ -168,6 +182,7 @@ void CListCtrlEditBase::ShowAtCell(int row, int column)
     m_pList->ClientToScreen(&rect);
     if (CWnd* parent = m_pWnd->GetParent())
         parent->ScreenToClient(&rect);
+    m_bCancelled = false;
     PlaceAt(rect, m_pList->GetItemText(row, column));
     m_nRow = row;
     m_nColumn = column;
@@ -255,8 +270,7 @@ LRESULT CListCtrlEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CListCtrlEdit::OnKillFocus(CWnd* pNewWnd)
 {
     CEdit::OnKillFocus(pNewWnd);
-    CommitText();
-    Hide();
+    CommitOnFocusLoss();
 }
 
 void CListCtrlEdit::OnDestroy()
@@ -338,8 +352,7 @@ LRESULT CListCtrlDateEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 void CListCtrlDateEdit::OnKillFocus(CWnd* pNewWnd)
 {
     CDateEdit::OnKillFocus(pNewWnd);
-    CommitText();
-    Hide();
+    CommitOnFocusLoss();
 }
 
 void CListCtrlDateEdit::OnDestroy()
@@ -395,10 +408,7 @@ BOOL CListCtrlComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam
 {
     if (message == WM_COMMAND) {
         switch (HIWORD(wParam)) {
-        case CBN_KILLFOCUS:
-            CommitText();
-            Hide();
-            break;
+        case CBN_KILLFOCUS: CommitOnFocusLoss(); break;
         case CBN_SELCHANGE:
             CommitText();
             Hide();

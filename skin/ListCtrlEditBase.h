@@ -50,11 +50,20 @@ public:
     CListCtrlMap m_registry;
     CWnd* m_pWnd = nullptr;
 
+    // Escape: hides the editor, and the loss of focus that follows commits nothing until the
+    // editor is opened again.
+    void CancelEdit();
+
 protected:
+    // The commit on losing the focus, unless the edit was cancelled; then hides the editor.
+    void CommitOnFocusLoss();
     // Hides the editor and sets the cell's text.
     void WriteCell(const QString& text);
     virtual void PlaceAt(const CRect& rectInParent, const QString& cellText);
     void Hide();
+
+private:
+    bool m_bCancelled = false;
 };
 
 // The cell of the click point (client coordinates of the list); FALSE outside every cell.

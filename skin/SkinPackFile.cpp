@@ -179,23 +179,6 @@ void StoreRecord(SkinBitmapStore& store, const BYTE* name, int nameLen, const BY
 
 const BYTE* Bytes(const QByteArray& bytes) { return reinterpret_cast<const BYTE*>(bytes.constData()); }
 
-// The complete records of a pack, in order: for a damaged pack the good ones before the damage.
-std::vector<PackRecord> ReadGoodRecords(const QString& packPath)
-{
-    std::vector<PackRecord> records;
-    SkinPackFile pack;
-    if (!pack.Open(packPath, TRUE))
-        return records;
-    int nameLen = 0;
-    int dataLen = 0;
-    const BYTE* name = nullptr;
-    const BYTE* data = nullptr;
-    while (pack.ReadEntry(&nameLen, &name, &dataLen, &data))
-        records.push_back({QByteArray(reinterpret_cast<const char*>(name), nameLen),
-                           QByteArray(reinterpret_cast<const char*>(data), dataLen)});
-    return records;
-}
-
 // The name field of a bare file name: ANSI, at most 1023 bytes, and its zero byte.
 QByteArray NameField(const QString& bare)
 {
@@ -234,22 +217,14 @@ BOOL WriteRecords(const QString& packPath, const std::vector<PackRecord>& record
     return written ? TRUE : FALSE;
 }
 
-// The good records kept, each file of the folder replacing the record of its name or joining
-// them; a file that cannot be read keeps the record of its name, or becomes an empty record.
-std::vector<PackRecord> MergeFolder(std::vector<PackRecord> records, const QString& bmpFolder)
+// The records of the folder's bitmaps; a file that cannot be read becomes an empty record.
+std::vector<PackRecord> FolderRecords(const QString& bmpFolder)
 {
     QStringList names;
     ScanSkinBitmapFolder(bmpFolder, names);
-    for (const QString& bare : names) {
-        PackRecord fresh = FolderRecord(bmpFolder, bare);
-        const QByteArray field = NameField(bare);
-        auto same = std::find_if(records.begin(), records.end(),
-                                 [&field](const PackRecord& r) { return r.nameField == field; });
-        if (same == records.end())
-            records.push_back(std::move(fresh));
-        else if (!fresh.nameField.isEmpty())
-            *same = std::move(fresh);
-    }
+    std::vector<PackRecord> records;
+    for (const QString& bare : names)
+        records.push_back(FolderRecord(bmpFolder, bare));
     return records;
 }
 
@@ -309,13 +284,19 @@ void LoadSkinBitmaps(const QString& programDirectory, SkinBitmapStore& store, Sk
 
     SkinPackReport local;
     SkinPackReport& r = report ? *report : local;
-    const bool opened = LoadSkinPack(packPath, store, &r);
-    if ((opened && !r.damaged) || (havePack && !haveFolder))
-        return;  // a damaged pack without a folder to rebuild from keeps its good records
+    // A pack file that can be read is never rebuilt, damaged or not: a bad signature loads
+    // nothing, a damaged record keeps the records before it.
+    QFile probe(NormalizePath(packPath));
+    if (probe.open(QIODevice::ReadOnly)) {
+        probe.close();
+        LoadSkinPack(packPath, store, &r);
+        return;
+    }
+    if (havePack && !haveFolder)
+        return;
 
-    // The rebuilt pack keeps every good record of the old one and adds the folder's bitmaps.
-    const std::vector<PackRecord> records = MergeFolder(opened ? ReadGoodRecords(packPath) : std::vector<PackRecord>(),
-                                                        bmpFolder);
+    // A missing or unreadable pack is built from the folder's bitmaps.
+    const std::vector<PackRecord> records = FolderRecords(bmpFolder);
     const bool anyBitmap = std::any_of(records.begin(), records.end(),
                                        [](const PackRecord& record) { return !record.nameField.isEmpty(); });
     if (havePack && !anyBitmap)

@@ -650,10 +650,9 @@ void CLocalSetDlg::ApplyToRunningParts(const LocalSetSaved& saved)
     CAppContext* context = PeekAppContext();
     if (saved.transportSet && context && context->LogicMdl())
         context->LogicMdl()->SetMode(saved.transport);
-    // The start-up entry changes only with its setting, in the user's own autostart folder.
-    if (saved.onlyReadChanged)
-        Runner()(s.OnlyRead == QLatin1String("1") ? QStringLiteral("-i") : QStringLiteral("-u"),
-                 QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    // Every save installs or removes the start-up entry by the read-only setting.
+    Runner()(s.OnlyRead == QLatin1String("1") ? QStringLiteral("-i") : QStringLiteral("-u"),
+             QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (CPictureDlg* page = context ? LiveWindow(context->m_windows.pPictureDlg) : nullptr)
         page->ApplyMapOptions(s.DevNameShow.toLong(), s.MapFullShow.toLong());
     app->m_strStartFullScreen = s.StartFullScreen;

@@ -307,7 +307,6 @@ LocalSetSaved SaveLocalSetForm(const LocalSetForm& f, const QString defaults[4],
     saved.transportSet = f.transport >= 0 && f.transport <= 2;
     saved.transport = saved.transportSet ? f.transport : 0;
     s.Protocol = saved.transportSet ? QString::number(f.transport) : QString();
-    saved.onlyReadChanged = s.OnlyRead != Flag(f.onlyRead);
     s.OnlyRead = Flag(f.onlyRead);
     s.StartFullScreen = Flag(f.startFullScreen);
     s.DevNameShow = Flag(f.devName);

@@ -100,7 +100,6 @@ LocalSetCheck CheckLocalSetForm(const LocalSetForm& form);
 struct LocalSetSaved {
     bool transportSet = false;      // the transport box had a selection: ILogicMdl::SetMode
     int transport = 0;
-    bool onlyReadChanged = false;
     bool serialChanged = false;
     int language = 0;               // the stored language code
 };

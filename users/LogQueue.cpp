@@ -198,7 +198,8 @@ bool AppendErrorFile(const QByteArray& text, const QString& server, const QStrin
     if (!file.Open(userFolder + QStringLiteral("/error.txt"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
         return false;
     file.SeekToEnd();
-    const QByteArray lines = text + "\r\n" + WideToAnsi(server) + ' ' + WideToAnsi(user) + "\r\n";
+    // The server address and the user name follow each other with nothing between them.
+    const QByteArray lines = text + "\r\n" + WideToAnsi(server) + WideToAnsi(user) + "\r\n";
     return file.Write(lines.constData(), UINT(lines.size()));
 }
 

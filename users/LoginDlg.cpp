@@ -303,6 +303,18 @@ void CLoginDlg::OnLButtonDown(UINT, CPoint point)
     SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELONG(point.x, point.y));
 }
 
+void CLoginDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    // Until the expand button is first used the form stays 356 x 233, centred on the desktop.
+    if (!m_bCentreOnSize || m_bPlacing || nType == SIZE_MINIMIZED)
+        return;
+    m_bPlacing = true;
+    SetWindowPos(nullptr, 0, 0, kLoginWidth, kLoginHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow();
+    m_bPlacing = false;
+}
+
 BOOL CLoginDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (m_bBusy) {
@@ -409,18 +421,17 @@ void CLoginDlg::LoginOk()
 
     const QByteArray user = CutOnCharBoundary(WideToAnsi(m_strUser), 1023);
     const QByteArray password = CutOnCharBoundary(WideToAnsi(m_strPassword), 1023);
+    // The administration library's verdict travels in the request: the logic module's reply
+    // decides the outcome, refusals included.
     const int check = AdminCheckUser(user, password);
-    if (check != 0) {
-        // A user the administration library refuses goes no further.
-        ShowResultCodeText(MapLoginCheckCode(check));
-        return;
+    if (check == 0) {
+        int level = 1;
+        AdminTakeLoginRights(user, level);
+        if (COrvaZevirEvaradaApp* app = GetOrvaApp())
+            app->m_nLoginLevel = level;
     }
-    int level = 1;
-    AdminTakeLoginRights(user, level);
-    if (COrvaZevirEvaradaApp* app = GetOrvaApp())
-        app->m_nLoginLevel = level;
 
-    const LogicCommand command = BuildLoginCommand(m_nPort, 0, m_strUser, m_strServer, m_strPassword);
+    const LogicCommand command = BuildLoginCommand(m_nPort, check, m_strUser, m_strServer, m_strPassword);
     CAppContext* context = PeekAppContext();
     if (context && context->LogicMdl())
         context->LogicMdl()->PostCommand(&command);
@@ -449,17 +460,17 @@ void CLoginDlg::ApplySettingsAfterLogin()
 {
     COrvaZevirEvaradaApp* app = GetOrvaApp();
     CAppContext* context = PeekAppContext();
+    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr; workspace && app) {
+        const LocalSettings& s = app->m_settings;
+        workspace->SetDisplayOptions(int(s.OsdBkColor), int(s.OsdTextColor), s.OsdTextSize, s.OsdPosition, s.OsdAble);
+        workspace->SendClientOption(s.TimeInterval, s.TimeBound);
+    }
     // The login's favourites, then its history (which may restore the last session's windows).
     if (CUserFavoriteDlg* favourites = context ? context->m_windows.pUserFavoriteDlg : nullptr;
         favourites && favourites->GetSafeHwnd())
         favourites->LoadFavorites();
     if (CUserHistoryDlg* history = context ? context->m_windows.pUserHistoryDlg : nullptr; history && history->GetSafeHwnd())
         history->LoadHistory();
-    if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr; workspace && app) {
-        const LocalSettings& s = app->m_settings;
-        workspace->SetDisplayOptions(int(s.OsdBkColor), int(s.OsdTextColor), s.OsdTextSize, s.OsdPosition, s.OsdAble);
-        workspace->SendClientOption(s.TimeInterval, s.TimeBound);
-    }
     if (app)
         LoadUserRights(*app);
     if (CBottomToolDlg* bar = context ? context->m_windows.pBottomToolDlg : nullptr)

@@ -72,6 +72,7 @@ public:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnCancel() override;
@@ -116,6 +117,7 @@ private:
     int m_nState = 0;
     int m_bExpanded = 0;
     int m_bCentreOnSize = 1;
+    bool m_bPlacing = false;  // inside OnSize's own move
     int m_nLoad = 0;
 
     CLoginInterface m_skin;

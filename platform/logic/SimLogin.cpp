@@ -22,6 +22,8 @@ void CSimLogicMdl::HandleLogin(const LogicCommand& cmd, Outbox& out)
                 index = int(i);
         if (m_refuseLogin != 0)
             result = m_refuseLogin;
+        else if (cmd.param2 != 0)
+            result = cmd.param2;  // the client's user check refused the login
         else if (!m_connected)
             result = LogicResult::ConnectError;
         else if (index < 0)

@@ -84,8 +84,10 @@ TEST_F(AppStartTest, WrongPasswordShowsItsTextAndKeepsTheDialog)
         ExpectLegibleLogin(r.window, QStringLiteral("operator"));
         EXPECT_FALSE(testsupport::SaveScreenshot(r.window, QStringLiteral("login_chinese")).isEmpty());
         TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("wrong"));
+        auto* dlg = dynamic_cast<CLoginDlg*>(r.window);
+        ASSERT_TRUE(testsupport::PumpUntil([dlg] { return !dlg->IsBusy(); })) << "the reply gives the form back";
         EXPECT_TRUE(::IsWindow(r.window->GetSafeHwnd()));
-        EXPECT_EQ(CountCode(Sim()->ReceivedCommands(), LogicReq::Login), 0) << "a refused user sends nothing";
+        EXPECT_EQ(CountCode(Sim()->ReceivedCommands(), LogicReq::Login), 1) << "the refusal went out in the request";
         TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123"));
     });
     COrvaZevirEvaradaApp app;
@@ -106,7 +108,8 @@ TEST_F(AppStartTest, RefusedUserNeverReachesTheFrame)
     script->AnswerMessageBox(QStringLiteral("The user is locked"), IDOK);
     script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
         TypeAndPress(r, QStringLiteral("locked"), QStringLiteral("admin123"));
-        EXPECT_EQ(CountCode(Sim()->ReceivedCommands(), LogicReq::Login), 0);
+        auto* dlg = dynamic_cast<CLoginDlg*>(r.window);
+        ASSERT_TRUE(testsupport::PumpUntil([dlg] { return !dlg->IsBusy(); }));
         testsupport::PressDlgButton(r.window, IDC_LOGIN_CANCEL);
     });
     COrvaZevirEvaradaApp app;

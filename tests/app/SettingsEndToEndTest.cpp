@@ -105,6 +105,8 @@ TEST_F(SettingsEndToEnd, TheOperatorChangesThePasswordAndLogsInWithTheNewOne)
         m_script->AnswerMessageBox(QString(), IDOK);
         m_script->RunReal(ModalKind::Dialog, QStringLiteral("CLoginDlg"), [](ModalRequest& r) {
             TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("operator123"));
+            auto* login = dynamic_cast<CLoginDlg*>(r.window);
+            ASSERT_TRUE(testsupport::PumpUntil([login] { return !login->IsBusy(); })) << "the refusing reply";
             EXPECT_TRUE(::IsWindow(r.window->GetSafeHwnd())) << "still at the login";
             TypeAndPress(r, QStringLiteral("operator"), QStringLiteral("Ch4nged!"));
         });

@@ -2,6 +2,7 @@
 #include "tests/support/Input.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -233,4 +234,62 @@ TEST_F(ListEditors, CellOutOfViewScrollsFirst)
     EXPECT_GE(at.left, client.left);
     EXPECT_LE(at.right, client.right);
     EXPECT_EQ(edit.GetWindowText(), "far");
+}
+
+// With the editor really focused in the active window, Escape pressed as a key hides it and
+// the focus that moves away commits nothing, for every editor kind.
+TEST_F(ListEditors, EscapeWithRealFocusKeepsTheCell)
+{
+    QApplication::setActiveWindow(host.GetQWidget()->window());
+    ASSERT_TRUE(PumpUntil([this] { return host.GetQWidget()->isActiveWindow(); }));
+    CListCtrlEdit number;
+    ASSERT_TRUE(number.CreateEditor(&host, &list));
+    number.m_nLower = 10;
+    number.m_nUpper = 3600;
+    CListCtrlEditPos pos;
+    ASSERT_TRUE(pos.CreateEditor(&host, &list));
+    CListCtrlDateEdit time;
+    ASSERT_TRUE(time.CreateEditor(&host, &list));
+    time.SetEditMode(QStringLiteral("TIMEEDIT"));
+    CListCtrlComboBox combo;
+    ASSERT_TRUE(combo.CreateEditor(&host, &list));
+    for (const char* s : {"High", "Low", "Lowest"})
+        combo.AddString(s);
+    struct Case {
+        CWnd* editor;
+        int column;
+        const char* kept;
+        const char* typed;  // empty: choose the last entry instead
+    } cases[] = {
+        {&number, 1, "45", "60"},
+        {&pos, 2, "7", "9"},
+        {&time, 1, "18:00", "0945"},
+        {&combo, 3, "Low", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        list.SetItemText(0, c.column, c.kept);
+        Open(*c.editor, 0, c.column);
+        ASSERT_TRUE(c.editor->IsWindowVisible());
+        ASSERT_TRUE(c.editor->GetQWidget()->hasFocus());
+        if (*c.typed) {
+            c.editor->SetWindowText(QString());
+            KeyClicks(c.editor->GetQWidget(), QString::fromLatin1(c.typed));
+        } else {
+            combo.SetCurSel(2);
+        }
+        KeyClick(c.editor->GetQWidget(), Qt::Key_Escape);
+        PumpEvents(20);
+        EXPECT_FALSE(c.editor->IsWindowVisible());
+        EXPECT_EQ(list.GetItemText(0, c.column), c.kept);
+        // The next opening commits again as usual.
+        if (c.editor == &number) {
+            Open(number, 0, 1);
+            number.SetWindowText("60");
+            list.SetFocus();
+            PumpEvents(20);
+            EXPECT_EQ(list.GetItemText(0, 1), "60");
+        }
+    }
+    EXPECT_EQ(host.changed.size(), 1u) << "only the committed value reports a change";
 }

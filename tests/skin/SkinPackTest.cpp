@@ -132,69 +132,55 @@ TEST(SkinPack, RebuildsMissingPackFromTheTopLevelOfTheFolder)
     EXPECT_TRUE(QFile::exists(dir.file("Bmp.ini")));
 }
 
-TEST(SkinPack, DamagedPackIsKeptAsideAndRebuiltWhenTheFolderExists)
+TEST(SkinPack, DamagedPackKeepsItsGoodRecordsAndIsNotRebuilt)
 {
     testsupport::TempProgramDir dir;
     const QByteArray damaged = Overrun();
     dir.writeFile("Bmp.ini", damaged);
-    SkinBitmapStore keep;
+    SkinBitmapStore without;
     SkinPackReport report;
-    LoadSkinBitmaps(dir.path(), keep, &report);  // no folder: the good records stay
+    LoadSkinBitmaps(dir.path(), without, &report);
     EXPECT_TRUE(report.damaged);
-    EXPECT_EQ(keep.Names(), QStringList({"a.bmp"}));
+    EXPECT_EQ(without.Names(), QStringList({"a.bmp"}));
 
-    dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
+    // A folder beside it changes nothing: the pack opens, so it stays as it is.
+    dir.writeFile("bmp/a.bmp", BmpBytes(3, 3, Qt::red));
     dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));
-    SkinBitmapStore rebuilt;
-    LoadSkinBitmaps(dir.path(), rebuilt, &report);
-    EXPECT_FALSE(report.damaged);
-    EXPECT_EQ(rebuilt.Names(), QStringList({"a.bmp", "b.bmp"}));
-    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
-
-    dir.writeFile("Bmp.ini", "XXXX");  // a bad signature is rebuilt too
-    SkinBitmapStore again;
-    LoadSkinBitmaps(dir.path(), again, &report);
-    EXPECT_TRUE(again.HasBitmap("b.bmp"));
-}
-
-TEST(SkinPack, RebuildKeepsTheGoodRecordsOfADamagedPack)
-{
-    testsupport::TempProgramDir dir;
-    QByteArray damaged = PackBytes({{"a.bmp", BmpBytes(2, 2, Qt::red)}, {"c.bmp", BmpBytes(2, 2, Qt::green)}});
-    skintest::AppendLe32(damaged, 99999);  // a record running past the end
-    skintest::AppendLe32(damaged, 0);
-    dir.writeFile("Bmp.ini", damaged);
-    dir.writeFile("bmp/b.bmp", BmpBytes(2, 2, Qt::blue));  // a partial folder
-    dir.writeFile("bmp/c.bmp", BmpBytes(3, 3, Qt::green));
-    SkinBitmapStore store;
-    LoadSkinBitmaps(dir.path(), store);
-    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
-    EXPECT_EQ(store.Lookup("c.bmp")->GetImage().width(), 3);  // the folder's file replaced its record
-    EXPECT_EQ(dir.readFile("Bmp.ini.damaged"), damaged);
-
-    SkinBitmapStore next;  // the next start reads them all from the rebuilt pack
-    SkinPackReport report;
-    EXPECT_TRUE(LoadSkinPack(dir.file("Bmp.ini"), next, &report));
-    EXPECT_FALSE(report.damaged);
-    EXPECT_EQ(next.Names(), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
-}
-
-TEST(SkinPack, APackIsNeverReplacedByAnEmptierOne)
-{
-    testsupport::TempProgramDir dir;
-    dir.writeFile("Bmp.ini", "XXXXnot a pack");
-    QDir().mkpath(dir.file("bmp"));
-    SkinBitmapStore store;
-    LoadSkinBitmaps(dir.path(), store);
-    EXPECT_EQ(store.Size(), 0u);
-    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("XXXXnot a pack"));
+    SkinBitmapStore with;
+    LoadSkinBitmaps(dir.path(), with, &report);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(with.Names(), QStringList({"a.bmp"}));
+    EXPECT_EQ(with.Lookup("a.bmp")->GetImage().width(), 2) << "the pack's record, not the folder's file";
+    EXPECT_EQ(dir.readFile("Bmp.ini"), damaged);
     EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
 
-    // Once the folder holds bitmaps, the next start rebuilds.
+    // A bad signature is damage too: nothing loads and the file stays.
+    dir.writeFile("Bmp.ini", "XXXX");
+    SkinBitmapStore bad;
+    EXPECT_FALSE(LoadSkinPack(dir.file("Bmp.ini"), bad));
+    LoadSkinBitmaps(dir.path(), bad, &report);
+    EXPECT_EQ(bad.Size(), 0u);
+    EXPECT_EQ(dir.readFile("Bmp.ini"), QByteArray("XXXX"));
+}
+
+TEST(SkinPack, UnreadablePackIsKeptAsideAndBuiltFromTheFolder)
+{
+    testsupport::TempProgramDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("Bmp.ini/inside")));  // a folder where the pack should be
+    SkinBitmapStore none;
+    LoadSkinBitmaps(dir.path(), none);  // no folder to build from: left as it is
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isDir());
+    QDir().mkpath(dir.file("bmp"));
+    LoadSkinBitmaps(dir.path(), none);  // nor is it replaced by a pack without bitmaps
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Bmp.ini.damaged")));
+
     dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
-    SkinBitmapStore later;
-    LoadSkinBitmaps(dir.path(), later);
-    EXPECT_TRUE(later.HasBitmap("a.bmp"));
+    SkinBitmapStore store;
+    LoadSkinBitmaps(dir.path(), store);
+    EXPECT_TRUE(store.HasBitmap("a.bmp"));
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini.damaged/inside")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.file("Bmp.ini")).isFile());
 }
 
 TEST(SkinPack, WithNeitherPackNorFolderTheSignatureOnlyPackIsWritten)

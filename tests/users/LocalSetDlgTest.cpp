@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QAbstractButton>
 #include <QTabBar>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <set>
 
@@ -176,7 +178,6 @@ TEST(LocalSetSave, FormBecomesTheLiveSettingsAndTheRecord)
     EXPECT_EQ(record.AutoTaskNo, 7);
     EXPECT_EQ(record.Language, 2);
     EXPECT_TRUE(saved.serialChanged);
-    EXPECT_FALSE(saved.onlyReadChanged);
     // The record reads back as the same live settings.
     LocalSettings reread = DefaultLocalSettings(QStringLiteral("/p/"));
     ApplyLocalConfigRecord(record, reread);
@@ -195,7 +196,6 @@ TEST(LocalSetSave, FormBecomesTheLiveSettingsAndTheRecord)
     form.onlyRead = 1;
     saved = SaveLocalSetForm(form, kDefaults, kDisplays, live, 2, record);
     EXPECT_TRUE(saved.serialChanged);
-    EXPECT_TRUE(saved.onlyReadChanged);
     EXPECT_EQ(live.BaudRate, 19200);
 }
 
@@ -314,7 +314,8 @@ TEST_F(LocalSetDlgTest, OnlyASerialChangeReopensTheKeyboardPort)
     ASSERT_NE(untouched, speed_t(B19200));
     Save();
     EXPECT_EQ(PortSpeed(), untouched) << "unchanged serial values leave the port alone";
-    EXPECT_TRUE(m_serviceRuns.isEmpty()) << "the start-up entry is left alone too";
+    EXPECT_EQ(m_serviceRuns, QStringList {QStringLiteral("-u ") + QFileInfo(QCoreApplication::applicationFilePath()).fileName()})
+        << "every save removes the start-up entry while read-only mode is off";
     EXPECT_FALSE(m_dlg.IsWindowVisible());
 
     m_dlg.InitControls();
@@ -344,13 +345,17 @@ TEST_F(LocalSetDlgTest, SavingAppliesTransportStartUpAndLanguage)
     EXPECT_EQ(stored.OnlyRead, 1);
     EXPECT_EQ(GetLanguageInstance()->LanguageCode(), 2) << "the language changes at the next start";
 
-    // Unchecked again: "-u", once.
+    // Saved again unchanged: "-i" again; then unchecked: "-u".
     m_dlg.InitControls();
-    m_dlg.CheckDlgButton(IDC_LOCALSET_ONLYREAD, BST_UNCHECKED);
     Box(1275).SetCurSel(1);
     Save();
     ASSERT_EQ(m_serviceRuns.size(), 2);
-    EXPECT_TRUE(m_serviceRuns[1].startsWith(QStringLiteral("-u ")));
+    EXPECT_TRUE(m_serviceRuns[1].startsWith(QStringLiteral("-i ")));
+    m_dlg.InitControls();
+    m_dlg.CheckDlgButton(IDC_LOCALSET_ONLYREAD, BST_UNCHECKED);
+    Save();
+    ASSERT_EQ(m_serviceRuns.size(), 3);
+    EXPECT_TRUE(m_serviceRuns[2].startsWith(QStringLiteral("-u ")));
 }
 
 TEST_F(LocalSetDlgTest, FolderAndColourPickers)
@@ -398,9 +403,11 @@ TEST_F(LocalSetDlgTest, EachPageShowsOnlyItsControls)
             CWnd* control = m_dlg.GetDlgItem(c.id);
             EXPECT_EQ(bool(control->IsWindowVisible()), c.page == page) << c.id;
             // A check or radio shows its whole English text.
-            if (c.page == page && (c.kind == LocalSetKind::Check || c.kind == LocalSetKind::Radio))
-                if (auto* button = qobject_cast<QAbstractButton*>(control->GetQWidget()))
+            if (c.page == page && (c.kind == LocalSetKind::Check || c.kind == LocalSetKind::Radio)) {
+                if (auto* button = qobject_cast<QAbstractButton*>(control->GetQWidget())) {
                     EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+                }
+            }
         }
         EXPECT_TRUE(m_dlg.GetDlgItem(IDC_LOCALSET_SAVE)->IsWindowVisible());
         EXPECT_FALSE(testsupport::SaveScreenshot(&m_dlg, QString::fromLatin1(names[page])).isEmpty());

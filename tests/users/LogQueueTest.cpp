@@ -100,8 +100,8 @@ TEST_F(LogStore, UnknownDeviceIsStoredAsNothingAndFiledInTheUsersErrorFile)
     EXPECT_EQ(LOG_FIELD(records[0], user), QStringLiteral("admin"));
     EXPECT_EQ(LOG_FIELD(records[0], sourceId), QString()) << "an unknown device names no source";
     EXPECT_EQ(records[0].sourceKind, 1);
-    // Only the unresolved text is filed, as it came, with server and user apart.
-    EXPECT_EQ(m_dir.readFile(QStringLiteral("log/admin/error.txt")), text + "\r\n127.0.0.1 admin\r\n");
+    // Only the unresolved text is filed, as it came, then the server address and the user together.
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("log/admin/error.txt")), text + "\r\n127.0.0.1admin\r\n");
     Queue(text);
     FlushWithinBudget(nullptr);
     EXPECT_EQ(m_dir.readFile(QStringLiteral("log/admin/error.txt")).count("DevId=999"), 2) << "appended, not replaced";

@@ -164,31 +164,38 @@ TEST_F(LoginDlgTest, RequestCarriesUserAddressAndPasswordAndTheLoginIsRemembered
     EXPECT_EQ(Ini("UserNum"), QStringLiteral("1"));
 }
 
-TEST_F(LoginDlgTest, RefusalsShowTheirTextAndSendNothing)
+TEST_F(LoginDlgTest, RefusalsTravelInTheRequestAndTheReplyShowsTheirText)
 {
     struct Case {
         const char* user;
         const char* password;
+        int code;
         const char* text;
     } cases[] = {
-        {"nobody", "x", "User is not exist"},
-        {"operator", "wrong", "Password error"},
-        {"locked", "admin123", "The user is locked"},
+        {"nobody", "x", 423, "User is not exist"},
+        {"operator", "wrong", 424, "Password error"},
+        {"locked", "admin123", 426, "The user is locked"},
     };
     for (const Case& c : cases) {
+        Sim()->ClearReceivedCommands();
         client().script().AnswerMessageBox(QString::fromLatin1(c.text), IDOK);
         CLoginDlg dlg;
         const INT_PTR result = Run(dlg, [&c](CLoginDlg& d) {
             Type(d, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
             testsupport::PressDlgButton(&d, IDC_LOGIN_OK);
-            EXPECT_FALSE(d.IsBusy());
+            EXPECT_TRUE(d.IsBusy()) << "the request went out";
+            ASSERT_TRUE(testsupport::PumpUntil([&d] { return !d.IsBusy(); }));
             testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
         });
         EXPECT_EQ(result, IDCANCEL) << c.user;
-        EXPECT_TRUE(Logins().empty()) << c.user;
+        const std::vector<LogicCommand> logins = Logins();
+        ASSERT_EQ(logins.size(), 1u) << c.user;
+        EXPECT_EQ(logins[0].param2, c.code) << c.user;
+        EXPECT_STREQ(logins[0].deviceId, c.user);
+        EXPECT_EQ(m_app.m_bLoginDone, 0) << c.user;
     }
     EXPECT_EQ(client().script().UnexpectedCount(), 0u);
-    EXPECT_EQ(client().script().PendingSteps(), 0u);
+    EXPECT_EQ(client().script().PendingSteps(), 0u) << "every code's text was shown";
 }
 
 TEST_F(LoginDlgTest, EmptyUserIsAFormError)
@@ -324,6 +331,31 @@ TEST_F(LoginDlgTest, ExpandButtonPointsUpWhileExpandedAndDownWhileNot)
             EXPECT_EQ(r.Height(), expected < 0 ? 310 : 233);
             EXPECT_EQ(ChevronDirection(testsupport::RenderWindow(high)), expected);
         }
+        testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
+    });
+}
+
+// Until the expand button is first used, every size change puts the form back to 356 x 233,
+// centred; after it, the form keeps what it is given.
+TEST_F(LoginDlgTest, SizeChangesKeepTheFormCentredUntilHighIsUsed)
+{
+    CLoginDlg dlg;
+    Run(dlg, [](CLoginDlg& d) {
+        CRect centred;
+        d.GetWindowRect(&centred);
+        ASSERT_EQ(centred.Size(), CSize(kLoginWidth, kLoginHeight));
+        d.MoveWindow(10, 10, 500, 400);
+        CRect now;
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            d.GetWindowRect(&now);
+            return now == centred;
+        })) << now.left << "," << now.top << " " << now.Width() << "x" << now.Height();
+
+        testsupport::PressDlgButton(&d, IDC_LOGIN_HIGH);
+        d.MoveWindow(10, 10, 500, 400);
+        testsupport::PumpEvents(20);
+        d.GetWindowRect(&now);
+        EXPECT_EQ(now, CRect(10, 10, 510, 410)) << "the flag is cleared by the expand button";
         testsupport::PressDlgButton(&d, IDC_LOGIN_CANCEL);
     });
 }
