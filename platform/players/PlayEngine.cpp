@@ -567,10 +567,7 @@ bool CPlayEngine::WaitMediaLocked(std::unique_lock<std::mutex>& lock, std::int64
     const double rate = SpeedRate(m_speed);
     const auto realMs = DWORD(std::clamp(std::ceil(double(std::max<std::int64_t>(mediaMs, 1)) / rate), 1.0, 60000.0));
     ++m_stats.clockWaits;
-    m_stats.waitEndTick = GetClock().TickMs() + realMs;
-    const bool changed = GetClock().WaitFor(m_cv, lock, realMs, [&] { return m_changes != seen; });
-    m_stats.waitEndTick = 0;
-    return changed;
+    return GetClock().WaitFor(m_cv, lock, realMs, [&] { return m_changes != seen; });
 }
 
 void CPlayEngine::SeekLocked(std::unique_lock<std::mutex>& lock, Pending& pending)

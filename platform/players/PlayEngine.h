@@ -94,7 +94,6 @@ public:
         std::uint64_t painted = 0;     // of those, pictures that reached the screen
         std::uint64_t fileEnds = 0;
         std::uint64_t clockWaits = 0;  // times the play thread waited for the clock to reach a picture
-        std::uint64_t waitEndTick = 0; // tick at which its current clock wait ends; 0 while not waiting
     };
     Stats GetStats() const;
 

@@ -48,10 +48,9 @@ protected:
         for (int i = 0; i < 4000 && engine->GetStats().fileEnds == ends; ++i) {
             const std::uint64_t waits = engine->GetStats().clockWaits;
             clock.Advance(40);
-            // A wait for a picture further ahead than one step goes on until the next step.
             testsupport::PumpUntil([&] {
                 const CPlayEngine::Stats s = engine->GetStats();
-                return s.fileEnds > ends || s.clockWaits > waits || s.waitEndTick > clock->TickMs();
+                return s.fileEnds > ends || s.clockWaits > waits;
             });
             // Every step: the last picture before the end must be seen, however the steps fall.
             page.Progress();
