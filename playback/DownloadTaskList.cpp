@@ -184,6 +184,11 @@ const char* DownloadStateKey(int state)
     }
 }
 
+const char* RecordTypeText(int recordType)
+{
+    return recordType == RecordType::External ? LANG_KEY("Alarm") : RecordTypeKey(recordType);
+}
+
 QString PendingSizeFigure(std::int64_t kb)
 {
     // The figure is a double throughout: an integer never meets a floating-point format.

@@ -67,6 +67,9 @@ private:
 int DownloadKindOf(int recordType);
 // The Status column's language key of a state; empty for state 1 and unknown states.
 const char* DownloadStateKey(int state);
+// The type column's language key of a record type: "Alarm" for an external alarm record,
+// otherwise the record list's text ("normal" for an unknown type).
+const char* RecordTypeText(int recordType);
 
 // The KB, MB or GB figure of the queued and downloading rows' file lengths ("%0.3f"), empty
 // when there is nothing to show (0, negative, or 1 TB and more).

@@ -450,6 +450,7 @@ void CPlaybackDlg::HandleSelection(bool doubleClick)
 void CPlaybackDlg::Click() { OnVideoWindowClick(); }
 void CPlaybackDlg::DblClick() { OnVideoDblClick(); }
 void CPlaybackDlg::MouseMove(short index, short buttons, long x, long y) { OnVideoMouseMove(index, buttons, x, y); }
+void CPlaybackDlg::ContextMenu(long, long, long) { OnVideoWindowSelected(); }
 void CPlaybackDlg::OnVideoWindowSelected() { HandleSelection(false); }
 void CPlaybackDlg::OnVideoWindowClick() { HandleSelection(false); }
 void CPlaybackDlg::OnVideoDblClick() { HandleSelection(true); }

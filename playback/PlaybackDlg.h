@@ -150,6 +150,8 @@ public:
     void Click() override;
     void DblClick() override;
     void MouseMove(short index, short buttons, long x, long y) override;
+    // The control's window-selected event (a right click selects a window as well).
+    void ContextMenu(long index, long x, long y) override;
     void OnVideoWindowSelected();
     void OnVideoWindowClick();
     void OnVideoDblClick();

@@ -748,7 +748,7 @@ void CVideoDownloadDlg::FillRecordList()
         m_RecordList.SetItemText(row, 1, clock(r.record.startTime));
         m_RecordList.SetItemText(row, 2, clock(r.record.endTime));
         m_RecordList.SetItemText(row, 3, TranslateText(QLatin1String(RecordSourceKey(r.record.source))));
-        m_RecordList.SetItemText(row, 4, TranslateText(QLatin1String(RecordTypeKey(r.record.recordType))));
+        m_RecordList.SetItemText(row, 4, TranslateText(QLatin1String(RecordTypeText(r.record.recordType))));
         m_RecordList.SetItemText(row, 5, QString::number(r.record.fileLength));
         m_RecordList.SetItemData(row, DWORD_PTR(r.rowId));
         ++row;

@@ -5,8 +5,6 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Paths.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace {
@@ -44,16 +42,28 @@ void TSdkFilePlayer<Kind>::Init(IFilePlayerOwner* owner)
     m_pOwner = owner;
     m_bPortOpened = false;
     Shared().dumpMode = DumpNone;
-    {
-        std::lock_guard<std::mutex> lock(Shared().dumpMutex);
-        Shared().dumpFolder = owner ? owner->PlayerDataFolder() : QString();
-    }
     CPlaySdk& sdk = Library();
     sdk.SetFileEndMsg(kPort, owner ? owner->PlayerOwnerWindow() : 0, Kind.fileEndMessage);
     sdk.SetOption(kPort);   // stream mode
     sdk.SetOption(kPort);   // display callback
-    // The dump files are made by the first block of a dump mode, not here: with no dump mode
-    // nothing is written anywhere.
+    OpenDumpFiles(owner ? owner->PlayerDataFolder() : QString());
+}
+
+template <const SdkPlayerKind& Kind>
+void TSdkFilePlayer<Kind>::OpenDumpFiles(const QString& folder)
+{
+    // Made (or emptied) now, for each dump mode; with the shipped mode 0 they stay empty.
+    SharedState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.dumpMutex);
+    for (int mode : {DumpVideo, DumpAudio, DumpComplex}) {
+        std::unique_ptr<QFile>& file = s.dumps[std::size_t(mode)];
+        file.reset();
+        if (folder.isEmpty())
+            continue;
+        file = std::make_unique<QFile>(JoinPath(folder, DumpFileName(mode)));
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.reset();
+    }
 }
 
 template <const SdkPlayerKind& Kind>
@@ -65,15 +75,8 @@ void TSdkFilePlayer<Kind>::OnData(const std::uint8_t* block, int length)
         return;
     std::lock_guard<std::mutex> lock(s.dumpMutex);
     std::unique_ptr<QFile>& file = s.dumps[std::size_t(mode)];
-    if (!file) {
-        if (s.dumpFolder.isEmpty() || !QDir().mkpath(s.dumpFolder))
-            return;
-        file = std::make_unique<QFile>(JoinPath(s.dumpFolder, DumpFileName(mode)));
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.reset();
-            return;
-        }
-    }
+    if (!file)
+        return;
     file->write(reinterpret_cast<const char*>(block), length);
     file->flush();
 }

@@ -75,11 +75,11 @@ private:
         std::atomic<int> speed {0};
         std::atomic<int> dumpMode {DumpNone};
         std::mutex dumpMutex;
-        QString dumpFolder;
         std::array<std::unique_ptr<QFile>, 4> dumps;
     };
     static SharedState& Shared();
     static void OnData(const std::uint8_t* block, int length);
+    static void OpenDumpFiles(const QString& folder);
     static CPlaySdk& Library() { return Kind.library(); }
 
     bool m_bPaused = false;

@@ -2,6 +2,7 @@
 // replies 509 to 511, the save paths, the pending size, merging query replies and the time bar.
 
 #include "tests/playback/PageFixture.h"
+#include "core/InitLanguage.h"
 
 #include "playback/DownloadSliceRequests.h"
 #include "playback/DownloadTaskList.h"
@@ -466,6 +467,29 @@ TEST_F(DownloadQueueTest, RepliesAreMergedInOrderWithoutRepeatsAndMarkTheBar)
     ASSERT_EQ(list.FindRecordAtTime(&found, At(14, 10, 15)), 1);
     EXPECT_EQ(found.record.startTime, DWORD(At(14, 10, 0)));
     EXPECT_EQ(list.FindRecordAtTime(&found, At(14, 12, 0)), -1);
+}
+
+TEST_F(DownloadQueueTest, TheTypeColumnNamesAnExternalAlarmRecordAlarm)
+{
+    const struct {
+        int type;
+        const char* shown;
+    } cases[] = {{RecordType::External, "Alarm"}, {RecordType::Motion, "Motion"}, {RecordType::Normal, "normal"},
+                 {RecordType::Cover, "Cover"},    {99, "normal"}};
+    std::vector<RemoteRecordItem> batch;
+    for (const auto& c : cases) {
+        RemoteRecordItem r {};
+        r.source = RecordSource::Device;
+        r.recordType = BYTE(c.type);
+        r.startTime = DWORD(At(14, 1 + int(batch.size()), 0));
+        r.endTime = r.startTime + 30;
+        batch.push_back(r);
+    }
+    dl().MergeRecords(batch.data(), int(batch.size()), 2, "101", At(14, 0, 0));
+    dl().FillRecordList();
+    ASSERT_EQ(dl().m_RecordList.GetItemCount(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(dl().m_RecordList.GetItemText(int(i), 4), TranslateText(QLatin1String(cases[i].shown))) << cases[i].type;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 
@@ -170,6 +172,11 @@ TEST_F(LocalFilePlayers, TheDhPlayerPlaysARecordedFileToOneEnd)
 {
     const QString path = dir.file(QStringLiteral("Record/Dep(1)_Dev(A)_Cam(1)_101500.dav"));
     ASSERT_TRUE(localfiles::WriteVideo(path, 20, 10, 1));
+    {
+        QFile stale(dir.file(QStringLiteral("sys_video.264")));   // a dump of an earlier run
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("old");
+    }
     CDhFilePlayer player;
     player.Init(&owner);
     const std::uint64_t shown = GetDhPlaySdk().Engine(0)->GetStats().presented;
@@ -188,9 +195,12 @@ TEST_F(LocalFilePlayers, TheDhPlayerPlaysARecordedFileToOneEnd)
     EXPECT_TRUE(player.OnFileEnd(number));
     EXPECT_FALSE(player.OnFileEnd(number));   // a repeated end closes nothing more
     EXPECT_FALSE(player.IsOpen());
-    // No dump mode: no dump file anywhere.
-    for (const char* name : {"sys_audio.pcm", "sys_video.264", "sys_complex.data"})
-        EXPECT_FALSE(QFile::exists(dir.file(QLatin1String(name)))) << name;
+    // The dump files are made (or emptied) at initialisation; with no dump mode they stay empty.
+    for (const char* name : {"sys_audio.pcm", "sys_video.264", "sys_complex.data"}) {
+        const QFileInfo dump(dir.file(QLatin1String(name)));
+        EXPECT_TRUE(dump.exists()) << name;
+        EXPECT_EQ(dump.size(), 0) << name;
+    }
 }
 
 TEST_F(LocalFilePlayers, TwinSpeedStepsAreClampedAndSnapshotsLandInTheDayFolder)

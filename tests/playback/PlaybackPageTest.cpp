@@ -463,6 +463,32 @@ TEST_F(PlaybackPageTest, ADayBeyondTheQuerysDayLimitIsNotSent)
     EXPECT_TRUE(page().IsQueryIdle());
 }
 
+TEST_F(PlaybackPageTest, ARightClickSelectsTheWindowAsAClickDoes)
+{
+    const auto rightClick = [this](int window) {
+        const HWND pane = HWND(page().m_VideoCtrl.GetWindowHwnd(window));
+        ASSERT_NE(pane, HWND(0));
+        ::SendMessage(pane, WM_CONTEXTMENU, WPARAM(pane), MAKELPARAM(10, 10));
+    };
+    rightClick(2);
+    EXPECT_EQ(page().CurrentWindow(), 2);
+    EXPECT_EQ(page().m_VideoCtrl.GetSelectedWindow(), 2);
+
+    // While a query runs the selection stays where it was, in the control too.
+    sim()->HoldAnswers(true);
+    PickTime(At(14, 10, 0));
+    page().m_Tree.SelectItem(ChannelItem(1002));
+    ASSERT_FALSE(page().IsQueryIdle());
+    const int querying = page().CurrentWindow();
+    rightClick(querying == 3 ? 1 : 3);
+    EXPECT_EQ(page().CurrentWindow(), querying);
+    EXPECT_EQ(page().m_VideoCtrl.GetSelectedWindow(), querying);
+    EXPECT_EQ(page().LastNotice(), QStringLiteral("Querying playback video don't finish,please wait"));
+    sim()->HoldAnswers(false);
+    sim()->ReleaseHeldAnswers();
+    Settle();
+}
+
 TEST_F(PlaybackPageTest, WindowChangesWaitForTheQueryAndTheVolumeBarSetsTheSound)
 {
     sim()->HoldAnswers(true);
