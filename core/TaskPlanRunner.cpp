@@ -9,6 +9,7 @@
 #include "core/OrvaZevirEvaradaApp.h"
 #include "core/TaskRequests.h"
 #include "live/ManageDlg.h"
+#include "live/PTZControlDlg.h"
 #include "model/FLNodes.h"
 #include "model/OrganizationStore.h"
 #include "model/SchemeStore.h"
@@ -460,9 +461,14 @@ LRESULT CBottomToolDlg::OnShowPtzPage(WPARAM, LPARAM)
 
 LRESULT CBottomToolDlg::OnBarResumeCycle(WPARAM, LPARAM)
 {
-    // The PTZ panel switches 3D positioning and simulated PTZ off in every window when it
-    // closes; then the hold ends.
-    if (CVideowindowctrl1* grid = m_pGrid) {
+    // The PTZ panel follows the selected window again and switches 3D positioning and
+    // simulated PTZ off in every window; then the hold ends. Without the panel the grid's
+    // windows are switched off here.
+    CAppContext* context = PeekAppContext();
+    CPTZControlDlg* panel = context ? context->m_windows.pPTZControlDlg : nullptr;
+    if (panel && panel->GetSafeHwnd()) {
+        panel->ResetWindowModes();
+    } else if (CVideowindowctrl1* grid = m_pGrid) {
         for (long i = 0; grid->GetSafeHwnd() && i < 36; ++i) {
             grid->SetSitMode(i, 0);
             grid->SetSimulateMode(i, 0);
