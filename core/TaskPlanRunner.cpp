@@ -461,12 +461,14 @@ LRESULT CBottomToolDlg::OnShowPtzPage(WPARAM, LPARAM)
 
 LRESULT CBottomToolDlg::OnBarResumeCycle(WPARAM, LPARAM)
 {
-    // The PTZ panel switches 3D positioning and simulated PTZ off in every window when it
-    // closes; then the hold ends.
-    if (CManageDlg* workspace = Workspace(); workspace && workspace->m_ptzDlg && workspace->m_ptzDlg->GetSafeHwnd()) {
-        workspace->m_ptzDlg->ResetWindowModes();
+    // The PTZ panel follows the selected window again and switches 3D positioning and
+    // simulated PTZ off in every window; then the hold ends. Without the panel the grid's
+    // windows are switched off here.
+    CAppContext* context = PeekAppContext();
+    CPTZControlDlg* panel = context ? context->m_windows.pPTZControlDlg : nullptr;
+    if (panel && panel->GetSafeHwnd()) {
+        panel->ResetWindowModes();
     } else if (CVideowindowctrl1* grid = m_pGrid) {
-        // A bar without the workspace's panel switches the grid's modes itself.
         for (long i = 0; grid->GetSafeHwnd() && i < 36; ++i) {
             grid->SetSitMode(i, 0);
             grid->SetSimulateMode(i, 0);

@@ -271,7 +271,15 @@ void CManageDlg::Toggle3DPositioning(int index)
     const HWND handle = HWND(m_videoWnd.GetWindowHwnd(index));
     if (!m_ptzDlg || !m_ptzDlg->IsPtzWindow(handle))
         return;
-    SendToBottomTool(m_videoWnd.GetSitMode(index) ? WM_BAR_RESUME_CYCLE : WM_SHOW_PTZ_PAGE);
+    if (m_videoWnd.GetSitMode(index)) {
+        // The bar's release has the panel switch the modes off in every window; the panel
+        // toggles only when that did not happen.
+        SendToBottomTool(WM_BAR_RESUME_CYCLE);
+        if (m_videoWnd.GetSitMode(index))
+            m_ptzDlg->ToggleSitMode();
+        return;
+    }
+    SendToBottomTool(WM_SHOW_PTZ_PAGE);
     m_ptzDlg->ToggleSitMode();
 }
 

@@ -459,12 +459,15 @@ void CVideoDlg::Click()
         m_pWorkspace->FindDeviceState(entry.szDeviceId);
 }
 
-void CVideoDlg::ContextMenu(long /*index*/, long x, long y)
+void CVideoDlg::ContextMenu(long /*index*/, long /*x*/, long /*y*/)
 {
     Click();
+    // At the cursor: the event's values are the control's own.
+    POINT cursor {};
+    GetCursorPos(&cursor);
     if (CMenu* items = m_menu.GetSubMenu(0)) {
         UpdateMenuStates();
-        items->TrackPopupMenu(TPM_RIGHTBUTTON, int(x), int(y), this);
+        items->TrackPopupMenu(TPM_RIGHTBUTTON, int(cursor.x), int(cursor.y), this);
     }
 }
 

@@ -186,8 +186,6 @@ public:
 private:
     CFLXmlNode* ItemNode(HTREEITEM item) const;
     COrganizationStore* Store() const;
-    // The stream key of window `start + k` of the range, skipping task windows; 0 when none.
-    HWND ReserveFreeWindow(const TreeWindowRange& range, int& k);
     void QueueOpen(HWND window, const char* deviceId, int channel);
     // The play look of a channel's item (of an "IPC" device's own item), with the real online state.
     void SetNodeIcons(const char* deviceId, int channel, int play);
@@ -206,7 +204,6 @@ private:
     ChannelTarget SelectedChannelTarget() const;
     bool CanMaintainDevices();
     void LoginOrLogout();
-    void PaintSkin(CDC* dc);
 
     std::unique_ptr<CDeviceTreeLinks> m_links;
     CRgn m_region;

@@ -241,7 +241,6 @@ private:
     void SendOpenRequest(HWND window, const MapChannelRecord& record);
     void OnAlarmOnMap(const LogicNotify& n);
     void FocusAndSettle(long kind, const QByteArray& itemId);
-    void RestoreAfterFullScreen();
     CRect MonitorRectOf(const CRect& rect) const;
     CMenu* SubMenu(CMenu& menu);
     void TranslateMenuItems(CMenu& menu, std::initializer_list<const char*> keys);

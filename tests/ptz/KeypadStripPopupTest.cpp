@@ -8,10 +8,14 @@
 #include "live/VideoDlg.h"
 #include "platform/logicapi/LogicCodes.h"
 #include "platform/logicapi/LogicRecordBuilders.h"
+#include "platform/win/Interaction.h"
+#include "platform/win/Screens.h"
 #include "platform/win/Text.h"
 #include "tests/support/Input.h"
 
 #include <gtest/gtest.h>
+
+#include <QMenu>
 
 namespace ptztest {
 namespace {
@@ -262,6 +266,24 @@ TEST_F(Popup, NotificationsAboutItsStream)
     popup.ShowVideoErrorText(4);
     popup.ShowVideoErrorText(-1);
     EXPECT_TRUE(popup.Video().GetShownText(0).isEmpty());
+}
+
+// The menu opens at the cursor, whatever values the control's event carries.
+TEST_F(Popup, TheMenuOpensAtTheCursor)
+{
+    SetMonitorsForTest({{CRect(0, 0, 1600, 1200), CRect(0, 0, 1600, 1200), true}});
+    const QPoint at(120, 90);
+    testsupport::MouseMove(popup.GetQWidget(), at);
+    const QPoint cursor = popup.GetQWidget()->mapToGlobal(at);
+    QRect shown;
+    Boxes().RunReal(ModalKind::PopupMenu, QStringLiteral("CMenu"), [&](ModalRequest& r) {
+        shown = r.widget->geometry();
+        static_cast<QMenu*>(r.widget)->close();
+    });
+    popup.ContextMenu(0, -1, -1);
+    SetMonitorsForTest({});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.topLeft(), cursor);
 }
 
 TEST_F(Popup, EnterIsSwallowedAndEscapeRestoresTheMaximisedWindow)

@@ -3,6 +3,8 @@
 #include "core/BottomToolDlg.h"
 #include "live/FrameLayout.h"
 #include "live/RightToolDlg.h"
+#include "live/SetPreset.h"
+#include "core/AppMessages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/live/WorkspaceFixture.h"
 #include "users/UserRights.h"
@@ -72,6 +74,34 @@ TEST_F(BarOnWorkspace, TheCornersCpuLineStaysBelowTheStatusBoxsTopEdge)
             }
     EXPECT_GT(line, 20);
     EXPECT_FALSE(testsupport::SaveScreenshot(workspace.get(), QStringLiteral("workspace_cpu_corner")).isEmpty());
+}
+
+// Releasing the PTZ hold has the panel follow the selected window again (its preset editor
+// closes) and switch simulated PTZ and 3D positioning off in every window; the workspace's 3D
+// command still switches positioning off again through that release.
+TEST_F(BarOnWorkspace, ReleasingThePtzHoldResetsThePanelsWindowModes)
+{
+    CPTZControlDlg& panel = *workspace->m_ptzDlg;
+    Open(0, "102", 0);
+    workspace->SelectWindow(0);
+    panel.OnWindowSelected(FALSE);
+    ASSERT_TRUE(panel.IsSelectedWindowPtz());
+    panel.SetPresetDlg()->OpenEditor();
+    ASSERT_TRUE(panel.SetPresetDlg()->IsWindowVisible());
+    Grid().SetSimulateMode(0, 1);
+    Grid().SetSitMode(3, 1);
+    Bar().SendMessage(WM_BAR_RESUME_CYCLE, WPARAM(panel.GetSafeHwnd()), 0);
+    EXPECT_FALSE(panel.SetPresetDlg()->IsWindowVisible());
+    EXPECT_EQ(Grid().GetSimulateMode(0), 0);
+    EXPECT_EQ(Grid().GetSitMode(3), 0);
+    EXPECT_FALSE(panel.SimulateFlag());
+
+    workspace->Toggle3DPositioning(0);
+    EXPECT_EQ(Grid().GetSitMode(0), 1);
+    EXPECT_TRUE(panel.SitFlag());
+    workspace->Toggle3DPositioning(0);
+    EXPECT_EQ(Grid().GetSitMode(0), 0);
+    EXPECT_FALSE(panel.SitFlag());
 }
 
 }  // namespace
