@@ -398,15 +398,6 @@ void CProcessListCtrl::SetCellCheck(int row, int column, BOOL enabled)
     RepaintCell(row, column);
 }
 
-void CProcessListCtrl::SetRowMark(int row, BOOL on)
-{
-    if (!RowValid(row))
-        return;
-    if (ListCheckRecord* r = Check(row))
-        SetBit(r->redColumns, 2, on);
-    RepaintCell(row, 2);
-}
-
 // ---- editors
 
 void CProcessListCtrl::SetCellEdit(int row, int column, const QString& text, int digitMode)

@@ -116,7 +116,6 @@ public:
     void StopRowProgress(int row);
     void AddCheckRow(int row, int column, BOOL checked);
     void SetCellCheck(int row, int column, BOOL enabled);
-    void SetRowMark(int row, BOOL on);
     void SetCellEdit(int row, int column, const QString& text, int digitMode);
     void SetCellCombo(int row, const QString texts[2], const int values[2], int selectedValue);
     void SetCellButton(int row, int column, const QString& label, const QString& buttonText);
