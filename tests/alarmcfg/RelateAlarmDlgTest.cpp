@@ -173,6 +173,21 @@ TEST_F(RelateAlarmDlgTest, AddOffersOnlyTheMissingTypesOfEachSource)
     EXPECT_TRUE(Prompts().contains(Tr("Please select device")));
 }
 
+TEST_F(RelateAlarmDlgTest, ThePickersOkWithNothingTickedCountsAsAChange)
+{
+    Open();
+    Add(FL_NODE_CHANNEL, "101", 2);
+    CReSelectTypeDlg& picker = Editor().m_typeDlg;
+    ASSERT_TRUE(picker.IsWindowVisible());
+    Press(picker, IDC_RESELECT_OK);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Editor().m_bChanged, 1);
+
+    client().script().AnswerMessageBox(Tr("Do you save the contents?"), IDNO);
+    Press(Editor(), IDC_RELATE_EXIT);
+    EXPECT_EQ(Prompts().count(Tr("Do you save the contents?")), 1);
+}
+
 TEST_F(RelateAlarmDlgTest, TheAlarmCentreSelectsOrCreatesTheRuleOfAnAlarm)
 {
     Open();
