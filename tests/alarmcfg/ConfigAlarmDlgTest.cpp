@@ -268,6 +268,21 @@ TEST_F(ConfigAlarmDlgTest, TelvChannelTypesComeFromThePicker)
     EXPECT_EQ(CountTelvTypes(Editor().m_tasks.at(Editor().m_nCurrentTask).channels[0]), 3);
 }
 
+TEST_F(ConfigAlarmDlgTest, TheTelvPickersListAndItsHeaderWearTheFaceColour)
+{
+    Open();
+    CConfigTelvDlg& picker = Editor().m_telvDlg;
+    ASSERT_TRUE(picker.CreatePicker(&Editor()));
+    BYTE flags[TELV_ALARM_TYPE_COUNT] = {};
+    picker.ShowForTaskChannel(0, flags);
+    const QImage list = testsupport::RenderWindow(&picker.m_list);
+    CRect header;
+    ASSERT_NE(picker.m_list.GetHeaderCtrl(), nullptr);
+    picker.m_list.GetHeaderCtrl()->GetItemRect(0, &header);
+    EXPECT_EQ(list.pixel(header.left + 4, header.top + header.Height() / 2) & 0xFFFFFF, 0xADABA6u) << "the header";
+    EXPECT_EQ(list.pixel(header.left + 4, header.bottom + 4) & 0xFFFFFF, 0xADABA6u) << "the rows";
+}
+
 TEST_F(ConfigAlarmDlgTest, ResizingKeepsTheListsInPlaceAtTheirSize)
 {
     Open();
