@@ -367,6 +367,20 @@ TEST_F(RelateAlarmDlgTest, AnEditLeftUnsavedIsForgottenWhenTheEditorOpensAgain)
     EXPECT_TRUE(EngineRules().empty());
 }
 
+TEST_F(RelateAlarmDlgTest, TheLinkedCameraListAndItsHeaderWearTheFaceColour)
+{
+    Open();
+    CProcessListCtrl& list = Editor().m_cameraDlg.m_list;
+    std::vector<AlarmRelateChannel> none;
+    Editor().m_cameraDlg.FillCameras(none, 1, "103");
+    const QImage image = testsupport::RenderWindow(&list);
+    CRect header;
+    ASSERT_NE(list.GetHeaderCtrl(), nullptr);
+    list.GetHeaderCtrl()->GetItemRect(0, &header);
+    EXPECT_EQ(image.pixel(header.left + 4, header.top + header.Height() / 2) & 0xFFFFFF, 0xADABA6u) << "the header";
+    EXPECT_EQ(image.pixel(header.left + 4, image.height() - 6) & 0xFFFFFF, 0xADABA6u) << "the rows";
+}
+
 TEST_F(RelateAlarmDlgTest, ConfirmedPagesComeBackIntoTheRule)
 {
     AlarmRelate rule = Rule(4, "101", 2, 3, 3);
