@@ -110,6 +110,7 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     m_list.SetBkColor(face);
     m_list.SetTextBkColor(face);
     m_list.m_crRowBack = face;
+    m_list.m_header.m_crBack = face;
     m_list.ListStyle = 8;
     const struct {
         const char* key;
@@ -120,6 +121,8 @@ BOOL CConfigAlarmDlg::OnInitDialog()
                    {LANG_KEY("External"), LVCFMT_CENTER, 70}};
     for (int i = 0; i < int(std::size(columns)); ++i)
         m_list.InsertColumn(i, Tr(QLatin1String(columns[i].key)), columns[i].format, columns[i].width);
+    if (CHeaderCtrl* header = m_list.GetHeaderCtrl())
+        SetHeaderOwnerDraw(header);
     m_nameEdit.ShowWindow(SW_HIDE);
     EndNameEdit();
     return TRUE;

@@ -86,9 +86,12 @@ BOOL CConfigTelvDlg::OnInitDialog()
     m_list.SetBkColor(face);
     m_list.SetTextBkColor(face);
     m_list.m_crRowBack = face;
+    m_list.m_header.m_crBack = face;
     // The type names are long: the name column takes the room the check column does not need.
     m_list.InsertColumn(0, TranslateText(QStringLiteral("AlarmType")), LVCFMT_CENTER, 150);
     m_list.InsertColumn(1, TranslateText(QStringLiteral("choice")), LVCFMT_CENTER, 60);
+    if (CHeaderCtrl* header = m_list.GetHeaderCtrl())
+        SetHeaderOwnerDraw(header);
     return TRUE;
 }
 

@@ -629,18 +629,21 @@ void CRelateAlarmDlg::CreateRulesFromPicker(const char* devid, int channel, int 
     CopyTextToField(rule.chlname, sizeof rule.chlname, HasSubSource(devtype) ? names.channel : names.device);
     rule.chlindex = HasSubSource(devtype) ? channel : devtype == RELATE_SRC_TELV ? -1 : 0;
     rule.devtype = devtype;
-    bool added = false;
+    // A confirmed pick counts as a change, even of no type; one that ran out of ids before
+    // its first rule changed nothing.
+    bool changed = true;
     for (int box : PickedBoxes(m_typeDlg.m_state)) {
         const int id = AllocAlarmRelateId();
-        if (id < 0)
+        if (id < 0) {
+            changed = rule.id != 0;  // a rule was made before the ids ran out
             break;
+        }
         rule.id = id;
         rule.alarmtype = PickerIndexToRuleType(box);
         AlarmRelate& stored = m_rules[id] = rule;
         AddRuleRow(m_list.GetItemCount(), &stored, TRUE);
-        added = true;
     }
-    if (added)
+    if (changed)
         m_bChanged = 1;
 }
 

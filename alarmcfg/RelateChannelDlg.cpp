@@ -108,6 +108,8 @@ BOOL CRelateChannelDlg::OnInitDialog()
                    {LANG_KEY("Oper"), LVCFMT_CENTER, 50}};
     for (int i = 0; i < int(std::size(columns)); ++i)
         m_list.InsertColumn(i, TranslateText(QLatin1String(columns[i].key)), columns[i].format, columns[i].width);
+    if (CHeaderCtrl* header = m_list.GetHeaderCtrl())
+        SetHeaderOwnerDraw(header);
     m_treeDlg.CreateTree(this);
     return TRUE;
 }

@@ -268,6 +268,28 @@ TEST_F(ConfigAlarmDlgTest, TelvChannelTypesComeFromThePicker)
     EXPECT_EQ(CountTelvTypes(Editor().m_tasks.at(Editor().m_nCurrentTask).channels[0]), 3);
 }
 
+TEST_F(ConfigAlarmDlgTest, TheListsAndTheirHeadersWearTheFaceColour)
+{
+    Open();
+    CConfigTelvDlg& picker = Editor().m_telvDlg;
+    ASSERT_TRUE(picker.CreatePicker(&Editor()));
+    BYTE flags[TELV_ALARM_TYPE_COUNT] = {};
+    picker.ShowForTaskChannel(0, flags);
+    const struct {
+        const char* what;
+        CListCtrl* list;
+    } cases[] = {{"channel list", &Editor().m_list}, {"Telv picker", &picker.m_list}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = testsupport::RenderWindow(c.list);
+        CRect header;
+        ASSERT_NE(c.list->GetHeaderCtrl(), nullptr);
+        c.list->GetHeaderCtrl()->GetItemRect(0, &header);
+        EXPECT_EQ(image.pixel(header.left + 4, header.top + header.Height() / 2) & 0xFFFFFF, 0xADABA6u) << "the header";
+        EXPECT_EQ(image.pixel(header.left + 4, image.height() - 6) & 0xFFFFFF, 0xADABA6u) << "the rows";
+    }
+}
+
 TEST_F(ConfigAlarmDlgTest, ResizingKeepsTheListsInPlaceAtTheirSize)
 {
     Open();

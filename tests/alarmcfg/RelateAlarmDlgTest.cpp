@@ -173,6 +173,21 @@ TEST_F(RelateAlarmDlgTest, AddOffersOnlyTheMissingTypesOfEachSource)
     EXPECT_TRUE(Prompts().contains(Tr("Please select device")));
 }
 
+TEST_F(RelateAlarmDlgTest, ThePickersOkWithNothingTickedCountsAsAChange)
+{
+    Open();
+    Add(FL_NODE_CHANNEL, "101", 2);
+    CReSelectTypeDlg& picker = Editor().m_typeDlg;
+    ASSERT_TRUE(picker.IsWindowVisible());
+    Press(picker, IDC_RESELECT_OK);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Editor().m_bChanged, 1);
+
+    client().script().AnswerMessageBox(Tr("Do you save the contents?"), IDNO);
+    Press(Editor(), IDC_RELATE_EXIT);
+    EXPECT_EQ(Prompts().count(Tr("Do you save the contents?")), 1);
+}
+
 TEST_F(RelateAlarmDlgTest, TheAlarmCentreSelectsOrCreatesTheRuleOfAnAlarm)
 {
     Open();
@@ -350,6 +365,20 @@ TEST_F(RelateAlarmDlgTest, AnEditLeftUnsavedIsForgottenWhenTheEditorOpensAgain)
     EXPECT_EQ(Prompts().count(question), 1);
     EXPECT_FALSE(Editor().IsWindowVisible());
     EXPECT_TRUE(EngineRules().empty());
+}
+
+TEST_F(RelateAlarmDlgTest, TheLinkedCameraListAndItsHeaderWearTheFaceColour)
+{
+    Open();
+    CProcessListCtrl& list = Editor().m_cameraDlg.m_list;
+    std::vector<AlarmRelateChannel> none;
+    Editor().m_cameraDlg.FillCameras(none, 1, "103");
+    const QImage image = testsupport::RenderWindow(&list);
+    CRect header;
+    ASSERT_NE(list.GetHeaderCtrl(), nullptr);
+    list.GetHeaderCtrl()->GetItemRect(0, &header);
+    EXPECT_EQ(image.pixel(header.left + 4, header.top + header.Height() / 2) & 0xFFFFFF, 0xADABA6u) << "the header";
+    EXPECT_EQ(image.pixel(header.left + 4, image.height() - 6) & 0xFFFFFF, 0xADABA6u) << "the rows";
 }
 
 TEST_F(RelateAlarmDlgTest, ConfirmedPagesComeBackIntoTheRule)
