@@ -169,6 +169,9 @@ public:
     void ApplyUserRights();
     void SwitchAlarmTaskByIndex(int mode, int row);
     void UpdateVideoMenu();
+    // Tells the engine the centre's talk (flag and the workspace's talking camera), which keeps
+    // the linkage videos of that camera.
+    void SyncCentreTalk();
     void SetPlanRunning(int planId, BOOL running);
     void ConfirmAlarmByIdentity(const char* deviceId, int channel, int type, const char* timeText, int deviceClass);
     CVideowindowctrl1& VideoControl() { return m_VideoWnd; }

@@ -104,6 +104,7 @@ public:
         CAppContext* context = PeekAppContext();
         if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
             workspace->RecheckVoiceTalk(TRUE, HWND(0));
+        m_dlg.SyncCentreTalk();
     }
     bool TalkOnCamera(const char* deviceId, int channel) override
     {

@@ -154,8 +154,11 @@ void CAlarmShowBtn::SetContent(int kind, const QString& text1, const QString& te
     const QString tip = AlarmShowBtnTip(kind, text1);
     if (!m_tip) {
         m_tip = std::make_unique<CToolTipCtrl>();
-        if (GetSafeHwnd() && m_tip->Create(this, 0) && m_tip->AddTool(this, tip))
-            m_tip->Activate(TRUE);
+        if (GetSafeHwnd() && m_tip->Create(this, 0)) {
+            if (m_tip->AddTool(this, tip))
+                m_tip->Activate(TRUE);
+            m_tip->SetDelayTime(TTDT_INITIAL, 0);
+        }
     } else if (m_tip->GetSafeHwnd()) {
         m_tip->UpdateTipText(tip, this);
     }

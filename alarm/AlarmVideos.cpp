@@ -180,8 +180,22 @@ void CAlarmDlg::FocusAlarmRow(int item)
     m_AlarmList.EnsureVisible(item, FALSE);
 }
 
+void CAlarmDlg::SyncCentreTalk()
+{
+    CAppContext* context = PeekAppContext();
+    CAlarmEngine* engine = context ? context->AlarmEngine() : nullptr;
+    if (!engine)
+        return;
+    const CManageDlg* workspace = context->m_windows.pManageDlg;
+    const QByteArray device =
+        workspace ? FieldBytes(workspace->m_talk.deviceId, sizeof workspace->m_talk.deviceId) : QByteArray();
+    engine->SetCentreTalk(m_bTalkActive != FALSE, device.constData(), workspace ? workspace->m_talk.channel : 0);
+}
+
 void CAlarmDlg::UpdateVideoMenu()
 {
+    // The workspace calls this on every change of its talk.
+    SyncCentreTalk();
     if (!m_VideoWnd.GetSafeHwnd())
         return;
     const long index = m_VideoWnd.GetSelectedWindow();
@@ -344,6 +358,7 @@ bool CAlarmDlg::StartLinkageTalk()
     if (CManageDlg* workspace = context ? context->m_windows.pManageDlg : nullptr)
         workspace->StartVoiceTalkOnWindow(HWND(std::intptr_t(m_VideoWnd.GetWindowHwnd(index))));
     m_bTalkActive = TRUE;
+    SyncCentreTalk();
     return true;
 }
 

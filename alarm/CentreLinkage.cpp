@@ -326,8 +326,8 @@ void CentreLinkage::StopTalkIfActive()
 {
     if (!m_talkActive)
         return;
-    m_host.StopTalk();
     m_talkActive = FALSE;
+    m_host.StopTalk();
 }
 
 void CentreLinkage::OpenLinkageCameras(const LinkageEntry& entry)

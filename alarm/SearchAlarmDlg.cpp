@@ -323,8 +323,10 @@ void CSearchAlarmDlg::StartAlarmSearch()
     m_query.end = finish;
     const HTREEITEM item = m_Tree.GetSelectedItem();
     auto* node = item ? reinterpret_cast<CFLXmlNode*>(m_Tree.GetItemData(item)) : nullptr;
+    if (item && !node)
+        return;  // an item that carries no node: nothing to search
     // A node that names no alarm source (the organisation, a server, a Telv node) is refused.
-    if (!item || !node || !SetSubjectFromNode(item, node)) {
+    if (!item || !SetSubjectFromNode(item, node)) {
         ShowResult(QLatin1String(LANG_KEY("Please select tree item first!")));
         return;
     }

@@ -230,6 +230,14 @@ TEST_F(SearchAlarmPage, WithoutATreeItemOrWithEqualTimesNothingStarts)
     page->StartAlarmSearch();
     EXPECT_EQ(page->ResultText(), QStringLiteral("Begin Date greater than End Date!"));
     EXPECT_FALSE(page->IsSearching());
+    // An item that carries no node stops the search without a word.
+    page->m_EndTime.SetTime(CTime(2024, 1, 1, 9, 0, 0));
+    const HTREEITEM bare = page->m_Tree.InsertItem(QStringLiteral("bare"));
+    page->m_Tree.SelectItem(bare);
+    page->StartAlarmSearch();
+    EXPECT_EQ(page->ResultText(), QStringLiteral("Begin Date greater than End Date!"));
+    EXPECT_FALSE(page->IsSearching());
+    page->m_Tree.DeleteItem(bare);
 }
 
 TEST_F(SearchAlarmPage, ADeviceSearchListsItsAlarmsInTimeOrderWithTheirStateAndLinks)

@@ -4,6 +4,7 @@
 // workspace's talk and the device's talk right; and the window a linked camera opens in.
 
 #include "alarm/AlarmDlg.h"
+#include "alarm/AlarmEngine.h"
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
 #include "core/InitLanguage.h"
@@ -214,8 +215,18 @@ TEST_F(CentreVideoTest, ARightClickOpensTheVideoMenuSetForTheWindowsTalkStateAnd
     EXPECT_EQ(m_workspace.m_talk.state, 1);
     EXPECT_EQ(m_centre.m_VideoMenu.GetSubMenu(0)->GetMenuString(ID_ALARM_VIDEO_TALK, MF_BYCOMMAND),
               TranslateText(QStringLiteral("VoiceTalkConning")));
+    // The engine hears of the centre's talk: a linkage video of that camera outlasts its time
+    // while the talk runs, and no longer once the centre's videos are closed.
+    AlarmRelateChannel camera{};
+    std::strcpy(camera.devid, "cam");
+    CAlarmEngine* engine = client().context()->AlarmEngine();
+    ASSERT_NE(engine, nullptr);
+    m_workspace.OnTalkNotify(0, TRUE, TRUE, "cam", 0);  // the platform: the talk runs
+    EXPECT_TRUE(engine->IsInCentreTalk({camera}));
+    m_centre.CloseLinkageVideo();
+    EXPECT_FALSE(m_centre.m_bTalkActive);
+    EXPECT_FALSE(engine->IsInCentreTalk({camera}));
     m_workspace.m_talk = {};
-    m_centre.m_bTalkActive = FALSE;
     // A script that picks the greyed "MapToVMS" gets nothing: the item is not a close either.
     m_centre.m_LinkageVideos.push_back(LinkageVideoEntry{});
     client().script().Answer(ModalKind::PopupMenu, QString(), ID_ALARM_VIDEO_MAP_TO_VMS);

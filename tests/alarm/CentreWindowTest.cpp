@@ -713,6 +713,7 @@ TEST_F(CentreWindowTest, IndicatorTilesInTheirPalettes)
     }
     tiles[1].SetAlarmState(1);
     EXPECT_TRUE(tiles[1].m_tip && tiles[1].m_tip->GetText(&tiles[1]).startsWith(QStringLiteral("Lobby(")));
+    EXPECT_EQ(tiles[1].m_tip->GetDelayTime(TTDT_INITIAL), 0) << "the tip shows at once";
     const QImage shot = testsupport::RenderWindow(&host);
     testsupport::SaveScreenshot(&host, QStringLiteral("alarm_indicator_tiles"));
     EXPECT_EQ(shot.pixel(10 + 60, 85) & 0xFFFFFF, 0x002979u) << "device tile: dark blue";

@@ -239,6 +239,9 @@ TEST_F(AlarmMessagesSim, NothingGoesOutWithoutTheForwardingSwitchOrARule)
     SetOptions({Option(3, ALARM_SWITCH_SOUND | ALARM_SWITCH_VIDEO)});
     std::vector<std::int32_t> ids;
     SendAlarmMessages(ids, "101", 0, kAlarmClassDevice, 3, 1000);
+    // Only the first record of the key counts: a later one with the switch does not open it.
+    SetOptions({Option(3, ALARM_SWITCH_SOUND), Option(3, ALARM_SWITCH_OUTPUTS)});
+    SendAlarmMessages(ids, "101", 0, kAlarmClassDevice, 3, 1000);
     SetOptions({Option(3, ALARM_SWITCH_OUTPUTS)});
     SendAlarmMessages(ids, "101", 1, kAlarmClassDevice, 3, 1000);  // no rule for channel 1
     EXPECT_TRUE(ids.empty());
