@@ -86,3 +86,13 @@ void CAlarmCfgDialog::EnableControl(int id, bool enable)
     if (CWnd* wnd = GetDlgItem(id))
         wnd->EnableWindow(enable ? TRUE : FALSE);
 }
+
+void CAlarmCfgDialog::KeepControlSize(CWnd& control, int width, int height)
+{
+    if (!control.GetSafeHwnd())
+        return;
+    CRect rc;
+    control.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    control.MoveWindow(rc.left, rc.top, width, height);
+}

@@ -30,6 +30,8 @@ protected:
     static bool IsTaskRunning(int taskId);
     void ShowControl(int id, bool show);
     void EnableControl(int id, bool enable);
+    // A resize keeps the control where it is at its own fixed size.
+    void KeepControlSize(CWnd& control, int width, int height);
 
     CSkinCtlColor m_ctlColor;
 };

@@ -131,12 +131,7 @@ BOOL CConfigAlarmDlg::OnInitDialog()
 void CConfigAlarmDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (!m_list.GetSafeHwnd())
-        return;
-    CRect rc;
-    m_list.GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_list.MoveWindow(rc.left, rc.top, kConfigAlarmListWidth, kConfigAlarmListHeight);
+    KeepControlSize(m_list, kConfigAlarmListWidth, kConfigAlarmListHeight);
 }
 
 BOOL CConfigAlarmDlg::OnCommand(WPARAM wParam, LPARAM lParam)

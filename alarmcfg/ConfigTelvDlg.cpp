@@ -98,12 +98,7 @@ BOOL CConfigTelvDlg::OnInitDialog()
 void CConfigTelvDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (!m_list.GetSafeHwnd())
-        return;
-    CRect rc;
-    m_list.GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_list.MoveWindow(rc.left, rc.top, kTelvListWidth, kTelvListHeight);
+    KeepControlSize(m_list, kTelvListWidth, kTelvListHeight);
 }
 
 BOOL CConfigTelvDlg::OnCommand(WPARAM wParam, LPARAM lParam)

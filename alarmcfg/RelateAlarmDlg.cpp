@@ -254,12 +254,7 @@ LRESULT CRelateAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CRelateAlarmDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (!m_list.GetSafeHwnd())
-        return;
-    CRect rc;
-    m_list.GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_list.MoveWindow(rc.left, rc.top, kRelateListWidth, kRelateListHeight);
+    KeepControlSize(m_list, kRelateListWidth, kRelateListHeight);
 }
 
 // ---- the rule list
