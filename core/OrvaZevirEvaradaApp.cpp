@@ -77,6 +77,7 @@ COrvaZevirEvaradaApp::COrvaZevirEvaradaApp() : CWinApp(QStringLiteral("OrvaZevir
 {
     m_settings = DefaultLocalSettings(QString());
     m_pLogDlg = std::make_unique<CLogDlg>();
+    m_schemeStore.SetLogOwnerTexts(&m_strLogServer, &m_strLogUser);
 }
 
 COrvaZevirEvaradaApp::~COrvaZevirEvaradaApp()

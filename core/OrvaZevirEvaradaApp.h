@@ -89,8 +89,6 @@ public:
     QString m_strLockPassword;      // key "License", in the clear only in memory
     int m_bCloseWithoutAsking = 0;
     std::atomic<int> m_bQuitting {0};
-    int m_bPlanSchemeLoaded = 0;
-    int m_bVmsSchemeLoaded = 0;
     QString m_strAlarmConfigName;   // the alarm settings set of the login
     QString m_strLogServer;
     QString m_strLogUser;

@@ -72,15 +72,17 @@ struct FLKeyedList {
         }
         map.clear();
     }
-    // Copies every child in key order under its own key; a child that cannot be copied is left out.
+    // Copies every child in key order and files the copy under the child's number; a child that
+    // cannot be copied, or whose number is taken already, is left out.
     template <typename CloneFn>
     static void CopyInto(const Map& from, Map& to, CFLXmlNode* parent, CloneFn clone)
     {
-        for (const auto& [key, child] : from) {
+        for (const auto& entry : from) {
+            T* child = entry.second;
             if (!child)
                 continue;
             if (T* copy = clone(child))
-                if (Add(to, key, copy, parent) < 0)
+                if (Add(to, copy->m_nNumber, copy, parent) < 0)
                     delete copy;
         }
     }

@@ -42,8 +42,10 @@ QString CSchemeStore::MonitorStatePath(bool perUser) const
 
 void CSchemeStore::PrepareMonitorFolder()
 {
-    m_strLogServer = m_server;
-    m_strLogUser = m_user;
+    if (m_pLogServer)
+        *m_pLogServer = m_server;
+    if (m_pLogUser)
+        *m_pLogUser = m_user;
     QDir().mkpath(GetAppDirectory() + QStringLiteral("MonitorState"));  // a failure shows at save
 }
 

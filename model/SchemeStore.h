@@ -20,6 +20,13 @@ public:
     // Server address and user name of the login.
     void SetLogin(const QString& server, const QString& user);
     void SetSaveFailedHandler(SaveFailedHandler handler) { m_onSaveFailed = std::move(handler); }
+    // The log owner texts (server address, user name) that the monitor-state operations refresh
+    // from the login each time they run; the application object binds its own.
+    void SetLogOwnerTexts(QString* server, QString* user)
+    {
+        m_pLogServer = server;
+        m_pLogUser = user;
+    }
 
     void LoadPlanScheme();
     // 0, or the negative result of a save that failed (and was shown).
@@ -43,9 +50,6 @@ public:
     // 1 from a load (also a failed one) until the next successful save.
     int m_nPlanLoaded;
     int m_nVmsLoaded;
-    // The log owner texts, refreshed by the monitor-state operations.
-    QString m_strLogServer;
-    QString m_strLogUser;
 
     static const char kSkeleton[];
 
@@ -58,6 +62,8 @@ private:
     QString m_server;
     QString m_user;
     SaveFailedHandler m_onSaveFailed;
+    QString* m_pLogServer = nullptr;
+    QString* m_pLogUser = nullptr;
 
     QString UserFileName(const char* extension) const;
     void PrepareMonitorFolder();

@@ -275,4 +275,19 @@ TEST(AppFilter, LockedScreenSwallowsInputOutsideTheUnlockDialog)
     EXPECT_FALSE(app.PreTranslateMessage(&click));
 }
 
+TEST_F(SettingsFileTest, MonitorStateOperationsRefreshTheApplicationsLogOwnerTexts)
+{
+    COrvaZevirEvaradaApp app;
+    app.m_strLogServer = QStringLiteral("old");
+    app.m_strLogUser = QStringLiteral("someone");
+    app.m_schemeStore.SetLogin(QStringLiteral("srv"), QStringLiteral("bob"));
+    app.m_schemeStore.LoadMonitorState(1);
+    EXPECT_EQ(app.m_strLogServer, QStringLiteral("srv"));
+    EXPECT_EQ(app.m_strLogUser, QStringLiteral("bob"));
+    app.m_schemeStore.SetLogin(QStringLiteral("srv2"), QStringLiteral("eve"));
+    app.m_schemeStore.SaveMonitorState(1);
+    EXPECT_EQ(app.m_strLogServer, QStringLiteral("srv2"));
+    EXPECT_EQ(app.m_strLogUser, QStringLiteral("eve"));
+}
+
 }  // namespace

@@ -230,7 +230,9 @@ TEST(NodeClasses, DeviceCloneCopiesListsAndRights)
     auto* a = new CFLAlarm;
     a->m_nNumber = 4;
     dev->AddAlarm(4, a);
-    dev->AddAlarmOut(2, new CFLAlarmOut);
+    auto* out = new CFLAlarmOut;
+    out->m_nNumber = 2;
+    dev->AddAlarmOut(2, out);
 
     std::unique_ptr<CFLDevice> copy(CFLDevice::Clone(dev));
     ASSERT_TRUE(copy);
@@ -255,6 +257,33 @@ TEST(NodeClasses, DeviceCloneCopiesListsAndRights)
     // A leaf copy keeps pointing at the source's parent until it is added somewhere.
     std::unique_ptr<CFLChannel> leaf(dev->GetChannel(1)->Clone());
     EXPECT_EQ(leaf->GetParentNode(), dev);
+}
+
+TEST(NodeClasses, CopiesKeyChildrenByTheirNumber)
+{
+    // A copy files each child under its own number, whatever key the source list used.
+    CFLDevice dev;
+    auto* c = new CFLChannel;
+    c->m_nNumber = 3;
+    dev.AddChannel(7, c);
+    auto* out = new CFLAlarmOut;
+    out->m_nNumber = 1;
+    dev.AddAlarmOut(4, out);
+    std::unique_ptr<CFLDevice> copy(CFLDevice::Clone(&dev));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetChannel(7), nullptr);
+    ASSERT_NE(copy->GetChannel(3), nullptr);
+    EXPECT_EQ(copy->GetChannel(3)->m_nNumber, 3);
+    EXPECT_NE(copy->GetAlarmOut(1), nullptr);
+
+    CFLAlarmHost host;
+    auto* zone = new CFLHostChannel;
+    zone->m_nNumber = 9;
+    host.AddZone(2, zone);
+    std::unique_ptr<CFLAlarmHost> hostCopy(CFLAlarmHost::Clone(&host));
+    ASSERT_TRUE(hostCopy);
+    EXPECT_NE(hostCopy->GetAt(9), nullptr);
+    EXPECT_EQ(hostCopy->GetAt(2), nullptr);
 }
 
 TEST(NodeClasses, ServerCloneCopiesRightsArrayByArray)

@@ -97,12 +97,15 @@ TEST(SchemeStore, MonitorStateFilesAndFolder)
 {
     testsupport::TempProgramDir dir;
     CSchemeStore store;
+    QString logServer, logUser;
+    store.SetLogOwnerTexts(&logServer, &logUser);
     store.SetLogin("srv", "bob");
     XMLConfig* c = store.MonitorState().AddConfig("MonitorState", 36, 0, 0, 1, 16);
     c->SetWindowCount(36);
     EXPECT_EQ(store.SaveMonitorState(0), 0);
     EXPECT_EQ(store.SaveMonitorState(1), 0);
-    EXPECT_EQ(store.m_strLogUser, QString("bob"));
+    EXPECT_EQ(logServer, QString("srv"));
+    EXPECT_EQ(logUser, QString("bob"));
     EXPECT_TRUE(QFile::exists(dir.file("MonitorState/srv_bob.orvaMonitor")));
     EXPECT_TRUE(QFile::exists(dir.file("MonitorState/srv.orvaMonitor")));
 
