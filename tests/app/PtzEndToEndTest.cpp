@@ -81,6 +81,14 @@ protected:
         testsupport::MouseRelease(button->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     }
     void Click(UINT id) { Panel()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // The front dome in window 0; the operator clicks its window and the PTZ tab docks the panel.
+    void OpenTheDomeInThePanel()
+    {
+        QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 0));
+        ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
+        testsupport::MouseClick(Pane()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    }
     void SetPreset(const char* number, const char* name)
     {
         CSetPreset* editor = Panel()->SetPresetDlg();
@@ -105,12 +113,8 @@ TEST_F(PtzEndToEnd, SteersTheDomeKeepsAPresetAndRunsACruise)
 {
     COrvaZevirEvaradaApp app;
     LogIn(app);
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 0));
-    ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
-
     // The operator clicks the dome's window; the PTZ tab docks the panel beside the grid.
-    testsupport::MouseClick(Pane()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDomeInThePanel());
     ASSERT_TRUE(Panel()->IsWindowVisible());
     EXPECT_TRUE(Panel()->ControlsEnabled());
     CRect docked;
@@ -188,10 +192,7 @@ TEST_F(PtzEndToEnd, ReleasingThePanelsHoldSwitchesTheModesOffInThePanelToo)
 {
     COrvaZevirEvaradaApp app;
     LogIn(app);
-    QueueSwitchRecord(GetAppContext(), MakeSwitchRecord(1, 1, 1, HWND(Grid().GetWindowHwnd(0)), "102", 0));
-    ASSERT_TRUE(PumpWithClock([&] { return !Grid().GetWindowTitleText(0).isEmpty(); }));
-    testsupport::MouseClick(Pane()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    Workspace()->SendMessage(WM_COMMAND, IDC_TAB_CHANNEL_LIST + 1, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDomeInThePanel());
     ASSERT_TRUE(Panel()->ControlsEnabled());
     Click(IDC_PTZ_SIMULATE);
     ASSERT_EQ(Grid().GetSimulateMode(0), 1);
