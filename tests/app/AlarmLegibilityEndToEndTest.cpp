@@ -113,8 +113,10 @@ TEST_P(AlarmLegibility, ASelectedHostAlarmRowReadsAndTheTaskListShowsItsCaptions
     ASSERT_NE(centre, nullptr);
     // 08:00:30 the lobby's motion, 08:01:30 zone 3 of the warehouse panel: on the tab of all
     // alarms, the newest row on top.
+    // The centre comes up on the first alarm after the count has grown: wait for its rows too.
     m_clock.Advance(90000 - 5);
-    ASSERT_TRUE(PumpWithClock([] { return Bar()->PendingAlarmCount() == 2; }, 1));
+    ASSERT_TRUE(PumpWithClock(
+        [centre] { return Bar()->PendingAlarmCount() == 2 && centre->m_AlarmList.GetItemCount() == 2; }, 1));
     centre->SendMessage(WM_COMMAND, WPARAM(AlarmCommandOfTab(0)), 0);
     ASSERT_EQ(centre->m_AlarmList.GetItemCount(), 2);
     centre->SendMessage(WM_COMMAND, ID_ALARM_BAR_TASKS, 0);

@@ -44,6 +44,18 @@ protected:
     }
 };
 
+// What the page and the platform hold when a window does not play, for the failure message.
+std::string PlaybackState(CPlaybackDlg& page, CSimLogicMdl& sim)
+{
+    const PlaybackWindowState& w = page.WindowState(0);
+    std::string text = "notice \"" + page.LastNotice().toStdString() + "\", query idle " +
+                       std::to_string(page.IsQueryIdle()) + ", state " + std::to_string(int(w.nState)) + ", " +
+                       std::to_string(w.m_Records.size()) + " records; requests:";
+    for (const LogicCommand& c : sim.ReceivedCommands())
+        text += " " + std::to_string(c.code);
+    return text;
+}
+
 // The window's picture is the frame of the recording at `time`: its clock shows that time.
 bool ShowsRecordedTime(const QImage& frame, const QByteArray& title, std::int64_t time, std::uint32_t sequence)
 {
@@ -196,7 +208,8 @@ TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     CPlaybackDlg& page = window->m_PlaybackPage;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }))
+        << PlaybackState(page, *sim);
     std::vector<LogicCommand> around;
     for (const LogicCommand& c : sim->ReceivedCommands())
         if (c.code == LogicReq::QueryRecords && RecordRangeEndOf(c) - RecordRangeStartOf(c) == 10 * 60)
@@ -230,7 +243,8 @@ TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     CPlaybackDlg& page = window->m_PlaybackPage;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }))
+        << PlaybackState(page, *sim);
     // The selection's whole-day query gives way to the look-back before now.
     std::vector<LogicCommand> queries;
     for (const LogicCommand& c : sim->ReceivedCommands())
