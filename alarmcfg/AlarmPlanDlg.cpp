@@ -462,8 +462,8 @@ void CAlarmPlanDlg::OnAddRow()
         return;
     for (int i = 0; i < m_planList.GetItemCount(); ++i)
         m_planList.SetItemState(i, 0, LVIS_SELECTED);
-    AlarmTask row = task->second;
-    row.channels.clear();
+    // The row is a copy of the whole task, channels included.
+    const AlarmTask row = task->second;
     plan->rows.push_back(row);
     const int index = m_planList.GetItemCount();
     InsertRow(index, row);

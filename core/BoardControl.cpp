@@ -137,6 +137,12 @@ int CBoardControl::OpenAndApply(int port, int baudRate, int parity, int dataBits
     return 0;
 }
 
+bool CBoardControl::HoldsSerialPort()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_comm != nullptr;
+}
+
 int CBoardControl::Open(int port, int baudRate, int parity, int dataBits, int stopBits)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -59,6 +59,8 @@ public:
 
     // 0 opened, -1 the port cannot be opened, -2 its settings were refused.
     int Open(int port, int baudRate, int parity, int dataBits, int stopBits);
+    // Whether a port was opened once: only then the keyboard holds a serial-port object.
+    bool HoldsSerialPort();
 
 private:
     int OpenAndApply(int port, int baudRate, int parity, int dataBits, int stopBits);

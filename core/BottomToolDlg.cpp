@@ -128,6 +128,26 @@ CWnd* LiveWindow(T* window)
     return wnd && wnd->GetSafeHwnd() ? wnd : nullptr;
 }
 
+// The window a command shows: the registered one, else the bar's own, created when it has no
+// window yet; null when it still has none.
+template <typename T, typename CreateFn>
+T* WindowToShow(T* registered, std::unique_ptr<T>& owned, CreateFn create)
+{
+    if (LiveWindow(registered))
+        return registered;
+    if (!owned)
+        owned = std::make_unique<T>();
+    if (!owned->GetSafeHwnd())
+        create(*owned);
+    return LiveWindow(owned.get()) ? owned.get() : nullptr;
+}
+
+template <typename T>
+T* EditorToShow(T* registered, std::unique_ptr<T>& owned)
+{
+    return WindowToShow(registered, owned, [](T& editor) { editor.CreateEditor(); });
+}
+
 bool AdminMode()
 {
     const COrvaZevirEvaradaApp* app = App();
@@ -172,35 +192,41 @@ int CBottomToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_skin.GetMainWindowSize(&m_nBarWidth, &m_nBarHeight);
     if (BuildMaskRegion(m_skin.BackImageUp(), &m_skin, RGB(255, 0, 255), &m_region))
         SetWindowRgn(&m_region, TRUE);
-    // Splash steps 5 to 8 create the pages this bar opens; those pages register themselves in
-    // the window table when their windows exist.
-    for (int step = 5; step <= 8; ++step)
-        SetSplashStep(step);
+    // Splash steps 5 to 8 name the parts created next; the pages register themselves in the
+    // window table when their windows exist.
+    SetSplashStep(5);
+    m_pPlaybackWnd = std::make_unique<CVideoImplementation>();
+    m_pPlaybackWnd->CreatePlaybackWindow();
+    SetSplashStep(6);
     m_pPictureDlg = std::make_unique<CPictureDlg>();
     m_pPictureDlg->CreatePage(this);
+    SetSplashStep(7);
+    m_pAlarmDlg = std::make_unique<CAlarmDlg>();
+    m_pAlarmDlg->CreateCentre(this);
+    m_pAlarmOutDlg = std::make_unique<CAlarmOutDlg>();
+    m_pAlarmOutDlg->CreatePage();
     m_pAboutDlg = std::make_unique<COrvaAboutDlg>();
     m_pAboutDlg->CreateAboutWindow();
+    m_pLocalSetDlg = std::make_unique<CLocalSetDlg>();
+    m_pLocalSetDlg->CreateLocalSetWindow();
+    SetSplashStep(8);
     m_pTaskDlg = std::make_unique<CTaskDlg>(this);
     m_pTaskDlg->CreateEditor();
     m_pPlanDlg = std::make_unique<CPlanDlg>(this);
     m_pPlanDlg->CreateEditor();
-    m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
-    m_pSelectTaskDlg->CreatePicker();
-    m_pAlarmDlg = std::make_unique<CAlarmDlg>();
-    m_pAlarmDlg->CreateCentre(this);
+    CreateMenus();
+    SetTimer(kRepaintTimerId, 1000);
     // The alarm editors exist before the first tree refresh, so each gets its tree filled.
     m_pConfigAlarmDlg = std::make_unique<CConfigAlarmDlg>();
     m_pConfigAlarmDlg->CreateEditor();
-    m_pAlarmPlanDlg = std::make_unique<CAlarmPlanDlg>();
-    m_pAlarmPlanDlg->CreateEditor();
-    m_pAlarmOutDlg = std::make_unique<CAlarmOutDlg>();
-    m_pAlarmOutDlg->CreatePage();
     m_pGlobalAlarmDlg = std::make_unique<CGlobalAlarmDlg>();
     m_pGlobalAlarmDlg->CreateEditor();
     m_pRelateAlarmDlg = std::make_unique<CRelateAlarmDlg>();
     m_pRelateAlarmDlg->CreateEditor();
-    CreateMenus();
-    SetTimer(kRepaintTimerId, 1000);
+    m_pAlarmPlanDlg = std::make_unique<CAlarmPlanDlg>();
+    m_pAlarmPlanDlg->CreateEditor();
+    m_pSelectTaskDlg = std::make_unique<CSelectTaskDlg>(this);
+    m_pSelectTaskDlg->CreatePicker();
     m_pLicensedToDlg = std::make_unique<CLicensedToDlg>();
     m_pLicensedToDlg->CreateRightsWindow();
     CreateFixedButtons();
@@ -663,12 +689,16 @@ void CBottomToolDlg::OnAlarm()
 {
     HidePopups();
     CAppContext* context = Context();
-    CAlarmDlg* page = context ? context->m_windows.pAlarmDlg : nullptr;
+    CAlarmDlg* page = WindowToShow(context ? context->m_windows.pAlarmDlg : nullptr, m_pAlarmDlg,
+                                   [this](CAlarmDlg& centre) { centre.CreateCentre(this); });
+    if (!page)
+        return;
     const COrvaZevirEvaradaApp* app = App();
-    if (page && LiveWindow(page)) {
-        page->ResetView();
+    page->ResetView();
+    PlacePage(page, app ? app->m_settings.AlarmCPage : 0);
+    if (page->m_bMaximized) {
         page->m_bMaximized = FALSE;
-        PlacePage(page, app ? app->m_settings.AlarmCPage : 0);
+        page->Invalidate(TRUE);
     }
 }
 
@@ -697,7 +727,7 @@ void ShowAlarmEditor(T* editor, int width, int height)
 void CBottomToolDlg::OnAlarmTask()
 {
     CAppContext* context = Context();
-    CConfigAlarmDlg* editor = context ? context->m_windows.pConfigAlarmDlg : nullptr;
+    CConfigAlarmDlg* editor = EditorToShow(context ? context->m_windows.pConfigAlarmDlg : nullptr, m_pConfigAlarmDlg);
     ShowAlarmEditor(editor, 837, 551);
     if (LiveWindow(editor))
         editor->LoadTasks();
@@ -706,7 +736,7 @@ void CBottomToolDlg::OnAlarmTask()
 void CBottomToolDlg::OnAlarmPlan()
 {
     CAppContext* context = Context();
-    CAlarmPlanDlg* editor = context ? context->m_windows.pAlarmPlanDlg : nullptr;
+    CAlarmPlanDlg* editor = EditorToShow(context ? context->m_windows.pAlarmPlanDlg : nullptr, m_pAlarmPlanDlg);
     ShowAlarmEditor(editor, 515, 397);
     if (LiveWindow(editor))
         editor->LoadPlans();
@@ -715,7 +745,7 @@ void CBottomToolDlg::OnAlarmPlan()
 void CBottomToolDlg::OnAlarmGlobal()
 {
     CAppContext* context = Context();
-    CGlobalAlarmDlg* editor = context ? context->m_windows.pGlobalAlarmDlg : nullptr;
+    CGlobalAlarmDlg* editor = EditorToShow(context ? context->m_windows.pGlobalAlarmDlg : nullptr, m_pGlobalAlarmDlg);
     ShowAlarmEditor(editor, 522, 553);
     if (LiveWindow(editor))
         editor->LoadGlobals();
@@ -724,12 +754,16 @@ void CBottomToolDlg::OnAlarmGlobal()
 void CBottomToolDlg::OnAlarmRelate()
 {
     CAppContext* context = Context();
-    CRelateAlarmDlg* editor = context ? context->m_windows.pRelateAlarmDlg : nullptr;
-    if (!editor)
-        return;
+    CRelateAlarmDlg* registered = context ? context->m_windows.pRelateAlarmDlg : nullptr;
     // The editor opens on the engine's rules with nothing counted as changed, whatever an
     // earlier edit left unsaved.
-    editor->LoadRules();
+    if (registered)
+        registered->LoadRules();
+    CRelateAlarmDlg* editor = EditorToShow(registered, m_pRelateAlarmDlg);
+    if (!editor)
+        return;
+    if (editor != registered)
+        editor->LoadRules();
     editor->m_bChanged = 0;
     ShowAlarmEditor(editor, kRelateEditorWidth, kRelateEditorHeight);
     if (LiveWindow(editor)) {

@@ -299,11 +299,12 @@ private:
     XMLMonitorScheme m_importSource;
     // The pages the bar owns (created hidden with it).
     std::unique_ptr<CPictureDlg> m_pPictureDlg;  // dialog 133, the e-map page
-    // The playback window, made on the first OnPlayback.
+    // The playback window (dialog 110), created hidden with the bar.
     std::unique_ptr<CVideoImplementation> m_pPlaybackWnd;
     // The alarm centre (dialog 154), created hidden with the bar.
     std::unique_ptr<CAlarmDlg> m_pAlarmDlg;
 
 public:
     CVideoImplementation* PlaybackWindow() const { return m_pPlaybackWnd.get(); }
+    CAlarmDlg* AlarmCentre() const { return m_pAlarmDlg.get(); }
 };

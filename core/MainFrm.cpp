@@ -139,6 +139,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    COrvaZevirEvaradaApp* app = GetOrvaApp();
+    return app && app->OnCmdMsg(LOWORD(wParam));
+}
+
 void CMainFrame::EnterFullScreen(int left, int top, int right, int bottom)
 {
     GetWindowPlacement(&m_fullScreenPlacement);

@@ -37,6 +37,8 @@ public:
     void OnClose() override;
     void OnSize(UINT nType, int cx, int cy) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Commands the frame does not handle go on to the application.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnAppQuit(WPARAM wParam, LPARAM lParam);
 
     void EnterFullScreen(int left, int top, int right, int bottom);

@@ -391,7 +391,9 @@ void CDispatcher::OnRecordQueryResult()
         w.pSliceAnalyseDlg->OnRecordQueryReply(&n);
     if (w.pAlarmDlg)
         w.pAlarmDlg->OnTelvPicture(&n);
-    handedOver = w.pPlaybackDlg || w.pVideoDownloadDlg || w.pSliceAnalyseDlg || w.pAlarmDlg;
+    // Only the page the reply names frees its buffer; with that page absent it is freed here.
+    const CWnd* owners[] = {w.pAlarmDlg, w.pPlaybackDlg, w.pVideoDownloadDlg, w.pSliceAnalyseDlg};
+    handedOver = owners[RecordPageOf(n)] != nullptr;
 }
 
 void CDispatcher::OnPlaybackReply()
@@ -454,7 +456,8 @@ void CDispatcher::OnDownloadReply()
         page->OnStopDownloadReply(&n);
     else
         page->OnDownloadProgress(&n);
-    handedOver = true;
+    // Only the start reply carries a buffer the page takes (the copy of its record).
+    handedOver = n.code == LogicNtf::DownloadStarted;
 }
 
 void CDispatcher::OnPresetResult()

@@ -1,5 +1,6 @@
 #include "core/OrvaZevirEvaradaApp.h"
 
+#include "core/AboutDlg.h"
 #include "core/AdminBridge.h"
 #include "core/AppContext.h"
 #include "core/AppMessages.h"
@@ -270,9 +271,18 @@ BOOL COrvaZevirEvaradaApp::PreTranslateMessage(MSG* pMsg)
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
+BOOL COrvaZevirEvaradaApp::OnCmdMsg(UINT nID)
+{
+    if (nID != ID_APP_ABOUT)
+        return FALSE;
+    OnAppAbout();
+    return TRUE;
+}
+
 void COrvaZevirEvaradaApp::OnAppAbout()
 {
-    AfxMessageBox(QStringLiteral("OrvaZevirEvarada 1.0 版"), MB_OK);
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
 }
 
 void COrvaZevirEvaradaApp::OnUserDeleted()

@@ -44,6 +44,8 @@ public:
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // The application's commands, routed from the main frame; TRUE when handled.
+    BOOL OnCmdMsg(UINT nID);
     void OnAppAbout();
     // Notification 104: the user was deleted on the platform.
     virtual void OnUserDeleted();

@@ -93,8 +93,9 @@ void CPTZControlDlg::CreateTableControls()
         const QString caption = TranslateText(QLatin1String(kTextCaptions[row]));
         CreateSkinButtonFromRow(m_table, row, this, &dc, &m_btnText[row], &caption, kWhite);
     }
-    CreateSkinComboFromRow(m_table, 10, &m_cbxPreset, &dc, this, 0x54310243);
-    CreateSkinComboFromRow(m_table, 11, &m_cbxCruise, &dc, this, 0x54310243);
+    // Editable drop-downs: the operator may also type a number.
+    CreateSkinComboFromRow(m_table, 10, &m_cbxPreset, &dc, this, 0x54310242);
+    CreateSkinComboFromRow(m_table, 11, &m_cbxCruise, &dc, this, 0x54310242);
     for (CSkinCbx* combo : {&m_cbxPreset, &m_cbxCruise})
         combo->m_crText = kPanelText;
 }

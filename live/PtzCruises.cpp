@@ -196,7 +196,7 @@ int CPTZControlDlg::RunningCruiseId(const MyChannelDeviceIDIndex& key) const
 void CPTZControlDlg::OnCruiseRunButton()
 {
     if (!m_bCruiseRunning) {
-        if (m_cbxCruise.GetCurSel() == CB_ERR) {
+        if (m_cbxCruise.GetWindowText().isEmpty()) {
             MessageBox(TranslateText(QStringLiteral("please select an item!")),
                        TranslateText(QStringLiteral("System Prompt")), MB_ICONWARNING);
             return;
@@ -211,8 +211,7 @@ void CPTZControlDlg::OnCruiseRunButton()
 
 void CPTZControlDlg::StartCruise()
 {
-    const int index = m_cbxCruise.GetCurSel();
-    const int cruiseId = index == CB_ERR ? 0 : int(m_cbxCruise.GetItemData(index));
+    const int cruiseId = PtzComboNumber(m_cbxCruise.GetWindowText());
     if (!IsPresetNumber(cruiseId))
         return;
     CSingleLock lock(&m_csCruise, TRUE);

@@ -240,18 +240,17 @@ void CPTZControlDlg::RemovePresetEntry(int number)
 
 void CPTZControlDlg::OnGotoPreset()
 {
-    const int index = m_cbxPreset.GetCurSel();
-    if (index == CB_ERR) {
+    const QString text = m_cbxPreset.GetWindowText();
+    if (text.isEmpty()) {
         MessageBox(TranslateText(QStringLiteral("please select an item!")), TranslateText(QStringLiteral("System Prompt")),
                    MB_ICONWARNING);
         return;
     }
-    const int number = int(m_cbxPreset.GetItemData(index));
+    // The number is read from the text's first three characters and the name is the rest:
+    // "7  Gate" gives 7 and "Gate", "12  Gate" 12 and " Gate". A typed number outside the
+    // camera's presets goes nowhere.
+    const int number = PtzComboNumber(text);
     if (!IsPresetNumber(number) || !SelectedWindowHasVideo())
         return;
-    // The name is the entry's text after its first three characters: "7  Gate" gives "Gate",
-    // "12  Gate" " Gate".
-    QString text;
-    m_cbxPreset.GetLBText(index, text);
     SendPtzRequest(LogicReq::PtzPreset, 1, number, 0, text.mid(3));
 }

@@ -59,6 +59,16 @@ QString PtzComboText(int number, const QString& name)
     return QStringLiteral("%1  %2").arg(number).arg(name);
 }
 
+int PtzComboNumber(const QString& text)
+{
+    const QString head = text.left(3).trimmed();
+    int digits = 0;
+    const int sign = head.startsWith(QLatin1Char('-')) || head.startsWith(QLatin1Char('+')) ? 1 : 0;
+    while (sign + digits < head.size() && head.at(sign + digits).isDigit())
+        ++digits;
+    return digits ? head.left(sign + digits).toInt() : 0;
+}
+
 bool IsValidPresetRecord(const PresetRecord& record)
 {
     const int number = int(record.number & 0xFF);

@@ -73,6 +73,9 @@ const std::vector<UINT>& PtzTableControls();
 
 // ---- combo entries: the number, two blanks, the name
 QString PtzComboText(int number, const QString& name);
+// The number a combo text begins with, read from its first three characters as atoi reads
+// them ("7  Gate" 7, "12  Gate" 12, "Gate" 0).
+int PtzComboNumber(const QString& text);
 inline bool IsPresetNumber(long long n) { return n >= 1 && n <= 128; }
 
 // ---- preset records

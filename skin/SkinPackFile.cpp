@@ -259,10 +259,18 @@ BOOL LoadSkinPack(const QString& packPath, SkinBitmapStore& store, SkinPackRepor
 
 void ScanSkinBitmapFolder(const QString& folder, QStringList& names)
 {
+    // Names beginning with "." are passed over; sub-folders are scanned the same way, their
+    // files listed by name only (the writer then finds no such file at the top and writes an
+    // empty record for it).
     QDir dir(NormalizePath(folder));
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().contains(QLatin1String(".bmp")))
+        if (entry.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            ScanSkinBitmapFolder(entry.filePath(), names);
+        else if (entry.isFile() && entry.fileName().contains(QLatin1String(".bmp")))
             names << entry.fileName();
     }
 }

@@ -266,9 +266,11 @@ void CLocalSetDlg::FillBoxes()
     m_cbxLanguage.ResetContent();
     for (int code : m_languageCodes)
         m_cbxLanguage.AddString(TranslateText(QString::fromLatin1(LanguageNameKey(code))));
-    // The ports are counted whether or not the keyboard's port is open.
+    // The ports are asked for only once the keyboard holds its serial-port object.
     int ports[kMaxPortsAsked] = {};
-    const int portCount = CComm::WnumerateSerialPorts(ports, kMaxPortsAsked);
+    CBoardControl* board = GetBoardControl();
+    const int portCount =
+        board && board->HoldsSerialPort() ? CComm::WnumerateSerialPorts(ports, kMaxPortsAsked) : 0;
     QStringList portNames;
     for (int k = 1; k <= portCount; ++k)
         portNames << QStringLiteral("COM") + QString::number(k);

@@ -560,8 +560,9 @@ void CVideoPane::OnTimer(UINT_PTR nIDEvent)
 
 BOOL CVideoPane::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    // The host zooms with the wheel in 3D positioning only; elsewhere the wheel stops here.
-    if (m_sit)
+    // In simulated PTZ or 3D positioning the wheel goes on to the host, which decides whether
+    // it zooms; elsewhere it stops here.
+    if (m_simulate || m_sit)
         return CWnd::OnMouseWheel(nFlags, zDelta, pt);
     return TRUE;
 }

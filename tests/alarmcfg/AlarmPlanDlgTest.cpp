@@ -21,6 +21,8 @@ protected:
             tasks[id].id = id;
             tasks[id].SetName(QString::fromLatin1(name));
         }
+        tasks[1].channels.resize(1);  // the yard's one channel
+        tasks[1].channels[0].chlindex = 3;
         context()->AlarmEngine()->SetAlarmTasks(tasks);
         ASSERT_NE(context()->m_windows.pAlarmPlanDlg, nullptr);
         m_bar->OnAlarmPlan();
@@ -67,6 +69,8 @@ TEST_F(AlarmPlanDlgTest, NewPlanWithRowsIsCheckedAndSaved)
     EXPECT_EQ(plans.at(0).Name(), QStringLiteral("Night"));
     ASSERT_EQ(plans.at(0).rows.size(), 2u);
     EXPECT_EQ(PlanTimeText(plans.at(0).rows[1].end), QStringLiteral("08:01"));
+    ASSERT_EQ(plans.at(0).rows[1].channels.size(), 1u) << "a row is the whole task, channels included";
+    EXPECT_EQ(plans.at(0).rows[1].channels[0].chlindex, 3);
     EXPECT_EQ(Sim()->ReceivedCommands().back().code, LogicReq::LogNewProject);
     ASSERT_TRUE(testsupport::PumpUntil([this] { return Editor().m_nameBox.GetCount() == 1 && Editor().m_nameBox.IsWindowVisible(); }));
     testsupport::SaveScreenshot(&Editor(), QStringLiteral("alarm_plan_editor"));

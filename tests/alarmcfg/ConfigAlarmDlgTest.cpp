@@ -4,11 +4,16 @@
 
 #include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
+#include "alarmcfg/AlarmPlanDlg.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
+#include "alarmcfg/GlobalAlarmDlg.h"
+#include "alarmcfg/RelateAlarmDlg.h"
 #include "core/AppMessages.h"
 #include "platform/win/Static.h"
 #include "tests/skin/SkinLookCheck.h"
 #include "tests/support/InteractionScript.h"
+
+#include <functional>
 
 
 namespace {
@@ -327,6 +332,33 @@ TEST_F(ConfigAlarmDlgTest, TheEditorWithATaskReadsInItsPicture)
     Editor().OnModify();
     AddFirstChannel();
     ExpectLegible("alarm_task_editor");
+}
+
+TEST_F(ConfigAlarmDlgTest, TheBarsAlarmCommandsCreateTheWindowTheyShowWhenItHasNone)
+{
+    struct Case {
+        const char* name;
+        std::function<CWnd*()> window;
+        std::function<void()> command;
+    };
+    CBottomToolDlg* bar = m_bar.get();
+    const Case cases[] = {
+        {"alarm centre", [bar] { return bar->AlarmCentre(); }, [bar] { bar->OnAlarm(); }},
+        {"task editor", [bar] { return bar->m_pConfigAlarmDlg.get(); }, [bar] { bar->OnAlarmTask(); }},
+        {"plan editor", [bar] { return bar->m_pAlarmPlanDlg.get(); }, [bar] { bar->OnAlarmPlan(); }},
+        {"global options", [bar] { return bar->m_pGlobalAlarmDlg.get(); }, [bar] { bar->OnAlarmGlobal(); }},
+        {"linkage editor", [bar] { return bar->m_pRelateAlarmDlg.get(); }, [bar] { bar->OnAlarmRelate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.window(), nullptr);
+        c.window()->DestroyWindow();
+        ASSERT_FALSE(c.window()->GetSafeHwnd());
+        c.command();
+        ASSERT_TRUE(c.window()->GetSafeHwnd());
+        EXPECT_TRUE(c.window()->IsWindowVisible());
+        c.window()->ShowWindow(SW_HIDE);
+    }
 }
 
 class ConfigAlarmDlgChineseTest : public ConfigAlarmDlgTest {

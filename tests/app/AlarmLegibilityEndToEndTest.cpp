@@ -113,12 +113,12 @@ TEST_P(AlarmLegibility, ASelectedHostAlarmRowReadsAndTheTaskListShowsItsCaptions
     ASSERT_NE(centre, nullptr);
     // 08:00:30 the lobby's motion, 08:01:30 zone 3 of the warehouse panel: on the tab of all
     // alarms, the newest row on top.
-    // The centre comes up on the first alarm after the count has grown: wait for its rows too.
+    // The centre comes up on the first alarm after the count has grown: wait for it to show.
     m_clock.Advance(90000 - 5);
-    ASSERT_TRUE(PumpWithClock(
-        [centre] { return Bar()->PendingAlarmCount() == 2 && centre->m_AlarmList.GetItemCount() == 2; }, 1));
+    ASSERT_TRUE(PumpWithClock([centre] { return Bar()->PendingAlarmCount() == 2 && centre->IsWindowVisible(); }, 1));
     centre->SendMessage(WM_COMMAND, WPARAM(AlarmCommandOfTab(0)), 0);
-    ASSERT_EQ(centre->m_AlarmList.GetItemCount(), 2);
+    ASSERT_TRUE(PumpWithClock([centre] { return centre->m_AlarmList.GetItemCount() == 2; }, 1))
+        << centre->m_AlarmList.GetItemCount() << " rows";
     centre->SendMessage(WM_COMMAND, ID_ALARM_BAR_TASKS, 0);
     centre->m_AlarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     const QImage image = Shot(centre, "alarm_host_row_selected_");

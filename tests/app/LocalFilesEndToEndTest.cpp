@@ -104,7 +104,11 @@ TEST_F(LocalFilesEndToEnd, ARecordingOfTodayIsFoundAndPlayedAndADownloadPlaysThr
     EXPECT_EQ(GetAppContext()->m_windows.pLocalFileSearchDlg, &page);
     ASSERT_EQ(page.Skin().m_cbxUser.GetLBText(0), QStringLiteral("admin"));
 
-    // Today is in the pickers already: the local recordings of the whole organisation.
+    // The page was made at start-up, before the clock was set: the recording's day is picked.
+    const CTime recordingDay(2024, 1, 15, 0, 0, 0);
+    page.StartDate().SetTime(recordingDay);
+    page.EndDate().SetTime(recordingDay);
+    // The local recordings of the whole organisation.
     page.Skin().m_cbxFileType.SetCurSel(kFileLocalRecord);
     page.Tree().SelectItem(page.Tree().GetRootItem());
     ASSERT_TRUE(SearchAndWait(page, *clock));

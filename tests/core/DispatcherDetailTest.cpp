@@ -237,6 +237,24 @@ TEST_F(DispatcherDetailTest, PayloadsAreGivenBackWhereNoHandlerKeepsThem)
         EXPECT_EQ(live(), before) << c.name;
     }
 
+    // Pages that are there but not named by the reply, or that take no buffer of its code.
+    TPlaybackDlg playback;
+    TVideoDownloadDlg download;
+    context->m_windows.pPlaybackDlg = &playback;
+    context->m_windows.pVideoDownloadDlg = &download;
+    const Case notTheirs[] = {
+        {"501 for the Telv pictures, no centre", 501, 0, ""},
+        {"510 download stopped", 510, 0, ""},
+        {"511 download progress", 511, 0, ""},
+    };
+    for (const Case& c : notTheirs) {
+        LogicNotify n = Rec(c.code, c.p1);
+        n.payload = buffer();
+        Run(n);
+        EXPECT_EQ(live(), before) << c.name;
+    }
+    context->m_windows = CWindowTable();
+
     // A handler that takes the buffer keeps it.
     TPTZControlDlg ptz;
     context->m_windows.pPTZControlDlg = &ptz;

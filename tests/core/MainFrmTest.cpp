@@ -1,4 +1,5 @@
 #include "core/MainFrm.h"
+#include "core/AboutDlg.h"
 #include "core/AppContext.h"
 #include "core/OrvaView.h"
 #include "core/OrvaZevirEvaradaApp.h"
@@ -6,6 +7,10 @@
 #include "platform/system/SecretProtector.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Screens.h"
+#include "platform/win/Resource.h"
+#include "platform/win/Static.h"
+#include "tests/support/ClientFixture.h"
+#include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,7 +70,9 @@ protected:
         return GetPrivateProfileString(QStringLiteral("Ex"), QStringLiteral("Rect"), QString(), m_app.m_strConfigPath);
     }
 
-    testsupport::TempProgramDir m_dir;
+    // The frame's tool bar makes the playback window at once, which needs the skin's bitmaps.
+    testsupport::ClientFixture m_client {{.skin = true}};
+    testsupport::TempProgramDir& m_dir = m_client.dir();
     COrvaZevirEvaradaApp m_app;
 };
 
@@ -151,6 +158,30 @@ TEST_F(MainFrameTest, FullScreenAndPlacedStatesDecideWhatQuitKeeps)
     EXPECT_EQ(now, before);
     frame.MoveWindow(200, 150, before.Width(), before.Height(), TRUE);
     EXPECT_EQ(frame.RectToKeep(), before);
+    frame.DestroyWindow();
+}
+
+// The application's About command reaches it through the frame and shows the about box modally;
+// OK ends it.
+TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBoxUntilOk)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    testsupport::ScopedInteractionScript script;
+    QString text;
+    bool iconShown = false;
+    script->RunReal(ModalKind::Dialog, QStringLiteral("CAboutDlg"), [&](ModalRequest& r) {
+        text = r.window->GetDlgItemText(IDC_APP_ABOUT_TEXT);
+        auto* icon = dynamic_cast<CStatic*>(r.window->GetDlgItem(IDC_APP_ABOUT_ICON));
+        iconShown = icon && !IconImage(icon->GetIcon()).isNull();
+        EXPECT_TRUE(testsupport::PressDlgButton(r.window, IDOK));
+    });
+    frame.SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+    script.ExpectAllUsed();
+    ASSERT_EQ(script->Shown().size(), 1u);
+    EXPECT_EQ(script->Shown()[0].caption, QStringLiteral("About OrvaZevirEvarada"));
+    EXPECT_EQ(text, QStringLiteral("OrvaZevirEvarada 1.0 版"));
+    EXPECT_TRUE(iconShown);
     frame.DestroyWindow();
 }
 

@@ -333,10 +333,14 @@ TEST_F(MapPageTest, WheelTurnsZoomByWholeNotchesInSimulatedPtz)
     EXPECT_TRUE(Sent(LogicReq::PtzLens).empty());  // simulated PTZ is off
     page->OnTogglePtz();
     EXPECT_TRUE(page->CameraWindow().GetSimulateMode(0));
-    page->OnMapMouseWheel(60);
-    page->OnMapMouseWheel(60);   // two halves make one notch
-    page->OnMapMouseWheel(240);
-    page->OnMapMouseWheel(-120);
+    // Turned over the camera's video, as the operator does.
+    CWnd* pane = CWnd::FromHandle(HWND(page->CameraWindow().GetWindowHwnd(0)));
+    ASSERT_NE(pane, nullptr);
+    const QPoint centre = pane->GetQWidget()->rect().center();
+    testsupport::Wheel(pane->GetQWidget(), centre, 60);
+    testsupport::Wheel(pane->GetQWidget(), centre, 60);   // two halves make one notch
+    testsupport::Wheel(pane->GetQWidget(), centre, 240);
+    testsupport::Wheel(pane->GetQWidget(), centre, -120);
     Settle();
     const std::vector<LogicCommand> zooms = Sent(LogicReq::PtzLens);
     ASSERT_EQ(zooms.size(), 3u);

@@ -161,6 +161,9 @@ TEST_F(Workspace, TheStripsPtzCommandLaysThePanelOutBesideTheStrip)
 TEST(WorkspaceTabs, TheShownTabDoesNotLayOutAgain)
 {
     testsupport::TempProgramDir dir;
+    // The tool bar's playback window is made with the bar and needs the skin.
+    QFile::link(testsupport::BuildPath(QStringLiteral("Interface")), dir.file(QStringLiteral("Interface")));
+    LoadSkinBitmaps(testsupport::BuildPath(QString()), GetSkinBitmapStore());
     CWnd parent;
     ASSERT_TRUE(parent.Create(QString(), QString(), WS_POPUP, CRect(0, 0, 1024, 768), nullptr, 0));
     TManageDlg workspace(&parent);

@@ -192,6 +192,25 @@ TEST_F(PtzPresets, MoveToSendsTheNumberAndTheEntrysTextAfterItsNumber)
         EXPECT_EQ(go.value1, c.number);
         EXPECT_STREQ(go.text2, c.text);
     }
+    // The box is editable: a typed number goes too, one outside 1..128 nowhere.
+    const struct {
+        const char* typed;
+        int number;  // 0: nothing sent
+        const char* text;
+    } typed[] = {{"5", 5, ""}, {"64 Dock", 64, "Dock"}, {"200", 0, ""}, {"Gate", 0, ""}};
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.typed);
+        Sim()->ClearReceivedCommands();
+        Panel().PresetCombo().SetWindowText(QString::fromLatin1(c.typed));
+        Panel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PTZ_GOTO, BN_CLICKED), 0);
+        if (c.number == 0) {
+            EXPECT_TRUE(Sent(LogicReq::PtzPreset).empty());
+            continue;
+        }
+        ASSERT_EQ(Sent(LogicReq::PtzPreset).size(), 1u);
+        EXPECT_EQ(Sent(LogicReq::PtzPreset)[0].value1, c.number);
+        EXPECT_STREQ(Sent(LogicReq::PtzPreset)[0].text2, c.text);
+    }
 }
 
 TEST_F(PtzPresets, AListFromTheDomeReplacesTheMapAndItsBufferIsAlwaysFreed)

@@ -117,16 +117,24 @@ TEST(SkinPack, WriterReportsAFullDevice)
     EXPECT_FALSE(WriteSkinPack("/dev/full", dir.file("bmp"), {}));
 }
 
-TEST(SkinPack, RebuildsMissingPackFromTheTopLevelOfTheFolder)
+TEST(SkinPack, RebuildsMissingPackFromTheFolder)
 {
     testsupport::TempProgramDir dir;
     dir.writeFile("bmp/a.bmp", BmpBytes(2, 2, Qt::red));
     dir.writeFile("bmp/b.BMP", BmpBytes(2, 2, Qt::red));
     dir.writeFile("bmp/c.bmp.old", BmpBytes(2, 2, Qt::red));
-    dir.writeFile("bmp/sub/d.bmp", BmpBytes(2, 2, Qt::red));  // not in the pack: never written empty
+    dir.writeFile("bmp/.hidden.bmp", BmpBytes(2, 2, Qt::red));
+    dir.writeFile("bmp/.old/e.bmp", BmpBytes(2, 2, Qt::red));
+    // Found below, listed by its name only: an empty record, and the records after it still load.
+    dir.writeFile("bmp/sub/d.bmp", BmpBytes(2, 2, Qt::red));
+    QStringList names;
+    ScanSkinBitmapFolder(dir.file("bmp"), names);
+    EXPECT_EQ(names, QStringList({"a.bmp", "c.bmp.old", "d.bmp"}));
     SkinBitmapStore store;
     LoadSkinBitmaps(dir.path(), store);
-    EXPECT_EQ(store.Names(), QStringList({"a.bmp", "c.bmp.old"}));
+    EXPECT_TRUE(store.Names().contains("a.bmp"));
+    EXPECT_TRUE(store.Names().contains("c.bmp.old"));
+    EXPECT_FALSE(store.HasBitmap("d.bmp"));
     EXPECT_TRUE(store.HasBitmap("a.bmp"));
     EXPECT_TRUE(store.HasBitmap("c.bmp.old"));
     EXPECT_TRUE(QFile::exists(dir.file("Bmp.ini")));

@@ -211,6 +211,9 @@ protected:
         });
         m_app.m_settings = DefaultLocalSettings(client().dir().path());
         m_app.m_monitorTable = {CRect(0, 0, 1280, 1024), CRect(1280, 0, 2560, 1024)};
+        // The keyboard in use, as the start-up opens it when "Board" is set.
+        const LocalSettings& s = m_app.m_settings;
+        ASSERT_EQ(GetBoardControl()->Open(s.CommPort, s.BaudRate, s.Parity, s.ByteSize, s.StopBits), 0);
         ASSERT_TRUE(m_dlg.CreateLocalSetWindow());
         m_dlg.ShowWindow(SW_SHOW);
     }
@@ -256,7 +259,7 @@ TEST_F(LocalSetDlgTest, OpensWithTheLiveSettings)
     // Two monitors: NotConfig and Screen1, Screen2.
     EXPECT_EQ(Box(1254).GetCount(), 3);
     EXPECT_EQ(Box(1254).GetLBText(2), Tr("Screen") + QStringLiteral("2"));
-    // The ports are counted even though the keyboard's port was never opened.
+    // The keyboard's port is open: the ports are counted.
     int ports[10] = {};
     EXPECT_EQ(Box(1106).GetCount(), CComm::WnumerateSerialPorts(ports, 10));
     EXPECT_GE(Box(1106).GetCount(), 1);
@@ -270,6 +273,18 @@ TEST_F(LocalSetDlgTest, OpensWithTheLiveSettings)
     // Only the first page's controls show.
     EXPECT_TRUE(m_dlg.GetDlgItem(IDC_LOCALSET_RECORDPATH)->IsWindowVisible());
     EXPECT_FALSE(m_dlg.GetDlgItem(1106)->IsWindowVisible());
+}
+
+TEST_F(LocalSetDlgTest, ThePortBoxIsEmptyUntilTheKeyboardHasOpenedAPortAndSavingKeepsTheLivePort)
+{
+    DeleteBoardControl();  // a keyboard never opened holds no serial-port object
+    m_dlg.InitControls();
+    EXPECT_EQ(Box(1106).GetCount(), 0);
+    EXPECT_EQ(Box(1107).GetLBText(Box(1107).GetCurSel()), QStringLiteral("9600")) << "the other boxes fill";
+    m_app.m_settings.CommPort = 3;
+    Save();
+    EXPECT_EQ(m_app.m_settings.CommPort, 3);
+    EXPECT_EQ(Stored().CommPort, 3);
 }
 
 TEST_F(LocalSetDlgTest, ReturnThenCancelLeavesEverythingAsItWas)

@@ -364,17 +364,20 @@ TEST(VideoWindowEvents, SteeringInSimulatedPtzAndTheWheel)
     EXPECT_EQ(host.Actions(), (QStringList{QStringLiteral("PtzDirection 2 1 8"), QStringLiteral("PtzDirection 2 8 8"),
                                            QStringLiteral("Click sel=2")}));
 
-    // The wheel reaches the host only in 3D positioning, not in simulated PTZ.
+    // The wheel reaches the host in simulated PTZ and in 3D positioning, and stops otherwise.
     int wheels = 0;
     host.SetMessageHandler(WM_MOUSEWHEEL, [&](WPARAM, LPARAM) -> LRESULT { ++wheels; return 0; });
     testsupport::Wheel(pane, QPoint(50, 50), 120);
-    EXPECT_EQ(wheels, 0);
+    EXPECT_EQ(wheels, 1);
+    v.SetSimulateMode(2, 0);
+    testsupport::Wheel(pane, QPoint(50, 50), 120);
+    EXPECT_EQ(wheels, 1);
     v.SetSitMode(2, 1);
     testsupport::Wheel(pane, QPoint(50, 50), 120);
-    EXPECT_EQ(wheels, 1);
+    EXPECT_EQ(wheels, 2);
     v.SetSitMode(2, 0);
     testsupport::Wheel(pane, QPoint(50, 50), 120);
-    EXPECT_EQ(wheels, 1);
+    EXPECT_EQ(wheels, 2);
 }
 
 TEST(VideoWindowEvents, SteeringDirectionsAndSpeeds)

@@ -1,0 +1,34 @@
+#include "core/AboutDlg.h"
+
+#include "platform/win/Resource.h"
+
+namespace {
+
+DlgTemplate AppAboutTemplate()
+{
+    DlgTemplate t;
+    t.id = IDD_APP_ABOUTBOX;
+    t.caption = QStringLiteral("About OrvaZevirEvarada");
+    t.rect = CRect(0, 0, 270, 96);
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.items = {
+        {QStringLiteral("Static"), IDC_APP_ABOUT_ICON, CRect(20, 20, 52, 52), WS_VISIBLE | SS_ICON, QString(), 0},
+        {QStringLiteral("Static"), IDC_APP_ABOUT_TEXT, CRect(66, 22, 250, 42), WS_VISIBLE | SS_LEFTNOWORDWRAP,
+         QStringLiteral("OrvaZevirEvarada 1.0 版"), 0},
+        {QStringLiteral("Button"), IDOK, CRect(176, 58, 250, 82), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+         QStringLiteral("OK"), 0},
+    };
+    return t;
+}
+
+}  // namespace
+
+CAboutDlg::CAboutDlg() : CDialog(AppAboutTemplate()) {}
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (auto* icon = dynamic_cast<CStatic*>(GetDlgItem(IDC_APP_ABOUT_ICON)))
+        icon->SetIcon(LoadIcon(0, IDR_MAINFRAME));
+    return TRUE;
+}
