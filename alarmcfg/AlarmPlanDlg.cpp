@@ -262,16 +262,6 @@ void CAlarmPlanDlg::OnPlansSaveFailed()
     }
 }
 
-void CAlarmPlanDlg::SetPlanRunning(int planId, int on)
-{
-    auto it = m_plans.find(planId);
-    if (it == m_plans.end())
-        return;
-    it->second.used = on;
-    CAppContext* context = PeekAppContext();
-    PostAlarmCommand(context ? context->AlarmEngine() : nullptr, AlarmCmd::SwitchPlan, planId, on);
-}
-
 void CAlarmPlanDlg::SelectPlan(int planId, BOOL force)
 {
     if (!m_nameBox.IsWindowVisible() && IsWindowVisible())

@@ -48,7 +48,6 @@ public:
     virtual void ReloadPlanNames();
     // Engine notification 1541 with a failed write: the edit stays open to be saved again.
     virtual void OnPlansSaveFailed();
-    void SetPlanRunning(int planId, int on);
     void SelectPlan(int planId, BOOL force);
     void ShowPlan(int planId);
 

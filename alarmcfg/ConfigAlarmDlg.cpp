@@ -244,15 +244,6 @@ void CConfigAlarmDlg::RefreshTaskList()
     m_list.MoveWindow(rc.left, rc.top, kConfigAlarmListWidth, kConfigAlarmListHeight);
 }
 
-void CConfigAlarmDlg::SetTaskRunning(int taskId, int on)
-{
-    auto it = m_tasks.find(taskId);
-    if (it == m_tasks.end())
-        return;
-    it->second.used = on;
-    PostAlarmCommand(Engine(), AlarmCmd::SwitchTask, taskId, on);
-}
-
 void CConfigAlarmDlg::ReloadTaskNames()
 {
     FillNameList();

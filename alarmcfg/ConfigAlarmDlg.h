@@ -50,7 +50,6 @@ public:
     // The bar's opening: the engine's tasks into the copy, then the name list.
     void LoadTasks();
     void RefreshTaskList();
-    void SetTaskRunning(int taskId, int on);
     // Engine notification 1526: the copy's names again, every task stored.
     virtual void ReloadTaskNames();
     // Engine notification 1526 with a failed write: the edit stays open to be saved again.

@@ -4,6 +4,7 @@
 
 #include "tests/app/AppStartFixture.h"
 
+#include "alarm/AlarmDlg.h"
 #include "alarm/AlarmEngine.h"
 #include "alarmcfg/AlarmPlanDlg.h"
 #include "alarmcfg/ConfigAlarmDlg.h"
@@ -110,7 +111,11 @@ TEST_F(AlarmEditorsEndToEnd, ATaskMadeFromTheBarIsSavedAndAPlanArmsIt)
     plans->m_planList.SetItemText(0, 2, QStringLiteral("09:00"));
     ASSERT_TRUE(plans->OnSave());
     const int planId = plans->m_nCurrentPlan;
-    plans->SetPlanRunning(planId, 1);
+    // Started as the operator does, from the alarm centre's plan list.
+    CAlarmDlg* centre = context->m_windows.pAlarmDlg;
+    ASSERT_NE(centre, nullptr);
+    ASSERT_TRUE(PumpWithClock([&] { return centre->m_Plans.count(planId) == 1; }, 50));
+    centre->SetPlanRunning(planId, TRUE);
     ASSERT_TRUE(PumpWithClock([] { return Armed("101", 0) && Armed("101", 1); }, 50));
     EXPECT_FALSE(Armed("101", 2));
     plans->OnExit();
