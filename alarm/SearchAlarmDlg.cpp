@@ -166,6 +166,7 @@ BOOL CSearchAlarmDlg::OnInitDialog()
         m_Tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
         m_Tree.SetStore(context->OrganizationStore());
     }
+    m_Tree.SetFillWhenShown(true);  // made hidden with the tool bar: filled when first shown
     m_Tree.SetBkColor(kTreeBack);
     m_Tree.SetTextColor(RGB(255, 255, 255));
 

@@ -174,6 +174,7 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
         m_treeDevice.SetImageList(&context->ImageList(), TVSIL_NORMAL);
         m_treeDevice.SetStore(context->OrganizationStore());
     }
+    m_treeDevice.SetFillWhenShown(true);  // made hidden with the tool bar: filled when first shown
     m_treeDevice.SetBkColor(kTreeBack);
     m_treeDevice.SetTextColor(RGB(255, 255, 255));
     m_treeDevice.MoveWindow(24, 48, 254, 415);

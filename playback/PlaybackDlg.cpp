@@ -188,6 +188,7 @@ BOOL CPlaybackDlg::OnInitDialog()
         m_Tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
         m_Tree.SetStore(context->OrganizationStore());
     }
+    m_Tree.SetFillWhenShown(true);  // made hidden with the tool bar: filled when first shown
     m_Tree.SetBkColor(RGB(30, 30, 30));
     m_Tree.SetTextColor(RGB(255, 255, 255));
     SetToolMode(0);

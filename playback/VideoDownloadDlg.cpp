@@ -153,6 +153,7 @@ BOOL CVideoDownloadDlg::OnInitDialog()
         m_Tree.SetImageList(&context->ImageList(), TVSIL_NORMAL);
         m_Tree.SetStore(context->OrganizationStore());
     }
+    m_Tree.SetFillWhenShown(true);  // made hidden with the tool bar: filled when first shown
     for (const char* key : {LANG_KEY("all"), LANG_KEY("device"), LANG_KEY("platform")})
         m_cbxSource.AddString(Tr(key));
     for (const char* key : {LANG_KEY("All"), LANG_KEY("recordAlarm"), LANG_KEY("move"), LANG_KEY("Common Record")})

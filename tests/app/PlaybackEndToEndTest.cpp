@@ -12,10 +12,13 @@
 #include "playback/PlaybackIds.h"
 #include "playback/VideoImplementation.h"
 #include "platform/win/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tree/DeviceTreeDlg.h"
 
 #include <QDateTime>
 #include <QImage>
+
+#include <optional>
 
 namespace {
 
@@ -194,6 +197,8 @@ TEST_F(PlaybackEndToEnd, YesterdaysRecordingsArePlayedSoughtSpedUpAndStopped)
 
 TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
 {
+    // The look-back ends now: a fixed now keeps it off the demo recorders' daily gaps.
+    testsupport::FakeClock clock;  // 2024-01-15 08:00:00
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
     ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*script, app));
@@ -223,6 +228,7 @@ TEST_F(PlaybackEndToEnd, TheTreePaneSendsACameraToPlaybackOverTheLastMinutes)
 
 TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
 {
+    std::optional<testsupport::FakeClock> clock;
     testsupport::ScopedInteractionScript script;
     COrvaZevirEvaradaApp app;
     ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*script, app));
@@ -237,14 +243,19 @@ TEST_F(PlaybackEndToEnd, AWorkspaceWindowSendsItsChannelToPlayback)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !grid.GetWindowTitleText(1).isEmpty(); }));
     workspace->SelectWindow(1);
     sim->ClearReceivedCommands();
+    // The look-back ends now: a fixed now keeps it off the demo recorders' daily gaps (the
+    // live video above needs the real clock).
+    clock.emplace();  // 2024-01-15 08:00:00
 
     workspace->OnSendToPlayback();
     CVideoImplementation* window = GetAppContext()->m_windows.pBottomToolDlg->PlaybackWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     CPlaybackDlg& page = window->m_PlaybackPage;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return sim->PlaybackInfo(page.PlayHandle(0)).playing; }))
-        << PlaybackState(page, *sim);
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        clock->Advance(5);
+        return sim->PlaybackInfo(page.PlayHandle(0)).playing;
+    })) << PlaybackState(page, *sim);
     // The selection's whole-day query gives way to the look-back before now.
     std::vector<LogicCommand> queries;
     for (const LogicCommand& c : sim->ReceivedCommands())
