@@ -19,6 +19,7 @@ std::int64_t DefaultAlarmTaskStart() { return LocalTime2008(0, 0, 0); }
 
 std::int64_t DefaultAlarmTaskEnd() { return LocalTime2008(23, 59, 0); }
 
+// A new task runs all day by default; everything else starts zero.
 AlarmTask::AlarmTask() : start(DefaultAlarmTaskStart()), end(DefaultAlarmTaskEnd()) {}
 
 QString AlarmTask::Name() const { return AlarmName(name); }

@@ -1,5 +1,6 @@
 #include "core/AboutDlg.h"
 
+#include "platform/win/Paths.h"
 #include "platform/win/Resource.h"
 
 namespace {
@@ -25,10 +26,22 @@ DlgTemplate AppAboutTemplate()
 
 CAboutDlg::CAboutDlg() : CDialog(AppAboutTemplate()) {}
 
+CAboutDlg::~CAboutDlg()
+{
+    if (m_hIcon)
+        DestroyIcon(m_hIcon);
+}
+
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The program's icon is the connected camera of the program's icon folder (the layer's
+    // plain square when the file is missing).
+    RegisterIconResource(IDR_MAINFRAME, GetAppDirectory() + QStringLiteral("Icon/CameraConnected.ico"));
+    // Shown 32 pixels square, as the icon box is.
+    if (!m_hIcon)
+        m_hIcon = HICON(LoadImage(HINSTANCE(0), IDR_MAINFRAME, IMAGE_ICON, 32, 32, 0));
     if (auto* icon = dynamic_cast<CStatic*>(GetDlgItem(IDC_APP_ABOUT_ICON)))
-        icon->SetIcon(LoadIcon(0, IDR_MAINFRAME));
+        icon->SetIcon(m_hIcon);
     return TRUE;
 }

@@ -13,6 +13,10 @@ constexpr int IDC_APP_ABOUT_TEXT = 1001;
 class CAboutDlg : public CDialog {
 public:
     CAboutDlg();
+    ~CAboutDlg() override;
 
     BOOL OnInitDialog() override;
+
+private:
+    HICON m_hIcon = nullptr;  // the program's icon at the box's size, owned
 };

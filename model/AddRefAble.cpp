@@ -1,5 +1,6 @@
 #include "model/AddRefAble.h"
 
+// The count starts at 0: the first owner takes its reference with AddRef.
 YV_IAddRefAble::YV_IAddRefAble()
     : m_nRef(0)
 {

@@ -22,6 +22,7 @@ XMLFavorite::XMLFavorite(const char* itemName, int itemType)
     std::memset(id, 0, sizeof(id));
 }
 
+// A folder is a history item with a child list, which starts empty.
 XMLDirectory::XMLDirectory(const char* itemName, int itemType)
     : XMLHistoryBase(itemName, itemType)
 {

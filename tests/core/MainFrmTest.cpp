@@ -9,6 +9,7 @@
 #include "platform/win/Screens.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Static.h"
+#include "tests/skin/SkinLookCheck.h"
 #include "tests/support/ClientFixture.h"
 #include "tests/support/InteractionScript.h"
 #include "tests/support/Screenshot.h"
@@ -165,15 +166,33 @@ TEST_F(MainFrameTest, FullScreenAndPlacedStatesDecideWhatQuitKeeps)
 // OK ends it.
 TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBoxUntilOk)
 {
+    // The program's icon folder, as beside the program.
+    testsupport::CopyTree(testsupport::SourcePath(QStringLiteral("data/Icon/")), m_dir.file(QStringLiteral("Icon/")));
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame());
     testsupport::ScopedInteractionScript script;
     QString text;
     bool iconShown = false;
+    QStringList cut;
+    int legible = 0;
     script->RunReal(ModalKind::Dialog, QStringLiteral("CAboutDlg"), [&](ModalRequest& r) {
         text = r.window->GetDlgItemText(IDC_APP_ABOUT_TEXT);
+        // What the user reads: the text whole in its box and standing out from the dialog.
+        const QImage image = testsupport::RenderWindow(r.window);
+        image.save(testsupport::ScreenshotPath(QStringLiteral("app_about_box")));
+        cut = skintest::LabelsThatDoNotFit(r.window);
+        CRect rc;
+        r.window->GetDlgItem(IDC_APP_ABOUT_TEXT)->GetWindowRect(&rc);
+        r.window->ScreenToClient(&rc);
+        legible = skintest::MeasureTextContrast(image, QRect(rc.left, rc.top, rc.Width(), rc.Height())).legiblePixels;
         auto* icon = dynamic_cast<CStatic*>(r.window->GetDlgItem(IDC_APP_ABOUT_ICON));
-        iconShown = icon && !IconImage(icon->GetIcon()).isNull();
+        const QImage shown = icon ? IconImage(icon->GetIcon()) : QImage();
+        // The green camera of the icon folder at the box's size, not the layer's grey square.
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                coloured += QColor::fromRgba(shown.pixel(x, y)).hsvSaturation() > 100 ? 1 : 0;
+        iconShown = shown.size() == QSize(32, 32) && coloured > 100;
         EXPECT_TRUE(testsupport::PressDlgButton(r.window, IDOK));
     });
     frame.SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
@@ -182,6 +201,8 @@ TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBoxUntilOk)
     EXPECT_EQ(script->Shown()[0].caption, QStringLiteral("About OrvaZevirEvarada"));
     EXPECT_EQ(text, QStringLiteral("OrvaZevirEvarada 1.0 版"));
     EXPECT_TRUE(iconShown);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GE(legible, 40);
     frame.DestroyWindow();
 }
 
