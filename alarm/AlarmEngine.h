@@ -156,6 +156,9 @@ public:
     int FindGlobalAssist(int key, AlarmVideoOption& out) const;
     int HasGlobalPopup(int key) const;
     int HasGlobalForward(int key) const;
+    // The forwarding switch of the key's first option record: a later record of the same key
+    // does not open what the first one keeps shut (the alarm reports and texts).
+    bool FirstOptionForwards(int key) const;
 
     // ---- active records (worker thread) ----
     bool IsAlarmRecordActive(const char* deviceId, int channel, int category, int deviceClass) const;

@@ -119,6 +119,15 @@ int CAlarmEngine::HasGlobalForward(int key) const
     return FindOption(m_globals, key, ALARM_SWITCH_OUTPUTS, [](const AlarmGlobal&) { return 0; }, unused);
 }
 
+bool CAlarmEngine::FirstOptionForwards(int key) const
+{
+    std::lock_guard<std::recursive_mutex> data(m_csData);
+    for (const AlarmGlobal& g : m_globals)
+        if (g.alarmtype == key)
+            return (g.nswitch & ALARM_SWITCH_OUTPUTS) != 0;
+    return false;
+}
+
 bool CAlarmEngine::IsAlarmRecordActive(const char* deviceId, int channel, int category, int deviceClass) const
 {
     return std::any_of(m_alarms.begin(), m_alarms.end(), [&](const AlarmRecord& r) {

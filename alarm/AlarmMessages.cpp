@@ -241,18 +241,6 @@ COrganizationStore* Store()
     return context ? context->OrganizationStore() : nullptr;
 }
 
-// The forwarding switch of the key's first option record: a later record of the same key
-// does not open what the first one keeps shut.
-bool FirstOptionForwards(const CAlarmEngine& engine, int key)
-{
-    AlarmGlobalVector globals;
-    engine.GetAlarmGlobals(globals);
-    for (const AlarmGlobal& g : globals)
-        if (g.alarmtype == key)
-            return (g.nswitch & ALARM_SWITCH_OUTPUTS) != 0;
-    return false;
-}
-
 CAlarmEngine* Engine()
 {
     CAppContext* context = PeekAppContext();
@@ -379,7 +367,7 @@ void SendAlarmMessages(std::vector<int>& cdsIds, const char* deviceId, int chann
         return;
     const int category = AlarmTypeToCategory(alarmType);
     const int key = AlarmOptionKeyOf(category, deviceClass);
-    if (!FirstOptionForwards(*engine, key))
+    if (!engine->FirstOptionForwards(key))
         return;
     AlarmRelate rule;
     if (engine->FindAlarmRelate(deviceId, channel, category, deviceClass, rule) != 1)

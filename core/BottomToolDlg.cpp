@@ -754,16 +754,12 @@ void CBottomToolDlg::OnAlarmGlobal()
 void CBottomToolDlg::OnAlarmRelate()
 {
     CAppContext* context = Context();
-    CRelateAlarmDlg* registered = context ? context->m_windows.pRelateAlarmDlg : nullptr;
-    // The editor opens on the engine's rules with nothing counted as changed, whatever an
-    // earlier edit left unsaved.
-    if (registered)
-        registered->LoadRules();
-    CRelateAlarmDlg* editor = EditorToShow(registered, m_pRelateAlarmDlg);
+    CRelateAlarmDlg* editor = EditorToShow(context ? context->m_windows.pRelateAlarmDlg : nullptr, m_pRelateAlarmDlg);
     if (!editor)
         return;
-    if (editor != registered)
-        editor->LoadRules();
+    // The editor opens on the engine's rules with nothing counted as changed, whatever an
+    // earlier edit left unsaved.
+    editor->LoadRules();
     editor->m_bChanged = 0;
     ShowAlarmEditor(editor, kRelateEditorWidth, kRelateEditorHeight);
     if (LiveWindow(editor)) {
